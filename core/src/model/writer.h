@@ -1,0 +1,16 @@
+// The client file writer: one State as compact JSON, in one pass into one growing buffer.
+//
+// Records are written with their keys in declaration order (their `fields`), every key every
+// time, except journal lines, which leave out empty texts and a zero quantity. The `numbers` map
+// comes out in ascending byte order because std::map already holds it so. Writing cannot fail:
+// a non-finite number becomes null, which is why the data set must never hold one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/state.h"
+
+std::string write_state_json(const State& s);
+// Appends the "journal" array value (without its key) to `out`.
+void write_journal_json(std::string& out, const std::vector<JDoc>& journal);

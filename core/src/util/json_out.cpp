@@ -1,0 +1,110 @@
+#include "util/json_out.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+void append_json_string(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  size_t run = 0;  // start of the bytes not yet copied
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    out.push_back('\\');
+    switch (c) {
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      case '\b': out.push_back('b'); break;
+      case '\t': out.push_back('t'); break;
+      case '\n': out.push_back('n'); break;
+      case '\f': out.push_back('f'); break;
+      case '\r': out.push_back('r'); break;
+      default:
+        out.append("u00", 3);
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    }
+  }
+  out.append(s.data() + run, s.size() - run);
+  out.push_back('"');
+}
+
+void append_json_number(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out.append("null", 4);
+    return;
+  }
+  if (v == 0.0) {
+    out.append(std::signbit(v) ? "-0.0" : "0.0");
+    return;
+  }
+  // to_chars in scientific form without a precision gives the shortest round-trip digits as
+  // "[-]d[.ddd]e±XX"; we take the digits and the exponent and lay them out ourselves.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const char* p = buf;
+  const char* end = res.ptr;
+  if (*p == '-') {
+    out.push_back('-');
+    ++p;
+  }
+  char digits[32];
+  int n = 0;
+  while (p < end && *p != 'e') {
+    if (*p != '.') digits[n++] = *p;
+    ++p;
+  }
+  int exp = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp);
+
+  if (exp < -5 || exp > 15) {
+    out.push_back(digits[0]);
+    if (n > 1) {
+      out.push_back('.');
+      out.append(digits + 1, n - 1);
+    }
+    out.push_back('e');
+    out.push_back(exp < 0 ? '-' : '+');
+    char eb[8];
+    auto er = std::to_chars(eb, eb + sizeof eb, exp < 0 ? -exp : exp);
+    out.append(eb, er.ptr - eb);
+    return;
+  }
+  if (exp < 0) {
+    out.append("0.", 2);
+    out.append(static_cast<size_t>(-exp - 1), '0');
+    out.append(digits, n);
+    return;
+  }
+  int int_digits = exp + 1;
+  if (n <= int_digits) {
+    out.append(digits, n);
+    out.append(static_cast<size_t>(int_digits - n), '0');
+    out.append(".0", 2);
+  } else {
+    out.append(digits, int_digits);
+    out.push_back('.');
+    out.append(digits + int_digits, n - int_digits);
+  }
+}
+
+void append_json_int(std::string& out, int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr - buf);
+}
+
+void append_json_uint(std::string& out, uint64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr - buf);
+}
+
+std::string json_number_text(double v) {
+  std::string s;
+  append_json_number(s, v);
+  return s;
+}
