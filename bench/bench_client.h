@@ -3,10 +3,9 @@
 // same way every run, so figures compare across runs.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "model/state.h"
 

@@ -246,4 +246,3 @@ struct DunNotice {
   }
   bool operator==(const DunNotice&) const = default;
 };
-

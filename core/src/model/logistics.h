@@ -465,4 +465,3 @@ struct Order {
   }
   bool operator==(const Order&) const = default;
 };
-

@@ -12,7 +12,9 @@ template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
 
 template <class T>
-concept CompactRecord = requires { T::kAlwaysWritten; };
+concept CompactRecord = requires {
+  T::kAlwaysWritten;
+};
 
 template <class T>
 bool holds_nothing(const T& v) {
@@ -33,7 +35,7 @@ void put_record(std::string& out, const R& r) {
   out.push_back('{');
   int index = 0;
   bool first = true;
-  R::fields(r, [&]<size_t N>(const char (&key)[N], const auto& field) {
+  R::fields(r, [&]<size_t N>(const char(&key)[N], const auto& field) {
     if constexpr (CompactRecord<R>) {
       if (index++ >= R::kAlwaysWritten && holds_nothing(field)) return;
     }

@@ -1,0 +1,27 @@
+#include "util/lang.h"
+
+namespace {
+thread_local Lang t_lang = Lang::it;
+}
+
+void set_lang(Lang l) { t_lang = l; }
+Lang current_lang() { return t_lang; }
+
+std::string lang_text(std::string_view it, std::string_view en) {
+  return std::string(t_lang == Lang::en ? en : it);
+}
+
+std::string fill_args(std::string_view tmpl, const std::string* args, size_t n) {
+  std::string out;
+  out.reserve(tmpl.size() + 16 * n);
+  size_t next = 0;
+  for (size_t i = 0; i < tmpl.size(); ++i) {
+    if (tmpl[i] == '{' && i + 1 < tmpl.size() && tmpl[i + 1] == '}' && next < n) {
+      out += args[next++];
+      ++i;
+    } else {
+      out.push_back(tmpl[i]);
+    }
+  }
+  return out;
+}
