@@ -1,0 +1,36 @@
+#include "util/format.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "util/lang.h"
+
+double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
+
+std::string format_amount(double x) {
+  int64_t cents = 0;
+  if (!std::isnan(x)) {
+    double c = std::round(std::fabs(x) * 100.0);
+    // 2^63 is the first double beyond the range; every smaller one converts exactly.
+    cents =
+        c >= 9223372036854775808.0 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(c);
+  }
+  const bool en = lang_is_en();
+  const char group = en ? ',' : '.';
+  const char mark = en ? '.' : ',';
+
+  std::string digits = std::to_string(cents / 100);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3 + 5);
+  if (x < 0) out.push_back('-');
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(group);
+    out.push_back(digits[i]);
+  }
+  int64_t frac = cents % 100;
+  out.push_back(mark);
+  out.push_back(static_cast<char>('0' + frac / 10));
+  out.push_back(static_cast<char>('0' + frac % 10));
+  return out;
+}

@@ -1,0 +1,13 @@
+// Amounts as users read them, and the one rounding rule of the system.
+#pragma once
+
+#include <string>
+
+// Times 100, rounded half away from zero, divided by 100. The product is rounded as the
+// floating-point value it is, so 1.005 (just below 100.5 cents) gives 1.00.
+double round_cents(double x);
+
+// Two decimals and thousands separators in the thread's language: -1.234.567,89 in Italian,
+// -1,234,567.89 in English. The sign is taken from x before rounding, so -0.004 shows -0,00; a
+// value that is not a number shows 0,00 and an infinite one the largest 64-bit count of cents.
+std::string format_amount(double x);

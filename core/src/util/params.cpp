@@ -1,0 +1,204 @@
+#include "util/params.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "model/state.h"
+#include "util/json_out.h"
+#include "util/lang.h"
+#include "util/text.h"
+
+namespace {
+const nlohmann::json* field(const nlohmann::json& params, std::string_view key) {
+  if (!params.is_object()) return nullptr;
+  auto it = params.find(key);
+  if (it == params.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// A signed 64-bit integer of decimal digits with an optional leading "+".
+bool read_int64(std::string_view s, int64_t& out) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string json_text(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* v = field(params, key);
+  if (!v) return {};
+  switch (v->type()) {
+    case nlohmann::json::value_t::string:
+      return std::string(utf8_trim(v->get_ref<const std::string&>()));
+    case nlohmann::json::value_t::boolean:
+      return v->get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::number_integer:
+      return std::to_string(v->get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned:
+      return std::to_string(v->get<uint64_t>());
+    case nlohmann::json::value_t::number_float: {
+      double d = v->get<double>();
+      return std::isfinite(d) ? json_number_text(d) : std::string();
+    }
+    default:
+      return {};
+  }
+}
+
+bool json_flag(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* v = field(params, key);
+  if (!v) return false;
+  if (v->is_boolean()) return v->get<bool>();
+  if (v->is_number()) return v->get<double>() != 0.0;
+  if (v->is_string()) {
+    const auto& s = v->get_ref<const std::string&>();
+    return s == "1" || s == "X" || s == "x" || s == "on" || s == "true";
+  }
+  return false;
+}
+
+double parse_amount(std::string_view text) {
+  std::string_view trimmed = utf8_trim(text);
+  std::string s;
+  s.reserve(trimmed.size());
+  for (char c : trimmed) {
+    if (c != ' ') s.push_back(c);
+  }
+  if (s.empty()) return 0.0;
+  const bool comma = s.find(',') != std::string::npos;
+  const bool point = s.find('.') != std::string::npos;
+  if (comma && point) {
+    std::string t;
+    t.reserve(s.size());
+    for (char c : s) {
+      if (c != '.') t.push_back(c == ',' ? '.' : c);
+    }
+    s.swap(t);
+  } else if (comma) {
+    for (char& c : s) {
+      if (c == ',') c = '.';
+    }
+  }
+  std::string_view num = s;
+  // from_chars takes no leading "+"; a second sign after it stays unreadable.
+  if (num.size() > 1 && num[0] == '+' && num[1] != '-' && num[1] != '+') num.remove_prefix(1);
+  double v = 0.0;
+  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  if (r.ec != std::errc() || r.ptr != num.data() + num.size()) return 0.0;
+  return finite_or_zero(v);
+}
+
+double number_param(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* v = field(params, key);
+  if (!v) return 0.0;
+  if (v->is_string()) return parse_amount(v->get_ref<const std::string&>());
+  if (v->is_number()) return finite_or_zero(v->get<double>());
+  return 0.0;
+}
+
+int64_t json_int(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* v = field(params, key);
+  if (!v) return 0;
+  if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<int64_t>();
+  if (v->is_number_unsigned()) {
+    uint64_t u = v->get<uint64_t>();
+    constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    return u > kMax ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(u);
+  }
+  double d = 0.0;
+  if (v->is_string()) {
+    d = parse_amount(v->get_ref<const std::string&>());
+  } else if (v->is_number_float()) {
+    d = v->get<double>();
+  } else {
+    return 0;
+  }
+  if (std::isnan(d)) return 0;
+  if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+Result<DateParts> parse_date(std::string_view text) {
+  std::string_view s = utf8_trim(text);
+  std::string_view parts[3];
+  size_t n = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size() && n <= 3; ++i) {
+    if (i == s.size() || s[i] == '-') {
+      if (n < 3) parts[n] = s.substr(start, i - start);
+      ++n;
+      start = i + 1;
+    }
+  }
+  if (n != 3) {
+    return Err(fill(lang_text("Data non valida '{}' (formato AAAA-MM-GG)",
+                              "Invalid date '{}' (format YYYY-MM-DD)"),
+                    text));
+  }
+  DateParts d;
+  if (!read_int64(parts[0], d.year) || !read_int64(parts[1], d.month) ||
+      !read_int64(parts[2], d.day) || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) {
+    return Err(fill("Data non valida '{}'", text));
+  }
+  return d;
+}
+
+Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
+                               const std::string& def) {
+  std::string s = json_text(params, key);
+  if (s.empty()) return def;
+  auto d = parse_date(s);
+  if (!d) return Err(d.error());
+  return s;
+}
+
+Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
+                                   std::string_view label) {
+  std::string s = json_text(params, key);
+  if (s.empty()) {
+    return Err(fill(lang_text("Inserire un valore nel campo obbligatorio '{}'",
+                              "Fill in required entry field '{}'"),
+                    label));
+  }
+  return s;
+}
+
+namespace {
+bool is_filled(const nlohmann::json& v) {
+  if (v.is_number() || v.is_array() || v.is_object()) return true;
+  if (v.is_string()) return !utf8_trim(v.get_ref<const std::string&>()).empty();
+  return false;
+}
+}  // namespace
+
+std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key) {
+  std::vector<nlohmann::json> out;
+  const nlohmann::json* v = field(params, key);
+  if (!v || !v->is_array()) return out;
+  out.reserve(v->size());
+  for (const auto& el : *v) {
+    if (el.is_object()) {
+      bool any = false;
+      for (const auto& item : el) {
+        if (is_filled(item)) {
+          any = true;
+          break;
+        }
+      }
+      if (!any) continue;
+    }
+    out.push_back(el);
+  }
+  return out;
+}
+
+std::string company_param(const State& state, const nlohmann::json& params) {
+  std::string c = json_text(params, "company");
+  if (!c.empty()) return c;
+  return state.companies.empty() ? std::string() : state.companies.front().code;
+}

@@ -1,0 +1,49 @@
+// The parameter readers: how every handler reads its JSON parameters.
+//
+// Form inputs arrive as texts, services and the simulator send JSON numbers and flags, so each
+// reader accepts every form a field may come in and falls back to a fixed default; only
+// `parse_date`, `date_param` and `required_param` can fail. Fields are looked up by exact key; a
+// missing field, a null and parameters that are not an object all read as the default.
+//
+// A non-finite number must never reach a State (the client file would store null and could not
+// be read back), so `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+struct State;
+
+struct DateParts {
+  int64_t year = 0;
+  int64_t month = 0;
+  int64_t day = 0;
+};
+
+std::string json_text(const nlohmann::json& params, std::string_view key);
+bool json_flag(const nlohmann::json& params, std::string_view key);
+double parse_amount(std::string_view text);
+double number_param(const nlohmann::json& params, std::string_view key);
+int64_t json_int(const nlohmann::json& params, std::string_view key);
+
+// Three integers separated by "-", month 1..12 and day 1..31; the day is not checked against
+// the month (2025-02-30 is valid: date arithmetic rolls it over).
+Result<DateParts> parse_date(std::string_view text);
+
+// The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
+// returned as read, not normalised.
+Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
+                               const std::string& def);
+// `label` is the field's Italian label, used in the message of both languages.
+Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
+                                   std::string_view label);
+// The elements of an array field, leaving out the objects in which nothing is filled: the web
+// client's line grid always sends its empty rows.
+std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key);
+// The field "company", else the first company's code, else "".
+std::string company_param(const State& state, const nlohmann::json& params);

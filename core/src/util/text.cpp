@@ -1,0 +1,88 @@
+#include "util/text.h"
+
+#include <utf8proc.h>
+
+namespace {
+// The code point at s[i] and its length in bytes; an invalid sequence is one byte and -1.
+int32_t next_cp(std::string_view s, size_t i, size_t& len) {
+  utf8proc_int32_t cp = -1;
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                            static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
+  if (n <= 0) {
+    len = 1;
+    return -1;
+  }
+  len = static_cast<size_t>(n);
+  return cp;
+}
+
+template <class Map>
+std::string map_case(std::string_view s, Map map) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t len = 0;
+    int32_t cp = next_cp(s, i, len);
+    if (cp < 0) {
+      out.push_back(s[i]);
+    } else {
+      utf8proc_uint8_t buf[4];
+      auto n = utf8proc_encode_char(map(cp), buf);
+      out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+    }
+    i += len;
+  }
+  return out;
+}
+}  // namespace
+
+bool is_white_space(int32_t cp) {
+  if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85) return true;
+  if (cp < 0x80 || !utf8proc_codepoint_valid(cp)) return false;
+  auto cat = utf8proc_category(cp);
+  return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
+}
+
+std::string_view utf8_trim(std::string_view s) {
+  size_t begin = 0;
+  while (begin < s.size()) {
+    size_t len = 0;
+    if (!is_white_space(next_cp(s, begin, len))) break;
+    begin += len;
+  }
+  // Scan forward and remember where the last non-blank ended: UTF-8 is awkward backwards.
+  size_t end = begin;
+  for (size_t i = begin; i < s.size();) {
+    size_t len = 0;
+    bool white = is_white_space(next_cp(s, i, len));
+    i += len;
+    if (!white) end = i;
+  }
+  return s.substr(begin, end - begin);
+}
+
+std::string utf8_upper(std::string_view s) {
+  return map_case(s, [](int32_t cp) { return utf8proc_toupper(cp); });
+}
+
+std::string utf8_lower(std::string_view s) {
+  return map_case(s, [](int32_t cp) { return utf8proc_tolower(cp); });
+}
+
+std::vector<std::string> utf8_split_white(std::string_view s) {
+  std::vector<std::string> words;
+  size_t start = std::string_view::npos;
+  for (size_t i = 0; i < s.size();) {
+    size_t len = 0;
+    bool white = is_white_space(next_cp(s, i, len));
+    if (white && start != std::string_view::npos) {
+      words.emplace_back(s.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (!white && start == std::string_view::npos) {
+      start = i;
+    }
+    i += len;
+  }
+  if (start != std::string_view::npos) words.emplace_back(s.substr(start));
+  return words;
+}

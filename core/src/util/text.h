@@ -1,0 +1,23 @@
+// Unicode rules for texts that users type: white space, upper case and lower case.
+//
+// Every rule that trims, splits or compares text by Unicode goes through here, over utf8proc, so
+// the system has one notion of a blank and one case table. White space is Unicode's White_Space
+// set: the separators Zs, Zl and Zp, the controls U+0009 to U+000D and U+0085. Bytes that are not
+// valid UTF-8 are kept as they are and count as neither blank nor cased.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool is_white_space(int32_t code_point);
+
+// The text without white space at either end.
+std::string_view utf8_trim(std::string_view s);
+
+std::string utf8_upper(std::string_view s);
+std::string utf8_lower(std::string_view s);
+
+// The words of a text: the non-empty runs between white space, in order.
+std::vector<std::string> utf8_split_white(std::string_view s);
