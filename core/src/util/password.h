@@ -1,0 +1,18 @@
+// Stored passwords: PBKDF2-HMAC-SHA256 with a random salt, kept in the one text field of a user as
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>". A value not in that form is a password in
+// the clear, as client creation and SU01 set it and older files hold it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr unsigned kPasswordIterations = 100000;
+
+bool is_sealed_password(std::string_view stored);
+
+// The stored form of `clear` with a fresh 16-byte salt; empty only when no random bytes or no
+// derivation could be had.
+std::string seal_password(std::string_view clear);
+
+// Whether `given` is the password that `stored` holds, sealed or clear; compares in constant time.
+bool verify_password(std::string_view stored, std::string_view given);

@@ -1,0 +1,59 @@
+// What the whole server shares: the one `AppCtx` that main builds and every thread holds a
+// reference to, and `now_stamp`, the program's only clock.
+//
+// Locks: `clients_mu` guards the client cache (the store holds it over a whole lookup, file read
+// and first-time creation included); `update_mu` guards the update status and is held only to
+// copy or replace it. No code holds both. The per-client locks sit in their own small map so that
+// one client's writers queue without blocking lookups of any client.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "model/state.h"
+
+struct ClientLocks {
+  // Held by a request that may change the client, from taking its copy to saving it, so that two
+  // concurrent changes are applied one after the other and neither is lost.
+  std::mutex change;
+  // Held over the write, rename and cache update of one save, so saves never interleave.
+  std::mutex save;
+};
+
+struct AppCtx {
+  std::string data_dir;
+  std::string update_url;
+
+  std::mutex clients_mu;
+  std::unordered_map<std::string, State> clients;
+
+  std::mutex update_mu;
+  nlohmann::json update_status;
+
+  std::mutex locks_mu;
+  std::map<std::string, std::shared_ptr<ClientLocks>> client_locks;
+};
+
+// A context with an empty cache and the update status of a fresh start.
+std::shared_ptr<AppCtx> make_app_ctx(std::string data_dir, std::string update_url);
+
+// The locks of one client number, made on first use and kept for the life of the context.
+std::shared_ptr<ClientLocks> client_locks(AppCtx& ctx, const std::string& client);
+
+struct Stamp {
+  std::string today;  // YYYY-MM-DD
+  std::string now;    // YYYY-MM-DDTHH:MM:SS
+};
+
+// The system clock in UTC plus one hour, without daylight saving, whatever the machine's zone.
+Stamp now_stamp();
+// The same for a given reading of the clock (seconds since 1970 UTC; earlier readings count as 0).
+Stamp stamp_of(int64_t unix_seconds);
+
+// The folder of the running executable ("." when it cannot be told); the data folder is below it.
+std::string exe_dir();
+std::string data_dir_of(const std::string& exe_dir);
