@@ -1,0 +1,19 @@
+// Number ranges: every generated identifier of a client comes from `State.numbers`, which maps a
+// range key ("PO", "MD/2025", "JE/1010/2025/KR") to the last number handed out.
+//
+// A range is born at its first use holding its start minus one, so it hands out the start first;
+// after that the start is ignored, which lets a preset counter (the demo data) or a saved one
+// decide. Because a transaction works on a copy of the State, a number taken by a transaction
+// that then fails is not used up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct State;
+
+std::string next_number(State& state, const std::string& key, uint64_t start);
+
+// The start of the journal-entry range of a document type; 100000001 for a type not in the table.
+uint64_t first_number_for_doc_type(std::string_view doc_type);

@@ -1,0 +1,296 @@
+#include "engine/posting.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/funds.h"
+#include "engine/fx.h"
+#include "engine/numbers.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/lookups.h"
+#include "util/params.h"
+
+namespace {
+// An optional sign and digits, the whole text; anything else is 0.
+int32_t int_or_zero(std::string_view s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  int32_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
+  return v;
+}
+
+int32_t month_of_date(std::string_view date) {
+  return date.size() >= 7 ? int_or_zero(date.substr(5, 2)) : 0;
+}
+
+bool is_manual_source(std::string_view src) {
+  return src == "IMPORT_GL" || src == "FB50L" || src == "FB50" || src == "FBS1";
+}
+
+bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; }
+bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
+
+const GlAccount* account_of(const State& st, std::string_view id) {
+  for (const auto& a : st.gl) {
+    if (a.id == id) return &a;
+  }
+  return nullptr;
+}
+
+Result<void> check_order(const State& st, std::string_view id) {
+  auto o = get_order(st.orders, id);
+  if (!o) return Err(o.error());
+  if ((*o)->status == "CLSD")
+    return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), id));
+  return {};
+}
+
+// Step e: the cost objects of a line on a cost element, completed from the asset or the
+// account's default cost center where the line names none.
+Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) {
+  if (!l.cc.empty()) {
+    if (auto cc = get_cost_center(st.ccs, l.cc); !cc) return Err(cc.error());
+    if (!l.order.empty()) return check_order(st, l.order);
+    return {};
+  }
+  if (!l.order.empty()) {
+    if (auto r = check_order(st, l.order); !r) return r;
+    if (!l.asset.empty()) {
+      if (const Asset* a = find_asset(st.assets, l.asset)) l.cc = a->cc;
+    }
+    return {};
+  }
+  if (!l.asset.empty()) {
+    if (const Asset* a = find_asset(st.assets, l.asset)) l.cc = a->cc;
+    return {};
+  }
+  if (!l.material.empty() || !l.customer.empty()) return {};
+  if (!acc.def_cc.empty()) {
+    l.cc = acc.def_cc;
+    if (auto cc = get_cost_center(st.ccs, l.cc); !cc) return Err(cc.error());
+    return {};
+  }
+  return Err(fill(lang_text("Il conto {} è un elemento di costo: indicare centro di costo o ordine",
+                            "Account {} is a cost element: enter a cost center or order"),
+                  acc.id));
+}
+
+// Steps a to h for one line.
+Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Line& l) {
+  const GlAccount* acc = account_of(st, l.gl);
+  if (!acc) {
+    return Err(fill(lang_text("Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
+                              "G/L account {} does not exist in chart of accounts YCOA"),
+                    l.gl));
+  }
+  if (acc->blocked) {
+    return Err(
+        fill(lang_text("Conto {} bloccato per registrazioni", "Account {} is blocked for posting"),
+             acc->id));
+  }
+  if (acc->typ == "SEC" && e.src != "CO" && e.typ != "CO") {
+    return Err(fill(lang_text("Il conto secondario {} può essere usato solo in allocazioni CO",
+                              "Secondary cost element {} can only be used in CO allocations"),
+                    acc->id));
+  }
+  if (is_manual_source(e.src)) {
+    if (!acc->recon.empty() || acc->id == "21700000" || acc->group == "TAX") {
+      return Err(fill(
+          lang_text(
+              "Il conto {} ({}) è gestito solo automaticamente: usare la transazione specifica",
+              "Account {} ({}) can only be posted automatically: use the specific transaction"),
+          acc->id, acc->text));
+    }
+  } else if (acc->recon == "AP" && l.bp.empty()) {
+    return Err(fill(lang_text("Il conto riconciliazione {} richiede un fornitore",
+                              "Reconciliation account {} requires a supplier"),
+                    acc->id));
+  } else if (acc->recon == "AR" && l.bp.empty()) {
+    return Err(fill(lang_text("Il conto riconciliazione {} richiede un cliente",
+                              "Reconciliation account {} requires a customer"),
+                    acc->id));
+  } else if (acc->recon == "AA" && l.asset.empty()) {
+    return Err(fill(lang_text("Il conto riconciliazione {} richiede un cespite",
+                              "Reconciliation account {} requires an asset"),
+                    acc->id));
+  }
+  if (is_cost_element(*acc)) {
+    if (auto r = check_cost_objects(st, *acc, l); !r) return r;
+  }
+  l.pc = line_profit_center(st, l);
+  if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {
+    auto bp = get_bp(st.bps, l.bp);
+    l.due = add_days(e.ddate, bp ? (*bp)->terms : 30);
+  }
+  if (co.fm_active && is_primary_cost_element(*acc)) {
+    if (l.fc.empty() && !l.cc.empty()) {
+      if (auto cc = get_cost_center(st.ccs, l.cc)) l.fc = (*cc)->fc;
+    }
+    if (l.ci.empty()) l.ci = acc->ci;
+  }
+  return {};
+}
+
+struct FundsRequest {
+  double requested = 0.0;
+  double covered = 0.0;  // what open commitments named on the lines still hold
+};
+
+bool has_budget(const State& st, const std::string& fc, const std::string& ci, int32_t year) {
+  for (const auto& b : st.budget) {
+    if (b.fc == fc && b.ci == ci && b.year == year) return true;
+  }
+  return false;
+}
+
+// Step 11 without its consumption: the pairs in ascending order of fc, then ci.
+Result<void> check_availability(const State& st, const JDoc& e) {
+  std::map<std::pair<std::string, std::string>, FundsRequest> pairs;
+  for (const auto& l : e.lines) {
+    if (l.fc.empty() || l.ci.empty() || !(l.amt > 0)) continue;
+    FundsRequest& r = pairs[{l.fc, l.ci}];
+    r.requested += l.amt;
+    if (l.commit.empty()) continue;
+    if (const FmCommit* c = find_commit(st.commits, l.commit)) {
+      r.covered += std::min(l.amt, commit_open_amount(*c));
+    }
+  }
+  for (const auto& [key, r] : pairs) {
+    const auto& [fc, ci] = key;
+    if (!has_budget(st, fc, ci, e.year)) continue;
+    double available = budget_available(st, fc, ci, e.year);
+    double need = r.requested - r.covered;
+    if (need > available + 0.005) {
+      return Err(
+          fill(lang_text(
+                   "Controllo disponibilità (AVC): budget superato per centro fondi {} / posta {}: "
+                   "richiesti {}, disponibili {}",
+                   "Availability control: budget exceeded for funds center {} / commitment item "
+                   "{}: requested {}, available {}"),
+               fc, ci, format_amount(need), format_amount(available)));
+    }
+  }
+  return {};
+}
+
+bool finite_line(const Line& l) {
+  return std::isfinite(l.amt) && std::isfinite(l.amt_dc) && std::isfinite(l.qty);
+}
+}  // namespace
+
+int32_t period_key(std::string_view date) { return year_of_date(date) * 100 + month_of_date(date); }
+
+int32_t year_of_date(std::string_view date) {
+  return date.size() >= 4 ? int_or_zero(date.substr(0, 4)) : 0;
+}
+
+Line* largest_line(std::vector<Line>& lines) {
+  Line* best = nullptr;
+  for (auto& l : lines) {
+    if (!best || std::fabs(l.amt) >= std::fabs(best->amt)) best = &l;
+  }
+  return best;
+}
+
+Result<std::string> post_document(State& state, JDoc e) {
+  const Company* co = nullptr;
+  for (const auto& c : state.companies) {
+    if (c.code == e.company) {
+      co = &c;
+      break;
+    }
+  }
+  if (!co) {
+    return Err(
+        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e.company));
+  }
+  if (e.pdate.empty()) {
+    return Err(lang_text("Data di registrazione mancante", "Posting date missing"));
+  }
+  if (auto d = parse_date(e.pdate); !d) return Err(d.error());
+
+  if (e.ddate.empty()) e.ddate = e.pdate;
+  if (e.curr.empty()) e.curr = co->curr;
+  if (e.rate == 0) e.rate = fx_rate(state, e.curr, co->curr, e.pdate);
+  // A stored rate of 0 would post every converted line at 0 or infinity; the client file cannot
+  // hold an infinite amount, so such a rate is refused instead of reaching the journal.
+  if (e.rate == 0 || !std::isfinite(e.rate)) {
+    return Err(
+        fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",
+                       "Invalid exchange rate from {} to {} on {}: check the exchange rates"),
+             e.curr, co->curr, e.pdate));
+  }
+
+  const int32_t period = period_key(e.pdate);
+  bool open = false;
+  for (const auto& p : state.periods) {
+    if (p.company == e.company && p.from <= period && period <= p.to) {
+      open = true;
+      break;
+    }
+  }
+  if (!open) {
+    return Err(fill(lang_text("Periodo {}/{} non aperto per la società {} (vedi OB52)",
+                              "Posting period {}/{} is not open for company code {} (see OB52)"),
+                    std::to_string(month_of_date(e.pdate)), std::to_string(year_of_date(e.pdate)),
+                    e.company));
+  }
+  if (e.lines.size() < 2) {
+    return Err(lang_text("Un documento richiede almeno due righe",
+                         "A document needs at least two line items"));
+  }
+
+  for (size_t i = 0; i < e.lines.size(); ++i) {
+    Line& l = e.lines[i];
+    if (l.amt == 0 && l.amt_dc != 0) {
+      l.amt = round_cents(e.rate * l.amt_dc);
+    } else if (l.amt_dc == 0 && l.amt != 0) {
+      l.amt_dc = e.rate != 1 ? round_cents(l.amt / e.rate) : l.amt;
+    }
+    l.amt = round_cents(l.amt);
+    l.amt_dc = round_cents(l.amt_dc);
+    if (!finite_line(l)) {
+      return Err(fill(lang_text("Importo o quantità non valida nella riga {}",
+                                "Invalid amount or quantity in line item {}"),
+                      std::to_string(i + 1)));
+    }
+  }
+  double sum = 0.0;
+  for (const auto& l : e.lines) sum += l.amt;
+  if (sum != 0 && std::fabs(sum) < 0.05 && e.rate != 1) {
+    Line* big = largest_line(e.lines);
+    big->amt = round_cents(big->amt - sum);
+  }
+  double balance = 0.0;
+  for (const auto& l : e.lines) balance += l.amt;
+  balance = round_cents(balance);
+  if (std::fabs(balance) >= 0.01) {
+    return Err(fill(lang_text("Saldo del documento diverso da zero: {} (Dare ≠ Avere)",
+                              "Balance in transaction currency is not zero: {} (debit ≠ credit)"),
+                    format_amount(balance)));
+  }
+
+  e.year = year_of_date(e.pdate);
+  for (auto& l : e.lines) {
+    if (auto r = complete_line(state, *co, e, l); !r) return Err(r.error());
+  }
+  if (co->fm_active) {
+    if (auto r = check_availability(state, e); !r) return Err(r.error());
+    for (const auto& l : e.lines) {
+      if (l.commit.empty() || !(l.amt > 0)) continue;
+      if (FmCommit* c = find_commit(state.commits, l.commit)) {
+        c->consumed = round_cents(c->consumed + l.amt);
+      }
+    }
+  }
+
+  std::string key = "JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ;
+  e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
+  std::string doc = e.doc;
+  state.journal.push_back(std::move(e));
+  return doc;
+}

@@ -1,0 +1,33 @@
+// The posting engine: the only way a journal entry enters a client's journal.
+//
+// A caller builds the entry to be posted (header, lines with signed amounts in company or
+// document currency and the assignments it knows) and hands it over. The engine completes it
+// (dates, currency, rate, both amounts in cents, profit centers, due dates, funds fields), checks
+// it against the master data and the rules, applies the funds availability control, numbers it
+// and appends it. Either the whole entry posts or the State is left exactly as it was and the
+// first failing check's message comes back: every check runs before the first change (the
+// consumption of commitments), and nothing after that can fail.
+//
+// Every lookup it makes is over master data or, for the availability control of a company with
+// funds management, one pass over the journal per controlled pair; none is quadratic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/state.h"
+#include "util/result.h"
+
+// The new document number; the completed entry is then the last of `state.journal`, referred to
+// as company "/" number. What the entry held in `doc` and `year` is overwritten.
+Result<std::string> post_document(State& state, JDoc entry);
+
+// Year * 100 + month: the first four characters and characters six and seven, each 0 when it is
+// not a number, so "2025-3-15" gives 202500 and matches no ordinary period.
+int32_t period_key(std::string_view date);
+// The first four characters as an integer, 0 when they are not one.
+int32_t year_of_date(std::string_view date);
+// The line with the largest absolute `amt`, the last of equal ones; nullptr for no lines.
+Line* largest_line(std::vector<Line>& lines);
