@@ -1,7 +1,107 @@
+// The wizard's parameters are read once into ClientParams, with every default and normalisation
+// applied; the modes then only extend the base seed. The language of the calling thread is read
+// once, at the start, and fixes the language of every text the new client holds.
 #include "seed/client.h"
 
-#include "util/lang.h"
+#include <algorithm>
 
-Result<State> create_client(const nlohmann::json&, const std::string&) {
-  return Err(lang_text("Creazione del client non disponibile", "Client creation not available"));
+#include "seed/base_seed.h"
+#include "seed/hash.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+constexpr std::string_view kDefaultCompanyName = "Vantrel Lab Italia S.r.l.";
+
+std::string text_or(const nlohmann::json& params, std::string_view key, std::string_view dflt) {
+  std::string v = json_text(params, key);
+  return v.empty() ? std::string(dflt) : v;
+}
+
+// A flag that is on unless the request names it.
+bool flag_or_on(const nlohmann::json& params, std::string_view key) {
+  if (!params.is_object() || !params.contains(key)) return true;
+  return json_flag(params, key);
+}
+
+bool is_three_digits(const std::string& s) {
+  return s.size() == 3 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+double vat_rate_of(const std::string& country) {
+  if (country == "IT") return 0.22;
+  if (country == "DE") return 0.19;
+  if (country == "FR") return 0.20;
+  if (country == "US") return 0.0;
+  return 0.21;
+}
+
+int volume_factor(const std::string& volume) {
+  if (volume == "S") return 1;
+  if (volume == "L") return 4;
+  return 2;
+}
+
+Company company_code(std::string code, std::string name, std::string country, std::string city,
+                     std::string curr, bool fm_active, double vat_rate) {
+  Company c;
+  c.code = std::move(code);
+  c.name = std::move(name);
+  c.country = std::move(country);
+  c.city = std::move(city);
+  c.curr = std::move(curr);
+  c.plant = c.sorg = c.porg = c.code;
+  c.fm_active = fm_active;
+  c.vat_rate = vat_rate;
+  return c;
+}
+
+Company group_company(const Company& first) {
+  const std::vector<std::string> words = utf8_split_white(first.name);
+  return company_code(first.code == "1710" ? "1010" : "1710",
+                      fill("{} US Inc.", words.empty() ? std::string("Group") : words.front()),
+                      "US", "Chicago", "USD", false, 0.0);
+}
+
+}  // namespace
+
+Result<ClientParams> read_client_params(const nlohmann::json& params) {
+  ClientParams p;
+  p.client = text_or(params, "client", "100");
+  if (!is_three_digits(p.client)) {
+    return Err(lang_text("Il client deve essere di 3 cifre (es. 200)",
+                         "Client must be 3 digits (e.g. 200)"));
+  }
+  std::string code = utf8_upper(text_or(params, "company_code", "1010"));
+  if (code.size() != 4) {
+    return Err(lang_text("Il codice società deve avere 4 caratteri",
+                         "Company code must have 4 characters"));
+  }
+  std::string country = utf8_upper(text_or(params, "country", "IT"));
+  const double vat = vat_rate_of(country);
+  p.companies.push_back(company_code(
+      std::move(code), text_or(params, "company_name", kDefaultCompanyName), std::move(country),
+      text_or(params, "city", "Roma"), utf8_upper(text_or(params, "currency", "EUR")),
+      flag_or_on(params, "fm_active"), vat));
+  if (flag_or_on(params, "group")) p.companies.push_back(group_company(p.companies.front()));
+
+  const int64_t months = json_int(params, "months");
+  p.months = months < 1 ? 6 : std::min<int64_t>(months, 24);
+  p.client_name = text_or(params, "client_name", fill("Zelbo {}", p.client));
+  p.mode = text_or(params, "mode", "sim");
+  p.volume = volume_factor(utf8_upper(text_or(params, "volume", "M")));
+  p.sim_seed = fnv1a64(p.client) ^ static_cast<uint64_t>(json_int(params, "seed"));
+  return p;
+}
+
+Result<State> create_client(const nlohmann::json& params, const std::string& today) {
+  const bool italian = !lang_is_en();
+  Result<ClientParams> p = read_client_params(params);
+  if (!p) return Err(p.error());
+  // The simulation and the CSV import extend this State by mode once they exist; until then a
+  // client of any mode holds the base seed alone, with an empty activity log.
+  return seed_base_client(p->client, p->client_name, p->companies, italian, today);
 }
