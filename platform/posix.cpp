@@ -1,13 +1,90 @@
+// The POSIX (Linux) implementation of the operating-system layer.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "platform/platform.h"
 
+extern char** environ;
+
 namespace platform {
+
+namespace {
+
+std::string errno_text(int e) {
+  char buf[256];
+  // The GNU strerror_r returns the text, which need not be in `buf`.
+  return std::string(strerror_r(e, buf, sizeof buf));
+}
+
+bool fail(std::string* error, int e) {
+  if (error) *error = errno_text(e);
+  return false;
+}
+
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// The child starts with the default signal dispositions and mask, whatever the server ignores.
+struct SpawnAttr {
+  posix_spawnattr_t attr;
+  SpawnAttr() {
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
+};
+
+struct FileActions {
+  posix_spawn_file_actions_t fa;
+  FileActions() { posix_spawn_file_actions_init(&fa); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&fa); }
+};
+
+int spawn(const std::string& program, const std::vector<std::string>& args, FileActions* fa,
+          pid_t* pid) {
+  SpawnAttr attr;
+  auto argv = argv_of(program, args);
+  return posix_spawnp(pid, program.c_str(), fa ? &fa->fa : nullptr, &attr.attr, argv.data(),
+                      environ);
+}
+
+// A child that is not waited for is reaped by a thread of its own, so none is left a zombie.
+void reap_later(pid_t pid) {
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
 
 int64_t now_unix_seconds() {
   struct timespec ts;
@@ -29,13 +106,283 @@ bool secure_random(void* buf, size_t len) {
   return true;
 }
 
-std::string executable_dir() {
+std::string executable_path() {
   char path[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string s(path, static_cast<size_t>(n));
+  if (n <= 0) return {};
+  return std::string(path, static_cast<size_t>(n));
+}
+
+std::string executable_dir() {
+  std::string s = executable_path();
+  if (s.empty()) return ".";
   size_t slash = s.rfind('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : s.substr(0, slash));
+}
+
+std::string last_error_text() { return errno_text(errno); }
+
+void sleep_ms(unsigned ms) {
+  struct timespec ts {
+    static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L
+  };
+  while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+  }
+}
+
+bool get_env(const char* name, std::string* value) {
+  const char* v = std::getenv(name);
+  if (!v) return false;
+  *value = v;
+  return true;
+}
+
+const char* exe_suffix() { return ""; }
+
+bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
+                     std::string* error) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(error, errno);
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || listen(fd, backlog) < 0) {
+    int e = errno;
+    close(fd);
+    return fail(error, e);
+  }
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  *bound_port = ntohs(addr.sin_port);
+  *listener = fd;
+  return true;
+}
+
+bool accept_connection(Socket listener, Socket* conn) {
+  int fd = accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) {
+    // Out of descriptors: without a pause the loop would spin on the same failure.
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) sleep_ms(50);
+    return false;
+  }
+  *conn = fd;
+  return true;
+}
+
+void set_io_timeout(Socket s, unsigned seconds) {
+  struct timeval tv {
+    static_cast<time_t>(seconds), 0
+  };
+  setsockopt(static_cast<int>(s), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(static_cast<int>(s), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+long receive_some(Socket s, char* buf, size_t len) {
+  while (true) {
+    ssize_t n = recv(static_cast<int>(s), buf, len, 0);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
+  }
+}
+
+bool send_all(Socket s, const char* data, size_t len) {
+  while (len > 0) {
+    ssize_t n = send(static_cast<int>(s), data, len, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void close_socket(Socket s) {
+  if (s != kNoSocket) close(static_cast<int>(s));
+}
+
+ReadStatus read_file(const std::string& path, std::string* content, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int e = errno;
+    fail(error, e);
+    return e == ENOENT ? ReadStatus::not_found : ReadStatus::error;
+  }
+  content->clear();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    content->reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      fail(error, e);
+      return ReadStatus::error;
+    }
+    if (n == 0) break;
+    content->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ReadStatus::ok;
+}
+
+bool write_file_durable(const std::string& path, const std::string& tmp_path,
+                        const std::string& data, std::string* error) {
+  int fd = open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(error, errno);
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      return fail(error, e);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (fsync(fd) < 0) {
+    int e = errno;
+    close(fd);
+    return fail(error, e);
+  }
+  if (close(fd) < 0) return fail(error, errno);
+  if (rename(tmp_path.c_str(), path.c_str()) < 0) return fail(error, errno);
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return fail(error, errno);
+  bool ok = fsync(dfd) == 0;
+  int e = errno;
+  close(dfd);
+  return ok || fail(error, e);
+}
+
+bool remove_file(const std::string& path, std::string* error) {
+  return unlink(path.c_str()) == 0 || fail(error, errno);
+}
+
+bool rename_file(const std::string& from, const std::string& to, std::string* error) {
+  return rename(from.c_str(), to.c_str()) == 0 || fail(error, errno);
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool create_dirs(const std::string& path, std::string* error) {
+  if (path.empty()) return fail(error, ENOENT);
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    std::string part = path.substr(0, i);
+    if (mkdir(part.c_str(), 0755) < 0 && errno != EEXIST) return fail(error, errno);
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) < 0) return fail(error, errno);
+  return S_ISDIR(st.st_mode) || fail(error, ENOTDIR);
+}
+
+bool list_dir(const std::string& path, std::vector<std::string>* names, std::string* error) {
+  DIR* d = opendir(path.c_str());
+  if (!d) return fail(error, errno);
+  names->clear();
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names->emplace_back(e->d_name);
+  }
+  closedir(d);
+  return true;
+}
+
+bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
+                    std::string* error) {
+  pid_t pid;
+  int rc = spawn(program, args, nullptr, &pid);
+  if (rc != 0) return fail(error, rc);
+  reap_later(pid);
+  return true;
+}
+
+ProcessOutput run_process(const std::string& program, const std::vector<std::string>& args) {
+  ProcessOutput r;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) < 0) {
+    r.error = errno_text(errno);
+    return r;
+  }
+  if (pipe2(err, O_CLOEXEC) < 0) {
+    r.error = errno_text(errno);
+    close(out[0]);
+    close(out[1]);
+    return r;
+  }
+  FileActions fa;
+  posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa.fa, out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa.fa, err[1], 2);
+  pid_t pid;
+  int rc = spawn(program, args, &fa, &pid);
+  close(out[1]);
+  close(err[1]);
+  if (rc != 0) {
+    r.error = errno_text(rc);
+    close(out[0]);
+    close(err[0]);
+    return r;
+  }
+  r.started = true;
+  // Both pipes are drained together, so a child that fills one while we wait on the other
+  // cannot stall.
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open_count = 2;
+  char buf[65536];
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      } else {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return r;
+  }
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  return r;
+}
+
+void open_browser(const std::string& url) {
+  // xdg-open talks on the console when no desktop is there; the banner already shows the address.
+  FileActions fa;
+  posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa.fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa.fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  if (spawn("xdg-open", {url}, &fa, &pid) == 0) reap_later(pid);
 }
 
 }  // namespace platform

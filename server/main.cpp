@@ -1,8 +1,120 @@
+// The program's start-up: data folder, options, port, banner, shared context, the two background
+// threads, the browser, and then the accept loop for ever, one detached thread per connection.
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "http/request.h"
+#include "platform/platform.h"
+#include "seed/client.h"
+#include "server/connection.h"
+#include "server/context.h"
+#include "server/options.h"
+#include "server/store.h"
+#include "server/update.h"
 #include "server/version.h"
 
-int main() {
-  std::printf("Zelbo %s\n", APP_VERSION);
-  return 0;
+// The update address when neither the command line nor ZELBO_UPDATE_URL gives one; a build may
+// set its own.
+#ifndef ZELBO_DEFAULT_UPDATE_URL
+#define ZELBO_DEFAULT_UPDATE_URL "https://download.zelbo.example/download/latest.json"
+#endif
+
+namespace {
+
+constexpr uint16_t kLastPort = 4400;
+constexpr int kBacklog = 128;
+constexpr unsigned kWaitMs = 250;
+constexpr int kMaxWaits = 40;
+
+platform::Socket bind_listener(const Options& o, uint16_t* bound) {
+  unsigned port = o.port;
+  int waits = 0;
+  while (true) {
+    platform::Socket listener;
+    std::string error;
+    if (platform::listen_loopback(static_cast<uint16_t>(port), kBacklog, &listener, bound, &error))
+      return listener;
+    if (o.wait_port && waits < kMaxWaits) {
+      ++waits;
+      platform::sleep_ms(kWaitMs);
+      continue;
+    }
+    if (port >= kLastPort) {
+      std::fprintf(stderr, "Impossibile aprire una porta: %s\n", error.c_str());
+      std::fflush(stderr);
+      platform::sleep_ms(10000);
+      return platform::kNoSocket;
+    }
+    ++port;
+  }
+}
+
+// A thread the system refuses to start costs its work (a connection is closed unanswered), not
+// the program.
+template <class F>
+bool start_detached(F&& f) {
+  try {
+    std::thread(std::forward<F>(f)).detach();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = exe_dir();
+  std::string data_dir = data_dir_of(dir);
+  platform::create_dirs(data_dir, nullptr);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options opts = parse_options(args);
+
+  platform::remove_file((dir.empty() ? "" : dir + "/") + "Zelbo.old" + platform::exe_suffix(),
+                        nullptr);
+
+  uint16_t port = 0;
+  platform::Socket listener = bind_listener(opts, &port);
+  if (listener == platform::kNoSocket) return 0;
+
+  std::string base = "http://localhost:" + std::to_string(port);
+  std::printf(
+      "\n"
+      "  Zelbo %s  \xE2\x80\x93  simulatore didattico S/4HANA (Vantrel)\n"
+      "  Non affiliato a SAP SE. Uso esclusivamente formativo.\n"
+      "\n"
+      "  Indirizzo:   %s/app/\n"
+      "  API OData:   %s/sap/opu/odata/sap/API_BUSINESS_PARTNER/\n"
+      "  Dati:        %s\n"
+      "  Utente demo: STUDENT / %s   (client 100)\n"
+      "\n"
+      "  Chiudi questa finestra per arrestare il programma.\n",
+      APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
+      std::string(kInitialPassword).c_str());
+  std::fflush(stdout);
+
+  std::string update_url = ZELBO_DEFAULT_UPDATE_URL;
+  std::string env;
+  if (opts.has_update_url)
+    update_url = opts.update_url;
+  else if (platform::get_env("ZELBO_UPDATE_URL", &env) && is_valid_utf8(env))
+    update_url = env;
+
+  std::shared_ptr<AppCtx> ctx = make_app_ctx(data_dir, update_url);
+  if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
+  std::string today = now_stamp().today;
+  start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
+  if (!opts.no_browser) platform::open_browser(base + "/app/");
+
+  while (true) {
+    platform::Socket conn;
+    if (!platform::accept_connection(listener, &conn)) continue;
+    if (!start_detached([ctx, conn, port] { handle_connection(ctx, conn, port); }))
+      platform::close_socket(conn);
+  }
 }

@@ -1,6 +1,6 @@
 #include "http/request.h"
 
-#include <utf8proc.h>
+#include "util/text.h"
 
 namespace {
 
@@ -48,21 +48,6 @@ size_t utf8_seq(std::string_view s, size_t i, size_t& bad) {
   return need + 1;
 }
 
-bool is_space_cp(utf8proc_int32_t cp) {
-  if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85) return true;
-  auto cat = utf8proc_category(cp);
-  return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
-}
-
-// Decodes the code point at s[i]; the text is valid UTF-8, anything else counts as one byte.
-utf8proc_int32_t next_cp(std::string_view s, size_t i, size_t& len) {
-  utf8proc_int32_t cp = -1;
-  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                            static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-  len = n > 0 ? static_cast<size_t>(n) : 1;
-  return n > 0 ? cp : -1;
-}
-
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -89,54 +74,6 @@ std::string utf8_lossy(std::string_view bytes) {
       out.append(bytes.substr(i, n));
       i += n;
     }
-  }
-  return out;
-}
-
-std::string_view trim_space_end(std::string_view s) {
-  size_t end = 0, len;
-  for (size_t i = 0; i < s.size(); i += len)
-    if (!is_space_cp(next_cp(s, i, len))) end = i + len;
-  return s.substr(0, end);
-}
-
-std::string_view trim_space(std::string_view s) {
-  size_t start = 0, len;
-  while (start < s.size() && is_space_cp(next_cp(s, start, len))) start += len;
-  return trim_space_end(s.substr(start));
-}
-
-std::vector<std::string_view> split_space(std::string_view s) {
-  std::vector<std::string_view> words;
-  size_t i = 0, len, word = std::string_view::npos;
-  while (i < s.size()) {
-    bool space = is_space_cp(next_cp(s, i, len));
-    if (space && word != std::string_view::npos) {
-      words.push_back(s.substr(word, i - word));
-      word = std::string_view::npos;
-    } else if (!space && word == std::string_view::npos) {
-      word = i;
-    }
-    i += len;
-  }
-  if (word != std::string_view::npos) words.push_back(s.substr(word));
-  return words;
-}
-
-std::string lower_text(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t len;
-  for (size_t i = 0; i < s.size(); i += len) {
-    utf8proc_int32_t cp = next_cp(s, i, len);
-    if (cp < 0x80) {
-      char c = s[i];
-      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-      continue;
-    }
-    utf8proc_uint8_t buf[4];
-    auto n = utf8proc_encode_char(utf8proc_tolower(cp), buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
   }
   return out;
 }
@@ -173,6 +110,17 @@ std::string query_param(std::string_view query, std::string_view name) {
   }
 }
 
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
   for (const auto& [k, v] : headers)
     if (k == name) return &v;
@@ -181,10 +129,10 @@ const std::string* find_header(const HeaderList& headers, std::string_view name)
 
 std::string request_language(const Request& req) {
   std::string sap = query_param(req.query, "sap-language");
-  if (!sap.empty()) return lower_text(sap);
+  if (!sap.empty()) return utf8_lower(sap);
   if (const std::string* zb = find_header(req.headers, "x-zb-lang"); zb && !zb->empty()) return *zb;
   if (const std::string* al = find_header(req.headers, "accept-language"))
-    return lower_text(*al).rfind("en", 0) == 0 ? "en" : "it";
+    return utf8_lower(*al).rfind("en", 0) == 0 ? "en" : "it";
   return "it";
 }
 

@@ -47,12 +47,9 @@ std::vector<std::string> decode_path_segments(const std::vector<std::string>& se
 // The value of the first header called `name` (lower case), or nullptr.
 const std::string* find_header(const HeaderList& headers, std::string_view name);
 
+// Equal when ASCII letters are compared without regard to case; every other byte must match.
+bool ascii_iequal(std::string_view a, std::string_view b);
+
 // Bytes as text: every maximal invalid UTF-8 subsequence becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
-
-// Unicode white space (the White_Space property) and simple lower-casing, on valid UTF-8.
-std::string_view trim_space(std::string_view s);
-std::string_view trim_space_end(std::string_view s);
-std::vector<std::string_view> split_space(std::string_view s);
-std::string lower_text(std::string_view s);

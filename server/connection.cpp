@@ -1,0 +1,256 @@
+#include "server/connection.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "http/api.h"
+#include "http/auth.h"
+#include "platform/platform.h"
+#include "seed/client.h"
+#include "server/assets.h"
+#include "server/http.h"
+#include "server/store.h"
+#include "server/update.h"
+#include "server/version.h"
+#include "util/json_write.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+Response json_reply(uint16_t status, const nlohmann::json& v) {
+  Response r;
+  r.status = status;
+  r.headers = {{"content-type", "application/json"}};
+  r.body = json_write(v);
+  return r;
+}
+
+Response json_error_reply(uint16_t status, const std::string& text) {
+  return json_reply(status, nlohmann::json{{"error", text}});
+}
+
+
+Response update_status_reply(AppCtx& ctx) {
+  nlohmann::json copy;
+  {
+    std::lock_guard<std::mutex> lock(ctx.update_mu);
+    copy = ctx.update_status;
+  }
+  return json_reply(200, copy);
+}
+
+Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
+  nlohmann::json params = nlohmann::json::parse(req.body, nullptr, false);
+  if (params.is_discarded()) params = nullptr;
+  std::string number = json_text(params, "client");
+  if (number.empty()) number = "100";
+
+  // The check, the creation and the save form one change of that client.
+  std::shared_ptr<ClientLocks> locks;
+  std::unique_lock<std::mutex> change;
+  if (is_client_number(number)) {
+    locks = client_locks(ctx, number);
+    change = std::unique_lock<std::mutex>(locks->change);
+    bool overwrite = params.is_object() && params.contains("overwrite") &&
+                     params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
+    if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
+      std::string text = lang == "en" ? fill("Client {} already exists", number)
+                                      : fill("Il client {} esiste già", number);
+      return json_error_reply(200, text);
+    }
+  }
+  auto created = run_wizard(params, req.today, lang);
+  if (!created) return json_error_reply(200, created.error());
+  State s = std::move(*created);
+  save_client(ctx, s);
+  nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
+  reply["log"] = s.log.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.log.back().msg);
+  return json_reply(200, reply);
+}
+
+Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
+  auto user = basic_auth(s.users, req.headers);
+  if (!user || !has_role_sap_all(*user)) return json_reply(403, nlohmann::json{{"ok", false}});
+  if (s.client != "100") {
+    if (auto path = client_path(ctx.data_dir, s.client)) platform::remove_file(*path, nullptr);
+    std::lock_guard<std::mutex> lock(ctx.clients_mu);
+    ctx.clients.erase(s.client);
+  }
+  return json_reply(200, nlohmann::json{{"ok", true}});
+}
+
+bool changes_data(const std::string& method) { return method != "GET" && method != "HEAD"; }
+
+// Row 6: a path under /api/ or /sap/ that needs its client.
+Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::string& lang) {
+  Routed out;
+  bool deleting = req.method == "POST" && req.path == "/api/client/delete";
+  if (deleting && !origin_allowed(req, port)) {
+    out.response = json_reply(403, nlohmann::json{{"ok", false}});
+    return out;
+  }
+  std::string number = resolve_client(req);
+  // A request that may change its client holds the client's change lock from its copy to its
+  // save, so a concurrent change of the same client starts from this one's result.
+  std::unique_lock<std::mutex> change;
+  if ((deleting || changes_data(req.method)) && is_client_number(number))
+    change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
+  auto state = get_client(ctx, number, req.today, lang);
+  if (!state) {
+    out.response = json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+    return out;
+  }
+  if (deleting) {
+    out.response = delete_client(ctx, *state, req);
+    return out;
+  }
+  out.response = dispatch_api(*state, req);
+  if (out.response.changed) save_client(ctx, *state);
+  out.head_only = req.method == "HEAD";
+  return out;
+}
+
+}  // namespace
+
+Result<State> run_wizard(const nlohmann::json& params, const std::string& today,
+                         const std::string& lang) {
+  set_lang(utf8_lower(lang).rfind("en", 0) == 0 ? Lang::en : Lang::it);
+  try {
+    return create_client(params, today);
+  } catch (const std::exception& e) {
+    return Err(e.what());
+  }
+}
+
+bool has_role_sap_all(const User& u) {
+  return std::find(u.roles.begin(), u.roles.end(), "SAP_ALL") != u.roles.end();
+}
+
+std::string resolve_client(const Request& req) {
+  std::string number = query_param(req.query, "sap-client");
+  if (number.empty()) {
+    if (const std::string* h = find_header(req.headers, "sap-client")) number = *h;
+  }
+  return number.empty() ? "100" : number;
+}
+
+Response list_clients(AppCtx& ctx) {
+  std::vector<std::string> names;
+  platform::list_dir(ctx.data_dir, &names, nullptr);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const std::string& raw : names) {
+    std::string name = utf8_lossy(raw);
+    if (name.size() < 12 || name.rfind("client-", 0) != 0 ||
+        name.compare(name.size() - 5, 5, ".json") != 0)
+      continue;
+    std::string number = name.substr(7, name.size() - 12);
+    std::string client_name;
+    {
+      std::lock_guard<std::mutex> lock(ctx.clients_mu);
+      if (auto it = ctx.clients.find(number); it != ctx.clients.end()) {
+        client_name = it->second.client_name;
+      } else {
+        std::string content;
+        if (platform::read_file(ctx.data_dir + "/" + raw, &content, nullptr) ==
+            platform::ReadStatus::ok) {
+          auto v = nlohmann::json::parse(content, nullptr, false);
+          if (v.is_object()) {
+            auto it2 = v.find("client_name");
+            if (it2 != v.end() && it2->is_string()) client_name = it2->get<std::string>();
+          }
+        }
+      }
+    }
+    found.emplace_back(std::move(number), std::move(client_name));
+  }
+  if (std::none_of(found.begin(), found.end(), [](const auto& e) { return e.first == "100"; }))
+    found.emplace_back("100", "Zelbo DEMO");
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  nlohmann::json list = nlohmann::json::array();
+  for (auto& [number, name] : found) list.push_back({{"client", number}, {"name", name}});
+  return json_reply(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}});
+}
+
+bool host_allowed(const Request& req, uint16_t port) {
+  const std::string* host = find_header(req.headers, "host");
+  if (!host) return false;
+  std::string p = ":" + std::to_string(port);
+  for (std::string_view name : {"localhost", "127.0.0.1", "[::1]"})
+    if (ascii_iequal(*host, name) || ascii_iequal(*host, std::string(name) + p)) return true;
+  return false;
+}
+
+bool origin_allowed(const Request& req, uint16_t port) {
+  const std::string* origin = find_header(req.headers, "origin");
+  if (!origin) return true;
+  std::string p = ":" + std::to_string(port);
+  for (std::string_view name : {"http://localhost", "http://127.0.0.1", "http://[::1]"})
+    if (ascii_iequal(*origin, std::string(name) + p)) return true;
+  return false;
+}
+
+Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
+  Routed out;
+  if (!host_allowed(req, port)) {
+    out.response = json_error_reply(403, "Host non consentito / Host not allowed");
+    return out;
+  }
+  std::string lang = request_language(req);
+  const std::string& path = req.path;
+  if (path == "/") {
+    out.response = serve_asset("/index.html", req.method, &out.head_only);
+  } else if (path == "/api/update") {
+    out.response = update_status_reply(ctx);
+  } else if (req.method == "POST" && path == "/api/wizard") {
+    out.response = origin_allowed(req, port)
+                       ? wizard(ctx, req, lang)
+                       : json_error_reply(403, "Origine non consentita / Origin not allowed");
+  } else if (req.method == "POST" && path == "/api/update/apply") {
+    if (origin_allowed(req, port)) {
+      out.response = json_reply(202, nlohmann::json{{"ok", true}});
+      out.start_update = true;
+    } else {
+      out.response = json_reply(403, nlohmann::json{{"ok", false}});
+    }
+  } else if (path == "/api/clients") {
+    out.response = list_clients(ctx);
+  } else if (path.rfind("/api/", 0) == 0 || path.rfind("/sap/", 0) == 0) {
+    out = client_route(ctx, req, port, lang);
+  } else {
+    out.response = serve_asset(path, req.method, &out.head_only);
+  }
+  return out;
+}
+
+void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
+  bool open = true;
+  auto close_once = [&] {
+    if (open) platform::close_socket(conn);
+    open = false;
+  };
+  try {
+    auto req = read_request(conn);
+    if (!req) return close_once();
+    if (req->method == "OPTIONS") {
+      write_response(conn, 204, {}, {}, false);
+      return close_once();
+    }
+    Stamp stamp = now_stamp();
+    req->today = stamp.today;
+    req->now = stamp.now;
+    req->base_url = "http://localhost:" + std::to_string(port);
+    Routed out = route_request(*ctx, *req, port);
+    const Response& r = out.response;
+    write_response(conn, r.status, r.headers, r.body, out.head_only);
+    close_once();
+    if (out.start_update) apply_update(*ctx, port);
+  } catch (const std::exception& e) {
+    // A route that broke its promise not to throw costs this connection, not the program.
+    std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
+    close_once();
+  }
+}
