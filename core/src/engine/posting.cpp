@@ -259,8 +259,11 @@ Result<std::string> post_document(State& state, JDoc e) {
                       std::to_string(i + 1)));
     }
   }
+  // Every amount is in cents by now, so the sum is too, up to floating-point error; rounding it
+  // keeps a difference of exactly 0.05 (which adds up to 0.0499999...) from being absorbed.
   double sum = 0.0;
   for (const auto& l : e.lines) sum += l.amt;
+  sum = round_cents(sum);
   if (sum != 0 && std::fabs(sum) < 0.05 && e.rate != 1) {
     Line* big = largest_line(e.lines);
     big->amt = round_cents(big->amt - sum);

@@ -1,0 +1,45 @@
+#include "engine/funds.h"
+
+#include <gtest/gtest.h>
+
+#include "model/state.h"
+
+// Records are written with designated initializers: the fields left out keep their zero values.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+JDoc posting(int32_t year, std::string ledger, double amt) {
+  JDoc d{.year = year, .ledger = std::move(ledger)};
+  d.lines = {Line{.gl = "61000000", .amt = amt, .fc = "FC01", .ci = "EXP"},
+             Line{.gl = "11001000", .amt = -amt}};
+  return d;
+}
+
+TEST(Funds, EmptyPairHasNothingAvailable) {
+  State st;
+  EXPECT_EQ(budget_available(st, "FC01", "EXP", 2025), 0);
+}
+
+TEST(Funds, BudgetLessOpenCommitmentsLessActuals) {
+  State st;
+  st.budget = {FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .typ = "ORIG", .amt = 1000},
+               FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .typ = "SUPL", .amt = 200},
+               FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .typ = "RETN", .amt = -100},
+               FmBudget{.fc = "FC01", .ci = "EXP", .year = 2026, .typ = "ORIG", .amt = 5000},
+               FmBudget{.fc = "FC01", .ci = "OTHER", .year = 2025, .typ = "ORIG", .amt = 5000}};
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 1100);
+
+  st.commits = {
+      FmCommit{.id = "E1", .fc = "FC01", .ci = "EXP", .year = 2025, .amt = 500, .consumed = 120},
+      FmCommit{.id = "E2", .fc = "FC01", .ci = "EXP", .year = 2025, .amt = 300, .closed = true},
+      FmCommit{.id = "E3", .fc = "FC01", .ci = "EXP", .year = 2025, .amt = 50, .consumed = 80},
+      FmCommit{.id = "E4", .fc = "FC01", .ci = "EXP", .year = 2024, .amt = 70}};
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 720);  // 1100 - 380
+
+  st.journal = {posting(2025, "", 300), posting(2025, "", -300),  // a posting and its reversal
+                posting(2025, "0L", 999), posting(2024, "", 999), posting(2025, "", 20.01)};
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 699.99);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "util/params.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "model/state.h"
+#include "util/lang_scope.h"
+
+// Records are written with designated initializers: the fields left out keep their zero values.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(ParamsText, ReadsEveryKindOfValueAsText) {
+  json p = {{"s", "  A100 "},
+            {"i", 5},
+            {"neg", -5},
+            {"u", 18446744073709551615ULL},
+            {"f", 12.5},
+            {"whole", 3.0},
+            {"t", true},
+            {"n", nullptr},
+            {"a", json::array({1})},
+            {"o", json::object()},
+            {"nbsp", "\xc2\xa0x\xc2\xa0"}};
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"s", "A100"}, {"i", "5"},       {"neg", "-5"},   {"u", "18446744073709551615"},
+      {"f", "12.5"}, {"whole", "3.0"}, {"t", "true"},   {"n", ""},
+      {"a", ""},     {"o", ""},        {"missing", ""}, {"nbsp", "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_text(p, c.key), c.text) << c.key;
+  EXPECT_EQ(json_text(json::array({"x"}), "s"), "");
+  EXPECT_EQ(json_text(json("text"), "s"), "");
+}
+
+TEST(ParamsFlag, AcceptsTheFixedSpellingsOnly) {
+  struct Case {
+    json value;
+    bool flag;
+  };
+  const Case cases[] = {
+      {json(true), true},   {json(false), false},   {json(2), true},
+      {json(0), false},     {json(0.5), true},      {json(0.0), false},
+      {json("1"), true},    {json("X"), true},      {json("x"), true},
+      {json("on"), true},   {json("true"), true},   {json("TRUE"), false},
+      {json(" on"), false}, {json("yes"), false},   {json("0"), false},
+      {json("no"), false},  {json(nullptr), false}, {json::array({1}), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json_flag(json{{"f", c.value}}, "f"), c.flag) << c.value.dump();
+  }
+  EXPECT_FALSE(json_flag(json::object(), "f"));
+}
+
+TEST(ParseAmount, ReadsBothDecimalMarks) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {" 1 234,50 ", 1234.5},
+      {"1.234.567,89", 1234567.89},
+      {"1,234.56", 1.23456},  // both marks: the point always groups thousands
+      {"1234,56", 1234.56},
+      {"1234.56", 1234.56},
+      {"1,234", 1.234},
+      {"12.", 12},
+      {"-3.7", -3.7},
+      {"+4", 4},
+      {"1e3", 1000},
+      {"abc", 0},
+      {"", 0},
+      {"   ", 0},
+      {"1\t000", 0},  // white space other than a blank inside the text is unreadable
+      {"12abc", 0},
+      {"1.2.3", 0},
+      {"+-1", 0},
+      {"-", 0},
+      // A non-finite amount would be written as null and make the client file unreadable.
+      {"inf", 0},
+      {"-infinity", 0},
+      {"NaN", 0},
+      {"1e400", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(parse_amount(c.text), c.value) << c.text;
+}
+
+TEST(ParamsNumber, ReadsTextsAndNumbers) {
+  json p = {{"t", "1.234,5"}, {"i", 7}, {"f", -2.5}, {"b", true}, {"bad", "x"}};
+  EXPECT_DOUBLE_EQ(number_param(p, "t"), 1234.5);
+  EXPECT_DOUBLE_EQ(number_param(p, "i"), 7);
+  EXPECT_DOUBLE_EQ(number_param(p, "f"), -2.5);
+  EXPECT_DOUBLE_EQ(number_param(p, "b"), 0);
+  EXPECT_DOUBLE_EQ(number_param(p, "bad"), 0);
+  EXPECT_DOUBLE_EQ(number_param(p, "missing"), 0);
+}
+
+TEST(ParamsInt, TruncatesTowardZeroAndSaturates) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    json value;
+    int64_t n;
+  };
+  const Case cases[] = {
+      {json("12,9"), 12},
+      {json("-3.7"), -3},
+      {json(1e30), kMax},
+      {json(-1e30), kMin},
+      {json(42), 42},
+      {json(-42), -42},
+      {json(9007199254740993LL), 9007199254740993LL},  // exact beyond double precision
+      {json(18446744073709551615ULL), kMax},
+      {json(6.99), 6},
+      {json(true), 0},
+      {json("abc"), 0},
+      {json(nullptr), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_int(json{{"n", c.value}}, "n"), c.n) << c.value.dump();
+}
+
+TEST(ParseDate, ChecksPartsAndRanges) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* it;  // the message, or the parts "y m d" when ok
+    const char* en;
+  };
+  const Case cases[] = {
+      {"2025-02-30", true, "2025 2 30", ""},
+      {" 2025-3-7 ", true, "2025 3 7", ""},
+      {"25-01-01", true, "25 1 1", ""},
+      {"+2025-+01-+01", true, "2025 1 1", ""},
+      {"2025-13-01", false, "Data non valida '2025-13-01'", "Data non valida '2025-13-01'"},
+      {"2025-00-10", false, "Data non valida '2025-00-10'", "Data non valida '2025-00-10'"},
+      {"2025-01-32", false, "Data non valida '2025-01-32'", "Data non valida '2025-01-32'"},
+      {"2025--1", false, "Data non valida '2025--1'", "Data non valida '2025--1'"},
+      {"2025-0a-01", false, "Data non valida '2025-0a-01'", "Data non valida '2025-0a-01'"},
+      {"99999999999999999999-01-01", false, "Data non valida '99999999999999999999-01-01'",
+       "Data non valida '99999999999999999999-01-01'"},
+      {"2025/01/01", false, "Data non valida '2025/01/01' (formato AAAA-MM-GG)",
+       "Invalid date '2025/01/01' (format YYYY-MM-DD)"},
+      {"2025-01-01-01", false, "Data non valida '2025-01-01-01' (formato AAAA-MM-GG)",
+       "Invalid date '2025-01-01-01' (format YYYY-MM-DD)"},
+      {" ", false, "Data non valida ' ' (formato AAAA-MM-GG)",
+       "Invalid date ' ' (format YYYY-MM-DD)"},
+  };
+  for (const auto& c : cases) {
+    for (Lang l : {Lang::it, Lang::en}) {
+      LangScope scope(l);
+      auto r = parse_date(c.text);
+      ASSERT_EQ(r.has_value(), c.ok) << c.text;
+      if (c.ok) {
+        EXPECT_EQ(
+            std::to_string(r->year) + " " + std::to_string(r->month) + " " + std::to_string(r->day),
+            c.it);
+      } else {
+        EXPECT_EQ(r.error(), l == Lang::en ? c.en : c.it);
+      }
+    }
+  }
+}
+
+TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
+  json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
+  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");
+  EXPECT_EQ(*date_param(p, "blank", "not a date"), "not a date");
+  EXPECT_EQ(*date_param(p, "missing", "2025-06-30"), "2025-06-30");
+  auto bad = date_param(p, "bad", "2025-01-01");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "Data non valida '2025-13-01'");
+}
+
+TEST(ParamsRequired, NamesTheItalianLabelInBothLanguages) {
+  json p = {{"plant", " 1010 "}, {"blank", "  "}};
+  EXPECT_EQ(*required_param(p, "plant", "Divisione"), "1010");
+  {
+    LangScope it(Lang::it);
+    EXPECT_EQ(required_param(p, "blank", "Magazzino").error(),
+              "Inserire un valore nel campo obbligatorio 'Magazzino'");
+  }
+  LangScope en(Lang::en);
+  EXPECT_EQ(required_param(p, "missing", "Magazzino").error(),
+            "Fill in required entry field 'Magazzino'");
+}
+
+TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
+  json p = {{"lines", json::array({
+                          json{{"mat", " "}, {"qty", ""}},
+                          json{{"mat", "M1"}, {"qty", "2"}},
+                          json{{"flag", false}},
+                          json{{"qty", 0}},
+                          json::object(),
+                          json{{"x", nullptr}, {"sub", json::array()}},
+                          json("kept"),
+                      })},
+            {"notarray", json::object({{"a", 1}})}};
+  auto lines = lines_param(p, "lines");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["mat"], "M1");
+  EXPECT_EQ(lines[1]["qty"], 0);
+  EXPECT_TRUE(lines[2].contains("sub"));
+  EXPECT_EQ(lines[3], "kept");
+  EXPECT_TRUE(lines_param(p, "notarray").empty());
+  EXPECT_TRUE(lines_param(p, "missing").empty());
+}
+
+TEST(ParamsCompany, FallsBackToTheFirstCompany) {
+  State st;
+  EXPECT_EQ(company_param(st, json::object()), "");
+  st.companies.push_back(Company{.code = "1010"});
+  st.companies.push_back(Company{.code = "2010"});
+  EXPECT_EQ(company_param(st, json::object()), "1010");
+  EXPECT_EQ(company_param(st, json{{"company", " 2010 "}}), "2010");
+  EXPECT_EQ(company_param(st, json{{"company", "9999"}}), "9999");
+}
+
+}  // namespace
