@@ -101,7 +101,7 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
   const bool italian = !lang_is_en();
   Result<ClientParams> p = read_client_params(params);
   if (!p) return Err(p.error());
-  // The simulation and the CSV import extend this State by mode once they exist; until then a
-  // client of any mode holds the base seed alone, with an empty activity log.
+  // Simulated history ("sim") and CSV data ("import") are not built into the system yet, so a
+  // client of every mode is the base seed alone, whose activity log is empty.
   return seed_base_client(p->client, p->client_name, p->companies, italian, today);
 }
