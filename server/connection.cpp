@@ -32,7 +32,6 @@ Response json_error_reply(uint16_t status, const std::string& text) {
   return json_reply(status, nlohmann::json{{"error", text}});
 }
 
-
 Response update_status_reply(AppCtx& ctx) {
   nlohmann::json copy;
   {

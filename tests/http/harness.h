@@ -1,0 +1,196 @@
+// Runs the real program in a folder of its own and talks to it over loopback sockets.
+//
+// The binary is copied into a fresh temporary folder, so its data folder ("data" beside it) is the
+// test's own. Its standard output is read on a thread of its own, so the banner and later console
+// lines can be waited for.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/temp_dir.h"
+
+extern char** environ;
+
+namespace harness {
+
+using namespace std::chrono_literals;
+
+class Server {
+ public:
+  // Starts the program in `dir` (a copy of the binary goes there) with the given arguments.
+  Server(const std::filesystem::path& dir, std::vector<std::string> args) : dir_(dir) {
+    exe_ = (dir / "Zelbo").string();
+    if (!std::filesystem::exists(exe_)) std::filesystem::copy_file(ZELBO_BINARY, exe_);
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<char*> argv{exe_.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, exe_.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    fd_ = out[0];
+    reader_ = std::thread([this] {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(fd_, buf, sizeof buf)) > 0) {
+        std::lock_guard<std::mutex> lock(mu_);
+        out_.append(buf, static_cast<size_t>(n));
+        cv_.notify_all();
+      }
+      std::lock_guard<std::mutex> lock(mu_);
+      closed_ = true;
+      cv_.notify_all();
+    });
+  }
+  ~Server() {
+    stop();
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  // Waits until the console output contains `text`; false after `limit`.
+  bool wait_for(const std::string& text, std::chrono::milliseconds limit = 20s) {
+    std::unique_lock<std::mutex> lock(mu_);
+    return cv_.wait_for(lock, limit, [&] {
+      return out_.find(text) != std::string::npos || closed_;
+    }) && out_.find(text) != std::string::npos;
+  }
+  std::string output() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return out_;
+  }
+  // The port of the banner's address line, 0 before the banner.
+  uint16_t port() {
+    if (!wait_for("/app/\n")) return 0;
+    std::string out = output();
+    size_t at = out.find("http://localhost:");
+    return static_cast<uint16_t>(std::stoi(out.substr(at + 17)));
+  }
+  std::string data_dir() const { return (dir_ / "data").string(); }
+  bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string exe_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::thread reader_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::string out_;
+  bool closed_ = false;
+};
+
+inline int connect_to(uint16_t port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Reply {
+  bool closed_without_reply = false;
+  std::string raw;
+  int status = 0;
+  std::string head, body;
+  std::string header(const std::string& name) const {
+    size_t at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    at += name.size() + 4;
+    return head.substr(at, head.find("\r\n", at) - at);
+  }
+};
+
+// Everything the server sends until it closes the connection (or `limit` passes).
+inline std::string read_all(int fd, std::chrono::milliseconds limit = 20s) {
+  std::string out;
+  auto end = std::chrono::steady_clock::now() + limit;
+  char buf[65536];
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+inline Reply parse_reply(std::string raw) {
+  Reply r;
+  r.raw = std::move(raw);
+  if (r.raw.empty()) {
+    r.closed_without_reply = true;
+    return r;
+  }
+  size_t end = r.raw.find("\r\n\r\n");
+  r.head = r.raw.substr(0, end == std::string::npos ? r.raw.size() : end + 2);
+  if (end != std::string::npos) r.body = r.raw.substr(end + 4);
+  if (r.raw.rfind("HTTP/1.1 ", 0) == 0) r.status = std::stoi(r.raw.substr(9, 3));
+  return r;
+}
+
+inline bool send_text(int fd, const std::string& bytes) {
+  return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// Sends `bytes` as they are and reads the whole answer.
+inline Reply send_raw(uint16_t port, const std::string& bytes) {
+  int fd = connect_to(port);
+  if (fd < 0) return {};
+  send_text(fd, bytes);
+  Reply r = parse_reply(read_all(fd));
+  close(fd);
+  return r;
+}
+
+inline Reply request(uint16_t port, const std::string& method, const std::string& target,
+                     const std::string& body = "", const std::string& extra_headers = "") {
+  std::string text = method + " " + target +
+                     " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+                     extra_headers;
+  if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return send_raw(port, text + "\r\n" + body);
+}
+
+}  // namespace harness

@@ -1,0 +1,299 @@
+// The real program over real sockets: start-up, the connection's own routes, the client files it
+// writes, and what it does with broken or hostile input.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "http/harness.h"
+#include "model/writer.h"
+#include "platform/platform.h"
+#include "seed/client.h"
+#include "util/lang.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using harness::Reply;
+using harness::Server;
+
+constexpr const char* kCreating =
+    "  Creo il client 100 con dati simulati (solo al primo avvio)...\n";
+
+// A client 100 made by client creation without simulated history, so a test need not wait for
+// the first-start simulation.
+void place_quick_client_100(const TempDir& dir) {
+  std::filesystem::create_directories(dir.path / "data");
+  set_lang(Lang::it);
+  auto s = create_client({{"client", "100"}, {"client_name", "Zelbo DEMO"}, {"mode", "empty"}},
+                         "2025-03-01");
+  ASSERT_TRUE(s) << s.error();
+  spill((dir.path / "data" / "client-100.json").string(), write_state_json(*s));
+}
+
+struct Running : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<Server> server;
+  uint16_t port = 0;
+
+  void SetUp() override {
+    place_quick_client_100(dir);
+    server = std::make_unique<Server>(
+        dir.path, std::vector<std::string>{"--no-browser", "--no-update", "--port", "0"});
+    port = server->port();
+    ASSERT_NE(port, 0) << server->output();
+  }
+  Reply get(const std::string& target) { return harness::request(port, "GET", target); }
+  void expect_still_answering() {
+    Reply r = get("/api/clients");
+    EXPECT_EQ(r.status, 200) << r.raw;
+    EXPECT_TRUE(server->running());
+  }
+};
+
+TEST_F(Running, BannerNamesAddressDataFolderAndDemoUser) {
+  std::string p = std::to_string(port);
+  std::string expected = std::string("\n") +
+                         "  Zelbo 1.0.0  \xE2\x80\x93  simulatore didattico S/4HANA (Vantrel)\n"
+                         "  Non affiliato a SAP SE. Uso esclusivamente formativo.\n"
+                         "\n"
+                         "  Indirizzo:   http://localhost:" +
+                         p +
+                         "/app/\n"
+                         "  API OData:   http://localhost:" +
+                         p +
+                         "/sap/opu/odata/sap/API_BUSINESS_PARTNER/\n"
+                         "  Dati:        " +
+                         server->data_dir() +
+                         "\n"
+                         "  Utente demo: STUDENT / " +
+                         std::string(kInitialPassword) +
+                         "   (client 100)\n"
+                         "\n"
+                         "  Chiudi questa finestra per arrestare il programma.\n";
+  ASSERT_TRUE(server->wait_for("arrestare il programma.\n"));
+  EXPECT_EQ(server->output(), expected);
+}
+
+TEST_F(Running, OptionsAnswersTheFixedBlockOnAnyPath) {
+  Reply r = harness::send_raw(port, "OPTIONS /whatever HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(r.raw,
+            "HTTP/1.1 204 No Content\r\n"
+            "Content-Length: 0\r\n"
+            "Connection: close\r\n"
+            "Access-Control-Allow-Origin: *\r\n"
+            "Access-Control-Allow-Headers: *\r\n"
+            "Access-Control-Allow-Methods: GET, POST, PATCH, PUT, MERGE, OPTIONS\r\n"
+            "Access-Control-Expose-Headers: x-csrf-token, sap-message\r\n"
+            "\r\n");
+}
+
+TEST_F(Running, UnknownStaticPathIs404AndHeadKeepsTheLength) {
+  Reply r = get("/nothing");
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.body, "not found");
+  EXPECT_EQ(r.header("Content-Length"), "9");
+  EXPECT_EQ(r.raw.find("Content-Type"), std::string::npos);
+
+  Reply full = get("/api/ping");
+  Reply head = harness::request(port, "HEAD", "/api/ping");
+  EXPECT_EQ(head.status, full.status);
+  EXPECT_EQ(head.header("Content-Length"), std::to_string(full.body.size()));
+  EXPECT_TRUE(head.body.empty());
+  EXPECT_FALSE(full.body.empty());
+}
+
+TEST_F(Running, ClientListNamesTheDemoClient) {
+  Reply r = get("/api/clients");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.header("content-type"), "application/json");
+  EXPECT_EQ(r.body,
+            "{\"clients\":[{\"client\":\"100\",\"name\":\"Zelbo DEMO\"}],\"mode\":\"local\","
+            "\"version\":\"1.0.0\"}");
+  EXPECT_EQ(server->output().find(kCreating), std::string::npos);
+}
+
+TEST_F(Running, ClientFileCopiedUnderAnotherNameIsItsOwnClient) {
+  std::filesystem::copy_file(server->data_dir() + "/client-100.json",
+                             server->data_dir() + "/client-300.json");
+  EXPECT_NE(get("/api/clients").body.find("{\"client\":\"300\",\"name\":\"Zelbo DEMO\"}"),
+            std::string::npos);
+  Reply r = get("/api/ping?sap-client=300");
+  EXPECT_EQ(r.body.find("non esiste"), std::string::npos) << r.body;
+  EXPECT_NE(get("/api/ping?sap-client=301").body.find("Client 301 non esiste"), std::string::npos);
+}
+
+TEST_F(Running, ForeignHostIsRefused) {
+  Reply r = harness::send_raw(port, "GET /api/clients HTTP/1.1\r\nHost: attacker.example\r\n\r\n");
+  EXPECT_EQ(r.status, 403);
+  r = harness::send_raw(port, "GET /api/clients HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(r.status, 403);
+}
+
+TEST_F(Running, ConcurrentChangesOfOneClientBothLand) {
+  std::string auth = "Authorization: Basic QURNSU46UXVhcnRpbzY=\r\n";  // ADMIN:Quartio6
+  Reply probe =
+      harness::request(port, "POST", "/api/tx/BP", "{\"name\":\"Probe\",\"cust\":true}", auth);
+  if (probe.body.find("unknown api") != std::string::npos)
+    GTEST_SKIP() << "the JSON API runs no transactions yet";
+  ASSERT_EQ(probe.status, 200) << probe.raw;
+  ASSERT_NE(probe.body.find("\"type\":\"S\""), std::string::npos) << probe.body;
+
+  constexpr int kWriters = 6;
+  std::vector<std::thread> writers;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      Reply r =
+          harness::request(port, "POST", "/api/tx/BP",
+                           "{\"name\":\"Parallel " + std::to_string(i) + "\",\"cust\":true}", auth);
+      if (r.status == 200 && r.body.find("\"type\":\"S\"") != std::string::npos) ++ok;
+    });
+  }
+  for (auto& t : writers) t.join();
+  ASSERT_EQ(ok.load(), kWriters);
+  auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-100.json"));
+  int found = 0;
+  for (const auto& bp : file["bps"]) {
+    std::string name = bp.is_object() ? bp.value("name", "") : "";
+    if (name.rfind("Parallel ", 0) == 0) ++found;
+  }
+  EXPECT_EQ(found, kWriters);
+}
+
+TEST_F(Running, MalformedInputEndsTheConnectionOrIsAnswered) {
+  std::string flood = "GET /api/clients HTTP/1.1\r\n";
+  for (int i = 0; i < 300; ++i) flood += "X-Flood: " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool answered;
+  } cases[] = {
+      {"broken request line", "GARBAGE\r\n\r\n", false},
+      {"empty line", "\r\n\r\n", false},
+      {"invalid UTF-8 in the target", "GET /\xC3\x28 HTTP/1.1\r\n\r\n", false},
+      {"invalid UTF-8 in the body",
+       "POST /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\n\xFF\xFE\xFD", true},
+      {"bogus content length",
+       "GET /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 5x\r\n\r\n", true},
+      {"huge announced body",
+       "POST /nothing HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc", false},
+      {"header flood", flood + "\r\n", false},
+      {"line over the limit", "GET /" + std::string(70000, 'a') + " HTTP/1.1\r\n\r\n", false},
+      {"binary noise", std::string("\x00\x01\x02\xFF\r\n\r\n", 8), false},
+  };
+  for (const auto& c : cases) {
+    int fd = harness::connect_to(port);
+    ASSERT_GE(fd, 0);
+    harness::send_text(fd, c.bytes);
+    shutdown(fd, SHUT_WR);  // the peer sends nothing more
+    Reply r = harness::parse_reply(harness::read_all(fd, 10s));
+    close(fd);
+    if (c.answered) {
+      EXPECT_EQ(r.status, 404) << c.what << ": " << r.raw;
+    } else {
+      EXPECT_TRUE(r.closed_without_reply) << c.what << ": " << r.raw.substr(0, 200);
+    }
+  }
+  expect_still_answering();
+}
+
+TEST_F(Running, StalledConnectionIsDroppedAfterItsIdleLimit) {
+  int fd = harness::connect_to(port);
+  ASSERT_GE(fd, 0);
+  harness::send_text(fd, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n");
+  auto start = std::chrono::steady_clock::now();
+  // Meanwhile everyone else is served.
+  expect_still_answering();
+  Reply r = harness::parse_reply(harness::read_all(fd, 45s));
+  auto waited = std::chrono::steady_clock::now() - start;
+  close(fd);
+  EXPECT_TRUE(r.closed_without_reply);
+  EXPECT_GE(waited, 25s);
+  EXPECT_LT(waited, 40s);
+  expect_still_answering();
+}
+
+TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
+  TempDir dir;
+  std::string file = (dir.path / "data" / "client-100.json").string();
+  std::string bytes;
+  {
+    Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+    uint16_t port = s.port();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(s.wait_for(kCreating, 120s));
+    // A request for a client waits while client 100 is being created, so its answer comes after
+    // the file.
+    Reply r = harness::request(port, "GET", "/api/ping");
+    EXPECT_EQ(r.body.find("non esiste"), std::string::npos) << r.body;
+    bytes = slurp(file);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.rfind("{\"version\":", 0), 0u);
+    EXPECT_EQ(bytes.find('\n'), std::string::npos);
+    EXPECT_EQ(bytes.find("\"pwd\":\"Quartio6\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data" / "client-100.tmp"));
+    std::string out = s.output();
+    EXPECT_EQ(out.find(kCreating), out.rfind(kCreating));
+  }
+  Server again(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  uint16_t port = again.port();
+  ASSERT_NE(port, 0);
+  Reply r = harness::request(port, "GET", "/api/ping");
+  EXPECT_EQ(r.body.find("non esiste"), std::string::npos) << r.body;
+  EXPECT_NE(harness::request(port, "GET", "/api/clients").body.find("\"name\":\"Zelbo DEMO\""),
+            std::string::npos);
+  EXPECT_EQ(again.output().find(kCreating), std::string::npos);
+  EXPECT_EQ(slurp(file), bytes);
+}
+
+// Two free ports below 4400, the first of which the test keeps busy.
+struct BusyPort {
+  platform::Socket holder = platform::kNoSocket;
+  uint16_t port = 0;
+  explicit BusyPort(uint16_t from, uint16_t to) {
+    for (uint16_t p = from; p < to; ++p) {
+      platform::Socket a, b;
+      uint16_t got;
+      if (!platform::listen_loopback(p, 8, &a, &got, nullptr)) continue;
+      if (platform::listen_loopback(static_cast<uint16_t>(p + 1), 8, &b, &got, nullptr)) {
+        platform::close_socket(b);
+        holder = a;
+        port = p;
+        return;
+      }
+      platform::close_socket(a);
+    }
+  }
+  void release() {
+    platform::close_socket(holder);
+    holder = platform::kNoSocket;
+  }
+  ~BusyPort() { release(); }
+};
+
+TEST(StartUp, BusyPortMovesToTheNext) {
+  TempDir dir;
+  place_quick_client_100(dir);
+  BusyPort busy(4300, 4398);
+  ASSERT_NE(busy.port, 0);
+  Server s(dir.path, {"--no-browser", "--no-update", "--port", std::to_string(busy.port)});
+  EXPECT_EQ(s.port(), busy.port + 1);
+  EXPECT_EQ(harness::request(s.port(), "GET", "/api/clients").status, 200);
+}
+
+TEST(StartUp, WaitPortWaitsForTheSamePort) {
+  TempDir dir;
+  place_quick_client_100(dir);
+  BusyPort busy(4300, 4398);
+  ASSERT_NE(busy.port, 0);
+  Server s(dir.path,
+           {"--wait-port", "--no-browser", "--no-update", "--port", std::to_string(busy.port)});
+  EXPECT_FALSE(s.wait_for("Indirizzo", 1s));
+  busy.release();
+  EXPECT_EQ(s.port(), busy.port);
+  EXPECT_EQ(harness::request(s.port(), "GET", "/api/clients").status, 200);
+}
+
+}  // namespace

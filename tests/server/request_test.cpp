@@ -1,0 +1,221 @@
+// The request reader, the text functions on a request and the reply head, over bytes in memory.
+#include "http/request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/http.h"
+
+namespace {
+
+// Feeds `bytes` to the reader `chunk` bytes at a time, as a connection that then closes.
+std::optional<Request> parse(const std::string& bytes, size_t chunk = 7) {
+  size_t pos = 0;
+  return read_request_from([&](char* buf, size_t len) -> long {
+    size_t n = std::min({len, chunk, bytes.size() - pos});
+    std::copy_n(bytes.data() + pos, n, buf);
+    pos += n;
+    return static_cast<long>(n);
+  });
+}
+
+TEST(UrlDecode, DecodesPercentAndPlusAndKeepsTheRest) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a+b%20c", "a b c"},
+      {"%41%4a%6B", "AJk"},
+      {"100%", "100%"},
+      {"%zz", "%zz"},
+      {"%+A", "% A"},
+      {"%FF", "\xEF\xBF\xBD"},
+      {"", ""},
+      {"%4", "%4"},
+      {"x%2Fy", "x/y"},
+      {"%C3%A8", "\xC3\xA8"},
+      {"%E2%82", "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_decode(c.in), c.out) << c.in;
+}
+
+TEST(QueryParam, FirstMatchingRawKeyDecides) {
+  struct Case {
+    const char* query;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"a=1&a=2", "a", "1"},  {"a&a=2", "a", ""},    {"x=a%3Db", "x", "a=b"},
+      {"A=1", "a", ""},       {"k=v=w", "k", "v=w"}, {"", "a", ""},
+      {"a=1&&b=2", "b", "2"}, {"q=x+y", "q", "x y"}, {"a%20b=1", "a b", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(query_param(c.query, c.name), c.value) << c.query << " " << c.name;
+}
+
+TEST(RequestLanguage, QueryThenHeaderThenAcceptLanguage) {
+  struct Case {
+    const char* query;
+    HeaderList headers;
+    const char* lang;
+  } cases[] = {
+      {"sap-language=EN", {}, "en"},
+      {"", {{"x-zb-lang", "EN"}}, "EN"},
+      {"", {{"accept-language", "en-US,en"}}, "en"},
+      {"", {{"accept-language", "EN-gb"}}, "en"},
+      {"", {{"accept-language", "de-DE"}}, "it"},
+      {"", {}, "it"},
+      {"sap-language=", {{"x-zb-lang", "en"}}, "en"},
+      // Only the first x-zb-lang is looked at; an empty one falls through to accept-language.
+      {"", {{"x-zb-lang", ""}, {"x-zb-lang", "en"}}, "it"},
+      {"sap-language=de", {{"x-zb-lang", "en"}}, "de"},
+  };
+  for (const auto& c : cases) {
+    Request r;
+    r.query = c.query;
+    r.headers = c.headers;
+    EXPECT_EQ(request_language(r), c.lang) << c.query;
+  }
+}
+
+TEST(DecodePathSegments, KeepsOrderAndCount) {
+  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b"}),
+            (std::vector<std::string>{"JE", "1010/42", "", "a b"}));
+}
+
+TEST(ReadRequest, ParsesLineHeadersAndTarget) {
+  auto r = parse("GET /app/ HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->method, "GET");
+  EXPECT_EQ(r->path, "/app/");
+  EXPECT_EQ(r->query, "");
+  EXPECT_EQ(r->headers, (HeaderList{{"host", "x"}}));
+  EXPECT_EQ(r->body, "");
+
+  r = parse("get /api/doc/JE%2F1?x=1&y HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->method, "get");
+  EXPECT_EQ(r->path, "/api/doc/JE/1");
+  EXPECT_EQ(r->query, "x=1&y");
+}
+
+TEST(ReadRequest, HeaderLinesAreTrimmedLowerCasedAndKeptInOrder) {
+  auto r = parse(
+      "POST / HTTP/1.1\r\nX-Foo :  bar  \r\nX-Foo: a:b\r\nno colon here\r\n"
+      "SAP-Client:\r\n\r\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->headers, (HeaderList{{"x-foo", "bar"}, {"x-foo", "a:b"}, {"sap-client", ""}}));
+}
+
+TEST(ReadRequest, ContentLengthDecidesTheBody) {
+  struct Case {
+    const char* value;
+    const char* body;
+  } cases[] = {
+      {"+5", "12345"},
+      {"5", "12345"},
+      {"-5", ""},
+      {"5x", ""},
+      {"", ""},
+      {"+", ""},
+      {"99999999999999999999", ""},
+      {"3", "123"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse(std::string("POST /x HTTP/1.1\r\nCONTENT-length: ") + c.value + "\r\n\r\n12345");
+    ASSERT_TRUE(r) << c.value;
+    EXPECT_EQ(r->body, c.body) << c.value;
+  }
+  // A later content-length replaces an earlier one.
+  auto r = parse("POST /x HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 4\r\n\r\nabcdef");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "abcd");
+}
+
+TEST(ReadRequest, BodyIsCappedAndInvalidUtf8Replaced) {
+  std::string big = "POST /x HTTP/1.1\r\nContent-Length: 60000000\r\n\r\n";
+  big.append(kMaxBody + 1000, 'a');
+  auto r = parse(big, 1 << 20);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body.size(), kMaxBody);
+
+  r = parse("POST /x HTTP/1.1\r\nContent-Length: 4\r\n\r\na\xFF\xC3z");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "a\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+TEST(ReadRequest, HeadersEndingWithTheStreamStillMakeARequest) {
+  auto r = parse("GET /a HTTP/1.1\r\nHost: x");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->headers, (HeaderList{{"host", "x"}}));
+}
+
+TEST(ReadRequest, RefusesWhatCannotBeRead) {
+  std::string flood = "GET / HTTP/1.1\r\n";
+  for (size_t i = 0; i <= kMaxHeaderLines; ++i) flood += "X-A: 1\r\n";
+  flood += "\r\n";
+  struct Case {
+    const char* why;
+    std::string bytes;
+  } cases[] = {
+      {"nothing sent", ""},
+      {"one word", "GARBAGE\r\n\r\n"},
+      {"blank line", "\r\n"},
+      {"invalid UTF-8 in the request line", "GET /\xFF HTTP/1.1\r\n\r\n"},
+      {"invalid UTF-8 in a header", "GET / HTTP/1.1\r\nX: \xC0\r\n\r\n"},
+      {"body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+      {"request line over the limit", "GET /" + std::string(kMaxLine, 'a') + " HTTP/1.1\r\n\r\n"},
+      {"header line over the limit",
+       "GET / HTTP/1.1\r\nX: " + std::string(kMaxLine, 'a') + "\r\n\r\n"},
+      {"too many header lines", flood},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(parse(c.bytes, 4096)) << c.why;
+
+  std::string at_limit = "GET / HTTP/1.1\r\n";
+  for (size_t i = 0; i < kMaxHeaderLines; ++i) at_limit += "X-A: 1\r\n";
+  EXPECT_TRUE(parse(at_limit + "\r\n", 4096));
+}
+
+TEST(ReadRequest, ReadErrorEndsTheRequest) {
+  int calls = 0;
+  auto r = read_request_from([&](char* buf, size_t) -> long {
+    if (calls++ == 0) {
+      std::string s = "GET / HTTP/1.1\r\n";
+      std::copy(s.begin(), s.end(), buf);
+      return static_cast<long>(s.size());
+    }
+    return -1;
+  });
+  EXPECT_FALSE(r);
+}
+
+TEST(ResponseHead, FixedBlockThenRouteHeaders) {
+  EXPECT_EQ(response_head(404, {}, 9),
+            "HTTP/1.1 404 Not Found\r\n"
+            "Content-Length: 9\r\n"
+            "Connection: close\r\n"
+            "Access-Control-Allow-Origin: *\r\n"
+            "Access-Control-Allow-Headers: *\r\n"
+            "Access-Control-Allow-Methods: GET, POST, PATCH, PUT, MERGE, OPTIONS\r\n"
+            "Access-Control-Expose-Headers: x-csrf-token, sap-message\r\n"
+            "\r\n");
+  std::string h = response_head(200, {{"content-type", "application/json"}, {"X-A", "b"}}, 2);
+  EXPECT_NE(h.find("sap-message\r\ncontent-type: application/json\r\nX-A: b\r\n\r\n"),
+            std::string::npos);
+  struct Case {
+    uint16_t status;
+    const char* line;
+  } cases[] = {{200, "HTTP/1.1 200 OK\r\n"},
+               {201, "HTTP/1.1 201 Created\r\n"},
+               {204, "HTTP/1.1 204 No Content\r\n"},
+               {400, "HTTP/1.1 400 Bad Request\r\n"},
+               {401, "HTTP/1.1 401 Unauthorized\r\n"},
+               {403, "HTTP/1.1 403 Forbidden\r\n"},
+               {405, "HTTP/1.1 405 Method Not Allowed\r\n"},
+               {202, "HTTP/1.1 202 Status\r\n"},
+               {500, "HTTP/1.1 500 Status\r\n"}};
+  for (const auto& c : cases) EXPECT_EQ(response_head(c.status, {}, 0).rfind(c.line, 0), 0u);
+}
+
+}  // namespace

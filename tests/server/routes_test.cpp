@@ -1,0 +1,334 @@
+// The routes that the connection answers itself, driven in-process on a real data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "http/auth.h"
+#include "model/writer.h"
+#include "server/assets.h"
+#include "server/connection.h"
+#include "server/store.h"
+#include "server/temp_dir.h"
+#include "util/lang.h"
+
+namespace {
+
+constexpr uint16_t kPort = 4300;
+
+std::string basic(const std::string& user_pass) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (unsigned char c : user_pass) {
+    acc = (acc << 8) | c;
+    bits += 8;
+    while (bits >= 6) out += abc[(acc >> (bits -= 6)) & 63];
+  }
+  if (bits > 0) out += abc[(acc << (6 - bits)) & 63];
+  while (out.size() % 4) out += '=';
+  return "Basic " + out;
+}
+
+State client_with_users(const std::string& number) {
+  State s;
+  s.client = number;
+  s.client_name = "Client " + number;
+  s.users.push_back({"ADMIN", "Admin", "pw", {"SAP_ALL"}, ""});
+  s.users.push_back({"CLERK", "Clerk", "pw", {"SAP_BR_PURCHASER"}, ""});
+  return s;
+}
+
+struct RoutesTest : ::testing::Test {
+  TempDir dir;
+  std::shared_ptr<AppCtx> ctx = make_app_ctx(dir.str(), "");
+
+  Routed call(const std::string& method, const std::string& target, const std::string& body = "",
+              HeaderList headers = {}) {
+    Request r;
+    r.method = method;
+    size_t q = target.find('?');
+    r.path = url_decode(target.substr(0, q));
+    if (q != std::string::npos) r.query = target.substr(q + 1);
+    headers.insert(headers.begin(), {"host", "localhost:4300"});
+    r.headers = headers;
+    r.body = body;
+    r.today = "2025-03-01";
+    r.now = "2025-03-01T10:00:00";
+    r.base_url = "http://localhost:4300";
+    return route_request(*ctx, r, kPort);
+  }
+  void put_client(const State& s) {
+    spill(dir.file("client-" + s.client + ".json"), write_state_json(s));
+  }
+};
+
+TEST_F(RoutesTest, OnlyLoopbackHostsAreAnswered) {
+  struct Case {
+    const char* host;
+    bool allowed;
+  } cases[] = {
+      {"localhost", true},
+      {"localhost:4300", true},
+      {"LOCALHOST:4300", true},
+      {"127.0.0.1", true},
+      {"127.0.0.1:4300", true},
+      {"[::1]:4300", true},
+      {"localhost:4301", false},
+      {"evil.example", false},
+      {"evil.example:4300", false},
+      {"127.0.0.1.evil", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    Request r;
+    r.headers = {{"host", c.host}};
+    EXPECT_EQ(host_allowed(r, kPort), c.allowed) << c.host;
+  }
+  Request none;
+  EXPECT_FALSE(host_allowed(none, kPort));
+  Request evil;
+  evil.method = "GET";
+  evil.path = "/api/clients";
+  evil.headers = {{"host", "rebound.example"}};
+  EXPECT_EQ(route_request(*ctx, evil, kPort).response.status, 403);
+}
+
+TEST_F(RoutesTest, ClientListOfAnEmptyFolderHoldsTheDemoClient) {
+  Routed r = call("GET", "/api/clients");
+  EXPECT_EQ(r.response.status, 200);
+  EXPECT_EQ(r.response.headers, (HeaderList{{"content-type", "application/json"}}));
+  EXPECT_EQ(r.response.body,
+            "{\"clients\":[{\"client\":\"100\",\"name\":\"Zelbo DEMO\"}],\"mode\":\"local\","
+            "\"version\":\"1.0.0\"}");
+}
+
+TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
+  put_client(client_with_users("200"));
+  put_client(client_with_users("100"));
+  spill(dir.file("client-300.json"), "{broken");
+  spill(dir.file("client-.json"), "{\"client_name\":\"odd\"}");
+  spill(dir.file("notes.json"), "{}");
+  // A cached client is named from the cache, not its file.
+  State cached = client_with_users("400");
+  put_client(cached);
+  cached.client_name = "renamed";
+  save_client(*ctx, cached);
+  spill(dir.file("client-400.json"), "{\"client_name\":\"stale\"}");
+  EXPECT_EQ(call("GET", "/api/%63lients").response.body,
+            "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
+            "{\"client\":\"100\",\"name\":\"Client 100\"},"
+            "{\"client\":\"200\",\"name\":\"Client 200\"},{\"client\":\"300\",\"name\":\"\"},"
+            "{\"client\":\"400\",\"name\":\"renamed\"}],\"mode\":\"local\",\"version\":\"1.0.0\"}");
+}
+
+TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
+  put_client(client_with_users("200"));
+  struct Case {
+    const char* target;
+    const char* body;
+    const char* error;
+  } cases[] = {
+      {"/api/wizard", "{\"client\":\"200\"}", "Il client 200 esiste già"},
+      {"/api/wizard?sap-language=en", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Il client 200 esiste già"},
+      {"/api/wizard", "{\"client\":\"200\",\"overwrite\":\"true\"}", "Il client 200 esiste già"},
+      {"/api/wizard", "{\"client\":\"200\",\"overwrite\":1}", "Il client 200 esiste già"},
+  };
+  for (const auto& c : cases) {
+    Routed r = call("POST", c.target, c.body);
+    EXPECT_EQ(r.response.status, 200);
+    EXPECT_EQ(r.response.body, std::string("{\"error\":\"") + c.error + "\"}") << c.body;
+  }
+  Routed r =
+      call("POST", "/api/wizard", "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\"}");
+  EXPECT_NE(r.response.body.find("\"ok\":true"), std::string::npos) << r.response.body;
+  EXPECT_NE(slurp(dir.file("client-200.json")), write_state_json(client_with_users("200")));
+}
+
+TEST_F(RoutesTest, WizardCreatesSavesAndAnswers) {
+  Routed r = call("POST", "/api/wizard",
+                  "{\"client\":\"250\",\"client_name\":\"Corso\",\"mode\":\"empty\"}");
+  EXPECT_EQ(r.response.status, 200);
+  auto saved = get_client(*ctx, "250", "2025-03-01", "it");
+  ASSERT_TRUE(saved);
+  nlohmann::json log =
+      saved->log.empty() ? nlohmann::json(nullptr) : nlohmann::json(saved->log.back().msg);
+  EXPECT_EQ(r.response.body,
+            "{\"client\":\"250\",\"log\":" + log.dump() + ",\"name\":\"Corso\",\"ok\":true}");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("client-250.json")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-250.tmp")));
+
+  // A body without "client" means client 100, which now exists.
+  put_client(client_with_users("100"));
+  EXPECT_EQ(call("POST", "/api/wizard", "not json").response.body,
+            "{\"error\":\"Il client 100 esiste già\"}");
+  // create_client's own refusal comes back as a 200 with its message.
+  r = call("POST", "/api/wizard?sap-language=en", "{\"client\":\"20\"}");
+  EXPECT_EQ(r.response.status, 200);
+  EXPECT_EQ(r.response.body, "{\"error\":\"Client must be 3 digits (e.g. 200)\"}");
+  set_lang(Lang::it);
+}
+
+TEST_F(RoutesTest, ChangingRoutesRefuseAForeignOrigin) {
+  HeaderList foreign = {{"origin", "https://evil.example"}};
+  EXPECT_EQ(call("POST", "/api/wizard", "{\"client\":\"260\"}", foreign).response.status, 403);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-260.json")));
+  Routed apply = call("POST", "/api/update/apply", "", foreign);
+  EXPECT_EQ(apply.response.status, 403);
+  EXPECT_FALSE(apply.start_update);
+  EXPECT_EQ(call("POST", "/api/client/delete", "", foreign).response.status, 403);
+
+  Request r;
+  for (const char* own : {"http://localhost:4300", "http://127.0.0.1:4300", "http://[::1]:4300"}) {
+    r.headers = {{"origin", own}};
+    EXPECT_TRUE(origin_allowed(r, kPort)) << own;
+  }
+  for (const char* other :
+       {"null", "http://localhost:4301", "http://localhost", "https://localhost:4300"}) {
+    r.headers = {{"origin", other}};
+    EXPECT_FALSE(origin_allowed(r, kPort)) << other;
+  }
+}
+
+TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {
+  State s = client_with_users("200");
+  save_client(*ctx, s);
+  put_client(client_with_users("100"));
+  struct Case {
+    HeaderList headers;
+    uint16_t status;
+  } refused[] = {
+      {{}, 403},
+      {{{"authorization", basic("CLERK:pw")}}, 403},
+      {{{"authorization", basic("ADMIN:wrong")}}, 403},
+  };
+  for (const auto& c : refused) {
+    Routed r = call("POST", "/api/client/delete?sap-client=200", "", c.headers);
+    EXPECT_EQ(r.response.status, c.status);
+    EXPECT_EQ(r.response.body, "{\"ok\":false}");
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.file("client-200.json")));
+
+  HeaderList admin = {{"authorization", basic("admin:pw")}};
+  Routed r = call("POST", "/api/client/delete?sap-client=100", "", admin);
+  EXPECT_EQ(r.response.body, "{\"ok\":true}");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("client-100.json")));
+
+  r = call("POST", "/api/client/delete", "", {{"sap-client", "200"}, admin[0]});
+  EXPECT_EQ(r.response.status, 200);
+  EXPECT_EQ(r.response.body, "{\"ok\":true}");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-200.json")));
+  EXPECT_FALSE(get_client(*ctx, "200", "2025-03-01", "it"));
+}
+
+TEST_F(RoutesTest, ClientResolution) {
+  put_client(client_with_users("200"));
+  spill(dir.file("client-100.json"), "unreadable");  // so "100" resolves to no data
+  auto missing = [](const std::string& n) {
+    return "{\"error\":\"Client " + n + " non esiste / does not exist\"}";
+  };
+  struct Case {
+    const char* target;
+    HeaderList headers;
+    const char* resolved;
+  } cases[] = {
+      {"/api/ping?sap-client=999", {}, "999"},
+      {"/api/ping?sap-client=200", {}, "200"},
+      {"/api/ping?sap-client=", {{"sap-client", "200"}}, "200"},
+      {"/api/ping", {{"sap-client", ""}, {"sap-client", "200"}}, "100"},
+      {"/api/ping", {}, "100"},
+      {"/sap/opu/odata/sap/X?sap-client=abc", {}, "abc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolve_client([&] {
+                Request r;
+                size_t q = std::string(c.target).find('?');
+                if (q != std::string::npos) r.query = std::string(c.target).substr(q + 1);
+                r.headers = c.headers;
+                return r;
+              }()),
+              c.resolved)
+        << c.target;
+  }
+  Routed r = call("GET", "/api/ping?sap-client=999");
+  EXPECT_EQ(r.response.status, 404);
+  EXPECT_EQ(r.response.body, missing("999"));
+  EXPECT_EQ(call("POST", "/api/client/delete?sap-client=999").response.body, missing("999"));
+  EXPECT_NE(call("GET", "/api/ping?sap-client=200").response.body, missing("200"));
+  EXPECT_EQ(call("GET", "/api/wizard").response.body, missing("100"));
+}
+
+TEST_F(RoutesTest, UpdateStatusAndStart) {
+  Routed r = call("GET", "/api/update");
+  EXPECT_EQ(r.response.status, 200);
+  EXPECT_EQ(r.response.body, "{\"available\":false,\"checked\":false,\"current\":\"1.0.0\"}");
+  r = call("POST", "/api/update/apply");
+  EXPECT_EQ(r.response.status, 202);
+  EXPECT_EQ(r.response.body, "{\"ok\":true}");
+  EXPECT_TRUE(r.start_update);
+  EXPECT_FALSE(call("GET", "/api/update/apply").start_update);
+}
+
+TEST_F(RoutesTest, HeadOnlyOnApiPathsAndExactAssetHits) {
+  put_client(client_with_users("200"));
+  EXPECT_TRUE(call("HEAD", "/api/ping?sap-client=200").head_only);
+  EXPECT_FALSE(call("GET", "/api/ping?sap-client=200").head_only);
+  Routed missing = call("HEAD", "/nothing");
+  EXPECT_FALSE(missing.head_only);
+  EXPECT_EQ(missing.response.status, 404);
+  EXPECT_EQ(missing.response.body, "not found");
+}
+
+TEST(Assets, ContentTypeByExtension) {
+  struct Case {
+    const char* path;
+    const char* type;
+  } cases[] = {
+      {"/app/app.js", "application/javascript; charset=utf-8"},
+      {"/x.md", "text/markdown; charset=utf-8"},
+      {"/app/app.css", "text/css; charset=utf-8"},
+      {"/icon.svg", "image/svg+xml"},
+      {"/icon-192.png", "image/png"},
+      {"/favicon.ico", "image/x-icon"},
+      {"/t.csv", "text/csv; charset=utf-8"},
+      {"/m.pdf", "application/pdf"},
+      {"/index.html", "text/html; charset=utf-8"},
+      {"/site.json", "application/json"},
+      {"/app/manifest.webmanifest", "application/octet-stream"},
+      {"/a.JS", "application/octet-stream"},
+      {"/.js", "application/octet-stream"},
+      {"/dir.js/file", "application/octet-stream"},
+      {"/noext", "application/octet-stream"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(content_type_of(c.path), c.type) << c.path;
+}
+
+TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
+  bool head_only;
+  for (size_t i = 0; i < kEmbeddedAssetCount; ++i) {
+    const EmbeddedAsset& a = kEmbeddedAssets[i];
+    Response r = serve_asset(a.path, "HEAD", &head_only);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(head_only);
+    EXPECT_EQ(r.body, a.body);
+    EXPECT_EQ(r.headers, (HeaderList{{"Content-Type", std::string(content_type_of(a.path))},
+                                     {"Cache-Control", "no-cache"}}));
+    if (i > 0) EXPECT_LT(kEmbeddedAssets[i - 1].path, a.path);
+  }
+  if (const EmbeddedAsset* page = find_asset("/app/index.html")) {
+    Response r = serve_asset("/app", "HEAD", &head_only);
+    EXPECT_FALSE(head_only);
+    EXPECT_EQ(r.body, page->body);
+    EXPECT_EQ(r.headers, (HeaderList{{"Content-Type", "text/html; charset=utf-8"}}));
+    EXPECT_EQ(serve_asset("/app/", "GET", &head_only).headers.size(), 2u);
+  }
+  for (const char* path : {"/App/app.js", "/app/app.js/", "/nothing", "/api", "/app/x/.."}) {
+    Response r = serve_asset(path, "GET", &head_only);
+    EXPECT_EQ(r.status, 404) << path;
+    EXPECT_EQ(r.body, "not found");
+    EXPECT_TRUE(r.headers.empty());
+  }
+}
+
+}  // namespace
