@@ -1,0 +1,17 @@
+// The framework's master-data transactions: BP creates a business partner, FS00 a G/L account,
+// SU01 creates or changes a user, and the report UKM_BP shows every customer's credit exposure.
+//
+// Each creating handler checks everything before it changes the State, so a failure leaves the
+// State as it was even on the runner that makes no copy; the one exception is the number that BP
+// draws for a partner without id before its duplicate check.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/result.h"
+#include "util/result.h"
+
+Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params);
+Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params);
+TxResult tx_ukm_bp(TxCtx& ctx, const nlohmann::json& params);
+Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params);

@@ -1,0 +1,28 @@
+// What the framework's report transactions share: how they read whole-number parameters and the
+// month of a posting date, how they find the account of every journal line, and the shape of
+// their result (type 'I', the table as the main table, "{} rows selected").
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/result.h"
+#include "model/records.h"
+
+// The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
+int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
+
+// The whole number in characters 6 and 7 of a date text, 0 when there is none.
+int32_t date_month(std::string_view date);
+
+TxResult report_result(ReportTable table, std::vector<std::string> calc);
+
+// The chart by account id, built once per run so that looking up every journal line's account
+// does not scan the chart each time. The first account of an id wins, as in every lookup.
+using ChartIndex = std::map<std::string_view, const GlAccount*>;
+ChartIndex index_chart(const std::vector<GlAccount>& chart);
+const GlAccount* find_account(const ChartIndex& chart, std::string_view id);

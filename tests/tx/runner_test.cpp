@@ -1,0 +1,176 @@
+#include "tx/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tx/fixture.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kToday = "2025-03-15";
+const std::string kNow = "2025-03-15T10:00:00";
+
+Result<TxResult> run(State& s, const User& u, std::string_view code, const json& params) {
+  return run_transaction(s, u, code, params, kToday, kNow);
+}
+
+TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
+  LangScope en(Lang::en);
+  struct Case {
+    User user;
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {fixture::user("ADMIN", {"SAP_ALL"}), "fb50", "Transaction fb50 does not exist"},
+      {fixture::user("ADMIN", {"SAP_ALL"}), "", "Transaction  does not exist"},
+      {fixture::user("MARIO", {"SAP_BR_PURCHASER", "SAP_BR_CFO"}), "FB50",
+       "You are not authorized to use transaction FB50 (user MARIO, roles: SAP_BR_PURCHASER, "
+       "SAP_BR_CFO)"},
+      {fixture::user("NOBODY", {}), "FB03",
+       "You are not authorized to use transaction FB03 (user NOBODY, roles: )"},
+  };
+  for (const Case& c : cases) {
+    State s = fixture::client();
+    const State before = s;
+    Result<TxResult> r = run(s, c.user, c.code, json::object());
+    ASSERT_FALSE(r) << c.code;
+    EXPECT_EQ(r.error(), c.message);
+    EXPECT_EQ(s, before);
+  }
+}
+
+TEST(RunTransaction, SpeaksTheThreadsLanguage) {
+  LangScope it(Lang::it);
+  State s = fixture::client();
+  EXPECT_EQ(run(s, fixture::user("A", {"SAP_ALL"}), "XX", {}).error(),
+            "La transazione XX non esiste");
+  EXPECT_EQ(run(s, fixture::user("B", {"SAP_BR_CFO"}), "SU01", {}).error(),
+            "Nessuna autorizzazione per la transazione SU01 (utente B, ruoli: SAP_BR_CFO)");
+}
+
+TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
+  LangScope en(Lang::en);
+  State s = fixture::client();
+  const User admin = fixture::user("ADMIN", {"SAP_ALL"});
+  ASSERT_TRUE(run(s, admin, "SU01", {{"id", "first"}}));
+  const State before = s;
+
+  // BP without a name fails after nothing; BP with a duplicate id fails after drawing nothing
+  // either, but a partner without id draws a number before its duplicate check.
+  s.bps.push_back(fixture::partner("10300001"));
+  const State with_partner = s;
+  Result<TxResult> dup = run(s, admin, "BP", {{"name", "X"}, {"cust", true}});
+  ASSERT_FALSE(dup);
+  EXPECT_EQ(dup.error(), "BP 10300001 already exists");
+  EXPECT_EQ(s, with_partner) << "the number drawn by the failed run must not stay consumed";
+  s = before;
+
+  EXPECT_FALSE(run(s, admin, "BP", {{"cust", true}}));
+  EXPECT_EQ(s, before);
+
+  for (const char* report : {"PFCG", "SM20", "UKM_BP", "FAGLB03"}) {
+    Result<TxResult> r = run(s, admin, report, json::object());
+    ASSERT_TRUE(r) << report << ": " << r.error();
+    EXPECT_EQ(s, before) << report;
+  }
+}
+
+TEST(RunTransaction, CommitsTheCopyWithOneLogEntry) {
+  State s = fixture::client();
+  Result<TxResult> r =
+      run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_EQ(s.bps.size(), 1u);
+  EXPECT_EQ(s.bps[0].id, "10300001");
+  EXPECT_EQ(s.numbers.at("BP"), 10300001u);
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", r->message}));
+}
+
+// The master transactions are logged even when their handler changed nothing.
+TEST(RunTransaction, LogsARunThatChangedNothing) {
+  State s = fixture::client();
+  s.users.push_back(fixture::user("ADMIN", {"SAP_ALL"}));
+  ASSERT_TRUE(run(s, s.users[0], "SU01", {{"id", "ADMIN"}}));
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].tx, "SU01");
+}
+
+TEST(RunTransaction, KeepsTheNewest400LogEntries) {
+  State s = fixture::client();
+  const User admin = fixture::user("ADMIN", {"SAP_ALL"});
+  auto run_n = [&](int from, int to) {
+    for (int i = from; i <= to; ++i)
+      ASSERT_TRUE(run(s, admin, "SU01", {{"id", "U" + std::to_string(i)}}));
+  };
+  run_n(1, 400);
+  ASSERT_EQ(s.log.size(), 400u);
+  EXPECT_EQ(s.log.front().msg, "Utente U1 creato");
+  run_n(401, 401);
+  ASSERT_EQ(s.log.size(), 400u);
+  EXPECT_EQ(s.log.front().msg, "Utente U2 creato");
+  EXPECT_EQ(s.log.back().msg, "Utente U401 creato");
+  run_n(402, 500);
+  ASSERT_EQ(s.log.size(), 400u);
+  EXPECT_EQ(s.log.front().msg, "Utente U101 creato");
+  EXPECT_EQ(s.log.back().msg, "Utente U500 creato");
+}
+
+TEST(AppendLog, TrimsAnOverlongLogFromTheFront) {
+  State s;
+  for (int i = 0; i < 450; ++i) s.log.push_back(LogEntry{"t", "u", "X", std::to_string(i)});
+  append_log(s, "ts", "me", "SU01", "new");
+  ASSERT_EQ(s.log.size(), 400u);
+  EXPECT_EQ(s.log.front().msg, "51");
+  EXPECT_EQ(s.log.back(), (LogEntry{"ts", "me", "SU01", "new"}));
+}
+
+class RunAs : public ::testing::Test {
+ protected:
+  void TearDown() override { unsetenv("ZB_DEBUG"); }
+};
+
+TEST_F(RunAs, SkipsRolesCopyAndLogAndKeepsWhatAFailureChanged) {
+  LangScope en(Lang::en);
+  State s = fixture::client();
+  Result<TxResult> ok = run_transaction_as(s, "NOBODY", kToday, "SU01", {{"id", "new"}});
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(s.users.back().id, "NEW");
+  EXPECT_TRUE(s.log.empty());
+
+  s.bps.push_back(fixture::partner("10300001"));
+  Result<TxResult> dup =
+      run_transaction_as(s, "SIMULATOR", kToday, "BP", {{"name", "X"}, {"cust", 1}});
+  ASSERT_FALSE(dup);
+  EXPECT_EQ(dup.error(), "BP 10300001 already exists");
+  EXPECT_EQ(s.numbers.at("BP"), 10300001u);
+
+  const State before = s;
+  Result<TxResult> none = run_transaction_as(s, "SIMULATOR", kToday, "fb50", json::object());
+  EXPECT_EQ(none.error(), "Transaction not implemented");
+  EXPECT_EQ(s, before);
+}
+
+TEST_F(RunAs, PrintsFailuresWhenDebugging) {
+  LangScope en(Lang::en);
+  State s = fixture::client();
+  testing::internal::CaptureStderr();
+  ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "BP", {{"cust", 1}}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  setenv("ZB_DEBUG", "", 1);
+  testing::internal::CaptureStderr();
+  ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "BP", {{"cust", 1}}));
+  ASSERT_TRUE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "SU01", {{"id", "X"}}));
+  ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-03", "NOPE", json::object()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "SIM BP 2025-01-02: Fill in required entry field 'Nome'\n"
+            "SIM NOPE 2025-01-03: Transaction not implemented\n");
+}
+
+}  // namespace
