@@ -42,4 +42,28 @@ TEST(Funds, BudgetLessOpenCommitmentsLessActuals) {
   EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 699.99);
 }
 
+TEST(Funds, ActualsFollowTheJournalAsItChanges) {
+  State st;
+  st.budget = {FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 1000}};
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 1000);
+  st.journal.push_back(posting(2025, "", 100));
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 900);
+  st.journal.push_back(posting(2025, "", 50));
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 850);
+
+  // The last entry rewritten, the journal cut back, a copy, another State in the same place.
+  st.journal.back() = posting(2025, "", 70);
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 830);
+  st.journal.pop_back();
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 900);
+  State copy = st;
+  copy.journal.push_back(posting(2025, "", 1));
+  EXPECT_DOUBLE_EQ(budget_available(copy, "FC01", "EXP", 2025), 899);
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 900);
+  st = State{};
+  st.budget = {FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 1000}};
+  st.journal.push_back(posting(2025, "", 5));
+  EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 995);
+}
+
 }  // namespace

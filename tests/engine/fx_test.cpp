@@ -20,8 +20,8 @@ TEST(FxRate, FindsTheRateValidOnTheDate) {
     double rate;
   };
   const Case cases[] = {
-      {"USD", "2025-02-15", 1.10}, {"USD", "2025-03-01", 1.20}, {"USD", "2099-01-01", 1.20},
-      {"USD", "2024-12-31", 1.10},  // none valid yet: the earliest
+      {"USD", "2025-02-15", 1.10}, {"USD", "2025-03-01", 1.20},
+      {"USD", "2099-01-01", 1.20}, {"USD", "2024-12-31", 1.10},  // none valid yet: the earliest
       {"GBP", "2025-06-30", 0.82},  // equal dates: the last in the table
       {"GBP", "2024-12-15", 0.90}, {"CHF", "2024-06-30", 0.95},  // earliest fallback: the first of
                                                                  // equal dates

@@ -9,7 +9,8 @@
 // consumption of commitments), and nothing after that can fail.
 //
 // Every lookup it makes is over master data or, for the availability control of a company with
-// funds management, one pass over the journal per controlled pair; none is quadratic.
+// funds management, the actuals of the journal, which funds.cpp keeps summed as the journal
+// grows; none is quadratic in the size of the journal.
 #pragma once
 
 #include <cstdint>
