@@ -54,7 +54,7 @@ double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std
 
 struct CreditExposure {
   double open_items = 0.0;   // uncleared lines of the customer on receivables accounts
-  double open_orders = 0.0;  // the not yet billed part of its sales orders, tax included
+  double open_orders = 0.0;  // what its sales orders hold not yet billed, tax included
 };
 CreditExposure credit_exposure(const State& state, std::string_view customer);
 
