@@ -173,6 +173,7 @@ TEST(ClientFileReader, EachValueTypeTakesOnlyItsJsonValues) {
       {at(text, "[\"a\"]"), refused},
       {at(text, R"("\ud800")"), refused},
       {at(text, R"("\ud800x")"), refused},
+      {at(text, R"("\ud800\u0041")"), refused},
       {at(text, R"("\udc00\ud800")"), refused},
       {at(text, R"("\x")"), refused},
       {at(text, R"("\u12")"), refused},
