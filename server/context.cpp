@@ -47,4 +47,7 @@ Stamp now_stamp() { return stamp_of(platform::now_unix_seconds()); }
 
 std::string exe_dir() { return platform::executable_dir(); }
 
-std::string data_dir_of(const std::string& dir) { return dir.empty() ? "data" : dir + "/data"; }
+std::string data_dir_of(const std::string& dir) {
+  if (dir.empty()) return "data";
+  return dir.back() == '/' ? dir + "data" : dir + "/data";
+}

@@ -121,7 +121,7 @@ std::optional<State> get_client(AppCtx& ctx, const std::string& number, const st
 
 void save_client(AppCtx& ctx, State& s) {
   seal_passwords(s);
-  {
+  if (is_client_number(s.client)) {
     auto locks = client_locks(ctx, s.client);
     std::lock_guard<std::mutex> save(locks->save);
     write_client_file(ctx, s);

@@ -162,6 +162,28 @@ TEST_F(Running, ConcurrentChangesOfOneClientBothLand) {
   EXPECT_EQ(found, kWriters);
 }
 
+TEST_F(Running, ConcurrentOverwritesLeaveFileAndCacheAgreeing) {
+  constexpr int kWriters = 8;
+  std::vector<std::thread> writers;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      Reply r = harness::request(port, "POST", "/api/wizard",
+                                 "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\","
+                                 "\"client_name\":\"Writer " +
+                                     std::to_string(i) + "\"}");
+      if (r.body.find("\"ok\":true") != std::string::npos) ++ok;
+    });
+  }
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(ok.load(), kWriters);
+  auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-200.json"));
+  std::string listed =
+      "{\"client\":\"200\",\"name\":\"" + file["client_name"].get<std::string>() + "\"}";
+  EXPECT_NE(get("/api/clients").body.find(listed), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(server->data_dir() + "/client-200.tmp"));
+}
+
 TEST_F(Running, MalformedInputEndsTheConnectionOrIsAnswered) {
   std::string flood = "GET /api/clients HTTP/1.1\r\n";
   for (int i = 0; i < 300; ++i) flood += "X-Flood: " + std::to_string(i) + "\r\n";
