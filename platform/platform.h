@@ -84,6 +84,12 @@ struct ProcessOutput {
 // Runs `program` to its end with its standard output and standard error captured.
 ProcessOutput run_process(const std::string& program, const std::vector<std::string>& args);
 
+// The arguments the running process was started with, without the program's own name.
+std::vector<std::string> process_args();
+
+// Lets everyone read and run the file and its owner write it (0755).
+bool make_executable(const std::string& path, std::string* error);
+
 // Opens an address with the desktop's default browser; a failure is ignored.
 void open_browser(const std::string& url);
 

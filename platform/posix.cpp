@@ -375,6 +375,25 @@ ProcessOutput run_process(const std::string& program, const std::vector<std::str
   return r;
 }
 
+std::vector<std::string> process_args() {
+  std::string all;
+  if (read_file("/proc/self/cmdline", &all, nullptr) != ReadStatus::ok) return {};
+  // One NUL after every argument, the program's name first.
+  std::vector<std::string> args;
+  size_t start = all.find('\0');
+  while (start != std::string::npos && start + 1 < all.size()) {
+    size_t end = all.find('\0', start + 1);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start + 1, end - start - 1));
+    start = end;
+  }
+  return args;
+}
+
+bool make_executable(const std::string& path, std::string* error) {
+  return chmod(path.c_str(), 0755) == 0 || fail(error, errno);
+}
+
 void open_browser(const std::string& url) {
   // xdg-open talks on the console when no desktop is there; the banner already shows the address.
   FileActions fa;
