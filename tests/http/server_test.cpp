@@ -298,7 +298,8 @@ struct BusyPort {
 TEST(StartUp, BusyPortMovesToTheNext) {
   TempDir dir;
   place_quick_client_100(dir);
-  BusyPort busy(4300, 4398);
+  // The two start-up tests search separate ranges, so that they may run side by side.
+  BusyPort busy(4300, 4349);
   ASSERT_NE(busy.port, 0);
   Server s(dir.path, {"--no-browser", "--no-update", "--port", std::to_string(busy.port)});
   EXPECT_EQ(s.port(), busy.port + 1);
@@ -308,7 +309,7 @@ TEST(StartUp, BusyPortMovesToTheNext) {
 TEST(StartUp, WaitPortWaitsForTheSamePort) {
   TempDir dir;
   place_quick_client_100(dir);
-  BusyPort busy(4300, 4398);
+  BusyPort busy(4350, 4398);
   ASSERT_NE(busy.port, 0);
   Server s(dir.path,
            {"--wait-port", "--no-browser", "--no-update", "--port", std::to_string(busy.port)});
