@@ -72,8 +72,8 @@ Next next_item(JsonCursor& c, char close, bool first);
 // Reads an object member's key and the colon after it.
 bool read_key(JsonCursor& c, std::string_view& key);
 
-// A number converted to double; false only when it is too large for one. A number too small for
-// a double becomes the nearest one, a zero of its sign.
+// A token that read_number gave, converted to double; false only when it is too large for one. A
+// number too small for a double becomes the nearest one, a zero of its sign.
 bool number_to_double(std::string_view token, double& out);
 
 enum class IntRead { ok, not_integer, out_of_range };
