@@ -29,6 +29,10 @@ std::string last_error_text();
 
 void sleep_ms(unsigned ms);
 
+// A write to a pipe or socket whose reader has gone fails with an error instead of ending the
+// process (a console piped into a program that quit, a TLS peer that hung up).
+void ignore_broken_pipes();
+
 // An environment variable; false when it is not set.
 bool get_env(const char* name, std::string* value);
 

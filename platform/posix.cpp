@@ -130,6 +130,8 @@ void sleep_ms(unsigned ms) {
   }
 }
 
+void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+
 bool get_env(const char* name, std::string* value) {
   const char* v = std::getenv(name);
   if (!v) return false;

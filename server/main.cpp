@@ -68,6 +68,7 @@ bool start_detached(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
   platform::create_dirs(data_dir, nullptr);

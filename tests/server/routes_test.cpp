@@ -314,7 +314,9 @@ TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
     EXPECT_EQ(r.body, a.body);
     EXPECT_EQ(r.headers, (HeaderList{{"Content-Type", std::string(content_type_of(a.path))},
                                      {"Cache-Control", "no-cache"}}));
-    if (i > 0) EXPECT_LT(kEmbeddedAssets[i - 1].path, a.path);
+    if (i > 0) {
+      EXPECT_LT(kEmbeddedAssets[i - 1].path, a.path);
+    }
   }
   if (const EmbeddedAsset* page = find_asset("/app/index.html")) {
     Response r = serve_asset("/app", "HEAD", &head_only);
