@@ -229,6 +229,7 @@ bool read_list(JsonCursor& c, std::vector<T>& v, const Where& w) {
     Next next = next_item(c, ']', first);
     if (next == Next::failed) return false;
     if (next == Next::end) return true;
+    if (first) v.reserve(4);  // item lists are short: skip their first regrowths
     if (!read_value(c, v.emplace_back(), w)) return false;
   }
 }
