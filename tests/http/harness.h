@@ -175,22 +175,24 @@ inline bool send_text(int fd, const std::string& bytes) {
 }
 
 // Sends `bytes` as they are and reads the whole answer.
-inline Reply send_raw(uint16_t port, const std::string& bytes) {
+inline Reply send_raw(uint16_t port, const std::string& bytes,
+                      std::chrono::milliseconds limit = 20s) {
   int fd = connect_to(port);
   if (fd < 0) return {};
   send_text(fd, bytes);
-  Reply r = parse_reply(read_all(fd));
+  Reply r = parse_reply(read_all(fd, limit));
   close(fd);
   return r;
 }
 
 inline Reply request(uint16_t port, const std::string& method, const std::string& target,
-                     const std::string& body = "", const std::string& extra_headers = "") {
+                     const std::string& body = "", const std::string& extra_headers = "",
+                     std::chrono::milliseconds limit = 20s) {
   std::string text = method + " " + target +
                      " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
                      extra_headers;
   if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  return send_raw(port, text + "\r\n" + body);
+  return send_raw(port, text + "\r\n" + body, limit);
 }
 
 }  // namespace harness

@@ -248,7 +248,8 @@ TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
     ASSERT_TRUE(s.wait_for(kCreating, 120s));
     // A request for a client waits while client 100 is being created, so its answer comes after
     // the file.
-    Reply r = harness::request(port, "GET", "/api/ping");
+    // The simulation of months of history may take its time, under a sanitizer all the more.
+    Reply r = harness::request(port, "GET", "/api/ping", "", "", 240s);
     EXPECT_EQ(r.body.find("non esiste"), std::string::npos) << r.body;
     bytes = slurp(file);
     ASSERT_FALSE(bytes.empty());
