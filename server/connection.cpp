@@ -44,8 +44,11 @@ Response update_status_reply(AppCtx& ctx) {
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   nlohmann::json params = nlohmann::json::parse(req.body, nullptr, false);
   if (params.is_discarded()) params = nullptr;
-  std::string number = json_text(params, "client");
-  if (number.empty()) number = "100";
+  // The number creation will use, so that the existence check and the client created can never
+  // disagree (a missing "client" is 100, " 200 " is 200). Parameters that creation refuses skip
+  // the check and are answered with creation's own message below.
+  auto parsed = read_client_params(params);
+  std::string number = parsed ? parsed->client : std::string();
 
   // The check, the creation and the save form one change of that client.
   std::shared_ptr<ClientLocks> locks;
