@@ -26,7 +26,7 @@ TEST(Dispatcher, MatchesTheWholeCodeExactly) {
       {"FAGLGVTR", ""},
       {"S_ALR_87013611", ""},
       {"BP", "Fill in required entry field 'Nome'"},
-      {"FB50", "Transaction FB50 is not available yet"},
+      {"FBS1", "Transaction FBS1 is not available yet"},
       {"FAGL_FCV", "Transaction FAGL_FCV is not available yet"},
       {"fb50", "Transaction not implemented"},
       {" FB50", "Transaction not implemented"},

@@ -5,6 +5,7 @@
 // it, so nothing pretends to have run. Adding a handler means changing its one row.
 #include "tx/dispatcher.h"
 
+#include "fi/gl_documents.h"
 #include "tx/balances.h"
 #include "tx/consolidation.h"
 #include "tx/master_data.h"
@@ -25,8 +26,12 @@ struct DispatchRow {
 constexpr DispatchRow kDispatch[] = {
     {"FS00",
      [](TxCtx& ctx, const json& params) -> Result<TxResult> { return tx_fs00(ctx, params); }},
-    {"FB50", nullptr},   // tx_fb50(ctx, params, false)
-    {"FB50L", nullptr},  // tx_fb50(ctx, params, true)
+    {"FB50",
+     [](TxCtx& ctx, const json& params) -> Result<TxResult> {
+       return tx_fb50(ctx, params, false);
+     }},
+    {"FB50L",
+     [](TxCtx& ctx, const json& params) -> Result<TxResult> { return tx_fb50(ctx, params, true); }},
     {"FBS1", nullptr},   // tx_fbs1(ctx, params)
     {"F.81", nullptr},   // tx_f_81(ctx, params)
     {"FB08", nullptr},   // tx_fb08(ctx, params)
