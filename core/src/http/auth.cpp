@@ -1,11 +1,89 @@
 #include "http/auth.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "platform/platform.h"
 #include "util/json_out.h"
 #include "util/lang.h"
 #include "util/password.h"
 #include "util/text.h"
 
 namespace {
+
+// Enough for every user of many clients; should it fill up, it starts afresh, which costs one
+// derivation per user and nothing else.
+constexpr size_t kMaxRemembered = 4096;
+constexpr size_t kKeyBytes = 32;
+
+std::atomic<uint64_t> derivations{0};
+
+struct Remembered {
+  std::mutex mu;
+  std::set<std::string> digests;
+  unsigned char key[kKeyBytes];
+  bool keyed = false;
+};
+
+Remembered& remembered() {
+  static Remembered* r = [] {
+    auto* made = new Remembered;  // lives as long as the process, also past the end of main
+    made->keyed = platform::secure_random(made->key, sizeof made->key);
+    return made;
+  }();
+  return *r;
+}
+
+void append_field(std::string& out, std::string_view field) {
+  // Each field is preceded by its length, so that no two different tuples give the same input.
+  out += std::to_string(field.size());
+  out += ':';
+  out += field;
+}
+
+// The HMAC of the four texts, or empty when the process has no key (no secure random source):
+// then nothing is remembered.
+std::string verification_digest(const Remembered& r, std::string_view client, std::string_view id,
+                                std::string_view stored, std::string_view given) {
+  if (!r.keyed) return {};
+  std::string input;
+  input.reserve(client.size() + id.size() + stored.size() + given.size() + 16);
+  append_field(input, client);
+  append_field(input, id);
+  append_field(input, stored);
+  append_field(input, given);
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (HMAC(EVP_sha256(), r.key, static_cast<int>(sizeof r.key),
+           reinterpret_cast<const unsigned char*>(input.data()), input.size(), mac,
+           &len) == nullptr)
+    return {};
+  return std::string(reinterpret_cast<const char*>(mac), len);
+}
+
+bool password_matches(std::string_view client, const User& u, std::string_view given) {
+  // A password still in the clear costs nothing to compare.
+  if (!is_sealed_password(u.pwd)) return verify_password(u.pwd, given);
+  Remembered& r = remembered();
+  std::string digest = verification_digest(r, client, u.id, u.pwd, given);
+  if (!digest.empty()) {
+    std::lock_guard<std::mutex> lock(r.mu);
+    if (r.digests.count(digest) != 0) return true;
+  }
+  // The derivation runs without the lock, so one slow login never holds up another.
+  ++derivations;
+  if (!verify_password(u.pwd, given)) return false;
+  if (!digest.empty()) {
+    std::lock_guard<std::mutex> lock(r.mu);
+    if (r.digests.size() >= kMaxRemembered) r.digests.clear();
+    r.digests.insert(std::move(digest));
+  }
+  return true;
+}
 
 int base64_value(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -36,7 +114,8 @@ std::string base64_decode(std::string_view s) {
   return out;
 }
 
-std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers) {
+std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers,
+                               std::string_view client) {
   const std::string* value = nullptr;
   for (const auto& [name, v] : headers) {
     if (ascii_iequal(name, "authorization")) {
@@ -54,7 +133,7 @@ std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList&
   std::string_view id = std::string_view(decoded).substr(0, colon);
   std::string_view password = std::string_view(decoded).substr(colon + 1);
   for (const User& u : users)
-    if (ascii_iequal(u.id, id) && verify_password(u.pwd, password)) return u;
+    if (ascii_iequal(u.id, id) && password_matches(client, u, password)) return u;
   return std::nullopt;
 }
 
@@ -68,3 +147,5 @@ Response unauthorized_response() {
   r.body += "}";
   return r;
 }
+
+uint64_t password_derivations() { return derivations.load(); }

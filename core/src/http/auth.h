@@ -1,7 +1,15 @@
-// Basic authentication against the users of the request's client. Nothing is kept between
-// requests: every request that needs a user is verified anew.
+// Basic authentication against the users of the request's client. The server keeps no login
+// state: every request that needs a user is verified anew.
+//
+// A stored password is a deliberately slow derivation, and the web client sends its credentials
+// with every click, so a successful verification is remembered for the life of the process. The
+// memory holds only an HMAC, under a key drawn at random when the process first needs it, of the
+// client, the user, the stored form and the password given: nothing of it can be read back into a
+// password, nothing is written anywhere, and a changed password or stored form simply misses it.
+// Failures are never remembered, so a refused password is refused on its own merits every time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +19,16 @@
 #include "model/records.h"
 
 // A copy of the first user whose id matches (ASCII case ignored) and whose password verifies
-// against the first "authorization" header; nothing in every other case.
-std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers);
+// against the first "authorization" header; nothing in every other case. `client` is the number
+// of the client the users belong to, part of what a remembered verification is keyed by.
+std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers,
+                               std::string_view client = {});
 
 // Lenient Base64: both RFC 4648 alphabets, every other byte skipped, leftover bits dropped.
 std::string base64_decode(std::string_view s);
 
 // 401 with the Basic challenge and the message in the thread's language.
 Response unauthorized_response();
+
+// How many password derivations `basic_auth` has run in this process.
+uint64_t password_derivations();

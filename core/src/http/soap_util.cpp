@@ -1,0 +1,54 @@
+#include "http/soap_util.h"
+
+namespace {
+
+constexpr std::string_view kEnvelopeStart =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<soap-env:Envelope xmlns:soap-env=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+
+}  // namespace
+
+std::string soap_fault(std::string_view text, std::string_view code) {
+  std::string out(kEnvelopeStart);
+  out += "<soap-env:Body><soap-env:Fault><faultcode>soap-env:";
+  out += code;
+  out += "</faultcode><faultstring xml:lang=\"en\">";
+  out += xml_escape(text);
+  out += "</faultstring></soap-env:Fault></soap-env:Body></soap-env:Envelope>";
+  return out;
+}
+
+std::string xml_escape(std::string_view text) {
+  // One pass gives the same text as the four replacements one after the other, since none of
+  // the replacements brings in a character that a later one would replace again except "&",
+  // which is replaced first.
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+Response xml_response(uint16_t status, std::string text) {
+  Response r;
+  r.status = status;
+  r.headers = {{"content-type", "application/xml; charset=utf-8"}};
+  r.body = std::move(text);
+  return r;
+}
