@@ -133,6 +133,15 @@ TEST(Lookups, CreditExposureCountsOpenReceivablesAndUnbilledOrders) {
   auto e = credit_exposure(st, "C1");
   EXPECT_DOUBLE_EQ(e.open_items, 1220);
   EXPECT_DOUBLE_EQ(e.open_orders, 732);
+
+  // The listing over all customers gives each one the figures it gets alone.
+  auto all = credit_exposures(st);
+  for (const char* id : {"C1", "C2"}) {
+    auto one = credit_exposure(st, id);
+    ASSERT_TRUE(all.count(id)) << id;
+    EXPECT_EQ(all.at(id).open_items, one.open_items) << id;
+    EXPECT_EQ(all.at(id).open_orders, one.open_orders) << id;
+  }
 }
 
 TEST(Lookups, LineProfitCenterTakesTheFirstRuleThatApplies) {

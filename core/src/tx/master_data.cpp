@@ -127,9 +127,11 @@ TxResult tx_ukm_bp(TxCtx& ctx, const nlohmann::json&) {
                                     {"exp", "Esposizione/Exposure", 'a'},
                                     {"use", "Utilizzo %/Utilization %", 'n'},
                                     {"risk", "Rischio/Risk", 's'}});
+  const auto exposures = credit_exposures(ctx.state);
   for (const Bp& bp : ctx.state.bps) {
     if (!bp.cust) continue;
-    CreditExposure ce = credit_exposure(ctx.state, bp.id);
+    auto found = exposures.find(bp.id);
+    CreditExposure ce = found == exposures.end() ? CreditExposure{} : found->second;
     double exp = round_cents(ce.open_items + ce.open_orders);
     double use = bp.credit_limit > 0 ? std::round(1000 * exp / bp.credit_limit) / 10 : 0.0;
     t.rows.push_back({{"ar", ce.open_items},

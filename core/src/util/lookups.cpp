@@ -1,5 +1,7 @@
 #include "util/lookups.h"
 
+#include <map>
+
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -139,27 +141,46 @@ double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std
   return latest ? latest->rate : 0.0;
 }
 
-CreditExposure credit_exposure(const State& state, std::string_view customer) {
-  CreditExposure e;
-  // Few lines belong to one customer, so the account is looked up only for those.
+namespace {
+// Sums the exposure of every customer that `wanted` accepts in one pass over the journal and the
+// sales orders, adding in list order, so a customer's figures are the same bits whether it is
+// asked for alone or together with all the others.
+template <class Wanted>
+std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state,
+                                                                 Wanted wanted) {
+  std::map<std::string, CreditExposure, std::less<>> out;
   for (const auto& d : state.journal) {
     for (const auto& l : d.lines) {
-      if (l.bp != customer || !l.clr.empty()) continue;
+      if (l.bp.empty() || !l.clr.empty() || !wanted(l.bp)) continue;
+      // The account is the first with its id, as everywhere; few lines pass the tests above.
       const GlAccount* acc = first_with_id(state.gl, l.gl);
-      if (acc && acc->recon == "AR") e.open_items += l.amt;
+      if (acc && acc->recon == "AR") out[l.bp].open_items += l.amt;
     }
   }
   for (const auto& so : state.sos) {
-    if (so.cust != customer) continue;
+    if (!wanted(so.cust)) continue;
     for (const auto& it : so.items) {
       if (it.qty <= 0) continue;
       double open = it.qty - it.bill_qty;
-      if (open > 0) e.open_orders += (it.net + it.tax) * open / it.qty;
+      if (open > 0) out[so.cust].open_orders += (it.net + it.tax) * open / it.qty;
     }
   }
-  e.open_items = round_cents(e.open_items);
-  e.open_orders = round_cents(e.open_orders);
-  return e;
+  for (auto& [id, e] : out) {
+    e.open_items = round_cents(e.open_items);
+    e.open_orders = round_cents(e.open_orders);
+  }
+  return out;
+}
+}  // namespace
+
+CreditExposure credit_exposure(const State& state, std::string_view customer) {
+  auto all = sum_exposures(state, [&](std::string_view id) { return id == customer; });
+  auto it = all.find(customer);
+  return it == all.end() ? CreditExposure{} : it->second;
+}
+
+std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state) {
+  return sum_exposures(state, [](std::string_view) { return true; });
 }
 
 std::string line_profit_center(const State& state, const Line& line) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,9 @@ struct CreditExposure {
   double open_orders = 0.0;  // what its sales orders hold not yet billed, tax included
 };
 CreditExposure credit_exposure(const State& state, std::string_view customer);
+// Every customer's exposure at once, for listings over all customers (one pass, same figures as
+// asking for each alone). A customer with nothing open is absent.
+std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state);
 
 // The line's profit center, else the one of its cost center, order, material or asset's cost
 // center, in that order, else "YB900". References that do not exist are passed over.
