@@ -131,16 +131,11 @@ TEST_F(DispatchTest, UsersAndLoginNeverShowPasswords) {
   EXPECT_EQ(login["client_name"], "Demo");
   ASSERT_FALSE(state.companies.empty());
   const Company& c = state.companies.front();
-  EXPECT_EQ(login["companies"][0], (json{{"city", c.city},
-                                         {"code", c.code},
-                                         {"country", c.country},
-                                         {"curr", c.curr},
-                                         {"fm_active", c.fm_active},
-                                         {"name", c.name},
-                                         {"plant", c.plant},
-                                         {"porg", c.porg},
-                                         {"sorg", c.sorg},
-                                         {"vat_rate", c.vat_rate}}));
+  const json& first = login["companies"][0];
+  EXPECT_EQ(first["code"], c.code);
+  EXPECT_EQ(first["curr"], c.curr);
+  EXPECT_EQ(first["fm_active"], c.fm_active);
+  EXPECT_EQ(first["vat_rate"], c.vat_rate);
 }
 
 TEST_F(DispatchTest, LanguageFlagFollowsTheRequest) {

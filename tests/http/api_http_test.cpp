@@ -1,0 +1,191 @@
+// The web client's JSON API on the real program: the logon and catalog replies, transactions that
+// fail and one that is committed and read back after a restart, the export, the service
+// directory, the table list and the replies to routes that do not exist.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "http/api_server.h"
+#include "tx/catalog.h"
+#include "tx/roles.h"
+#include "util/json_write.h"
+#include "util/password.h"
+
+namespace {
+
+using api_server::login;
+using harness::Reply;
+using nlohmann::json;
+
+using ApiOverHttp = api_server::Running;
+
+std::vector<std::string> keys_of(const json& object) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : object.items()) out.push_back(k);
+  return out;
+}
+
+TEST_F(ApiOverHttp, LoginAndCatalogAnswerForTheLoggedOnUser) {
+  Reply r = post("/api/login", "", login("student"));
+  ASSERT_EQ(r.status, 200) << r.raw;
+  EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
+  json body = json::parse(r.body);
+  EXPECT_EQ(json_write(body), r.body);  // compact, keys in byte order
+  EXPECT_EQ(keys_of(body),
+            (std::vector<std::string>{"client", "client_name", "companies", "today", "user"}));
+  EXPECT_EQ(body["client"], "100");
+  EXPECT_EQ(body["client_name"], "Zelbo DEMO");
+  EXPECT_EQ(body["today"].get<std::string>().size(), 10u);
+  EXPECT_EQ(body["today"], json::parse(get("/api/ping").body)["today"]);
+  EXPECT_EQ(keys_of(body["user"]), (std::vector<std::string>{"desc", "id", "name", "roles"}));
+  EXPECT_EQ(body["user"]["id"], "STUDENT");
+  ASSERT_FALSE(body["companies"].empty());
+  EXPECT_EQ(keys_of(body["companies"][0]),
+            (std::vector<std::string>{"city", "code", "country", "curr", "fm_active", "name",
+                                      "plant", "porg", "sorg", "vat_rate"}));
+  EXPECT_EQ(body["companies"][0]["code"], "1010");
+
+  // The catalog is the one of the logged-on user's roles: a display-only user sees the same
+  // codes, but is allowed fewer of them.
+  auto roles = body["user"]["roles"].get<std::vector<std::string>>();
+  Reply meta = get("/api/meta", login("STUDENT"));
+  ASSERT_EQ(meta.status, 200);
+  EXPECT_EQ(meta.body, json_write(catalog_json(roles)));
+  Reply cfo = get("/api/meta", login("CFO"));
+  ASSERT_EQ(cfo.status, 200);
+  EXPECT_EQ(cfo.body, json_write(catalog_json({"SAP_BR_CFO"})));
+  EXPECT_NE(cfo.body, meta.body);
+}
+
+TEST_F(ApiOverHttp, FailedTransactionsAnswerTypeEAndSaveNothing) {
+  ASSERT_FALSE(tx_allowed({"SAP_BR_WAREHOUSE_CLERK"}, "BP"));
+  std::string before = client_file();
+  struct Case {
+    const char* code;
+    const char* user;
+    const char* message;
+  } cases[] = {
+      {"nope", "STUDENT", "La transazione NOPE non esiste"},
+      {"BP", "WAREHOUSE",
+       "Nessuna autorizzazione per la transazione BP (utente WAREHOUSE, ruoli: "
+       "SAP_BR_WAREHOUSE_CLERK)"},
+  };
+  for (const auto& c : cases) {
+    Reply r = post(std::string("/api/tx/") + c.code, R"({"name":"Rossi SpA","cust":true})",
+                   login(c.user));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "{\"calc\":[],\"docs\":[],\"message\":\"" + std::string(c.message) +
+                          "\",\"tables\":[],\"type\":\"E\"}");
+  }
+  Reply en = post("/api/tx/nope?sap-language=en", "", login("STUDENT"));
+  EXPECT_NE(en.body.find("Transaction NOPE does not exist"), std::string::npos) << en.body;
+  EXPECT_EQ(client_file(), before);
+}
+
+TEST_F(ApiOverHttp, CommittedBusinessPartnerSurvivesARestart) {
+  json r = tx("bp", {{"name", "Rossi SpA"}, {"cust", true}}, login("STUDENT"));
+  ASSERT_EQ(r["type"], "S") << r;
+  ASSERT_EQ(r["docs"].size(), 1u);
+  EXPECT_EQ(r["docs"][0]["kind"], "BP");
+  std::string id = r["docs"][0]["id"];
+
+  auto saved = json::parse(client_file());
+  bool found = false;
+  for (const json& bp : saved["bps"]) found = found || (bp.is_object() && bp["id"] == id);
+  EXPECT_TRUE(found) << "BP " << id << " not in the client file";
+
+  restart();
+  json progress = json::parse(get("/api/progress", login("STUDENT")).body);
+  EXPECT_EQ(progress["by_student"], json::array({"BP"}));
+  json again = tx("BP", {{"id", id}, {"name", "Rossi SpA"}, {"cust", true}}, login("STUDENT"));
+  EXPECT_EQ(again["type"], "E");
+  EXPECT_EQ(again["message"], "BP " + id + " esiste già");
+}
+
+TEST_F(ApiOverHttp, ExportIsTheClientFileForSapAllOnly) {
+  // The fixture's file was written by hand with clear passwords; a committed change has the
+  // program write it anew.
+  ASSERT_EQ(tx("BP", {{"name", "Rossi SpA"}, {"cust", true}}, login("STUDENT"))["type"], "S");
+  Reply r = get("/api/export", login("ADMIN"));
+  ASSERT_EQ(r.status, 200) << r.raw;
+  EXPECT_EQ(r.header("content-type"), "application/json");
+  EXPECT_EQ(r.header("content-disposition"), "attachment; filename=\"zelbo-client-100.json\"");
+  EXPECT_TRUE(r.body == client_file());
+  EXPECT_EQ(r.body.find(std::string(kInitialPassword)), std::string::npos);
+  json file = json::parse(r.body);
+  ASSERT_FALSE(file["users"].empty());
+  for (const json& u : file["users"]) {
+    std::string pwd = u.is_object() ? u["pwd"].get<std::string>() : u[2].get<std::string>();
+    EXPECT_TRUE(is_sealed_password(pwd)) << u;
+  }
+
+  for (const char* user : {"STUDENT", "CFO", "API_USER"}) {
+    Reply refused = get("/api/export", login(user));
+    EXPECT_EQ(refused.status, 403) << user;
+    EXPECT_EQ(refused.body, "{\"error\":\"Solo ADMIN\"}") << user;
+  }
+  EXPECT_EQ(get("/api/export?sap-language=en", login("STUDENT")).body,
+            "{\"error\":\"ADMIN only\"}");
+  EXPECT_EQ(get("/api/export").status, 401);
+}
+
+TEST_F(ApiOverHttp, ServiceDirectoryNeedsNoLogin) {
+  Reply r = get("/api/services");
+  ASSERT_EQ(r.status, 200) << r.raw;
+  json dir = json::parse(r.body);
+  EXPECT_EQ(keys_of(dir), (std::vector<std::string>{"auth", "client_param", "odata", "soap"}));
+  EXPECT_EQ(dir["auth"], "Basic API_USER / " + std::string(kInitialPassword));
+  EXPECT_EQ(dir["client_param"], "sap-client");
+  std::string base = "http://localhost:" + std::to_string(port);
+  for (const json& s : dir["odata"])
+    EXPECT_EQ(s["v2"], base + "/sap/opu/odata/sap/" + s["service"].get<std::string>());
+  for (const json& s : dir["soap"]) EXPECT_EQ(s["wsdl"], s["url"].get<std::string>() + "?wsdl");
+  // The user the directory names can log on with what it says.
+  EXPECT_EQ(post("/api/login", "", login("API_USER")).status, 200);
+}
+
+TEST_F(ApiOverHttp, TableListNeedsLoginAndNamesTheBrowsersTables) {
+  EXPECT_EQ(get("/api/tables").status, 401);
+  Reply r = get("/api/tables", login("CFO"));
+  ASSERT_EQ(r.status, 200);
+  json tables = json::parse(r.body);
+  ASSERT_TRUE(tables.is_array());
+  EXPECT_EQ(tables.front(), (json{{"en", "Universal journal entry line items"},
+                                  {"it", "Giornale universale (righe)"},
+                                  {"name", "ACDOCA"}}));
+  EXPECT_EQ(tables.back()["name"], "USR02");
+  std::set<std::string> names;
+  for (const json& t : tables) names.insert(t["name"].get<std::string>());
+  EXPECT_EQ(names.size(), tables.size());
+}
+
+TEST_F(ApiOverHttp, RoutesThatDoNotExist) {
+  struct Case {
+    const char* method;
+    const char* target;
+    std::string headers;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"GET", "/api/nothing", "", 401,
+       "{\"error\":\"Autenticazione richiesta (utente/password)\"}"},
+      {"GET", "/api/nothing", login("STUDENT"), 404, "{\"error\":\"unknown api\"}"},
+      {"PUT", "/api/login", login("STUDENT"), 404, "{\"error\":\"unknown api\"}"},
+      {"get", "/api/kpi", login("STUDENT"), 404, "{\"error\":\"unknown api\"}"},
+      {"GET", "/api/", "", 404, "{\"error\":\"not found\"}"},
+      {"GET", "/sap/other", login("STUDENT"), 404, "{\"error\":\"not found\"}"},
+  };
+  for (const auto& c : cases) {
+    Reply r = harness::request(port, c.method, c.target, "", c.headers);
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.target;
+    EXPECT_EQ(r.body, c.body) << c.method << " " << c.target;
+  }
+  Reply ping = harness::request(port, "DELETE", "/api/ping//");
+  EXPECT_EQ(ping.status, 200);
+  EXPECT_EQ(ping.header("content-type"), "application/json; charset=utf-8");
+  EXPECT_EQ(keys_of(json::parse(ping.body)),
+            (std::vector<std::string>{"client", "name", "ok", "today"}));
+}
+
+}  // namespace
