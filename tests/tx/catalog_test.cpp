@@ -53,14 +53,14 @@ TEST(Catalog, LookupIsExact) {
     EXPECT_EQ(find_tx_def(code), nullptr) << '"' << code << '"';
 }
 
-// Every stored specification must parse cleanly: a typo in the table (a missing colon, a stray
+// Every stored field list must parse cleanly: a typo in the table (a missing colon, a stray
 // "!", an unclosed "lines(") would otherwise silently drop or rename a form field.
 TEST(Catalog, EverySpecificationParsesWithoutSkippedTokens) {
   for (const TxDef& d : tx_catalog()) {
-    json fields = parse_field_spec(d.spec);
-    size_t tokens = d.spec.empty() ? 0 : 1;
+    json fields = parse_field_spec(d.fields_text);
+    size_t tokens = d.fields_text.empty() ? 0 : 1;
     int depth = 0;
-    for (char c : d.spec) {
+    for (char c : d.fields_text) {
       depth += c == '(' ? 1 : c == ')' ? -1 : 0;
       if (c == '|' && depth == 0) ++tokens;
     }
@@ -79,29 +79,29 @@ TEST(Catalog, EverySpecificationParsesWithoutSkippedTokens) {
 }
 
 TEST(Catalog, SpecificationsOfKnownRows) {
-  EXPECT_EQ(parse_field_spec(find_tx_def("KSU1")->spec), json::parse(R"([
+  EXPECT_EQ(parse_field_spec(find_tx_def("KSU1")->fields_text), json::parse(R"([
     {"n":"id","req":true,"t":"text"},
     {"n":"text","req":false,"t":"text"},
     {"n":"sender","req":true,"t":"cc"},
     {"n":"receivers","req":false,"t":"lines","cols":[
       {"n":"cc","req":true,"t":"cc"},{"n":"pct","req":true,"t":"num"}]}])"));
 
-  json fb50 = parse_field_spec(find_tx_def("FB50")->spec);
+  json fb50 = parse_field_spec(find_tx_def("FB50")->fields_text);
   ASSERT_EQ(fb50.size(), 7u);
   EXPECT_EQ(fb50[6], json::parse(R"({"n":"lines","req":false,"t":"lines","cols":[
     {"n":"gl","req":true,"t":"gl"},{"n":"dc","req":false,"t":"dc"},
     {"n":"amt","req":true,"t":"num"},{"n":"cc","req":false,"t":"cc"},
     {"n":"order","req":false,"t":"ord"},{"n":"text","req":false,"t":"text"}]})"));
 
-  EXPECT_EQ(parse_field_spec(find_tx_def("F.81")->spec),
+  EXPECT_EQ(parse_field_spec(find_tx_def("F.81")->fields_text),
             json::parse(R"([{"n":"key_date","req":false,"t":"date"}])"));
   for (const char* code : {"UKM_BP", "ME2N", "VA05", "COOIS", "PA20", "PFCG", "SM20"})
-    EXPECT_EQ(parse_field_spec(find_tx_def(code)->spec), json::array()) << code;
+    EXPECT_EQ(parse_field_spec(find_tx_def(code)->fields_text), json::array()) << code;
 }
 
 TEST(FieldSpec, GrammarEdgeCases) {
   struct Case {
-    const char* spec;
+    const char* fields_text;
     const char* want;
   };
   const Case cases[] = {
@@ -129,7 +129,8 @@ TEST(FieldSpec, GrammarEdgeCases) {
       {"a:b)|c:d", R"([{"n":"a","req":false,"t":"b)|c:d"}])"},
       {"||a:b||", R"([{"n":"a","req":false,"t":"b"}])"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_field_spec(c.spec), json::parse(c.want)) << c.spec;
+  for (const Case& c : cases)
+    EXPECT_EQ(parse_field_spec(c.fields_text), json::parse(c.want)) << c.fields_text;
 }
 
 TEST(CatalogJson, ListsEveryRowAndRoleWithTheUsersGrants) {

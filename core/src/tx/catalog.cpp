@@ -1,4 +1,4 @@
-// The catalog rows, and the parser of the small field-specification language.
+// The catalog rows, and the parser of the small field-list language.
 //
 // Grammar: tokens separated by "|" at parenthesis depth 0; a token is name ":" type, with
 // trailing "!" marking a required field; a type "lines(" sub-fields ")" is a table whose
@@ -175,26 +175,26 @@ constexpr TxDef kCatalog[] = {
 
 nlohmann::json parse_field(std::string_view token);
 
-nlohmann::json parse_spec_tokens(std::string_view spec) {
+nlohmann::json parse_spec_tokens(std::string_view fields_text) {
   nlohmann::json out = nlohmann::json::array();
-  if (spec.empty()) return out;
+  if (fields_text.empty()) return out;
   // The depth may go below zero after an unmatched ")"; only depth 0 splits.
   int depth = 0;
   size_t start = 0;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    char c = spec[i];
+  for (size_t i = 0; i < fields_text.size(); ++i) {
+    char c = fields_text[i];
     if (c == '(') {
       ++depth;
     } else if (c == ')') {
       --depth;
     } else if (c == '|' && depth == 0) {
-      nlohmann::json f = parse_field(spec.substr(start, i - start));
+      nlohmann::json f = parse_field(fields_text.substr(start, i - start));
       if (!f.is_null()) out.push_back(std::move(f));
       start = i + 1;
     }
   }
-  if (start < spec.size()) {
-    nlohmann::json f = parse_field(spec.substr(start));
+  if (start < fields_text.size()) {
+    nlohmann::json f = parse_field(fields_text.substr(start));
     if (!f.is_null()) out.push_back(std::move(f));
   }
   return out;
@@ -237,13 +237,15 @@ const TxDef* find_tx_def(std::string_view code) {
   return nullptr;
 }
 
-nlohmann::json parse_field_spec(std::string_view spec) { return parse_spec_tokens(spec); }
+nlohmann::json parse_field_spec(std::string_view fields_text) {
+  return parse_spec_tokens(fields_text);
+}
 
 nlohmann::json catalog_json(const std::vector<std::string>& roles) {
-  // The parsed specifications never change, so they are built once and copied per reply.
+  // The parsed field lists never change, so they are built once and copied per reply.
   static const std::vector<nlohmann::json> parsed = [] {
     std::vector<nlohmann::json> v;
-    for (const TxDef& d : kCatalog) v.push_back(parse_field_spec(d.spec));
+    for (const TxDef& d : kCatalog) v.push_back(parse_field_spec(d.fields_text));
     return v;
   }();
 
