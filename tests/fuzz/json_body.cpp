@@ -1,0 +1,58 @@
+// Feeds arbitrary bytes as the JSON body of a transaction, the way the web client's forms and the
+// integration exercises send them, to a seeded client. Whatever the body holds, the handler must
+// answer without crashing, and the client it leaves must still save and load: a parameter that
+// slipped a non-finite number or broken text into the data would make the client file unreadable.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "http/api.h"
+#include "model/reader.h"
+#include "model/writer.h"
+#include "seed/client.h"
+#include "tx/runner.h"
+#include "util/params.h"
+
+namespace {
+
+const State& seeded() {
+  static const State s = [] {
+    auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
+    if (!c) __builtin_trap();
+    return *c;
+  }();
+  return s;
+}
+
+// The codes whose handlers exist and change the client, picked by the first byte.
+constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP", "FS00", "SU01"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string_view code = kCodes[data[0] % (sizeof kCodes / sizeof kCodes[0])];
+  std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  nlohmann::json params = json_body_or(parse_json_body(body), nlohmann::json::object());
+  if (params.is_object()) {
+    for (const auto& [key, value] : params.items()) {
+      (void)json_text(params, key);
+      (void)json_flag(params, key);
+      (void)json_int(params, key);
+      (void)date_param(params, key, "2025-03-14");
+      (void)lines_param(params, key);
+      double n = number_param(params, key);
+      if (n != n || n - n != 0) __builtin_trap();  // never NaN or infinite
+    }
+  }
+
+  State s = seeded();
+  User admin;
+  admin.id = "FUZZ";
+  admin.roles = {"SAP_ALL"};
+  (void)run_transaction(s, admin, code, params, "2025-03-14", "2025-03-14T10:00:00");
+  if (!read_state(write_state_json(s))) __builtin_trap();
+  return 0;
+}
