@@ -4,7 +4,7 @@
 #include <exception>
 #include <optional>
 
-#include "http/api.h"
+#include "api/api.h"
 #include "http/auth.h"
 #include "platform/platform.h"
 #include "seed/client.h"

@@ -9,13 +9,13 @@
 
 #include "http/request.h"
 #include "platform/platform.h"
-#include "seed/client.h"
 #include "server/connection.h"
 #include "server/context.h"
 #include "server/options.h"
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
+#include "util/password.h"
 
 // The update address when neither the command line nor ZELBO_UPDATE_URL gives one; a build may
 // set its own.

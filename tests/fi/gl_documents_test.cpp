@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dispatch.h"
 #include "engine/fx.h"
 #include "model/state.h"
 #include "seed/client.h"
-#include "tx/dispatcher.h"
 #include "util/format.h"
 #include "util/lang_scope.h"
 
@@ -46,7 +46,7 @@ json rent(json amt = "1.234,56") {
 
 Result<TxResult> run(State& s, std::string_view code, const json& params) {
   TxCtx ctx{"STUDENT", kToday, s};
-  return dispatch_transaction(ctx, code, params);
+  return dispatch_transaction(dispatch_table(), ctx, code, params);
 }
 
 TEST(Fb50, PostsABalancedEntryInCompanyCurrency) {
@@ -243,8 +243,7 @@ TEST(Fb50, RefusalsChangeNothing) {
   const State start = seeded();
   for (const Case& c : cases) {
     State s = start;
-    TxCtx ctx{"STUDENT", kToday, s};
-    Result<TxResult> r = tx_fb50(ctx, c.params, std::string_view(c.code) == "FB50L");
+    Result<TxResult> r = run(s, c.code, c.params);
     ASSERT_FALSE(r) << c.params;
     EXPECT_EQ(r.error(), c.error) << c.params;
     EXPECT_EQ(s, start) << c.params;

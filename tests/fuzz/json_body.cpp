@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "http/api.h"
+#include "api/api.h"
+#include "app/run.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "seed/client.h"
-#include "tx/runner.h"
 #include "util/params.h"
 
 namespace {

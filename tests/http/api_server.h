@@ -9,10 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "http/harness.h"
-#include "httpapi/credentials.h"
 #include "model/writer.h"
 #include "seed/client.h"
+#include "support/credentials.h"
 #include "util/lang.h"
+#include "util/password.h"
 
 namespace api_server {
 

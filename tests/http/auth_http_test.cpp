@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http/api_server.h"
+#include "util/password.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "http/harness.h"
+#include "model/lookups.h"
 #include "model/reader.h"
-#include "seed/client.h"
-#include "util/lookups.h"
+#include "util/password.h"
 
 namespace {
 

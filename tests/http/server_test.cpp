@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "seed/client.h"
 #include "util/lang.h"
+#include "util/password.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "seed/client.h"
 #include "tx/roles.h"
+#include "util/password.h"
 
 namespace {
 

@@ -4,12 +4,18 @@
 // posting engine would refuse.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "engine/result.h"
 #include "model/state.h"
+#include "tx/dispatch.h"
+#include "tx/result.h"
 #include "util/lang.h"
 
 namespace fixture {
@@ -86,5 +92,48 @@ inline User user(std::string id, std::vector<std::string> roles) {
 
 // The main table's rows, for the reports.
 inline const std::vector<nlohmann::json>& rows(const TxResult& r) { return r.main->rows; }
+
+// A report run as the runner runs one: on the client itself, which it only reads. The framework's
+// reports never fail.
+inline TxResult report(ReportHandler handler, const State& s,
+                       const nlohmann::json& params = nlohmann::json::object()) {
+  const ReportCtx ctx{"ADMIN", "2025-03-15", s};
+  Result<TxResult> r = handler(ctx, params, "");
+  EXPECT_TRUE(r) << r.error();
+  return r ? std::move(*r) : TxResult{};
+}
+
+// A client to run handlers on directly, the way the dispatcher calls them: a changing handler on
+// the client itself (as the second runner does), a report on a read-only view of it.
+struct Client {
+  State s = client();
+  template <class Handler>
+  Result<TxResult> operator()(Handler h, const nlohmann::json& p) {
+    if constexpr (std::is_invocable_v<Handler, TxCtx&, const nlohmann::json&, std::string_view>) {
+      TxCtx ctx{"ADMIN", "2025-03-15", s};
+      return h(ctx, p, "");
+    } else {
+      const ReportCtx ctx{"ADMIN", "2025-03-15", s};
+      return h(ctx, p, "");
+    }
+  }
+};
+
+struct Refusal {
+  nlohmann::json params;
+  const char* message;
+};
+
+// Each case fails with its message and leaves the client as it was.
+inline void expect_refusals(TxHandler h, const State& start, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    State s = start;
+    TxCtx ctx{"ADMIN", "2025-03-15", s};
+    Result<TxResult> r = h(ctx, c.params, "");
+    ASSERT_FALSE(r) << c.params;
+    EXPECT_EQ(r.error(), c.message);
+    EXPECT_EQ(s, start) << c.params;
+  }
+}
 
 }  // namespace fixture

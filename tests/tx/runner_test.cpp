@@ -1,9 +1,8 @@
-#include "tx/runner.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "app/run.h"
 #include "tx/fixture.h"
 #include "util/lang_scope.h"
 
@@ -14,7 +13,7 @@ using nlohmann::json;
 const std::string kToday = "2025-03-15";
 const std::string kNow = "2025-03-15T10:00:00";
 
-Result<TxResult> run(State& s, const User& u, std::string_view code, const json& params) {
+Result<TxRun> run(State& s, const User& u, std::string_view code, const json& params) {
   return run_transaction(s, u, code, params, kToday, kNow);
 }
 
@@ -37,7 +36,7 @@ TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
   for (const Case& c : cases) {
     State s = fixture::client();
     const State before = s;
-    Result<TxResult> r = run(s, c.user, c.code, json::object());
+    Result<TxRun> r = run(s, c.user, c.code, json::object());
     ASSERT_FALSE(r) << c.code;
     EXPECT_EQ(r.error(), c.message);
     EXPECT_EQ(s, before);
@@ -64,7 +63,7 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
   // either, but a partner without id draws a number before its duplicate check.
   s.bps.push_back(fixture::partner("10300001"));
   const State with_partner = s;
-  Result<TxResult> dup = run(s, admin, "BP", {{"name", "X"}, {"cust", true}});
+  Result<TxRun> dup = run(s, admin, "BP", {{"name", "X"}, {"cust", true}});
   ASSERT_FALSE(dup);
   EXPECT_EQ(dup.error(), "BP 10300001 already exists");
   EXPECT_EQ(s, with_partner) << "the number drawn by the failed run must not stay consumed";
@@ -74,7 +73,7 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
   EXPECT_EQ(s, before);
 
   for (const char* report : {"PFCG", "SM20", "UKM_BP", "FAGLB03"}) {
-    Result<TxResult> r = run(s, admin, report, json::object());
+    Result<TxRun> r = run(s, admin, report, json::object());
     ASSERT_TRUE(r) << report << ": " << r.error();
     EXPECT_EQ(s, before) << report;
   }
@@ -82,14 +81,14 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
 
 TEST(RunTransaction, CommitsTheCopyWithOneLogEntry) {
   State s = fixture::client();
-  Result<TxResult> r =
+  Result<TxRun> r =
       run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
   ASSERT_TRUE(r) << r.error();
   ASSERT_EQ(s.bps.size(), 1u);
   EXPECT_EQ(s.bps[0].id, "10300001");
   EXPECT_EQ(s.numbers.at("BP"), 10300001u);
   ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", r->message}));
+  EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", r->result.message}));
 }
 
 // The master transactions are logged even when their handler changed nothing.

@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "model/state.h"
 #include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -210,16 +209,6 @@ TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
   EXPECT_EQ(lines[3], "kept");
   EXPECT_TRUE(lines_param(p, "notarray").empty());
   EXPECT_TRUE(lines_param(p, "missing").empty());
-}
-
-TEST(ParamsCompany, FallsBackToTheFirstCompany) {
-  State st;
-  EXPECT_EQ(company_param(st, json::object()), "");
-  st.companies.push_back(Company{.code = "1010"});
-  st.companies.push_back(Company{.code = "2010"});
-  EXPECT_EQ(company_param(st, json::object()), "1010");
-  EXPECT_EQ(company_param(st, json{{"company", " 2010 "}}), "2010");
-  EXPECT_EQ(company_param(st, json{{"company", "9999"}}), "9999");
 }
 
 }  // namespace

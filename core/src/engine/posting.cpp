@@ -8,9 +8,9 @@
 #include "engine/funds.h"
 #include "engine/fx.h"
 #include "engine/numbers.h"
+#include "model/lookups.h"
 #include "util/format.h"
 #include "util/lang.h"
-#include "util/lookups.h"
 #include "util/params.h"
 
 namespace {

@@ -1,10 +1,13 @@
 #include "fi/gl_documents.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/posting.h"
+#include "model/lookups.h"
 #include "model/state.h"
+#include "tx/params.h"
 #include "util/format.h"
 #include "util/lang.h"
-#include "util/lookups.h"
 #include "util/params.h"
 #include "util/text.h"
 
@@ -50,7 +53,8 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
   return h;
 }
 
-Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, bool ledger_variant) {
+Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
+  const bool ledger_variant = variant == "L";
   Result<JDoc> header = doc_header_param(ctx, params, "SA", ledger_variant ? "FB50L" : "FB50");
   if (!header) return Err(header.error());
   JDoc entry = std::move(*header);

@@ -8,11 +8,11 @@
 // document leaves the State as it was under either runner.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
-#include "engine/result.h"
 #include "model/journal.h"
+#include "tx/result.h"
 #include "util/result.h"
 
 // The header of a new journal entry from the parameters company, doc_type, pdate, ddate, text,
@@ -21,6 +21,6 @@
 Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
                               std::string_view default_type, std::string_view source);
 
-// Posts one G/L entry of type "SA" (or the doc_type given). `ledger_variant` is false for FB50
-// (and the accruals that post through it) and true for FB50L, which reads "ledger".
-Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, bool ledger_variant);
+// Posts one G/L entry of type "SA" (or the doc_type given). The variant is "" for FB50 (and the
+// accruals that post through it) and "L" for FB50L, the ledger form, which reads "ledger".
+Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);

@@ -44,11 +44,3 @@ std::string xml_escape(std::string_view text) {
   }
   return out;
 }
-
-Response xml_response(uint16_t status, std::string text) {
-  Response r;
-  r.status = status;
-  r.headers = {{"content-type", "application/xml; charset=utf-8"}};
-  r.body = std::move(text);
-  return r;
-}

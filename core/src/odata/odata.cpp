@@ -3,7 +3,7 @@
 // empty one.
 #include "odata/odata.h"
 
-#include "http/api.h"
+#include "http/reply.h"
 
 std::span<const EntitySetDef> entity_set_table() { return {}; }
 

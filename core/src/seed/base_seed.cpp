@@ -8,8 +8,8 @@
 #include "engine/posting.h"
 #include "platform/platform.h"
 #include "seed/chart_of_accounts.h"
-#include "seed/client.h"
 #include "util/lang.h"
+#include "util/password.h"
 
 namespace {
 

@@ -15,10 +15,6 @@
 #include "model/state.h"
 #include "util/result.h"
 
-// The seed users' initial password. The console banner and the service directory show it to the
-// user; nothing else may write it in the clear.
-inline constexpr std::string_view kInitialPassword = "Quartio6";
-
 struct ClientParams {
   std::string client;
   std::string client_name;

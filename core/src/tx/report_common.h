@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/result.h"
 #include "model/records.h"
+#include "tx/result.h"
 
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
 int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);

@@ -1,16 +1,15 @@
 #include "tx/runner.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/platform.h"
 #include "tx/catalog.h"
-#include "tx/dispatcher.h"
 #include "tx/roles.h"
 #include "util/lang.h"
 
-Result<TxResult> run_transaction(State& state, const User& user, std::string_view code,
-                                 const nlohmann::json& params, const std::string& today,
-                                 const std::string& now) {
+Result<TxRun> run_transaction(DispatchTable table, State& state, const User& user,
+                              std::string_view code, const nlohmann::json& params,
+                              const std::string& today, const std::string& now) {
   const TxDef* def = find_tx_def(code);
   if (def == nullptr) {
     return Err(
@@ -27,21 +26,29 @@ Result<TxResult> run_transaction(State& state, const User& user, std::string_vie
                     code, user.id, roles));
   }
 
+  if (def->kind == "report") {
+    const ReportCtx ctx{user.id, today, state};
+    Result<TxResult> res = dispatch_report(table, ctx, code, params);
+    if (!res) return Err(res.error());
+    return TxRun{std::move(*res), false};
+  }
+
   State copy = clone_state(state);
   TxCtx ctx{user.id, today, copy};
-  Result<TxResult> res = dispatch_transaction(ctx, code, params);
-  if (!res || def->kind == "report") return res;
-
+  Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
+  if (!res) return Err(res.error());
   append_log(copy, now, user.id, std::string(code), res->message);
   state = std::move(copy);
-  return res;
+  return TxRun{std::move(*res), true};
 }
 
-Result<TxResult> run_transaction_as(State& state, const std::string& user, const std::string& date,
-                                    std::string_view code, const nlohmann::json& params) {
+Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std::string& user,
+                                    const std::string& date, std::string_view code,
+                                    const nlohmann::json& params) {
   TxCtx ctx{user, date, state};
-  Result<TxResult> res = dispatch_transaction(ctx, code, params);
-  if (!res && std::getenv("ZB_DEBUG") != nullptr) {
+  Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
+  std::string debug;
+  if (!res && platform::get_env("ZB_DEBUG", &debug)) {
     std::string line = fill("SIM {} {}: {}\n", code, date, res.error());
     std::fwrite(line.data(), 1, line.size(), stderr);
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "model/state.h"
 #include "util/json_out.h"
 #include "util/lang.h"
 #include "util/text.h"
@@ -195,10 +194,4 @@ std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::strin
     out.push_back(el);
   }
   return out;
-}
-
-std::string company_param(const State& state, const nlohmann::json& params) {
-  std::string c = json_text(params, "company");
-  if (!c.empty()) return c;
-  return state.companies.empty() ? std::string() : state.companies.front().code;
 }

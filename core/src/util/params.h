@@ -7,6 +7,8 @@
 //
 // A non-finite number must never reach a State (the client file would store null and could not
 // be read back), so `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0.
+//
+// These readers know no record; the one that needs the client, `company_param`, is in tx/params.h.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,6 @@
 #include <vector>
 
 #include "util/result.h"
-
-struct State;
 
 struct DateParts {
   int64_t year = 0;
@@ -45,5 +45,3 @@ Result<std::string> required_param(const nlohmann::json& params, std::string_vie
 // The elements of an array field, leaving out the objects in which nothing is filled: the web
 // client's line grid always sends its empty rows.
 std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key);
-// The field "company", else the first company's code, else "".
-std::string company_param(const State& state, const nlohmann::json& params);

@@ -8,6 +8,11 @@
 
 inline constexpr unsigned kPasswordIterations = 100000;
 
+// The initial password of the seeded users and of a user that SU01 creates without one; the one
+// place the setting stands. The console banner and the service directory show it to the user;
+// nothing else may write it in the clear.
+inline constexpr std::string_view kInitialPassword = "Quartio6";
+
 bool is_sealed_password(std::string_view stored);
 
 // The stored form of `clear` with a fresh 16-byte salt; empty only when no random bytes or no

@@ -1,0 +1,49 @@
+// Users are found by their id exactly as stored; the id is upper-cased when read, so a user typed
+// in lower case changes the user of that id in upper case.
+#include "admin/users.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/state.h"
+#include "tx/roles.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/password.h"
+#include "util/text.h"
+
+Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  Result<std::string> id_text = required_param(params, "id", "Utente");
+  if (!id_text) return Err(id_text.error());
+  std::string id = utf8_upper(*id_text);
+
+  // Roles may be typed separated by blanks, commas or semicolons, in any case.
+  std::string list = json_text(params, "roles");
+  for (char& c : list) {
+    if (c == ',' || c == ';') c = ' ';
+  }
+  std::vector<std::string> roles;
+  for (const std::string& item : utf8_split_white(list)) {
+    std::string role = utf8_upper(item);
+    if (find_role_def(role) == nullptr) {
+      return Err(fill(lang_text("Ruolo {} non esiste", "Role {} does not exist"), role));
+    }
+    roles.push_back(std::move(role));
+  }
+  std::string pwd = json_text(params, "pwd");
+  std::string name = json_text(params, "name");
+
+  for (User& u : ctx.state.users) {
+    if (u.id != id) continue;
+    if (!roles.empty()) u.roles = std::move(roles);
+    if (!pwd.empty()) u.pwd = std::move(pwd);
+    if (!name.empty()) u.name = std::move(name);
+    return new_tx_result(fill(lang_text("Utente {} modificato", "User {} changed"), id));
+  }
+  User u;
+  u.id = id;
+  u.name = std::move(name);
+  u.pwd = pwd.empty() ? std::string(kInitialPassword) : std::move(pwd);
+  u.roles = std::move(roles);
+  ctx.state.users.push_back(std::move(u));
+  return new_tx_result(fill(lang_text("Utente {} creato", "User {} created"), id));
+}

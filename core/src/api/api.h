@@ -1,0 +1,69 @@
+// The JSON API dispatcher: every path under "/api/" and "/sap/" that the connection handler does
+// not answer itself reaches the business code through here, with the request's own copy of its
+// client.
+//
+// Three kinds of caller meet here: the web client's routes (all but ping, users and services
+// after Basic authentication), the OData services, which are handed the request whole and
+// authenticate on their own, and the SOAP services, whose gate serves the WSDL freely and lets a
+// call through only after authentication and, for the posting services, a role check.
+//
+// The reply is marked changed in exactly three cases, and the connection saves the client only
+// then: a successful transaction that is not a report, an OData create or update, and a SOAP
+// call after which the client holds another number of business partners plus journal entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/reply.h"
+#include "http/request.h"
+#include "model/state.h"
+#include "odata/odata.h"
+#include "soap/soap.h"
+#include "util/result.h"
+
+// Routes one request on `state`, the request's private copy of its client, which some routes
+// change. Sets the thread's language flag from the request first. Never throws.
+Response dispatch_api(State& state, const Request& req);
+
+// The body as one JSON value, white space around it allowed; anything else is the reader's
+// message.
+Result<nlohmann::json> parse_json_body(std::string_view body);
+nlohmann::json json_body_or(Result<nlohmann::json> parsed, nlohmann::json fallback);
+
+// The service column of the table with consecutive repeats dropped.
+std::vector<std::string_view> odata_service_names(
+    std::span<const EntitySetDef> table = entity_set_table());
+
+// Moves `cursor` past the next row of `service` and returns that row's entry of the service
+// directory; nothing, with the cursor at the end, when no such row is left.
+std::optional<nlohmann::json> next_entity_set_json(
+    size_t& cursor, std::string_view service,
+    std::span<const EntitySetDef> table = entity_set_table());
+
+// The 24 tables of the table browser as {"en", "it", "name"}, in catalog order.
+nlohmann::json tables_catalog_json();
+
+bool roles_contain_sap_all(const std::vector<std::string>& roles);
+
+// One {"city", "code", "country", "curr", "fm_active", "name", "plant", "porg", "sorg",
+// "vat_rate"} per company, in stored order.
+nlohmann::json companies_json(const std::vector<Company>& companies);
+
+// The row limit of the table browser: the query parameter "top" as an unsigned decimal number
+// with an optional "+", 200 when it is missing or anything else.
+uint64_t table_row_limit(std::string_view query);
+
+// Whether `user` may call the SOAP service `row`: anyone for a query service; for a posting
+// service SAP_ALL, SAP_COM_API or a role that grants the service's transaction.
+bool soap_caller_allowed(const User& user, const SoapServiceDef& row);
+
+// The SOAP gate for `path` (normalised, under "/sap/bc/srt/"), choosing among `services`.
+Response soap_gate(State& state, const Request& req, std::string_view path,
+                   std::span<const SoapServiceDef> services = soap_service_table());

@@ -1,0 +1,106 @@
+// One row per catalog code, in catalog order, each naming its handler by kind (see tx/dispatch.h).
+// A row with two null handlers is a code not built yet; its comment says which module will hold
+// it and under which name. Adding a handler means filling in its one row, and including its
+// module's header here: this file is the only one that includes every module.
+#include "app/dispatch.h"
+
+#include "admin/reports.h"
+#include "admin/users.h"
+#include "co/plan_actual.h"
+#include "fi/balances.h"
+#include "fi/consolidation.h"
+#include "fi/gl_documents.h"
+#include "fi/master_data.h"
+
+namespace {
+
+// clang-format off
+constexpr DispatchRow kDispatch[] = {
+    {"FS00", tx_fs00, nullptr, ""},
+    {"FB50", tx_fb50, nullptr, ""},
+    {"FB50L", tx_fb50, nullptr, "L"},
+    {"FBS1", nullptr, nullptr, ""},                // fi: tx_fbs1
+    {"F.81", nullptr, nullptr, ""},                // fi: tx_f_81
+    {"FB08", nullptr, nullptr, ""},                // fi: tx_fb08
+    {"FB03", nullptr, nullptr, ""},                // fi: tx_fb03
+    {"FBL3N", nullptr, nullptr, "GL"},             // fi: tx_fbl3n
+    {"FAGLB03", nullptr, tx_faglb03, ""},
+    {"F.01", nullptr, nullptr, ""},                // fi: tx_f_01
+    {"BP", tx_bp, nullptr, ""},
+    {"BPCH", nullptr, nullptr, ""},                // fi: tx_bpch
+    {"FB60", nullptr, nullptr, "AP"},              // fi: tx_fb60
+    {"F-53", nullptr, nullptr, "AP"},              // fi: tx_f_53
+    {"F110", nullptr, nullptr, ""},                // fi: tx_f110
+    {"FBL1N", nullptr, nullptr, "AP"},             // fi: tx_fbl3n
+    {"FB70", nullptr, nullptr, "AR"},              // fi: tx_fb60
+    {"F-28", nullptr, nullptr, "AR"},              // fi: tx_f_53
+    {"F150", nullptr, nullptr, ""},                // fi: tx_f150
+    {"FBL5N", nullptr, nullptr, "AR"},             // fi: tx_fbl3n
+    {"UKM_BP", nullptr, tx_ukm_bp, ""},
+    {"FF67", nullptr, nullptr, ""},                // fi: tx_ff67
+    {"FF7A", nullptr, nullptr, ""},                // reports: tx_ff7a
+    {"AS01", nullptr, nullptr, ""},                // aa: tx_as01
+    {"F-90", nullptr, nullptr, ""},                // aa: tx_f_90
+    {"ABZON", nullptr, nullptr, ""},               // aa: tx_f_90
+    {"AFAB", nullptr, nullptr, ""},                // aa: tx_afab
+    {"ABAON", nullptr, nullptr, "SALE"},           // aa: tx_abaon
+    {"ABAVN", nullptr, nullptr, "SCRAP"},          // aa: tx_abaon
+    {"AW01N", nullptr, nullptr, ""},               // reports: tx_aw01n
+    {"AR02", nullptr, nullptr, ""},                // reports: tx_ar02
+    {"OB52", nullptr, nullptr, ""},                // fi: tx_ob52
+    {"FAGL_FCV", nullptr, nullptr, ""},            // fi: tx_fagl_fcv
+    {"FAGLGVTR", nullptr, tx_faglgvtr, ""},
+    {"KS01", nullptr, nullptr, ""},                // co: tx_ks01
+    {"KL01", nullptr, nullptr, ""},                // co: tx_kl01
+    {"KP26", nullptr, nullptr, ""},                // co: tx_kp26
+    {"KP06", nullptr, nullptr, ""},                // co: tx_kp06
+    {"KB21N", nullptr, nullptr, ""},               // co: tx_kb21n
+    {"KSU1", nullptr, nullptr, ""},                // co: tx_ksu1
+    {"KSU5", nullptr, nullptr, ""},                // co: tx_ksu5
+    {"KSB1", nullptr, nullptr, "CC"},              // reports: tx_ksb1
+    {"S_ALR_87013611", nullptr, tx_s_alr_87013611, ""},
+    {"KO01", nullptr, nullptr, ""},                // co: tx_ko01
+    {"KO88", nullptr, nullptr, ""},                // co: tx_ko88
+    {"KOB1", nullptr, nullptr, "ORD"},             // reports: tx_ksb1
+    {"CK11N", nullptr, nullptr, ""},               // co: tx_ck11n
+    {"KE30", nullptr, nullptr, ""},                // reports: tx_ke30
+    {"KE5Z", nullptr, nullptr, ""},                // reports: tx_ke5z
+    {"MM01", nullptr, nullptr, ""},                // mm: tx_mm01
+    {"ME51N", nullptr, nullptr, ""},               // mm: tx_me51n
+    {"ME21N", nullptr, nullptr, ""},               // mm: tx_me21n
+    {"ME2N", nullptr, nullptr, ""},                // reports: tx_me2n
+    {"MIGO", nullptr, nullptr, ""},                // mm: tx_migo
+    {"MBST", nullptr, nullptr, ""},                // mm: tx_mbst
+    {"MIRO", nullptr, nullptr, ""},                // mm: tx_miro
+    {"MRBR", nullptr, nullptr, ""},                // mm: tx_mrbr
+    {"MMBE", nullptr, nullptr, ""},                // mm: tx_mmbe
+    {"MB51", nullptr, nullptr, ""},                // mm: tx_mb51
+    {"VA01", nullptr, nullptr, ""},                // sd: tx_va01
+    {"VA05", nullptr, nullptr, ""},                // sd: tx_va05
+    {"VKM1", nullptr, nullptr, ""},                // sd: tx_vkm1
+    {"VL01N", nullptr, nullptr, ""},               // sd: tx_vl01n
+    {"VL02N", nullptr, nullptr, ""},               // sd: tx_vl02n
+    {"VF01", nullptr, nullptr, ""},                // sd: tx_vf01
+    {"VF11", nullptr, nullptr, ""},                // sd: tx_vf11
+    {"CS01", nullptr, nullptr, ""},                // pp: tx_cs01
+    {"CA01", nullptr, nullptr, ""},                // pp: tx_ca01
+    {"CO01", nullptr, nullptr, ""},                // pp: tx_co01
+    {"CO11N", nullptr, nullptr, ""},               // pp: tx_co11n
+    {"COOIS", nullptr, nullptr, ""},               // pp: tx_coois
+    {"FMBB", nullptr, nullptr, ""},                // fm: tx_fmbb
+    {"FMX1", nullptr, nullptr, "PREN"},            // fm: tx_fmx1
+    {"FMZ1", nullptr, nullptr, "IMP"},             // fm: tx_fmx1
+    {"FMRP", nullptr, nullptr, ""},                // fm: tx_fmrp
+    {"PA30", nullptr, nullptr, ""},                // hr: tx_pa30
+    {"PC00", nullptr, nullptr, ""},                // hr: tx_pc00
+    {"PA20", nullptr, nullptr, ""},                // hr: tx_pa20
+    {"CXE", nullptr, tx_cxe, ""},
+    {"SU01", tx_su01, nullptr, ""},
+    {"PFCG", nullptr, tx_pfcg, ""},
+    {"SM20", nullptr, tx_sm20, ""},
+};
+// clang-format on
+
+}  // namespace
+
+DispatchTable dispatch_table() { return kDispatch; }

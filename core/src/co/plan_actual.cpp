@@ -1,0 +1,79 @@
+#include "co/plan_actual.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/posting.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+struct PlanActual {
+  double plan = 0.0;
+  double actual = 0.0;
+};
+
+}  // namespace
+
+Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& params,
+                                   std::string_view) {
+  const State& state = ctx.state;
+  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  const int32_t from = whole_param(params, "from", 1);
+  const int32_t to = whole_param(params, "to", 12);
+  const std::string cc = json_text(params, "cc");
+
+  // Keyed by (cost center, account): the map's order is the report's.
+  std::map<std::pair<std::string, std::string>, PlanActual> sums;
+  for (const JDoc& d : state.journal) {
+    // The fiscal year of the entry, not the year of its posting date.
+    if (d.year != year || !d.ledger.empty()) continue;
+    const int32_t m = date_month(d.pdate);
+    if (m < from || m > to) continue;
+    for (const Line& l : d.lines) {
+      if (cc.empty() ? l.cc.empty() : l.cc != cc) continue;
+      sums[{l.cc, l.gl}].actual += l.amt;
+    }
+  }
+  for (const PlanLine& p : state.plan) {
+    if (p.year != year || p.period < from || p.period > to) continue;
+    if (!cc.empty() && p.cc != cc) continue;
+    sums[{p.cc, p.gl}].plan += p.amt;
+  }
+
+  ReportTable t =
+      new_report_table(fill(lang_text("Centri di costo: piano/consuntivo {} periodi {}-{}",
+                                      "Cost centers: plan/actual {} periods {}-{}"),
+                            std::to_string(year), std::to_string(from), std::to_string(to)),
+                       {{"cc", "CdC/Cost ctr", 's'},
+                        {"gl", "Elem. costo/Cost elem.", 's'},
+                        {"text", "Descr.", 's'},
+                        {"plan", "Piano/Plan", 'a'},
+                        {"act", "Consuntivo/Actual", 'a'},
+                        {"var", "Scostamento/Variance", 'a'},
+                        {"pct", "Scost.%/Var.%", 'n'}});
+  const ChartIndex chart = index_chart(state.gl);
+  for (const auto& [key, s] : sums) {
+    const GlAccount* acc = find_account(chart, key.second);
+    const double var = s.actual - s.plan;
+    const double pct = s.plan != 0 ? std::round(1000 * var / s.plan) / 10 : 0.0;
+    t.rows.push_back({{"act", round_cents(s.actual)},
+                      {"cc", key.first},
+                      {"gl", key.second},
+                      {"pct", pct},
+                      {"plan", round_cents(s.plan)},
+                      {"text", acc ? acc->text : std::string()},
+                      {"var", round_cents(var)}});
+  }
+  return report_result(
+      std::move(t),
+      {lang_text("Scostamento = consuntivo − piano; % = scostamento / piano. I conti 94xxxxxx "
+                 "sono elementi di costo secondari (allocazioni interne)",
+                 "Variance = actual − plan; % = variance / plan. Accounts 94xxxxxx are secondary "
+                 "cost elements (internal allocations)")});
+}

@@ -1,0 +1,98 @@
+#include "fi/consolidation.h"
+
+#include <map>
+
+#include "engine/fs_group.h"
+#include "engine/fx.h"
+#include "engine/posting.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/json_out.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+// The shortest decimal form of a rate, a whole one without decimals (2, not 2.0).
+std::string rate_text(double rate) {
+  std::string s = json_number_text(rate);
+  if (s.ends_with(".0")) s.resize(s.size() - 2);
+  return s;
+}
+
+}  // namespace
+
+Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
+  const State& state = ctx.state;
+  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  std::string group_curr = utf8_upper(json_text(params, "group_curr"));
+  if (group_curr.empty()) group_curr = "EUR";
+  const std::string key_date = std::to_string(year) + "-12-31";
+  // The labels are the texts of the request's language, so the rows' order follows the language.
+  const std::string intercompany = lang_text("Partite infragruppo", "Intercompany items");
+
+  const ChartIndex chart = index_chart(state.gl);
+  std::vector<std::string> calc;
+  std::map<std::string, std::map<std::string, double>> sums;  // label -> company -> amount
+  for (const Company& co : state.companies) {
+    const double rate = fx_rate(state, co.curr, group_curr, key_date);
+    if (co.curr != group_curr) {
+      calc.push_back(fill(lang_text("Conversione {} {}→{} al cambio {} (semplificato: unico cambio "
+                                    "di chiusura)",
+                                    "Translation {} {}→{} at rate {} (simplified: single closing "
+                                    "rate)"),
+                          co.code, co.curr, group_curr, rate_text(rate)));
+    }
+    for (const JDoc& d : state.journal) {
+      if (d.company != co.code || !d.ledger.empty()) continue;
+      const int32_t y = year_of_date(d.pdate);
+      if (y > year) continue;
+      for (const Line& l : d.lines) {
+        const GlAccount* acc = find_account(chart, l.gl);
+        if (acc == nullptr || acc->typ == "SEC") continue;
+        if (acc->typ == "PL" && y < year) continue;
+        std::string label;
+        if (!l.partner.empty()) {
+          label = intercompany;
+        } else {
+          FsGroup g = fs_group_of_account(*acc);
+          label = lang_text(g.it, g.en);
+        }
+        sums[label][co.code] += l.amt * rate;
+      }
+    }
+  }
+
+  std::vector<ReportCol> cols{{"grp", "Voce/Item", 's'}};
+  for (const Company& co : state.companies) cols.push_back({co.code, co.code, 'a'});
+  cols.push_back({"elim", "Eliminazioni/Eliminations", 'a'});
+  cols.push_back({"cons", "Consolidato/Consolidated", 'a'});
+  ReportTable t = new_report_table(
+      fill(lang_text("Consolidato di gruppo {} ({})", "Group consolidation {} ({})"),
+           std::to_string(year), group_curr),
+      std::move(cols));
+  for (const auto& [label, by_company] : sums) {
+    nlohmann::json row = nlohmann::json::object();
+    row["grp"] = label;
+    double total = 0.0;
+    for (const Company& co : state.companies) {
+      auto it = by_company.find(co.code);
+      const double v = it == by_company.end() ? 0.0 : round_cents(it->second);
+      row[co.code] = v;
+      total += v;
+    }
+    const double elim = label == intercompany ? -total : 0.0;
+    row["elim"] = round_cents(elim);
+    row["cons"] = round_cents(total + elim);
+    t.rows.push_back(std::move(row));
+  }
+  calc.push_back(lang_text(
+      "Eliminazione infragruppo: crediti/debiti e ricavi/costi con partner di gruppo (campo "
+      "Trading Partner) vengono eliminati; un residuo indica differenze di riconciliazione "
+      "intercompany",
+      "Intercompany elimination: receivables/payables and revenue/expenses with a group trading "
+      "partner are eliminated; a residual indicates intercompany reconciliation differences"));
+  return report_result(std::move(t), std::move(calc));
+}

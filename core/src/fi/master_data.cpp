@@ -1,0 +1,150 @@
+#include "fi/master_data.h"
+
+#include <cmath>
+
+#include "engine/numbers.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+template <class T>
+bool has_id(const std::vector<T>& list, const std::string& id) {
+  for (const T& r : list) {
+    if (r.id == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  Result<std::string> name = required_param(params, "name", "Nome");
+  if (!name) return Err(name.error());
+  bool cust = json_flag(params, "cust");
+  bool supp = json_flag(params, "supp");
+  if (!cust && !supp) {
+    return Err(lang_text("Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)",
+                         "Select at least one role (customer FLCU01 / supplier FLVN01)"));
+  }
+  State& state = ctx.state;
+  std::string id = utf8_upper(json_text(params, "id"));
+  if (id.empty()) id = next_number(state, "BP", 10300001);
+  if (has_id(state.bps, id))
+    return Err(fill(lang_text("BP {} esiste già", "BP {} already exists"), id));
+
+  Bp bp;
+  bp.id = id;
+  bp.name = *name;
+  bp.cust = cust;
+  bp.supp = supp;
+  bp.country = utf8_upper(json_text(params, "country"));
+  if (bp.country.empty()) bp.country = "IT";
+  bp.city = json_text(params, "city");
+  bp.street = json_text(params, "street");
+  bp.vat = json_text(params, "vat");
+  bp.email = json_text(params, "email");
+  bp.iban = json_text(params, "iban");
+  bp.recon_ar = "12100000";
+  bp.recon_ap = "21100000";
+  bp.terms = json_int(params, "terms");
+  if (bp.terms <= 0) bp.terms = 30;
+  bp.credit_limit = number_param(params, "credit_limit");
+  bp.risk = "B";
+  bp.discount = number_param(params, "discount");
+  bp.created = ctx.today;
+  state.bps.push_back(std::move(bp));
+
+  TxResult r = new_tx_result(
+      fill(lang_text("Business Partner {} creato", "Business partner {} created"), id));
+  r = with_doc_link(std::move(r), "BP", id);
+  return with_calc(
+      std::move(r),
+      {lang_text("In S/4HANA cliente e fornitore sono ruoli del Business Partner (Customer-Vendor "
+                 "Integration): un'unica anagrafica, più ruoli",
+                 "In S/4HANA customer and supplier are roles of the Business Partner "
+                 "(Customer-Vendor Integration): one master record, several roles")});
+}
+
+Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  Result<std::string> id = required_param(params, "id", "Conto");
+  if (!id) return Err(id.error());
+  if (has_id(state.gl, *id)) {
+    return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
+  }
+  std::string typ = utf8_upper(json_text(params, "typ"));
+  if (typ != "BS" && typ != "PL" && typ != "SEC") {
+    return Err(lang_text("Tipo conto: BS (patrimoniale), PL (economico primario), SEC (secondario)",
+                         "Account type: BS (balance sheet), PL (primary P&L), SEC (secondary)"));
+  }
+  std::string cat = json_text(params, "cat");
+  if (cat.empty()) {
+    if (typ == "PL") cat = id->starts_with('4') ? "11" : "1";
+    if (typ == "SEC") cat = "42";
+  }
+  Result<std::string> text = required_param(params, "text", "Descrizione");
+  if (!text) return Err(text.error());
+
+  GlAccount a;
+  a.id = *id;
+  a.text = *text;
+  a.typ = typ;
+  a.cat = cat;
+  a.recon = utf8_upper(json_text(params, "recon"));
+  a.oim = json_flag(params, "oim");
+  a.group = json_text(params, "group");
+  a.def_cc = json_text(params, "def_cc");
+  a.ci = json_text(params, "ci");
+  state.gl.push_back(std::move(a));
+
+  TxResult r =
+      new_tx_result(fill(lang_text("Conto Co.Ge. {} creato nel piano dei conti e nella società",
+                                   "G/L account {} created in chart of accounts and company code"),
+                         *id));
+  return with_calc(
+      std::move(r),
+      {lang_text("In S/4HANA conti Co.Ge. ed elementi di costo coincidono: il tipo conto decide se "
+                 "è patrimoniale, economico primario o secondario",
+                 "In S/4HANA G/L accounts and cost elements are merged: the account type decides "
+                 "balance sheet, primary or secondary cost element")});
+}
+
+Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
+  ReportTable t = new_report_table(lang_text("Esposizione creditizia", "Credit exposure"),
+                                   {{"bp", "Cliente/Customer", 's'},
+                                    {"name", "Nome/Name", 's'},
+                                    {"limit", "Fido/Limit", 'a'},
+                                    {"ar", "Partite aperte/Open items", 'a'},
+                                    {"orders", "Ordini aperti/Open orders", 'a'},
+                                    {"exp", "Esposizione/Exposure", 'a'},
+                                    {"use", "Utilizzo %/Utilization %", 'n'},
+                                    {"risk", "Rischio/Risk", 's'}});
+  const auto exposures = credit_exposures(ctx.state);
+  for (const Bp& bp : ctx.state.bps) {
+    if (!bp.cust) continue;
+    auto found = exposures.find(bp.id);
+    CreditExposure ce = found == exposures.end() ? CreditExposure{} : found->second;
+    double exp = round_cents(ce.open_items + ce.open_orders);
+    double use = bp.credit_limit > 0 ? std::round(1000 * exp / bp.credit_limit) / 10 : 0.0;
+    t.rows.push_back({{"ar", ce.open_items},
+                      {"bp", bp.id},
+                      {"exp", exp},
+                      {"limit", bp.credit_limit},
+                      {"name", bp.name},
+                      {"orders", ce.open_orders},
+                      {"risk", bp.risk},
+                      {"use", use}});
+  }
+  return report_result(
+      std::move(t),
+      {lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
+                 "inclusa). Utilizzo = esposizione / fido",
+                 "Exposure = open AR items + value of orders not yet billed (incl. tax). "
+                 "Utilization = exposure / limit")});
+}

@@ -1,0 +1,259 @@
+#include "model/lookups.h"
+
+#include <map>
+
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+template <class Rec>
+Rec* first_with_id(std::vector<Rec>& list, std::string_view id) {
+  for (auto& r : list) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+template <class Rec>
+const Rec* first_with_id(const std::vector<Rec>& list, std::string_view id) {
+  return first_with_id(const_cast<std::vector<Rec>&>(list), id);
+}
+
+template <class Rec>
+Result<Rec*> found_or(Rec* r, std::string_view it, std::string_view en, std::string_view id) {
+  if (r) return r;
+  return Err(fill(lang_text(it, en), id));
+}
+
+template <class BpPtr>
+Result<BpPtr> partner_in_role(Result<BpPtr> bp, bool customer, std::string_view id) {
+  if (!bp) return bp;
+  const Bp& p = **bp;
+  if (customer ? !p.cust : !p.supp) {
+    return Err(fill(customer ? lang_text("Il BP {} non ha il ruolo cliente (FLCU01)",
+                                         "BP {} has no customer role (FLCU01)")
+                             : lang_text("Il BP {} non ha il ruolo fornitore (FLVN01)",
+                                         "BP {} has no supplier role (FLVN01)"),
+                    id));
+  }
+  if (p.blocked) {
+    return Err(fill(customer ? lang_text("Il cliente {} è bloccato", "Customer {} is blocked")
+                             : lang_text("Il fornitore {} è bloccato", "Supplier {} is blocked"),
+                    id));
+  }
+  return bp;
+}
+
+constexpr std::string_view kCcIt = "Centro di costo {} non esiste";
+constexpr std::string_view kCcEn = "Cost center {} does not exist";
+constexpr std::string_view kOrderIt = "Ordine {} non esiste";
+constexpr std::string_view kOrderEn = "Order {} does not exist";
+constexpr std::string_view kBpIt = "Business Partner {} non esiste";
+constexpr std::string_view kBpEn = "Business partner {} does not exist";
+}  // namespace
+
+Result<CostCenter*> get_cost_center(std::vector<CostCenter>& ccs, std::string_view id) {
+  return found_or(first_with_id(ccs, id), kCcIt, kCcEn, id);
+}
+Result<const CostCenter*> get_cost_center(const std::vector<CostCenter>& ccs, std::string_view id) {
+  return found_or(first_with_id(ccs, id), kCcIt, kCcEn, id);
+}
+Result<Order*> get_order(std::vector<Order>& orders, std::string_view id) {
+  return found_or(first_with_id(orders, id), kOrderIt, kOrderEn, id);
+}
+Result<const Order*> get_order(const std::vector<Order>& orders, std::string_view id) {
+  return found_or(first_with_id(orders, id), kOrderIt, kOrderEn, id);
+}
+Result<Bp*> get_bp(std::vector<Bp>& bps, std::string_view id) {
+  return found_or(first_with_id(bps, id), kBpIt, kBpEn, id);
+}
+Result<const Bp*> get_bp(const std::vector<Bp>& bps, std::string_view id) {
+  return found_or(first_with_id(bps, id), kBpIt, kBpEn, id);
+}
+
+Result<Bp*> customer_bp(std::vector<Bp>& bps, std::string_view id) {
+  return partner_in_role(get_bp(bps, id), true, id);
+}
+Result<const Bp*> customer_bp(const std::vector<Bp>& bps, std::string_view id) {
+  return partner_in_role(get_bp(bps, id), true, id);
+}
+Result<Bp*> supplier_bp(std::vector<Bp>& bps, std::string_view id) {
+  return partner_in_role(get_bp(bps, id), false, id);
+}
+Result<const Bp*> supplier_bp(const std::vector<Bp>& bps, std::string_view id) {
+  return partner_in_role(get_bp(bps, id), false, id);
+}
+
+Result<std::string> company_of_plant(const std::vector<Company>& companies,
+                                     std::string_view plant) {
+  for (const auto& c : companies) {
+    if (c.plant == plant) return c.code;
+  }
+  return Err(fill(lang_text("Divisione {} non esiste", "Plant {} does not exist"), plant));
+}
+
+Asset* find_asset(std::vector<Asset>& assets, std::string_view id) {
+  return first_with_id(assets, id);
+}
+const Asset* find_asset(const std::vector<Asset>& assets, std::string_view id) {
+  return first_with_id(assets, id);
+}
+Order* find_order(std::vector<Order>& orders, std::string_view id) {
+  return first_with_id(orders, id);
+}
+const Order* find_order(const std::vector<Order>& orders, std::string_view id) {
+  return first_with_id(orders, id);
+}
+FmCommit* find_commit(std::vector<FmCommit>& commits, std::string_view id) {
+  return first_with_id(commits, id);
+}
+const FmCommit* find_commit(const std::vector<FmCommit>& commits, std::string_view id) {
+  return first_with_id(commits, id);
+}
+
+JDoc* find_doc(std::vector<JDoc>& journal, std::string_view company, std::string_view doc,
+               int32_t year) {
+  for (auto& d : journal) {
+    if (d.doc == doc && d.company == company && (year == 0 || d.year == year)) return &d;
+  }
+  return nullptr;
+}
+const JDoc* find_doc(const std::vector<JDoc>& journal, std::string_view company,
+                     std::string_view doc, int32_t year) {
+  return find_doc(const_cast<std::vector<JDoc>&>(journal), company, doc, year);
+}
+
+double tax_rate(std::string_view code) {
+  if (code == "A1" || code == "V1") return 0.22;
+  if (code == "A2" || code == "V2") return 0.10;
+  if (code == "A3" || code == "V3") return 0.04;
+  return 0.0;
+}
+
+double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+                     int32_t year) {
+  const ActRate* latest = nullptr;
+  for (const auto& r : rates) {
+    if (r.cc != cc || r.act != act) continue;
+    if (r.year == year) return r.rate;
+    if (!latest || r.year >= latest->year) latest = &r;
+  }
+  return latest ? latest->rate : 0.0;
+}
+
+namespace {
+// Sums the exposure of every customer that `wanted` accepts in one pass over the journal and the
+// sales orders, adding in list order, so a customer's figures are the same bits whether it is
+// asked for alone or together with all the others.
+template <class Wanted>
+std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state,
+                                                                 Wanted wanted) {
+  std::map<std::string, CreditExposure, std::less<>> out;
+  for (const auto& d : state.journal) {
+    for (const auto& l : d.lines) {
+      if (l.bp.empty() || !l.clr.empty() || !wanted(l.bp)) continue;
+      // The account is the first with its id, as everywhere; few lines pass the tests above.
+      const GlAccount* acc = first_with_id(state.gl, l.gl);
+      if (acc && acc->recon == "AR") out[l.bp].open_items += l.amt;
+    }
+  }
+  for (const auto& so : state.sos) {
+    if (!wanted(so.cust)) continue;
+    for (const auto& it : so.items) {
+      if (it.qty <= 0) continue;
+      double open = it.qty - it.bill_qty;
+      if (open > 0) out[so.cust].open_orders += (it.net + it.tax) * open / it.qty;
+    }
+  }
+  for (auto& [id, e] : out) {
+    e.open_items = round_cents(e.open_items);
+    e.open_orders = round_cents(e.open_orders);
+  }
+  return out;
+}
+}  // namespace
+
+CreditExposure credit_exposure(const State& state, std::string_view customer) {
+  auto all = sum_exposures(state, [&](std::string_view id) { return id == customer; });
+  auto it = all.find(customer);
+  return it == all.end() ? CreditExposure{} : it->second;
+}
+
+std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state) {
+  return sum_exposures(state, [](std::string_view) { return true; });
+}
+
+std::string line_profit_center(const State& state, const Line& line) {
+  if (!line.pc.empty()) return line.pc;
+  if (!line.cc.empty()) {
+    if (const CostCenter* cc = first_with_id(state.ccs, line.cc)) return cc->pc;
+  }
+  if (!line.order.empty()) {
+    const Order* o = first_with_id(state.orders, line.order);
+    if (o && !o->pc.empty()) return o->pc;
+  }
+  if (!line.material.empty()) {
+    const Material* m = first_with_id(state.materials, line.material);
+    if (m && !m->pc.empty()) return m->pc;
+  }
+  if (!line.asset.empty()) {
+    const Asset* a = first_with_id(state.assets, line.asset);
+    const CostCenter* cc = a ? first_with_id(state.ccs, a->cc) : nullptr;
+    if (cc) return cc->pc;
+  }
+  return "YB900";
+}
+
+namespace {
+// Day counts from 1970-01-01 on the proleptic Gregorian calendar (Hinnant's algorithms). Years
+// are held to a range in which no product overflows; no real date comes near it.
+constexpr int64_t kYearLimit = 1'000'000'000'000;
+constexpr int64_t kDayLimit = 365'000'000'000'000;
+
+int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+DateParts civil_from_days(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+void append_padded(std::string& out, int64_t v, size_t width) {
+  std::string digits = std::to_string(v);
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+int64_t clamp64(int64_t v, int64_t limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
+}  // namespace
+
+std::string add_days(std::string_view date, int64_t days) {
+  DateParts p{1970, 1, 1};
+  if (auto d = parse_date(date)) p = *d;
+  int64_t z =
+      days_from_civil(clamp64(p.year, kYearLimit), p.month, p.day) + clamp64(days, kDayLimit);
+  DateParts r = civil_from_days(z);
+  std::string out;
+  if (r.year < 0) out.push_back('-');
+  append_padded(out, r.year < 0 ? -r.year : r.year, 4);
+  out.push_back('-');
+  append_padded(out, r.month, 2);
+  out.push_back('-');
+  append_padded(out, r.day, 2);
+  return out;
+}
+
+Line empty_line() { return Line{}; }

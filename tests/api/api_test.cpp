@@ -1,0 +1,429 @@
+// The JSON API dispatcher in-process, on a client made by client creation: routing on the
+// normalised path and the exact method, the language flag, the changed flag of transactions, the
+// export, and the SOAP gate and the service directory over small tables of their own.
+#include "api/api.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "http/soap_util.h"
+#include "model/reader.h"
+#include "reports/progress.h"
+#include "seed/client.h"
+#include "support/credentials.h"
+#include "tx/roles.h"
+#include "util/json_write.h"
+#include "util/lang_scope.h"
+#include "util/password.h"
+#include "util/text.h"
+
+namespace {
+
+using nlohmann::json;
+
+// An empty client as the wizard makes it; its users still hold the initial password in the
+// clear, as they do before the client store first seals them.
+State demo() {
+  static const State made = [] {
+    LangScope it(Lang::it);
+    auto s = create_client({{"client", "100"}, {"client_name", "Demo"}, {"mode", "empty"}},
+                           "2025-03-01");
+    EXPECT_TRUE(s) << s.error();
+    return s ? *s : State{};
+  }();
+  return clone_state(made);
+}
+
+HeaderList as(std::string_view user) {
+  return {{"authorization", credentials::basic(user, kInitialPassword)}};
+}
+
+Request request(std::string method, const std::string& target, HeaderList headers = {},
+                std::string body = "") {
+  Request r;
+  r.method = std::move(method);
+  size_t q = target.find('?');
+  r.path = url_decode(target.substr(0, q));
+  if (q != std::string::npos) r.query = target.substr(q + 1);
+  r.headers = std::move(headers);
+  r.body = std::move(body);
+  r.today = "2025-03-01";
+  r.now = "2025-03-01T10:00:00";
+  r.base_url = "http://localhost:4300";
+  return r;
+}
+
+std::string content_type(const Response& r) {
+  for (const auto& [name, value] : r.headers)
+    if (name == "content-type") return value;
+  return {};
+}
+
+struct DispatchTest : ::testing::Test {
+  LangScope lang{Lang::it};
+  State state = demo();
+  Response call(std::string method, const std::string& target, HeaderList headers = {},
+                std::string body = "") {
+    return dispatch_api(state,
+                        request(std::move(method), target, std::move(headers), std::move(body)));
+  }
+};
+
+TEST_F(DispatchTest, RoutesByNormalisedPathAndExactMethod) {
+  const std::string unknown = "{\"error\":\"unknown api\"}";
+  const std::string not_found = "{\"error\":\"not found\"}";
+  struct Case {
+    const char* method;
+    const char* target;
+    const char* user;  // nullptr: no credentials
+    uint16_t status;
+    std::string body;  // a part of the body that must be there
+  } cases[] = {
+      {"GET", "/api/ping", nullptr, 200,
+       "{\"client\":\"100\",\"name\":\"Demo\",\"ok\":true,\"today\":\"2025-03-01\"}"},
+      {"DELETE", "/api/ping///", nullptr, 200, "\"ok\":true"},
+      {"GET", "/api/users/", nullptr, 200, "\"users\":[{"},
+      {"GET", "/api/", nullptr, 404, not_found},
+      {"GET", "/sap/other", nullptr, 404, not_found},
+      {"GET", "/api/nothing", nullptr, 401, "Autenticazione richiesta"},
+      {"GET", "/api/nothing", "STUDENT", 404, unknown},
+      {"PUT", "/api/login", "STUDENT", 404, unknown},
+      {"get", "/api/meta", "STUDENT", 404, unknown},
+      {"GET", "/api/META", "STUDENT", 404, unknown},
+      {"GET", "/api/meta/x", "STUDENT", 404, unknown},
+      {"GET", "/api/vh/co/x", "STUDENT", 404, unknown},
+      {"GET", "/api/tx/BP", "STUDENT", 404, unknown},
+      {"POST", "/api/tx", "STUDENT", 404, unknown},
+      {"POST", "/api/tx//BP", "STUDENT", 404, unknown},
+      {"GET", "/api/login", "STUDENT", 200, "\"user\":{\"desc\":"},
+      {"POST", "/api/login/", "student", 200, "\"id\":\"STUDENT\""},
+      {"GET", "/api//api/login", "STUDENT", 200, "\"user\":{"},
+      {"GET", "/api/tables", "STUDENT", 200, "{\"en\":\"Universal journal entry line items\","},
+      {"GET", "/api/progress", "STUDENT", 200, "{\"by_student\":[],"},
+      {"GET", "/api/export", "STUDENT", 403, "{\"error\":\"Solo ADMIN\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    Response r = call(c.method, c.target, c.user ? as(c.user) : HeaderList{});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.body.find(c.body), std::string::npos) << r.body;
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(content_type(r),
+              c.status == 401 ? "application/json" : "application/json; charset=utf-8");
+  }
+}
+
+TEST_F(DispatchTest, UsersAndLoginNeverShowPasswords) {
+  for (Response r : {call("GET", "/api/users"), call("POST", "/api/login", as("ADMIN"))}) {
+    EXPECT_EQ(r.body.find("pwd"), std::string::npos);
+    EXPECT_EQ(r.body.find(std::string(kInitialPassword)), std::string::npos);
+  }
+  json login = json::parse(call("POST", "/api/login", as("admin")).body);
+  const User* admin = nullptr;
+  for (const User& u : state.users)
+    if (u.id == "ADMIN") admin = &u;
+  ASSERT_TRUE(admin);
+  EXPECT_EQ(login["user"], (json{{"desc", admin->desc},
+                                 {"id", "ADMIN"},
+                                 {"name", admin->name},
+                                 {"roles", json::array({"SAP_ALL"})}}));
+  EXPECT_EQ(login["client_name"], "Demo");
+  ASSERT_FALSE(state.companies.empty());
+  const Company& c = state.companies.front();
+  const json& first = login["companies"][0];
+  EXPECT_EQ(first["code"], c.code);
+  EXPECT_EQ(first["curr"], c.curr);
+  EXPECT_EQ(first["fm_active"], c.fm_active);
+  EXPECT_EQ(first["vat_rate"], c.vat_rate);
+}
+
+TEST_F(DispatchTest, LanguageFlagFollowsTheRequest) {
+  struct Case {
+    const char* query;
+    HeaderList headers;
+    bool english;
+  } cases[] = {
+      {"", {}, false},
+      {"?sap-language=EN", {}, true},
+      {"?sap-language=e", {}, false},
+      {"?sap-language=de", {{"accept-language", "en-US"}}, false},
+      {"", {{"x-zb-lang", "En-GB"}}, true},
+      {"", {{"accept-language", "en-US,en"}}, true},
+      {"", {{"accept-language", "de-DE"}}, false},
+  };
+  for (const auto& c : cases) {
+    HeaderList headers = c.headers;
+    headers.push_back(as("STUDENT").front());
+    Response r = call("GET", std::string("/api/export") + c.query, headers);
+    EXPECT_EQ(r.body, c.english ? "{\"error\":\"ADMIN only\"}" : "{\"error\":\"Solo ADMIN\"}")
+        << c.query;
+    EXPECT_EQ(current_lang(), c.english ? Lang::en : Lang::it);
+  }
+}
+
+TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
+  ASSERT_TRUE(tx_allowed({"SAP_BR_AP_ACCOUNTANT"}, "BP"));
+  ASSERT_FALSE(tx_allowed({"SAP_BR_WAREHOUSE_CLERK"}, "BP"));
+  const std::string bp = "{\"name\":\"Rossi SpA\",\"cust\":true}";
+  struct Case {
+    const char* target;
+    std::string body;
+    const char* user;
+    std::string type;
+    bool changed;
+    std::string message;  // a part of it, for failures
+  } cases[] = {
+      {"/api/tx/bp", bp, "STUDENT", "S", true, ""},
+      // The code is decoded once more after the path: %2562 arrives as %62, which is "b".
+      {"/api/tx/%2562P", bp, "STUDENT", "S", true, ""},
+      {"/api/tx/BP", "  " + bp + "\n", "STUDENT", "S", true, ""},
+      // A body that is not exactly one JSON value runs with no parameters at all.
+      {"/api/tx/BP", "", "STUDENT", "E", false, "Nome"},
+      {"/api/tx/BP", bp + " x", "STUDENT", "E", false, "Nome"},
+      {"/api/tx/BP", "{\"name\":", "STUDENT", "E", false, "Nome"},
+      {"/api/tx/UKM_BP", "", "STUDENT", "I", false, ""},
+      {"/api/tx/nope", bp, "STUDENT", "E", false, "La transazione NOPE non esiste"},
+      {"/api/tx/BP", bp, "WAREHOUSE", "E", false,
+       "Nessuna autorizzazione per la transazione BP (utente WAREHOUSE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.body);
+    State before = clone_state(state);
+    Response r = call("POST", c.target, as(c.user), c.body);
+    ASSERT_EQ(r.status, 200);
+    json reply = json::parse(r.body);
+    EXPECT_EQ(reply["type"], c.type);
+    EXPECT_EQ(r.changed, c.changed);
+    if (c.changed) {
+      EXPECT_EQ(state.bps.size(), before.bps.size() + 1);
+      EXPECT_EQ(state.log.back().tx, "BP");
+    } else {
+      EXPECT_TRUE(state == before);
+    }
+    if (c.type == "E") {
+      EXPECT_NE(reply["message"].get<std::string>().find(c.message), std::string::npos)
+          << reply["message"];
+      EXPECT_EQ(r.body, json_write({{"calc", json::array()},
+                                    {"docs", json::array()},
+                                    {"message", reply["message"]},
+                                    {"tables", json::array()},
+                                    {"type", "E"}}));
+    }
+  }
+}
+
+TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
+  Response r = call("GET", "/api/export", as("ADMIN"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(
+      r.headers,
+      (HeaderList{{"content-type", "application/json"},
+                  {"content-disposition", "attachment; filename=\"zelbo-client-100.json\""}}));
+  // The fixture's users still hold their password in the clear; the file must not.
+  EXPECT_EQ(r.body.find(std::string(kInitialPassword)), std::string::npos);
+  auto back = read_state(r.body);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->users.size(), state.users.size());
+  for (const User& u : back->users) {
+    EXPECT_TRUE(is_sealed_password(u.pwd)) << u.id;
+    EXPECT_TRUE(verify_password(u.pwd, kInitialPassword)) << u.id;
+  }
+  State expected = demo();
+  back->users = expected.users;
+  EXPECT_TRUE(*back == expected);
+}
+
+TEST(TableRowLimit, TopIsAnUnsignedNumberOr200) {
+  struct Case {
+    const char* query;
+    uint64_t limit;
+  } cases[] = {
+      {"top=5", 5},
+      {"top=%2B7", 7},
+      // A "+" in a query is a blank once decoded.
+      {"top=+7", 200},
+      {"top=0", 0},
+      {"x=1&top=3", 3},
+      {"top=%35", 5},
+      {"top=18446744073709551615", std::numeric_limits<uint64_t>::max()},
+      {"", 200},
+      {"top=", 200},
+      {"top", 200},
+      {"top=abc", 200},
+      {"top=-1", 200},
+      {"top=5x", 200},
+      {"top=++5", 200},
+      {"top=+", 200},
+      {"top=%205", 200},
+      {"top=18446744073709551616", 200},
+      {"TOP=5", 200},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table_row_limit(c.query), c.limit) << c.query;
+}
+
+const SoapServiceDef kServices[] = {
+    {"postservice", "PostService_In", "PostService_In", "PostRequest", "PostConfirmation",
+     "urn:example:post", "FB50", "Registra", "Post", "<post/>"},
+    {"queryservice", "QueryService_Sync", "Query_Sync", "Query", "QueryResponse",
+     "urn:example:query", "", "Leggi", "Read", "<query/>"},
+};
+
+TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
+  const std::string missing = soap_fault("Service not found");
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* user;
+    uint16_t status;
+    std::string body;  // exactly, when not empty
+  } cases[] = {
+      {"POST", "/sap/bc/srt/scs_ext/sap/nothing", "ADMIN", 404, missing},
+      {"GET", "/sap/bc/srt/scs_ext/sap/PostService", nullptr, 404, missing},
+      {"POST", "/sap/bc/srt/scs_ext/sap/PostService", nullptr, 404, missing},
+      {"GET", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 200, ""},
+      {"GET", "/sap/bc/srt/any/where/postservice", nullptr, 200, ""},
+      {"POST", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 401,
+       "{\"error\":\"Autenticazione richiesta (utente/password)\"}"},
+      {"POST", "/sap/bc/srt/scs_ext/sap/postservice", "warehouse", 500,
+       soap_fault("User WAREHOUSE not authorized for PostService_In")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    Response r = soap_gate(state, request(c.method, c.path, c.user ? as(c.user) : HeaderList{}),
+                           c.path, kServices);
+    EXPECT_EQ(r.status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(r.body, c.body);
+    }
+    EXPECT_EQ(content_type(r),
+              c.status == 401 ? "application/json" : "application/xml; charset=utf-8");
+    EXPECT_FALSE(r.changed);
+  }
+  // Past the gate the call belongs to the service, whatever it answers.
+  for (const char* user : {"API_USER", "ADMIN", "STUDENT"}) {
+    Response r = soap_gate(state, request("POST", "/sap/bc/srt/x/postservice", as(user)),
+                           "/sap/bc/srt/x/postservice", kServices);
+    EXPECT_NE(r.status, 401) << user;
+    EXPECT_EQ(r.body.find("not authorized"), std::string::npos) << user;
+  }
+  Response query = soap_gate(state, request("POST", "/sap/bc/srt/x/queryservice", as("WAREHOUSE")),
+                             "/sap/bc/srt/x/queryservice", kServices);
+  EXPECT_EQ(query.body.find("not authorized"), std::string::npos);
+}
+
+TEST(SoapCallerAllowed, PostingServicesNeedARoleQueriesAnyUser) {
+  struct Case {
+    std::vector<std::string> roles;
+    size_t row;
+    bool allowed;
+  } cases[] = {
+      {{"SAP_COM_API"}, 0, true},
+      {{"SAP_ALL"}, 0, true},
+      {{"SAP_BR_GL_ACCOUNTANT"}, 0, true},
+      {{"SAP_BR_WAREHOUSE_CLERK"}, 0, false},
+      {{"sap_all"}, 0, false},
+      {{}, 0, false},
+      {{}, 1, true},
+  };
+  for (const auto& c : cases) {
+    User u;
+    u.id = "U";
+    u.roles = c.roles;
+    EXPECT_EQ(soap_caller_allowed(u, kServices[c.row]), c.allowed)
+        << (c.roles.empty() ? "" : c.roles.front()) << " " << c.row;
+  }
+}
+
+TEST(SoapFault, EnvelopeWithoutWhiteSpaceAndEscapedText) {
+  EXPECT_EQ(soap_fault("a < b & \"c\" > 'd'"),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<soap-env:Envelope xmlns:soap-env=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+            "<soap-env:Body><soap-env:Fault><faultcode>soap-env:Client</faultcode>"
+            "<faultstring xml:lang=\"en\">a &lt; b &amp; &quot;c&quot; &gt; 'd'</faultstring>"
+            "</soap-env:Fault></soap-env:Body></soap-env:Envelope>");
+  EXPECT_EQ(xml_escape("&lt;"), "&amp;lt;");
+  EXPECT_EQ(xml_escape(""), "");
+  Response r = xml_response(500, "<x/>");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, "<x/>");
+  EXPECT_EQ(r.headers, (HeaderList{{"content-type", "application/xml; charset=utf-8"}}));
+}
+
+TEST(ServiceDirectory, EntitySetsOfOneServiceInTableOrder) {
+  const std::vector<EntitySetDef> table = {
+      {"API_A",
+       "A_One",
+       "A_OneType",
+       {"Id"},
+       {{"Id", "Edm.String"}, {"Amount", "Edm.Decimal"}},
+       {{"to_Two", "A_Two"}},
+       "BP",
+       "Uno",
+       "One"},
+      {"API_A", "A_Two", "A_TwoType", {"Id", "Item"}, {{"Id", "Edm.String"}}, {}, "", "Due", "Two"},
+      {"API_B", "B_Three", "B_ThreeType", {"Key"}, {{"Key", "Edm.Int32"}}, {}, "", "Tre", "Three"},
+  };
+  EXPECT_EQ(odata_service_names(table), (std::vector<std::string_view>{"API_A", "API_B"}));
+
+  size_t cursor = 0;
+  auto one = next_entity_set_json(cursor, "API_A", table);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(
+      json_write(*one),
+      "{\"desc\":{\"en\":\"One\",\"it\":\"Uno\"},\"keys\":[\"Id\"],\"name\":\"A_One\","
+      "\"navs\":[\"to_Two\"],\"props\":[[\"Id\",\"Edm.String\"],[\"Amount\",\"Edm.Decimal\"]],"
+      "\"write\":\"BP\"}");
+  auto two = next_entity_set_json(cursor, "API_A", table);
+  ASSERT_TRUE(two);
+  EXPECT_EQ((*two)["name"], "A_Two");
+  EXPECT_EQ((*two)["write"], "");
+  EXPECT_FALSE(next_entity_set_json(cursor, "API_A", table));
+  EXPECT_EQ(cursor, table.size());
+
+  cursor = 0;
+  auto three = next_entity_set_json(cursor, "API_B", table);
+  ASSERT_TRUE(three);
+  EXPECT_EQ((*three)["name"], "B_Three");
+  EXPECT_EQ(cursor, 3u);
+}
+
+TEST_F(DispatchTest, ServiceDirectoryNeedsNoLoginAndNamesTheCommunicationUser) {
+  Response r = call("POST", "/api/services/");
+  ASSERT_EQ(r.status, 200);
+  json dir = json::parse(r.body);
+  EXPECT_EQ(dir["auth"], "Basic API_USER / " + std::string(kInitialPassword));
+  EXPECT_EQ(dir["client_param"], "sap-client");
+  ASSERT_EQ(dir["odata"].size(), odata_service_names().size());
+  for (const json& s : dir["odata"]) {
+    std::string name = s["service"];
+    std::string lower = utf8_lower(name);
+    EXPECT_EQ(s["v2"], "http://localhost:4300/sap/opu/odata/sap/" + name);
+    EXPECT_EQ(s["v4"], "http://localhost:4300/sap/opu/odata4/sap/" + lower + "/srvd_a2x/sap/" +
+                           lower + "/0001");
+  }
+  ASSERT_EQ(dir["soap"].size(), soap_service_table().size());
+}
+
+TEST(LearningProgress, StudentsCodesAndJournalSources) {
+  State s;
+  EXPECT_EQ(json_write(build_progress(s)), "{\"by_student\":[],\"in_system\":[]}");
+  for (auto [user, tx] : {std::pair{"STUDENT", "FB50"},
+                          {"IMPORT", "WIZARD"},
+                          {"SIMULATOR", "MIGO"},
+                          {"Import", "F-28"},
+                          {"GL_ACC", "FB50"},
+                          {"STUDENT", "F110"}})
+    s.log.push_back({"2025-03-01T10:00:00", user, tx, ""});
+  for (const char* src : {"FB60", "", "F-28", "FB60"}) {
+    JDoc d;
+    d.src = src;
+    s.journal.push_back(d);
+  }
+  EXPECT_EQ(json_write(build_progress(s)),
+            "{\"by_student\":[\"F-28\",\"F110\",\"FB50\"],\"in_system\":[\"\",\"F-28\",\"FB60\"]}");
+}
+
+}  // namespace

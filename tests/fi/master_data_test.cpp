@@ -1,0 +1,213 @@
+#include "fi/master_data.h"
+
+#include <gtest/gtest.h>
+
+#include "tx/fixture.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using fixture::Client;
+using fixture::expect_refusals;
+using nlohmann::json;
+
+TEST(Bp, RefusesBadInputAndChangesNothing) {
+  LangScope en(Lang::en);
+  State start = fixture::client();
+  start.bps.push_back(fixture::partner("C-100"));
+  expect_refusals(
+      tx_bp, start,
+      {
+          {json::object(), "Fill in required entry field 'Nome'"},
+          {{{"name", "  "}, {"cust", true}}, "Fill in required entry field 'Nome'"},
+          {{{"name", "Rossi"}}, "Select at least one role (customer FLCU01 / supplier FLVN01)"},
+          {{{"name", "Rossi"}, {"cust", "no"}, {"supp", 0}},
+           "Select at least one role (customer FLCU01 / supplier FLVN01)"},
+          {{{"name", "Rossi"}, {"cust", true}, {"id", "c-100"}}, "BP C-100 already exists"},
+      });
+}
+
+TEST(Bp, CreatesThePartnerWithItsDefaults) {
+  LangScope en(Lang::en);
+  Client run;
+  Result<TxResult> r = run(tx_bp, {{"name", " Rossi SpA "},
+                                   {"cust", "X"},
+                                   {"id", "c-100"},
+                                   {"country", "de"},
+                                   {"city", "Roma"},
+                                   {"street", "Via 1"},
+                                   {"vat", "IT1"},
+                                   {"email", "a@b.it"},
+                                   {"iban", "IT60"},
+                                   {"terms", "45"},
+                                   {"credit_limit", "1.000,50"},
+                                   {"discount", 2.5}});
+  ASSERT_TRUE(r) << r.error();
+  Bp want = fixture::partner("C-100");
+  want.name = "Rossi SpA";
+  want.cust = true;
+  want.country = "DE";
+  want.city = "Roma";
+  want.street = "Via 1";
+  want.vat = "IT1";
+  want.email = "a@b.it";
+  want.iban = "IT60";
+  want.recon_ar = "12100000";
+  want.recon_ap = "21100000";
+  want.terms = 45;
+  want.credit_limit = 1000.5;
+  want.risk = "B";
+  want.discount = 2.5;
+  want.created = "2025-03-15";
+  ASSERT_EQ(run.s.bps.size(), 1u);
+  EXPECT_EQ(run.s.bps[0], want);
+  EXPECT_EQ(r->message, "Business partner C-100 created");
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BP", "C-100"}}));
+  ASSERT_EQ(r->calc.size(), 1u);
+  EXPECT_TRUE(r->calc[0].starts_with("In S/4HANA customer and supplier are roles")) << r->calc[0];
+  EXPECT_TRUE(run.s.numbers.empty()) << "a given id draws no number";
+}
+
+TEST(Bp, NumbersPartnersWithoutIdAndDefaultsCountryAndTerms) {
+  struct Case {
+    json terms;
+    int64_t want;
+  };
+  const Case cases[] = {{0, 30}, {-5, 30}, {0.5, 30}, {"45", 45}, {45.9, 45}, {"abc", 30}};
+  Client run;
+  uint64_t n = 10300000;
+  for (const Case& c : cases) {
+    Result<TxResult> r = run(tx_bp, {{"name", "N"}, {"supp", true}, {"terms", c.terms}});
+    ASSERT_TRUE(r) << r.error();
+    const Bp& bp = run.s.bps.back();
+    EXPECT_EQ(bp.id, std::to_string(++n));
+    EXPECT_EQ(bp.terms, c.want) << c.terms;
+    EXPECT_EQ(bp.country, "IT");
+  }
+}
+
+TEST(Bp, ItalianTexts) {
+  LangScope it(Lang::it);
+  Client run;
+  Result<TxResult> r = run(tx_bp, {{"name", "N"}, {"cust", true}});
+  EXPECT_EQ(r->message, "Business Partner 10300001 creato");
+  EXPECT_TRUE(r->calc.at(0).starts_with("In S/4HANA cliente e fornitore")) << r->calc[0];
+  EXPECT_EQ(run(tx_bp, {{"name", "N"}}).error(),
+            "Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)");
+}
+
+TEST(Fs00, RefusesBadInputInItsOrder) {
+  LangScope en(Lang::en);
+  const char* kType = "Account type: BS (balance sheet), PL (primary P&L), SEC (secondary)";
+  expect_refusals(tx_fs00, fixture::client(),
+                  {
+                      {{{"text", "T"}, {"typ", "BS"}}, "Fill in required entry field 'Conto'"},
+                      {{{"id", "11001000"}, {"typ", "XX"}}, "Account 11001000 already exists"},
+                      {{{"id", "1"}, {"typ", "XX"}, {"text", "T"}}, kType},
+                      {{{"id", "1"}, {"text", "T"}}, kType},
+                      {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Descrizione'"},
+                  });
+}
+
+TEST(Fs00, DerivesTypeAndCategory) {
+  struct Case {
+    const char* id;
+    const char* typ;
+    const char* cat;
+    const char* want_typ;
+    const char* want_cat;
+  };
+  const Case cases[] = {
+      {"41500000", "pl", "", "PL", "11"},   {"61500000", "PL", "", "PL", "1"},
+      {"94500000", "sec", "", "SEC", "42"}, {"11500000", "BS", "", "BS", ""},
+      {"61600000", "PL", "7", "PL", "7"},
+  };
+  for (const Case& c : cases) {
+    Client run;
+    Result<TxResult> r =
+        run(tx_fs00, {{"id", c.id}, {"typ", c.typ}, {"cat", c.cat}, {"text", "T"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(run.s.gl.back().typ, c.want_typ) << c.id;
+    EXPECT_EQ(run.s.gl.back().cat, c.want_cat) << c.id;
+  }
+}
+
+TEST(Fs00, StoresTheAccountAsTyped) {
+  LangScope en(Lang::en);
+  Client run;
+  Result<TxResult> r = run(tx_fs00, {{"id", " abc "},
+                                     {"typ", "PL"},
+                                     {"text", "Lower"},
+                                     {"recon", "ar"},
+                                     {"oim", "on"},
+                                     {"group", "TAX"},
+                                     {"def_cc", "1101"},
+                                     {"ci", "C1"}});
+  ASSERT_TRUE(r) << r.error();
+  GlAccount want = fixture::account("abc", "PL", "Lower", "AR");
+  want.cat = "1";
+  want.oim = true;
+  want.group = "TAX";
+  want.def_cc = "1101";
+  want.ci = "C1";
+  EXPECT_EQ(run.s.gl.back(), want);
+  EXPECT_EQ(r->message, "G/L account abc created in chart of accounts and company code");
+  EXPECT_TRUE(r->docs.empty());
+  EXPECT_EQ(r->calc.size(), 1u);
+  ASSERT_TRUE(run(tx_fs00, {{"id", "ABC"}, {"typ", "BS"}, {"text", "Upper"}}));
+  EXPECT_EQ(run(tx_fs00, {{"id", "abc"}, {"typ", "BS"}, {"text", "Again"}}).error(),
+            "Account abc already exists");
+}
+
+TEST(UkmBp, ShowsEveryCustomersExposure) {
+  LangScope en(Lang::en);
+  Client run;
+  Bp c1 = fixture::partner("C1", "One", true);
+  c1.credit_limit = 1000;
+  c1.risk = "A";
+  Bp s1 = fixture::partner("S1", "Supplier", false);
+  s1.supp = true;
+  Bp c2 = fixture::partner("C2", "Two", true);
+  c2.risk = "C";
+  c2.blocked = true;
+  run.s.bps = {c1, s1, c2};
+  run.s.journal.push_back(fixture::entry(
+      "1010", "2025-01-10", {{"12100000", 155.55, "", "", "C1"}, {"41000000", -155.55}}));
+  So so;
+  so.cust = "C1";
+  SoItem item;
+  item.qty = 10;
+  item.net = 100;
+  item.tax = 100;
+  item.bill_qty = 5;
+  so.items.push_back(item);
+  run.s.sos.push_back(so);
+
+  TxResult r = *run(tx_ukm_bp, json::object());
+  EXPECT_EQ(r.type, 'I');
+  EXPECT_EQ(r.message, "2 rows selected");
+  EXPECT_EQ(r.main->title, "Credit exposure");
+  EXPECT_EQ(r.main->cols.size(), 8u);
+  EXPECT_EQ(fixture::rows(r), (std::vector<json>{{{"ar", 155.55},
+                                                  {"bp", "C1"},
+                                                  {"exp", 255.55},
+                                                  {"limit", 1000.0},
+                                                  {"name", "One"},
+                                                  {"orders", 100.0},
+                                                  {"risk", "A"},
+                                                  {"use", 25.6}},
+                                                 {{"ar", 0.0},
+                                                  {"bp", "C2"},
+                                                  {"exp", 0.0},
+                                                  {"limit", 0.0},
+                                                  {"name", "Two"},
+                                                  {"orders", 0.0},
+                                                  {"risk", "C"},
+                                                  {"use", 0.0}}}));
+  EXPECT_EQ(r.calc.size(), 1u);
+
+  Client empty;
+  EXPECT_EQ(empty(tx_ukm_bp, json::object())->message, "0 rows selected");
+}
+
+}  // namespace
