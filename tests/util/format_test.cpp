@@ -60,4 +60,15 @@ TEST(RoundCents, RoundsHalfAwayFromZero) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(round_cents(c.x), c.cents) << c.x;
 }
 
+TEST(PlainNumber, ShortestFormWithoutGroupingOrTrailingZeros) {
+  struct Case {
+    double x;
+    const char* text;
+  };
+  const Case cases[] = {
+      {10, "10"}, {2.5, "2.5"}, {0.125, "0.125"},     {-3, "-3"},
+      {0, "0"},   {-0.0, "0"},  {1234567, "1234567"}, {1.0 / 3, "0.3333333333333333"}};
+  for (const auto& c : cases) EXPECT_EQ(plain_number(c.x), c.text) << c.x;
+}
+
 }  // namespace

@@ -48,4 +48,12 @@ TEST(Text, SplitTakesTheRunsBetweenWhiteSpace) {
   EXPECT_EQ(utf8_split_white(" \n "), V{});
 }
 
+TEST(Text, ListItemsAreSeparatedByCommasSemicolonsOrWhiteSpace) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(utf8_split_list("190000001, 190000002;190000003\xc2\xa0x"),
+            (V{"190000001", "190000002", "190000003", "x"}));
+  EXPECT_EQ(utf8_split_list(",;, ;"), V{});
+  EXPECT_EQ(utf8_split_list("a;;b,\t,c"), (V{"a", "b", "c"}));
+}
+
 }  // namespace

@@ -17,12 +17,8 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   std::string id = utf8_upper(*id_text);
 
   // Roles may be typed separated by blanks, commas or semicolons, in any case.
-  std::string list = json_text(params, "roles");
-  for (char& c : list) {
-    if (c == ',' || c == ';') c = ' ';
-  }
   std::vector<std::string> roles;
-  for (const std::string& item : utf8_split_white(list)) {
+  for (const std::string& item : utf8_split_list(json_text(params, "roles"))) {
     std::string role = utf8_upper(item);
     if (find_role_def(role) == nullptr) {
       return Err(fill(lang_text("Ruolo {} non esiste", "Role {} does not exist"), role));

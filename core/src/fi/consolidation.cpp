@@ -8,21 +8,9 @@
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/format.h"
-#include "util/json_out.h"
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"
-
-namespace {
-
-// The shortest decimal form of a rate, a whole one without decimals (2, not 2.0).
-std::string rate_text(double rate) {
-  std::string s = json_number_text(rate);
-  if (s.ends_with(".0")) s.resize(s.size() - 2);
-  return s;
-}
-
-}  // namespace
 
 Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
@@ -43,7 +31,7 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
                                     "di chiusura)",
                                     "Translation {} {}→{} at rate {} (simplified: single closing "
                                     "rate)"),
-                          co.code, co.curr, group_curr, rate_text(rate)));
+                          co.code, co.curr, group_curr, plain_number(rate)));
     }
     for (const JDoc& d : state.journal) {
       if (d.company != co.code || !d.ledger.empty()) continue;

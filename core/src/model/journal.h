@@ -117,3 +117,12 @@ struct JDoc {
   }
   bool operator==(const JDoc&) const = default;
 };
+
+// How results, links and other records refer to a journal entry: its company code and its number
+// joined by "/", for example "1010/190000001".
+inline std::string entry_ref(std::string_view company, std::string_view doc) {
+  std::string ref;
+  ref.reserve(company.size() + 1 + doc.size());
+  ref.append(company).append("/").append(doc);
+  return ref;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "util/json_out.h"
 #include "util/lang.h"
 
 double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
@@ -33,4 +34,11 @@ std::string format_amount(double x) {
   out.push_back(static_cast<char>('0' + frac / 10));
   out.push_back(static_cast<char>('0' + frac % 10));
   return out;
+}
+
+std::string plain_number(double x) {
+  if (x == 0) return "0";  // -0.0 included
+  std::string s = json_number_text(x);
+  if (s.ends_with(".0")) s.resize(s.size() - 2);
+  return s;
 }

@@ -11,3 +11,7 @@ double round_cents(double x);
 // -1,234,567.89 in English. The sign is taken from x before rounding, so -0.004 shows -0,00; a
 // value that is not a number shows 0,00 and an infinite one the largest 64-bit count of cents.
 std::string format_amount(double x);
+
+// A plain number as calculation lines show quantities, percentages and rates: its shortest
+// decimal form without grouping, a whole number without decimals (10, 2.5, 0.125, -3).
+std::string plain_number(double x);

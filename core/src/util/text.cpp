@@ -86,3 +86,11 @@ std::vector<std::string> utf8_split_white(std::string_view s) {
   if (start != std::string_view::npos) words.emplace_back(s.substr(start));
   return words;
 }
+
+std::vector<std::string> utf8_split_list(std::string_view s) {
+  std::string spaced(s);
+  for (char& c : spaced) {
+    if (c == ',' || c == ';') c = ' ';
+  }
+  return utf8_split_white(spaced);
+}

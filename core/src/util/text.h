@@ -21,3 +21,6 @@ std::string utf8_lower(std::string_view s);
 
 // The words of a text: the non-empty runs between white space, in order.
 std::vector<std::string> utf8_split_white(std::string_view s);
+// The items of a list that students type with commas, semicolons or white space between them,
+// in any mix; empty items are dropped.
+std::vector<std::string> utf8_split_list(std::string_view s);
