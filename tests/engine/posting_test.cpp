@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "util/lang.h"
 #include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -208,6 +209,26 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
     EXPECT_EQ(r.error(), c.error) << c.what;
     EXPECT_TRUE(st == before) << c.what;
   }
+}
+
+// A range that spans a year end holds 202600 numerically, the period of "2026-3-15", whose month
+// is not a number; such a date must not post into a period that no report shows.
+TEST(PostDocument, OnlyMonthsOneToTwelveAreOpen) {
+  LangScope en(Lang::en);
+  State st = ledger();
+  st.periods = {PeriodCtl{"1010", 202501, 202612}};
+  const State before = st;
+  JDoc e = entry({ln("62000000", 5), ln("11001000", -5)});
+  for (const char* pdate : {"2026-3-15", "2026-3-5", "2025-1-31"}) {
+    e.pdate = pdate;
+    auto r = post_document(st, e);
+    ASSERT_FALSE(r) << pdate;
+    EXPECT_EQ(r.error(), fill("Posting period 0/{} is not open for company code 1010 (see OB52)",
+                              std::string(pdate).substr(0, 4)));
+    EXPECT_TRUE(st == before) << pdate;
+  }
+  e.pdate = "2026-03-15";
+  EXPECT_TRUE(post_document(st, e));
 }
 
 TEST(PostDocument, MessagesFollowTheLanguage) {

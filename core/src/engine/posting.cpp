@@ -226,18 +226,21 @@ Result<std::string> post_document(State& state, JDoc e) {
   }
 
   const int32_t period = period_key(e.pdate);
+  // A date written without zero padding ("2026-3-15") passes the date check but has no month
+  // in characters six and seven, so its period is 202600: numerically inside a range such as
+  // 202501-202612, yet no period of the year. Only months 1 to 12 can be open.
+  const int32_t month = month_of_date(e.pdate);
   bool open = false;
   for (const auto& p : state.periods) {
     if (p.company == e.company && p.from <= period && period <= p.to) {
-      open = true;
+      open = month >= 1 && month <= 12;
       break;
     }
   }
   if (!open) {
     return Err(fill(lang_text("Periodo {}/{} non aperto per la società {} (vedi OB52)",
                               "Posting period {}/{} is not open for company code {} (see OB52)"),
-                    std::to_string(month_of_date(e.pdate)), std::to_string(year_of_date(e.pdate)),
-                    e.company));
+                    std::to_string(month), std::to_string(year_of_date(e.pdate)), e.company));
   }
   if (e.lines.size() < 2) {
     return Err(lang_text("Un documento richiede almeno due righe",
