@@ -86,6 +86,21 @@ TEST(Bp, NumbersPartnersWithoutIdAndDefaultsCountryAndTerms) {
   }
 }
 
+// Typed ids that the range would hand out next are skipped, however many follow one another.
+TEST(Bp, AutomaticNumbersSkipIdsThatExist) {
+  Client run;
+  for (const char* id : {"10300001", "10300002", "10300004"}) {
+    ASSERT_TRUE(run(tx_bp, {{"name", "Typed"}, {"supp", true}, {"id", id}}));
+  }
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 3; ++i) {
+    Result<TxResult> r = run(tx_bp, {{"name", "Numbered"}, {"supp", true}});
+    ASSERT_TRUE(r) << r.error();
+    drawn.push_back(run.s.bps.back().id);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"10300003", "10300005", "10300006"}));
+}
+
 TEST(Bp, ItalianTexts) {
   LangScope it(Lang::it);
   Client run;

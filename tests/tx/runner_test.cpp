@@ -17,6 +17,15 @@ Result<TxRun> run(State& s, const User& u, std::string_view code, const json& pa
   return run_transaction(s, u, code, params, kToday, kNow);
 }
 
+// A handler that changes the client before it refuses, as a handler may: it draws a number and
+// appends a partner. It stands in for BP, so the catalog and the roles let it run.
+Result<TxResult> change_then_fail(TxCtx& ctx, const json&, std::string_view) {
+  ctx.state.numbers["BP"] = 10300001;
+  ctx.state.bps.push_back(fixture::partner("10300001"));
+  return Err(std::string("refused after a change"));
+}
+constexpr DispatchRow kChangeThenFail[] = {{"BP", change_then_fail, nullptr, ""}};
+
 TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
   LangScope en(Lang::en);
   struct Case {
@@ -59,15 +68,12 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
   ASSERT_TRUE(run(s, admin, "SU01", {{"id", "first"}}));
   const State before = s;
 
-  // BP without a name fails after nothing; BP with a duplicate id fails after drawing nothing
-  // either, but a partner without id draws a number before its duplicate check.
-  s.bps.push_back(fixture::partner("10300001"));
-  const State with_partner = s;
-  Result<TxRun> dup = run(s, admin, "BP", {{"name", "X"}, {"cust", true}});
-  ASSERT_FALSE(dup);
-  EXPECT_EQ(dup.error(), "BP 10300001 already exists");
-  EXPECT_EQ(s, with_partner) << "the number drawn by the failed run must not stay consumed";
-  s = before;
+  // What a failing handler changed on the working copy does not reach the client.
+  Result<TxRun> failed =
+      run_transaction(kChangeThenFail, s, admin, "BP", json::object(), kToday, kNow);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "refused after a change");
+  EXPECT_EQ(s, before) << "the number drawn by the failed run must not stay consumed";
 
   EXPECT_FALSE(run(s, admin, "BP", {{"cust", true}}));
   EXPECT_EQ(s, before);
@@ -142,12 +148,12 @@ TEST_F(RunAs, SkipsRolesCopyAndLogAndKeepsWhatAFailureChanged) {
   EXPECT_EQ(s.users.back().id, "NEW");
   EXPECT_TRUE(s.log.empty());
 
-  s.bps.push_back(fixture::partner("10300001"));
-  Result<TxResult> dup =
-      run_transaction_as(s, "SIMULATOR", kToday, "BP", {{"name", "X"}, {"cust", 1}});
-  ASSERT_FALSE(dup);
-  EXPECT_EQ(dup.error(), "BP 10300001 already exists");
+  Result<TxResult> failed =
+      run_transaction_as(kChangeThenFail, s, "SIMULATOR", kToday, "BP", json::object());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "refused after a change");
   EXPECT_EQ(s.numbers.at("BP"), 10300001u);
+  EXPECT_EQ(s.bps.back().id, "10300001");
 
   const State before = s;
   Result<TxResult> none = run_transaction_as(s, "SIMULATOR", kToday, "fb50", json::object());

@@ -34,7 +34,13 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   }
   State& state = ctx.state;
   std::string id = utf8_upper(json_text(params, "id"));
-  if (id.empty()) id = next_number(state, "BP", 10300001);
+  // A partner created with a typed id may hold the number that the range hands out next; the
+  // range moves on past it, or every later partner without id would fail as a duplicate.
+  if (id.empty()) {
+    do {
+      id = next_number(state, "BP", 10300001);
+    } while (has_id(state.bps, id));
+  }
   if (has_id(state.bps, id))
     return Err(fill(lang_text("BP {} esiste già", "BP {} already exists"), id));
 

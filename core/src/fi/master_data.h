@@ -2,8 +2,7 @@
 // UKM_BP shows every customer's credit exposure.
 //
 // Each creating handler checks everything before it changes the State, so a failure leaves the
-// State as it was even on the runner that makes no copy; the one exception is the number that BP
-// draws for a partner without id before its duplicate check.
+// State as it was even on the runner that makes no copy.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
