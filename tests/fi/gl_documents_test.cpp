@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dispatch.h"
 #include "engine/fx.h"
+#include "fi/client.h"
 #include "model/state.h"
-#include "seed/client.h"
 #include "util/format.h"
 #include "util/lang_scope.h"
 
@@ -16,22 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kToday = "2025-03-15";
-
-// A new client as the wizard makes it: companies 1010 (EUR, funds management) and 1710 (USD),
-// the demo chart of accounts, cost centers 1010xxxx, periods open from 2024-01 to 2025-12 and the
-// EUR exchange rates of both years.
-const State& seeded() {
-  static const State s = [] {
-    const Lang before = current_lang();
-    set_lang(Lang::en);
-    Result<State> r = create_client({{"mode", "empty"}}, kToday);
-    set_lang(before);
-    if (!r) ADD_FAILURE() << r.error();
-    return r ? *r : State{};
-  }();
-  return s;
-}
+using fi_client::kToday;
+using fi_client::run;
+using fi_client::seeded;
 
 json line(std::string gl, json amt, std::string dc, std::string cc = "") {
   json l = {{"gl", gl}, {"amt", amt}, {"dc", dc}};
@@ -42,11 +28,6 @@ json line(std::string gl, json amt, std::string dc, std::string cc = "") {
 // Rent paid from the bank: a cost element with its cost center against a balance-sheet account.
 json rent(json amt = "1.234,56") {
   return json::array({line("63000000", amt, "S", "10101101"), line("11001000", amt, "H")});
-}
-
-Result<TxResult> run(State& s, std::string_view code, const json& params) {
-  TxCtx ctx{"STUDENT", kToday, s};
-  return dispatch_transaction(dispatch_table(), ctx, code, params);
 }
 
 TEST(Fb50, PostsABalancedEntryInCompanyCurrency) {
@@ -186,68 +167,60 @@ TEST(Fb50, RefusalsChangeNothing) {
   const json ok = rent(100);
   json no_gl_second = ok;
   no_gl_second[1].erase("gl");
-  struct Case {
-    const char* code;
-    json params;
-    const char* error;
-  };
-  const Case cases[] = {
-      {"FB50",
-       {{"company", "9999"}, {"lines", "not even lines"}},
-       "Company code 9999 does not exist"},
-      {"FB50",
-       {{"company", "1010"}, {"pdate", "2025-13-01"}, {"lines", ok}},
-       "Data non valida '2025-13-01'"},
-      {"FB50",
-       {{"pdate", "15.03.2025"}, {"lines", ok}},
-       "Invalid date '15.03.2025' (format YYYY-MM-DD)"},
-      {"FB50", {{"ddate", "2025-02-32"}, {"lines", ok}}, "Data non valida '2025-02-32'"},
-      {"FB50L",
-       {{"ledger", "1L"}, {"lines", json::array({json::object({{"amt", 1}})})}},
-       "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"},
-      {"FB50",
-       {{"lines", json::array({json::object({{"amt", 1}, {"dc", "S"}})})}},
-       "Fill in required entry field 'Conto'"},
-      {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Conto'"},
-      {"FB50", json::object(), "A document needs at least two line items"},
-      {"FB50",
-       {{"lines", json::array({line("11001000", 0, "S")})}},
-       "A document needs at least two line items"},
-      {"FB50",
-       {{"lines",
-         json::array({line("63000000", 100, "S", "10101101"), line("11001000", 99.99, "H")})}},
-       "Balance in transaction currency is not zero: 0.01 (debit ≠ credit)"},
-      {"FB50",
-       {{"pdate", "2026-01-15"}, {"lines", ok}},
-       "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
-      {"FB50",
-       {{"lines", json::array({line("12100000", 5, "S"), line("11001000", 5, "H")})}},
-       "Account 12100000 (Trade receivables) can only be posted automatically: use the specific "
-       "transaction"},
-      {"FB50L",
-       {{"ledger", "0L"},
-        {"lines", json::array({line("21700000", 5, "S"), line("11001000", 5, "H")})}},
-       "Account 21700000 (GR/IR clearing) can only be posted automatically: use the specific "
-       "transaction"},
-      {"FB50",
-       {{"lines", json::array({line("12600000", 5, "S"), line("11001000", 5, "H")})}},
-       "Account 12600000 (Input tax) can only be posted automatically: use the specific "
-       "transaction"},
-      {"FB50",
-       {{"lines", json::array({line("62000000", 5, "S"), line("11001000", 5, "H")})}},
-       "Account 62000000 is a cost element: enter a cost center or order"},
-      {"FB50",
-       {{"lines", json::array({line("94100000", 5, "S", "10101101"), line("11001000", 5, "H")})}},
-       "Secondary cost element 94100000 can only be used in CO allocations"},
-  };
   const State start = seeded();
-  for (const Case& c : cases) {
-    State s = start;
-    Result<TxResult> r = run(s, c.code, c.params);
-    ASSERT_FALSE(r) << c.params;
-    EXPECT_EQ(r.error(), c.error) << c.params;
-    EXPECT_EQ(s, start) << c.params;
-  }
+  fi_client::expect_refusals(
+      start,
+      {
+          {"FB50",
+           {{"company", "9999"}, {"lines", "not even lines"}},
+           "Company code 9999 does not exist"},
+          {"FB50",
+           {{"company", "1010"}, {"pdate", "2025-13-01"}, {"lines", ok}},
+           "Data non valida '2025-13-01'"},
+          {"FB50",
+           {{"pdate", "15.03.2025"}, {"lines", ok}},
+           "Invalid date '15.03.2025' (format YYYY-MM-DD)"},
+          {"FB50", {{"ddate", "2025-02-32"}, {"lines", ok}}, "Data non valida '2025-02-32'"},
+          {"FB50L",
+           {{"ledger", "1L"}, {"lines", json::array({json::object({{"amt", 1}})})}},
+           "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"},
+          {"FB50",
+           {{"lines", json::array({json::object({{"amt", 1}, {"dc", "S"}})})}},
+           "Fill in required entry field 'Conto'"},
+          {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Conto'"},
+          {"FB50", json::object(), "A document needs at least two line items"},
+          {"FB50",
+           {{"lines", json::array({line("11001000", 0, "S")})}},
+           "A document needs at least two line items"},
+          {"FB50",
+           {{"lines",
+             json::array({line("63000000", 100, "S", "10101101"), line("11001000", 99.99, "H")})}},
+           "Balance in transaction currency is not zero: 0.01 (debit ≠ credit)"},
+          {"FB50",
+           {{"pdate", "2026-01-15"}, {"lines", ok}},
+           "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+          {"FB50",
+           {{"lines", json::array({line("12100000", 5, "S"), line("11001000", 5, "H")})}},
+           "Account 12100000 (Trade receivables) can only be posted automatically: use the "
+           "specific "
+           "transaction"},
+          {"FB50L",
+           {{"ledger", "0L"},
+            {"lines", json::array({line("21700000", 5, "S"), line("11001000", 5, "H")})}},
+           "Account 21700000 (GR/IR clearing) can only be posted automatically: use the specific "
+           "transaction"},
+          {"FB50",
+           {{"lines", json::array({line("12600000", 5, "S"), line("11001000", 5, "H")})}},
+           "Account 12600000 (Input tax) can only be posted automatically: use the specific "
+           "transaction"},
+          {"FB50",
+           {{"lines", json::array({line("62000000", 5, "S"), line("11001000", 5, "H")})}},
+           "Account 62000000 is a cost element: enter a cost center or order"},
+          {"FB50",
+           {{"lines",
+             json::array({line("94100000", 5, "S", "10101101"), line("11001000", 5, "H")})}},
+           "Secondary cost element 94100000 can only be used in CO allocations"},
+      });
 }
 
 TEST(Fb50, ClientWithoutCompaniesFailsOnTheEmptyCode) {

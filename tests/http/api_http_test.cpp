@@ -103,6 +103,41 @@ TEST_F(ApiOverHttp, CommittedBusinessPartnerSurvivesARestart) {
   EXPECT_EQ(again["message"], "BP " + id + " esiste già");
 }
 
+// A supplier invoice in Italian and its payment in English over the real program: the texts of
+// each language, the clearing kept in the saved file, and the supplier's list of items.
+TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
+  json bp = tx("BP", {{"name", "Fornitore SpA"}, {"supp", true}}, login("STUDENT"));
+  ASSERT_EQ(bp["type"], "S") << bp;
+  const std::string supplier = bp["docs"][0]["id"];
+  json inv =
+      tx("FB60",
+         {{"bp", supplier},
+          {"pdate", "2025-03-10"},
+          {"lines", json::array({{{"gl", "63000000"}, {"amt", "1.000,00"}, {"cc", "10101101"}}})}},
+         login("STUDENT"));
+  ASSERT_EQ(inv["type"], "S") << inv;
+  EXPECT_EQ(inv["message"], "Documento 190000001 registrato nella società 1010");
+  EXPECT_EQ(inv["calc"][2], "Totale documento = 1.000,00 + 220,00 = 1.220,00");
+
+  harness::Reply paid =
+      post("/api/tx/F-53?sap-language=en", json{{"bp", supplier}, {"pdate", "2025-03-20"}}.dump(),
+           login("STUDENT"));
+  json pay = json::parse(paid.body);
+  EXPECT_EQ(pay["type"], "S") << pay;
+  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 items cleared");
+  EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001"}, {"kind", "JE"}}}));
+
+  const json saved = json::parse(client_file());
+  EXPECT_EQ(saved["journal"][0]["lines"][0]["clr"], "150000001");
+  EXPECT_EQ(saved["journal"][0]["lines"][0]["clr_date"], "2025-03-20");
+
+  json list = tx("FBL1N", {{"key", supplier}, {"key_date", "2025-03-31"}, {"status", "cleared"}},
+                 login("STUDENT"));
+  ASSERT_EQ(list["type"], "I") << list;
+  EXPECT_EQ(list["message"], "2 righe selezionate");
+  EXPECT_EQ(list["data"], json({{"total", 0.0}}));
+}
+
 TEST_F(ApiOverHttp, ExportIsTheClientFileForSapAllOnly) {
   // The fixture's file was written by hand with clear passwords; a committed change has the
   // program write it anew.

@@ -10,7 +10,12 @@
 #include "fi/balances.h"
 #include "fi/consolidation.h"
 #include "fi/gl_documents.h"
+#include "fi/invoices.h"
+#include "fi/line_items.h"
 #include "fi/master_data.h"
+#include "fi/payments.h"
+#include "fi/periods.h"
+#include "fi/statements.h"
 
 namespace {
 
@@ -22,20 +27,20 @@ constexpr DispatchRow kDispatch[] = {
     {"FBS1", nullptr, nullptr, ""},                // fi: tx_fbs1
     {"F.81", nullptr, nullptr, ""},                // fi: tx_f_81
     {"FB08", nullptr, nullptr, ""},                // fi: tx_fb08
-    {"FB03", nullptr, nullptr, ""},                // fi: tx_fb03
-    {"FBL3N", nullptr, nullptr, "GL"},             // fi: tx_fbl3n
+    {"FB03", nullptr, tx_fb03, ""},
+    {"FBL3N", nullptr, tx_fbl3n, "GL"},
     {"FAGLB03", nullptr, tx_faglb03, ""},
-    {"F.01", nullptr, nullptr, ""},                // fi: tx_f_01
+    {"F.01", nullptr, tx_f_01, ""},
     {"BP", tx_bp, nullptr, ""},
     {"BPCH", nullptr, nullptr, ""},                // fi: tx_bpch
-    {"FB60", nullptr, nullptr, "AP"},              // fi: tx_fb60
-    {"F-53", nullptr, nullptr, "AP"},              // fi: tx_f_53
+    {"FB60", tx_fb60, nullptr, "AP"},
+    {"F-53", tx_f_53, nullptr, "AP"},
     {"F110", nullptr, nullptr, ""},                // fi: tx_f110
-    {"FBL1N", nullptr, nullptr, "AP"},             // fi: tx_fbl3n
-    {"FB70", nullptr, nullptr, "AR"},              // fi: tx_fb60
-    {"F-28", nullptr, nullptr, "AR"},              // fi: tx_f_53
+    {"FBL1N", nullptr, tx_fbl3n, "AP"},
+    {"FB70", tx_fb60, nullptr, "AR"},
+    {"F-28", tx_f_53, nullptr, "AR"},
     {"F150", nullptr, nullptr, ""},                // fi: tx_f150
-    {"FBL5N", nullptr, nullptr, "AR"},             // fi: tx_fbl3n
+    {"FBL5N", nullptr, tx_fbl3n, "AR"},
     {"UKM_BP", nullptr, tx_ukm_bp, ""},
     {"FF67", nullptr, nullptr, ""},                // fi: tx_ff67
     {"FF7A", nullptr, nullptr, ""},                // reports: tx_ff7a
@@ -47,7 +52,7 @@ constexpr DispatchRow kDispatch[] = {
     {"ABAVN", nullptr, nullptr, "SCRAP"},          // aa: tx_abaon
     {"AW01N", nullptr, nullptr, ""},               // reports: tx_aw01n
     {"AR02", nullptr, nullptr, ""},                // reports: tx_ar02
-    {"OB52", nullptr, nullptr, ""},                // fi: tx_ob52
+    {"OB52", tx_ob52, nullptr, ""},
     {"FAGL_FCV", nullptr, nullptr, ""},            // fi: tx_fagl_fcv
     {"FAGLGVTR", nullptr, tx_faglgvtr, ""},
     {"KS01", nullptr, nullptr, ""},                // co: tx_ks01

@@ -24,13 +24,19 @@ struct TrialSums {
 
 }  // namespace
 
+LedgerSelection ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params) {
+  LedgerSelection sel;
+  sel.company = company_param(ctx.state, params);
+  sel.year = whole_param(params, "year", year_of_date(ctx.today));
+  sel.period = whole_param(params, "period", 12);
+  sel.ledger = utf8_upper(json_text(params, "ledger"));
+  if (sel.ledger.empty()) sel.ledger = "0L";
+  return sel;
+}
+
 Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const std::string company = company_param(state, params);
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
-  const int32_t period = whole_param(params, "period", 12);
-  std::string ledger = utf8_upper(json_text(params, "ledger"));
-  if (ledger.empty()) ledger = "0L";
+  const auto [company, year, period, ledger] = ledger_selection_param(ctx, params);
 
   const ChartIndex chart = index_chart(state.gl);
   std::map<std::string, TrialSums> sums;

@@ -8,11 +8,25 @@
 // out.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 
 #include "tx/result.h"
 #include "util/result.h"
+
+// What the ledger reports of a year (the trial balance, the financial statements) select: the
+// company ("company", else the first), the year ("year", else today's), the periods 1 to "period"
+// (else 12; a larger number takes the whole year) and the ledger ("ledger" upper-cased, else
+// "0L").
+struct LedgerSelection {
+  std::string company;
+  int32_t year = 0;
+  int32_t period = 0;
+  std::string ledger;
+};
+LedgerSelection ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params);
 
 Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params,
                             std::string_view variant);

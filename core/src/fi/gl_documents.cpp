@@ -107,10 +107,14 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string company = entry.company;
   Result<std::string> doc = post_document(ctx.state, std::move(entry));
   if (!doc) return Err(doc.error());
+  return posted_result(company, *doc, std::move(calc));
+}
 
+TxResult posted_result(std::string_view company, std::string_view doc,
+                       std::vector<std::string> calc) {
   TxResult r = new_tx_result(fill(lang_text("Documento {} registrato nella società {}",
                                             "Document {} was posted in company code {}"),
-                                  *doc, company));
-  r = with_doc_link(std::move(r), "JE", company + "/" + *doc);
+                                  doc, company));
+  r = with_doc_link(std::move(r), "JE", entry_ref(company, doc));
   return with_calc(std::move(r), std::move(calc));
 }

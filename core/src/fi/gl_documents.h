@@ -9,7 +9,9 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/journal.h"
 #include "tx/result.h"
@@ -24,3 +26,8 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
 // Posts one G/L entry of type "SA" (or the doc_type given). The variant is "" for FB50 (and the
 // accruals that post through it) and "L" for FB50L, the ledger form, which reads "ledger".
 Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// What an entry posted by one of the entry transactions answers: "Document {} was posted in
+// company code {}", the entry's "JE" link and the calculation lines.
+TxResult posted_result(std::string_view company, std::string_view doc,
+                       std::vector<std::string> calc);

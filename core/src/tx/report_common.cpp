@@ -15,6 +15,10 @@ int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t 
   return v <= 0 ? def : static_cast<int32_t>(v);
 }
 
+int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date) {
+  return whole_param(params, "year", year_of_date(implied_date));
+}
+
 int32_t date_month(std::string_view date) { return period_key(date) - 100 * year_of_date(date); }
 
 TxResult report_result(ReportTable table, std::vector<std::string> calc) {

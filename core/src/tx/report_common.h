@@ -16,6 +16,12 @@
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
 int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
 
+// The fiscal year of a journal entry named by its number: the field "year", else the year of
+// `implied_date` (the posting date the caller works with, or today). Number ranges start again
+// every year, so a number alone can name an entry of each year; no lookup by number searches
+// "any year".
+int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+
 // The whole number in characters 6 and 7 of a date text, 0 when there is none.
 int32_t date_month(std::string_view date);
 

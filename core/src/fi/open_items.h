@@ -1,0 +1,49 @@
+// Open items of business partners and their clearing: the one convention that every payment,
+// collection, reversal and cancellation follows.
+//
+// An open item is a journal line of a partner, on an account of the chart whose reconciliation
+// kind is "AP" (supplier) or "AR" (customer), whose `clr` is empty. Nothing else decides it: not
+// the ledger, year, dates, sign, payment block or a reversal of its entry; callers filter
+// further where they need to (due items only, overdue debits only).
+//
+// A clearing document settles items by writing its bare number (no company, no year) into their
+// `clr` and its date into `clr_date`. It also marks its own partner lines the same way, so that
+// they never show up as open items next to what they settled. A partial payment clears nothing:
+// its partner line stays open beside the item it partly pays.
+//
+// Positions are indexes into `State.journal` and an entry's `lines`. Entries are only ever
+// appended, so a position taken before a posting still names the same line after it; callers
+// must not remove entries or lines between taking positions and clearing them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "model/state.h"
+
+struct ItemPos {
+  size_t entry = 0;  // index in State.journal
+  size_t line = 0;   // index in that entry's lines
+  bool operator==(const ItemPos&) const = default;
+};
+
+// The partner's open items of `kind` ("AP" or "AR", compared exactly) in the company, in
+// journal order and, within an entry, line order. Debit and credit lines both count.
+std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
+                                std::string_view kind);
+
+// The lines of one entry that carry a partner and are not cleared: what a clearing document
+// marks of itself, and what a reversal clears of the entry it reverses.
+std::vector<ItemPos> uncleared_partner_lines(const std::vector<JDoc>& journal, size_t entry);
+
+// Writes the clearing document and date on every position, in order, replacing what was there.
+// Every position must name an existing line: callers pass only what the functions above returned
+// for the same journal in the same transaction. A position that names none is a programming error
+// (asserted; passed over in an optimised build rather than writing out of bounds).
+void set_clearing(std::vector<JDoc>& journal, const std::vector<ItemPos>& positions,
+                  std::string_view clearing_doc, std::string_view clearing_date);
+
+// Whether a line was still open on `key_date`: not cleared, or cleared only after that day.
+// Dates compare as texts.
+bool open_at(const Line& line, std::string_view key_date);

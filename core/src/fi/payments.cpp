@@ -1,0 +1,166 @@
+#include "fi/payments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/posting.h"
+#include "fi/gl_documents.h"
+#include "fi/open_items.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+constexpr std::string_view kBankAccount = "11001000";
+
+struct PaymentSide {
+  bool outgoing;
+  std::string_view doc_type;
+  std::string_view source;
+  std::string_view kind;  // of the open items paid
+  double bank_sign;       // the bank is credited by an outgoing payment, debited by a receipt
+};
+
+constexpr PaymentSide kOutgoing{true, "KZ", "F-53", "AP", -1};
+constexpr PaymentSide kIncoming{false, "DZ", "F-28", "AR", 1};
+
+// The items named in `docs`, in journal order; all of them when it names none. Number ranges
+// start again every year, so one number can name open items of two fiscal years: then only those
+// of `year` (the year given, else the payment's) are meant. A number found in one year alone needs
+// no year, so that a student can pay last year's invoice by its number.
+std::vector<ItemPos> select_items(const State& state, std::vector<ItemPos> items,
+                                  std::string_view docs, int32_t year) {
+  const std::vector<std::string> wanted = utf8_split_list(docs);
+  if (wanted.empty()) return items;
+  struct Years {
+    int32_t first = 0;
+    bool several = false;
+  };
+  std::map<std::string_view, Years> named;
+  for (const ItemPos& p : items) {
+    const JDoc& d = state.journal[p.entry];
+    if (std::find(wanted.begin(), wanted.end(), d.doc) == wanted.end()) continue;
+    auto [it, added] = named.try_emplace(d.doc, Years{d.year, false});
+    if (!added && it->second.first != d.year) it->second.several = true;
+  }
+  std::vector<ItemPos> kept;
+  for (const ItemPos& p : items) {
+    const JDoc& d = state.journal[p.entry];
+    auto it = named.find(d.doc);
+    if (it == named.end() || (it->second.several && d.year != year)) continue;
+    kept.push_back(p);
+  }
+  return kept;
+}
+
+}  // namespace
+
+Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
+  const PaymentSide& side = variant == "AR" ? kIncoming : kOutgoing;
+  Result<JDoc> header = doc_header_param(ctx, params, side.doc_type, side.source);
+  if (!header) return Err(header.error());
+  JDoc entry = std::move(*header);
+  State& state = ctx.state;
+
+  Result<std::string> bp = required_param(params, "bp", "BP");
+  if (!bp) return Err(bp.error());
+  // A customer's money is taken whatever its role or block; paying a supplier needs one that
+  // may be paid.
+  if (side.outgoing) {
+    if (auto s = supplier_bp(std::as_const(state.bps), *bp); !s) return Err(s.error());
+  } else {
+    if (auto b = get_bp(std::as_const(state.bps), *bp); !b) return Err(b.error());
+  }
+  std::string bank = json_text(params, "bank");
+  if (bank.empty()) bank = kBankAccount;
+
+  const std::vector<ItemPos> items =
+      select_items(state, open_items(state, entry.company, *bp, side.kind),
+                   json_text(params, "docs"), entry_year_param(params, entry.pdate));
+  if (items.empty()) {
+    return Err(fill(lang_text("Nessuna partita aperta per {} nella società {}",
+                              "No open items for {} in company code {}"),
+                    *bp, entry.company));
+  }
+  double sum = 0.0;
+  for (const ItemPos& p : items) sum += state.journal[p.entry].lines[p.line].amt;
+  const double total = round_cents(sum);
+  const double open = std::fabs(total);
+  const double given = number_param(params, "amount");
+  const double amount = given > 0 ? round_cents(given) : open;
+  // Both are in cents: their rounded difference tells equal, above and below apart exactly.
+  const double excess = round_cents(amount - open);
+
+  std::vector<std::string> calc{fill(
+      lang_text("Partite selezionate: {} per un totale di {}", "Selected items: {} totalling {}"),
+      std::to_string(items.size()), format_amount(total))};
+  const ItemPos first = items.front();
+  const std::string partner_gl = state.journal[first.entry].lines[first.line].gl;
+  const std::string first_doc = state.journal[first.entry].doc;
+  const std::string company = entry.company;
+  const std::string pdate = entry.pdate;
+
+  if (excess >= 0.01) {
+    return Err(fill(
+        lang_text("Importo {} superiore alle partite aperte {}", "Amount {} exceeds open items {}"),
+        format_amount(amount), format_amount(open)));
+  }
+  const bool full = excess > -0.01;
+
+  Line bank_line = empty_line();
+  bank_line.gl = bank;
+  bank_line.amt = side.bank_sign * amount;
+  Line partner = empty_line();
+  partner.gl = partner_gl;
+  partner.bp = *bp;
+  if (full) {
+    bank_line.text = entry.text;
+    partner.text = lang_text("Pareggio", "Clearing");
+    partner.amt = -total;
+  } else {
+    partner.text = lang_text("Pagamento parziale", "Partial payment");
+    partner.refdoc = first_doc;
+    partner.amt = -side.bank_sign * amount;
+  }
+  entry.lines.push_back(std::move(bank_line));
+  entry.lines.push_back(std::move(partner));
+
+  Result<std::string> doc = post_document(state, std::move(entry));
+  if (!doc) return Err(doc.error());
+
+  TxResult r;
+  if (full) {
+    set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
+                 *doc, pdate);
+    set_clearing(state.journal, items, *doc, pdate);
+    calc.push_back(
+        fill(lang_text("Importo pagato = totale partite → pareggio completo, "
+                       "documento di pareggio {}",
+                       "Amount paid = total items → full clearing, clearing document {}"),
+             *doc));
+    r = new_tx_result(fill(lang_text("Documento {} registrato; {} partite pareggiate",
+                                     "Document {} posted; {} items cleared"),
+                           *doc, std::to_string(items.size())));
+  } else {
+    calc.push_back(fill(
+        lang_text(
+            "Importo {} < partite aperte {}: pagamento parziale, entrambe le righe restano "
+            "aperte (residuo {})",
+            "Amount {} < open items {}: partial payment, both items remain open (residual {})"),
+        format_amount(amount), format_amount(open), format_amount(open - amount)));
+    r = new_tx_result(fill(lang_text("Documento {} registrato come pagamento parziale",
+                                     "Document {} posted as partial payment"),
+                           *doc));
+    r.type = 'W';
+  }
+  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  return with_calc(std::move(r), std::move(calc));
+}

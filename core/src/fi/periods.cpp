@@ -1,0 +1,47 @@
+#include "fi/periods.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  // Unlike the postings, the company is never taken by default: opening or closing periods of a
+  // company the student did not name would be a surprise.
+  Result<std::string> company = required_param(params, "company", "Società");
+  if (!company) return Err(company.error());
+  bool known = false;
+  for (const Company& c : state.companies) known = known || c.code == *company;
+  if (!known) {
+    return Err(
+        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), *company));
+  }
+
+  const int32_t from = whole_param(params, "from", 0);
+  const int32_t to = whole_param(params, "to", 0);
+  // A range needs both ends; with one missing the transaction only shows what is open.
+  if (from > 0 && to > 0) {
+    if (from > to) {
+      return Err(
+          lang_text("Periodo 'da' successivo al periodo 'a'", "'From' period after 'to' period"));
+    }
+    std::erase_if(state.periods, [&](const PeriodCtl& p) { return p.company == *company; });
+    state.periods.push_back({*company, from, to});
+  }
+
+  ReportTable t = new_report_table("OB52", {{"company", "Società/Company", 's'},
+                                            {"from", "Da/From (AAAAPP)", 's'},
+                                            {"to", "A/To (AAAAPP)", 's'}});
+  for (const PeriodCtl& p : state.periods) {
+    if (p.company != *company) continue;
+    t.rows.push_back(
+        {{"company", p.company}, {"from", std::to_string(p.from)}, {"to", std::to_string(p.to)}});
+  }
+  TxResult r = new_tx_result(lang_text("Periodi contabili aggiornati", "Posting periods updated"));
+  r.main = std::move(t);
+  return r;
+}

@@ -1,0 +1,82 @@
+// The client that the financial-accounting tests run on: a new client as the wizard makes it
+// (companies 1010 in EUR with funds management and 1710 in USD, the demo chart of accounts, cost
+// centers 1010xxxx, periods open from 2024-01 to 2025-12, the EUR exchange rates of both years),
+// and, for the open-item transactions, one supplier and one customer made by BP.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "app/dispatch.h"
+#include "model/state.h"
+#include "seed/client.h"
+#include "tx/result.h"
+#include "util/lang.h"
+
+namespace fi_client {
+
+using nlohmann::json;
+
+inline constexpr const char* kToday = "2025-03-15";
+inline constexpr const char* kSupplier = "10300001";  // terms 30 days
+inline constexpr const char* kCustomer = "10300002";  // terms 30 days
+
+// Any code through the dispatch table, reports included, on `s` itself as the simulator's
+// runner does: a refusal must then leave `s` as it was.
+inline Result<TxResult> run(State& s, std::string_view code, const json& params,
+                            const char* today = kToday) {
+  TxCtx ctx{"STUDENT", today, s};
+  return dispatch_transaction(dispatch_table(), ctx, code, params);
+}
+
+inline const State& seeded() {
+  static const State s = [] {
+    const Lang before = current_lang();
+    set_lang(Lang::en);
+    Result<State> r = create_client({{"mode", "empty"}}, kToday);
+    set_lang(before);
+    if (!r) ADD_FAILURE() << r.error();
+    return r ? *r : State{};
+  }();
+  return s;
+}
+
+inline const State& with_partners() {
+  static const State s = [] {
+    State c = seeded();
+    auto a = run(c, "BP", {{"name", "Fornitore Uno"}, {"supp", true}});
+    auto b = run(c, "BP", {{"name", "Cliente Uno"}, {"cust", true}});
+    if (!a || !b) ADD_FAILURE() << (a ? b.error() : a.error());
+    return c;
+  }();
+  return s;
+}
+
+struct Refusal {
+  const char* code;
+  json params;
+  std::string error;
+};
+
+// Each case fails with its message and leaves the client as it was.
+inline void expect_refusals(const State& start, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    State s = start;
+    Result<TxResult> r = run(s, c.code, c.params);
+    ASSERT_FALSE(r) << c.code << " " << c.params;
+    EXPECT_EQ(r.error(), c.error) << c.code << " " << c.params;
+    EXPECT_EQ(s, start) << c.code << " " << c.params;
+  }
+}
+
+// The lines of the last journal entry as (account, amount) pairs, the shape most checks need.
+inline std::vector<std::pair<std::string, double>> last_lines(const State& s) {
+  std::vector<std::pair<std::string, double>> out;
+  for (const Line& l : s.journal.back().lines) out.emplace_back(l.gl, l.amt);
+  return out;
+}
+
+}  // namespace fi_client
