@@ -1,0 +1,12 @@
+# The browser tests: the web client in Debian's Chromium against the built program, run by Node's
+# test runner with playwright-core from the project's package-lock.json (scripts/deps.sh installs
+# all three). One test, because one program and one browser serve every case, which keeps the run
+# short on two cores. The sanitizer build leaves it out: it exercises the script, not the C++.
+if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
+  add_test(NAME browser.web_client
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/web_client.test.mjs)
+  # The screenshots of the shell in each theme are kept in the build folder for people to see.
+  set_tests_properties(browser.web_client PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>;ZELBO_SHOTS=${CMAKE_BINARY_DIR}/browser-shots"
+    TIMEOUT 180)
+endif()

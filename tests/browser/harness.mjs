@@ -1,0 +1,72 @@
+// The real program and one Chromium for a whole run of the browser tests.
+//
+// The program runs from a folder of its own (it keeps its data folder beside the executable), on
+// a port the system picks, without opening a browser or asking for updates. Chromium is Debian's
+// own; Playwright launches it with a fresh profile of its own making.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const CHROMIUM = '/usr/bin/chromium';
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+export async function startServer(binary = process.env.ZELBO_BINARY) {
+  if (!binary) throw new Error('ZELBO_BINARY names the built program');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-browser-'));
+  const exe = path.join(dir, 'Zelbo');
+  try {
+    fs.linkSync(binary, exe);
+  } catch {
+    fs.copyFileSync(binary, exe);
+    fs.chmodSync(exe, 0o755);
+  }
+  const child = spawn(exe, ['--no-browser', '--no-update', '--port', '0'], {
+    cwd: dir,
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  let out = '';
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('no banner in 20 s:\n' + out)), 20000);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /http:\/\/localhost:(\d+)\/app\//.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve(Number(m[1]));
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`the program ended (${code}):\n${out}`)));
+  });
+  child.stdout.resume();
+  // A run that is cut short (a time-out, a failed assertion in a hook) must not leave the
+  // program behind.
+  const reap = () => child.exitCode === null && child.kill('SIGKILL');
+  process.on('exit', reap);
+  return {
+    base: `http://127.0.0.1:${port}`,
+    dataDir: path.join(dir, 'data'),
+    async stop() {
+      process.off('exit', reap);
+      if (child.exitCode === null) {
+        const ended = new Promise((resolve) => child.once('exit', resolve));
+        child.kill('SIGKILL');
+        await ended;
+      }
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
+}
