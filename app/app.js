@@ -252,7 +252,7 @@ function pageTx(main, code) {
   notAvailable(main, esc(t ? c + ' – ' + tr(t.title) : c));
 }
 function pageDoc(main, kind, id) {
-  notAvailable(main, esc(kind + ' ' + id));
+  notAvailable(main, esc([kind, id].filter(Boolean).join(' ')));
 }
 function pageApi(main) {
   notAvailable(main, '🔌 ' + U('api_explorer'));
