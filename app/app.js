@@ -226,8 +226,8 @@ function notAvailable(main, context) {
   main.innerHTML = `<div class="page soon"><h1>🚧 ${L('Non ancora disponibile', 'Not available yet')}</h1>
     ${context ? `<p class="mono">${context}</p>` : ''}
     <p class="muted">${L(
-      'Questa parte del laboratorio arriva in una prossima versione.',
-      'This part of the lab comes in a later version.',
+      'Quest\'area del laboratorio arriva in una prossima versione.',
+      'This area of the lab comes in a later version.',
     )}</p></div>`;
 }
 
