@@ -16,17 +16,35 @@
 
 namespace {
 
+// A new client with supplier 10300001 and customer 10300002, each with an open invoice, so that
+// payments reach their clearing.
 const State& seeded() {
   static const State s = [] {
     auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
     if (!c) __builtin_trap();
+    using nlohmann::json;
+    const json runs[][2] = {
+        {"BP", {{"name", "Supplier"}, {"supp", true}}},
+        {"BP", {{"name", "Customer"}, {"cust", true}}},
+        {"FB60",
+         {{"bp", "10300001"},
+          {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}}},
+        {"FB70",
+         {{"bp", "10300002"}, {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}}},
+    };
+    for (const auto& [code, params] : runs) {
+      if (!run_transaction_as(*c, "FUZZ", "2025-03-14", code.get<std::string>(), params)) {
+        __builtin_trap();
+      }
+    }
     return *c;
   }();
   return s;
 }
 
 // The codes whose handlers exist and change the client, picked by the first byte.
-constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP", "FS00", "SU01"};
+constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP",   "FS00", "SU01",
+                                       "FB60", "FB70",  "F-53", "F-28", "OB52"};
 
 }  // namespace
 

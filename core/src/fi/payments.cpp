@@ -1,9 +1,9 @@
 #include "fi/payments.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
 
 #include "engine/posting.h"
@@ -38,8 +38,10 @@ constexpr PaymentSide kIncoming{false, "DZ", "F-28", "AR", 1};
 // no year, so that a student can pay last year's invoice by its number.
 std::vector<ItemPos> select_items(const State& state, std::vector<ItemPos> items,
                                   std::string_view docs, int32_t year) {
-  const std::vector<std::string> wanted = utf8_split_list(docs);
-  if (wanted.empty()) return items;
+  const std::vector<std::string> typed = utf8_split_list(docs);
+  if (typed.empty()) return items;
+  // A set, so that a long list typed against a partner with many items stays cheap.
+  const std::set<std::string, std::less<>> wanted(typed.begin(), typed.end());
   struct Years {
     int32_t first = 0;
     bool several = false;
@@ -47,7 +49,7 @@ std::vector<ItemPos> select_items(const State& state, std::vector<ItemPos> items
   std::map<std::string_view, Years> named;
   for (const ItemPos& p : items) {
     const JDoc& d = state.journal[p.entry];
-    if (std::find(wanted.begin(), wanted.end(), d.doc) == wanted.end()) continue;
+    if (!wanted.contains(d.doc)) continue;
     auto [it, added] = named.try_emplace(d.doc, Years{d.year, false});
     if (!added && it->second.first != d.year) it->second.several = true;
   }
