@@ -1,6 +1,5 @@
 #include "api/api.h"
 
-#include <charconv>
 #include <exception>
 
 #include "app/run.h"
@@ -172,24 +171,13 @@ Response result_reply(Result<nlohmann::json> res) {
   return res ? json_response(200, *res) : json_error(404, res.error());
 }
 
-std::vector<std::string_view> split_segments(std::string_view route) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    size_t slash = route.find('/', start);
-    out.push_back(route.substr(start, slash - start));
-    if (slash == std::string_view::npos) return out;
-    start = slash + 1;
-  }
-}
-
 // Rule 6: the web client's routes, after Basic authentication.
 Response web_api(State& state, const Request& req, std::string_view path) {
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
   std::string_view route = path;
   while (route.substr(0, 5) == "/api/") route.remove_prefix(5);
-  std::vector<std::string_view> seg = split_segments(route);
+  std::vector<std::string_view> seg = split_at(route, '/');
   bool get = req.method == "GET";
   bool post = req.method == "POST";
   std::string_view head = seg[0];
@@ -264,14 +252,6 @@ nlohmann::json json_body_or(Result<nlohmann::json> parsed, nlohmann::json fallba
   return parsed ? std::move(*parsed) : std::move(fallback);
 }
 
-std::vector<std::string_view> odata_service_names(std::span<const EntitySetDef> table) {
-  std::vector<std::string_view> names;
-  for (const EntitySetDef& row : table) {
-    if (names.empty() || names.back() != row.service) names.push_back(row.service);
-  }
-  return names;
-}
-
 std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_view service,
                                                    std::span<const EntitySetDef> table) {
   while (cursor < table.size() && table[cursor].service != service) ++cursor;
@@ -323,14 +303,7 @@ nlohmann::json companies_json(const std::vector<Company>& companies) {
 }
 
 uint64_t table_row_limit(std::string_view query) {
-  std::string top = query_param(query, "top");
-  std::string_view digits = top;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  uint64_t n = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-    return kDefaultRowLimit;
-  return n;
+  return parse_unsigned(query_param(query, "top")).value_or(kDefaultRowLimit);
 }
 
 bool soap_caller_allowed(const User& user, const SoapServiceDef& row) {

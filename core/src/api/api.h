@@ -37,10 +37,6 @@ Response dispatch_api(State& state, const Request& req);
 Result<nlohmann::json> parse_json_body(std::string_view body);
 nlohmann::json json_body_or(Result<nlohmann::json> parsed, nlohmann::json fallback);
 
-// The service column of the table with consecutive repeats dropped.
-std::vector<std::string_view> odata_service_names(
-    std::span<const EntitySetDef> table = entity_set_table());
-
 // Moves `cursor` past the next row of `service` and returns that row's entry of the service
 // directory; nothing, with the cursor at the end, when no such row is left.
 std::optional<nlohmann::json> next_entity_set_json(

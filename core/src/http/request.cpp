@@ -110,17 +110,6 @@ std::string query_param(std::string_view query, std::string_view name) {
   }
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
   for (const auto& [k, v] : headers)
     if (k == name) return &v;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/text.h"
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
@@ -46,9 +48,6 @@ std::vector<std::string> decode_path_segments(const std::vector<std::string>& se
 
 // The value of the first header called `name` (lower case), or nullptr.
 const std::string* find_header(const HeaderList& headers, std::string_view name);
-
-// Equal when ASCII letters are compared without regard to case; every other byte must match.
-bool ascii_iequal(std::string_view a, std::string_view b);
 
 // Bytes as text: every maximal invalid UTF-8 subsequence becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

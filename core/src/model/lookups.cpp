@@ -204,12 +204,7 @@ std::string line_profit_center(const State& state, const Line& line) {
   return "YB900";
 }
 
-namespace {
-// Day counts from 1970-01-01 on the proleptic Gregorian calendar (Hinnant's algorithms). Years
-// are held to a range in which no product overflows; no real date comes near it.
-constexpr int64_t kYearLimit = 1'000'000'000'000;
-constexpr int64_t kDayLimit = 365'000'000'000'000;
-
+// Day counts from 1970-01-01 on the proleptic Gregorian calendar (Hinnant's algorithms).
 int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -218,6 +213,11 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
+
+namespace {
+// Years are held to a range in which no product overflows; no real date comes near it.
+constexpr int64_t kYearLimit = 1'000'000'000'000;
+constexpr int64_t kDayLimit = 365'000'000'000'000;
 
 DateParts civil_from_days(int64_t z) {
   z += 719468;

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <charconv>
+
 namespace {
 // The code point at s[i] and its length in bytes; an invalid sequence is one byte and -1.
 int32_t next_cp(std::string_view s, size_t i, size_t& len) {
@@ -69,6 +71,17 @@ std::string utf8_lower(std::string_view s) {
   return map_case(s, [](int32_t cp) { return utf8proc_tolower(cp); });
 }
 
+std::vector<std::string_view> split_at(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (true) {
+    size_t at = s.find(sep, start);
+    out.push_back(s.substr(start, at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+
 std::vector<std::string> utf8_split_white(std::string_view s) {
   std::vector<std::string> words;
   size_t start = std::string_view::npos;
@@ -93,4 +106,25 @@ std::vector<std::string> utf8_split_list(std::string_view s) {
     if (c == ',' || c == ';') c = ' ';
   }
   return utf8_split_white(spaced);
+}
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::optional<uint64_t> parse_unsigned(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  uint64_t n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+    return std::nullopt;
+  return n;
 }

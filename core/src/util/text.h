@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,20 @@ std::string_view utf8_trim(std::string_view s);
 std::string utf8_upper(std::string_view s);
 std::string utf8_lower(std::string_view s);
 
+// The pieces between the occurrences of `sep`, empty ones included; always at least one.
+std::vector<std::string_view> split_at(std::string_view s, char sep);
+
 // The words of a text: the non-empty runs between white space, in order.
 std::vector<std::string> utf8_split_white(std::string_view s);
 // The items of a list that students type with commas, semicolons or white space between them,
 // in any mix; empty items are dropped.
 std::vector<std::string> utf8_split_list(std::string_view s);
+
+// Equal when ASCII letters are compared without regard to case; every other byte must match.
+// Protocol words (header names, host names, OData keywords) are compared this way, never by
+// Unicode rules.
+bool ascii_iequal(std::string_view a, std::string_view b);
+
+// An unsigned 64-bit decimal number written as an optional "+" and digits only; nothing for an
+// empty, negative, non-digit or too large text. Counts and limits in URLs are read this way.
+std::optional<uint64_t> parse_unsigned(std::string_view text);

@@ -1,0 +1,108 @@
+#include "odata/read.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "odata/entities.h"
+#include "odata/keys.h"
+#include "odata/query.h"
+#include "util/json_write.h"
+#include "util/lang.h"
+
+namespace {
+
+using nlohmann::json;
+
+ODataReply json_reply(const json& body) { return {200, kJsonContent, json_write(body)}; }
+
+ODataReply filter_failure(ODataVersion v, const std::string& message) {
+  return odata_failure(v, 400, "/IWBEP/CM_MGW_RT/004", message);
+}
+
+ODataReply not_found(ODataVersion v) {
+  return odata_failure(v, 404, "/IWBEP/CM_MGW_RT/021", "Resource not found");
+}
+
+// The first entity, in projection order, that the key predicate selects.
+std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
+                                 std::string_view key_part) {
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  for (EntityRef ref : entity_refs(state, def.entity_set)) {
+    json e = project_entity(state, def.entity_set, ref);
+    if (entity_matches_key(pairs, e)) return e;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ODataReply odata_failure(ODataVersion v, uint16_t status, std::string_view code,
+                         std::string_view message) {
+  return {status, kJsonContent, json_write(odata_error_json(v, code, message))};
+}
+
+ODataReply service_document(std::string_view service, ODataVersion v) {
+  return json_reply(service_document_json(service, v));
+}
+
+ODataReply read_collection(const State& state, const EntitySetDef& def, const ReadOptions& opts,
+                           ODataVersion v, std::string_view root, bool count_only) {
+  Result<std::optional<FilterNode>> filter = parse_filter(opts.filter);
+  if (!filter) return filter_failure(v, filter.error());
+  std::vector<OrderKey> order = parse_orderby(opts.orderby);
+  std::vector<EntityRef> refs = entity_refs(state, def.entity_set);
+
+  // Without a filter or an order every entity stays where it is, so only the window needs
+  // projecting; otherwise all of them are looked at.
+  std::vector<json> kept;
+  bool projected = filter->has_value() || !order.empty();
+  if (projected) {
+    for (EntityRef ref : refs) {
+      json e = project_entity(state, def.entity_set, ref);
+      if (!*filter || filter_matches(**filter, e)) kept.push_back(std::move(e));
+    }
+    sort_entities(kept, order);
+  }
+  uint64_t total = projected ? kept.size() : refs.size();
+  if (count_only) return {200, "text/plain", std::to_string(total)};
+
+  uint64_t skip = count_option(opts.skip, 0);
+  uint64_t top = count_option(opts.top, kDefaultTop);
+  json items = json::array();
+  for (uint64_t i = skip; i < total && i - skip < top; ++i) {
+    json e = projected ? std::move(kept[i]) : project_entity(state, def.entity_set, refs[i]);
+    items.push_back(odata_entity_json(def, e, v, root, opts.expand, opts.select));
+  }
+  bool counted = v == ODataVersion::v4 ? opts.count == "true" : opts.inlinecount == "allpages";
+  return json_reply(collection_json(v, def.entity_set, std::move(items),
+                                    counted ? std::optional<uint64_t>(total) : std::nullopt));
+}
+
+ODataReply read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
+                       const ReadOptions& opts, ODataVersion v, std::string_view root) {
+  std::optional<json> e = keyed_entity(state, def, key_part);
+  if (!e) return not_found(v);
+  json out = odata_entity_json(def, *e, v, root, opts.expand, opts.select);
+  if (v == ODataVersion::v2) return json_reply({{"d", std::move(out)}});
+  out["@odata.context"] = fill("$metadata#{}/$entity", def.entity_set);
+  return json_reply(out);
+}
+
+ODataReply read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
+                           std::string_view navigation, const ReadOptions& opts, ODataVersion v,
+                           std::string_view root) {
+  std::optional<json> e = keyed_entity(state, def, key_part);
+  if (!e) return not_found(v);
+  const NavProperty* nav = find_navigation(def, navigation);
+  const EntitySetDef* target = nav == nullptr ? nullptr : find_entity_set(nav->target);
+  if (target == nullptr) {
+    return odata_failure(v, 404, "NAV", fill("Navigation property '{}' not found", navigation));
+  }
+  json items = json::array();
+  auto member = e->find(nav->name);
+  if (member != e->end() && member->is_array()) {
+    for (const json& item : *member)
+      items.push_back(odata_entity_json(*target, item, v, root, {}, opts.select));
+  }
+  return json_reply(collection_json(v, target->entity_set, std::move(items), std::nullopt));
+}

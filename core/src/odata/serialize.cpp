@@ -1,0 +1,151 @@
+#include "odata/serialize.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "odata/keys.h"
+#include "util/json_write.h"
+#include "util/lang.h"
+#include "util/lookups.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool names(std::span<const std::string> list, std::string_view name) {
+  for (const std::string& n : list)
+    if (n == name) return true;
+  return false;
+}
+
+// Years beyond this cannot be the date of a record, and their milliseconds would not fit.
+constexpr int64_t kMaxDateYear = 1'000'000'000'000;
+
+json string_value(const json& v) {
+  if (v.is_null()) return "";
+  if (v.is_string()) return v;
+  return json_write(v);
+}
+
+json int_value(const json& v) {
+  if (v.is_number_unsigned())
+    return v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) ? json(v.get<int64_t>()) : json(0);
+  return v.is_number_integer() ? json(v.get<int64_t>()) : json(0);
+}
+
+double number_of(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+
+json property_value(std::string_view edm_type, const json& v, ODataVersion version) {
+  if (edm_type == "Edm.Int32") return int_value(v);
+  if (edm_type == "Edm.Boolean") return v.is_boolean() && v.get<bool>();
+  if (edm_type == "Edm.Decimal") {
+    double x = number_of(v);
+    return version == ODataVersion::v2 ? json(v2_decimal_text(x)) : json(x);
+  }
+  if (edm_type == "Edm.DateTime") {
+    if (version == ODataVersion::v2) return v2_date_json(v);
+    return v.is_string() && !v.get_ref<const std::string&>().empty() ? v : json(nullptr);
+  }
+  return string_value(v);
+}
+
+}  // namespace
+
+std::string service_root(std::string_view base_url, std::string_view service, ODataVersion v) {
+  if (v == ODataVersion::v2) return fill("{}/sap/opu/odata/sap/{}/", base_url, service);
+  std::string lower = utf8_lower(service);
+  return fill("{}/sap/opu/odata4/sap/{}/srvd_a2x/sap/{}/0001/", base_url, lower, lower);
+}
+
+std::string v2_decimal_text(double x) {
+  // From 2^53 thousandths on a double holds no finer digits, and scaling would only add error.
+  double scaled = x * 1000.0;
+  double r = std::fabs(scaled) < 9007199254740992.0 ? std::round(scaled) / 1000.0 : x;
+  if (!std::isfinite(r)) r = 0.0;
+  if (r == 0.0) return "0";  // -0 included
+  char buf[400];             // the fixed form of the largest double has 309 digits
+  auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
+  return std::string(buf, res.ptr);
+}
+
+json v2_date_json(const json& member) {
+  if (!member.is_string()) return nullptr;
+  Result<DateParts> d = parse_date(member.get_ref<const std::string&>());
+  if (!d || d->year > kMaxDateYear || d->year < -kMaxDateYear) return nullptr;
+  // A day is 864 * 10^5 ms; multiplying by 864 alone keeps the product well inside 64 bits.
+  int64_t scaled = days_from_civil(d->year, d->month, d->day) * 864;
+  return "/Date(" + (scaled == 0 ? std::string("0") : std::to_string(scaled) + "00000") + ")/";
+}
+
+json odata_entity_json(const EntitySetDef& def, const json& entity, ODataVersion v,
+                       std::string_view root, std::span<const std::string> expand,
+                       std::span<const std::string> select) {
+  static const json kNull;
+  json out = json::object();
+  std::string link;  // root + set + key predicate, V2 only
+  if (v == ODataVersion::v2) {
+    link = std::string(root) + std::string(def.entity_set) + entity_key_string(def, entity);
+    out["__metadata"] = {{"id", link},
+                         {"type", std::string(def.service) + "." + std::string(def.entity_type)},
+                         {"uri", link}};
+  }
+  for (const EdmProperty& p : def.properties) {
+    if (!select.empty() && !names(select, p.name)) continue;
+    auto it = entity.find(p.name);
+    out[std::string(p.name)] = property_value(p.edm_type, it == entity.end() ? kNull : *it, v);
+  }
+  for (const NavProperty& nav : def.navigations) {
+    std::string name(nav.name);
+    if (names(expand, nav.name)) {
+      const EntitySetDef* target = find_entity_set(nav.target);
+      json items = json::array();
+      auto it = entity.find(nav.name);
+      if (target != nullptr && it != entity.end() && it->is_array()) {
+        for (const json& item : *it)
+          items.push_back(odata_entity_json(*target, item, v, root, {}, {}));
+      }
+      if (v == ODataVersion::v2) {
+        out[name] = {{"results", std::move(items)}};
+      } else {
+        out[name] = std::move(items);
+      }
+    } else if (v == ODataVersion::v2) {
+      out[name] = {{"__deferred", {{"uri", link + "/" + name}}}};
+    }
+  }
+  return out;
+}
+
+json collection_json(ODataVersion v, std::string_view set, json items,
+                     std::optional<uint64_t> count) {
+  if (v == ODataVersion::v4) {
+    json out = {{"@odata.context", "$metadata#" + std::string(set)}, {"value", std::move(items)}};
+    if (count) out["@odata.count"] = *count;
+    return out;
+  }
+  json d = {{"results", std::move(items)}};
+  if (count) d["__count"] = std::to_string(*count);
+  return {{"d", std::move(d)}};
+}
+
+json service_document_json(std::string_view service, ODataVersion v) {
+  json sets = json::array();
+  for (const EntitySetDef& row : service_rows(service)) {
+    if (v == ODataVersion::v2) {
+      sets.push_back(row.entity_set);
+    } else {
+      sets.push_back({{"name", row.entity_set}, {"url", row.entity_set}});
+    }
+  }
+  if (v == ODataVersion::v2) return {{"d", {{"EntitySets", std::move(sets)}}}};
+  return {{"@odata.context", "$metadata"}, {"value", std::move(sets)}};
+}
+
+json odata_error_json(ODataVersion v, std::string_view code, std::string_view message) {
+  json msg = v == ODataVersion::v4 ? json(message)
+                                   : json{{"lang", lang_is_en() ? "en" : "it"}, {"value", message}};
+  return {{"error", {{"code", code}, {"message", std::move(msg)}}}};
+}

@@ -1,0 +1,50 @@
+// How entities and the fixed replies of the OData services are written, in the V2 and the V4
+// form: entity objects, the collection envelopes, the service document and the error body.
+//
+// Every value is converted by its property's EDM type from the table, never by its JSON kind, so
+// a reply carries the types the metadata declares whatever the projection held: V2 writes
+// decimals and dates as texts ("25", "/Date(1705276800000)/"), V4 as a number and a date text.
+// Objects come out with their members in byte order of their names (the JSON writer's rule), so
+// in a V2 entity the properties come first, then "__metadata", then the navigations.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "odata/entity_sets.h"
+
+enum class ODataVersion { v2, v4 };
+
+// "{base}/sap/opu/odata/sap/{SERVICE}/" in V2, "{base}/sap/opu/odata4/sap/{service}/srvd_a2x/
+// sap/{service}/0001/" with the lower-case name in V4: the start of every id and link.
+std::string service_root(std::string_view base_url, std::string_view service, ODataVersion v);
+
+// One entity: its properties in table order, narrowed to `select` when that is not empty, V2's
+// "__metadata", and each navigation expanded (one level, all properties) when `expand` names it,
+// else a deferred link in V2 and nothing in V4. Names that match nothing are ignored.
+nlohmann::json odata_entity_json(const EntitySetDef& def, const nlohmann::json& entity,
+                                 ODataVersion v, std::string_view root,
+                                 std::span<const std::string> expand,
+                                 std::span<const std::string> select);
+
+// V2 {"d": {"__count"?, "results"}}; V4 {"@odata.context": "$metadata#" + set,
+// "@odata.count"?, "value"}. `items` must be an array of written entities.
+nlohmann::json collection_json(ODataVersion v, std::string_view set, nlohmann::json items,
+                               std::optional<uint64_t> count);
+
+// The entity sets of a service: V2 {"d": {"EntitySets": [names]}}, V4 {"@odata.context":
+// "$metadata", "value": [{"name", "url"}]}.
+nlohmann::json service_document_json(std::string_view service, ODataVersion v);
+
+// {"error": {"code", "message"}}, the message in V2 an object {"lang", "value"} whose "lang"
+// follows the thread's language flag, not the language of the text.
+nlohmann::json odata_error_json(ODataVersion v, std::string_view code, std::string_view message);
+
+// A V2 decimal: rounded to three places, shortest form, no exponent, no ".0" (25, 0.6, 1234.568).
+std::string v2_decimal_text(double x);
+// A V2 date "/Date(ms)/" for a date text that `parse_date` accepts; null otherwise.
+nlohmann::json v2_date_json(const nlohmann::json& member);
