@@ -5,6 +5,7 @@
 // an internal and a production order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/state.h"
@@ -97,5 +98,31 @@ inline State client() {
              {.id = "90000002", .cancelled = true}};
   return s;
 }
+
+// How many entities each set projects from `client()`.
+struct SetCount {
+  const char* set;
+  const char* service;
+  uint64_t count;
+};
+inline constexpr SetCount kSetCounts[] = {
+    {"A_BusinessPartner", "API_BUSINESS_PARTNER", 4},
+    {"A_Customer", "API_BUSINESS_PARTNER", 2},
+    {"A_Supplier", "API_BUSINESS_PARTNER", 2},
+    {"A_Product", "API_PRODUCT_SRV", 2},
+    {"A_MatlStkInAcctMod", "API_MATERIAL_STOCK_SRV", 3},
+    {"A_PurchaseOrder", "API_PURCHASEORDER_PROCESS_SRV", 2},
+    {"A_PurchaseOrderItem", "API_PURCHASEORDER_PROCESS_SRV", 2},
+    {"A_SalesOrder", "API_SALES_ORDER_SRV", 3},
+    {"A_SalesOrderItem", "API_SALES_ORDER_SRV", 4},
+    {"A_OutbDeliveryHeader", "API_OUTBOUND_DELIVERY_SRV", 1},
+    {"A_BillingDocument", "API_BILLING_DOCUMENT_SRV", 2},
+    {"A_JournalEntryItemBasic", "API_JOURNALENTRYITEMBASIC_SRV", 3},
+    {"A_GLAccountInChartOfAccounts", "API_GLACCOUNTINCHARTOFACCOUNTS_SRV", 4},
+    {"A_CostCenter", "API_COSTCENTER_SRV", 1},
+    {"A_FixedAsset", "API_FIXEDASSET_SRV", 1},
+    {"A_ProductionOrder_2", "API_PRODUCTION_ORDER_2_SRV", 1},
+    {"A_CompanyCode", "API_COMPANYCODE_SRV", 1},
+};
 
 }  // namespace odata_fixture

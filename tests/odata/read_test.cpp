@@ -12,13 +12,13 @@ using nlohmann::json;
 
 const EntitySetDef& set(std::string_view name) { return *find_entity_set(name); }
 
-json body(const ODataReply& r) { return json::parse(r.body); }
+json body(const Response& r) { return json::parse(r.body); }
 
-ODataReply v4_collection(const State& s, std::string_view name, ReadOptions o) {
+Response v4_collection(const State& s, std::string_view name, ReadOptions o) {
   return read_collection(s, set(name), o, ODataVersion::v4, "R/", false);
 }
 
-std::vector<std::string> v4_ids(const ODataReply& r, const char* key) {
+std::vector<std::string> v4_ids(const Response& r, const char* key) {
   std::vector<std::string> ids;
   json b = body(r);
   for (const json& e : b["value"]) ids.push_back(e[key].get<std::string>());
@@ -28,30 +28,7 @@ std::vector<std::string> v4_ids(const ODataReply& r, const char* key) {
 // Every set reads in both versions with the count of what the client holds.
 TEST(ODataRead, EverySetReadsWithItsCount) {
   const State s = odata_fixture::client();
-  struct Case {
-    const char* set;
-    uint64_t count;
-  };
-  const Case cases[] = {
-      {"A_BusinessPartner", 4},
-      {"A_Customer", 2},
-      {"A_Supplier", 2},
-      {"A_Product", 2},
-      {"A_MatlStkInAcctMod", 3},
-      {"A_PurchaseOrder", 2},
-      {"A_PurchaseOrderItem", 2},
-      {"A_SalesOrder", 3},
-      {"A_SalesOrderItem", 4},
-      {"A_OutbDeliveryHeader", 1},
-      {"A_BillingDocument", 2},
-      {"A_JournalEntryItemBasic", 3},
-      {"A_GLAccountInChartOfAccounts", 4},
-      {"A_CostCenter", 1},
-      {"A_FixedAsset", 1},
-      {"A_ProductionOrder_2", 1},
-      {"A_CompanyCode", 1},
-  };
-  for (const Case& c : cases) {
+  for (const odata_fixture::SetCount& c : odata_fixture::kSetCounts) {
     ReadOptions o;
     o.count = "true";
     o.inlinecount = "allpages";
@@ -62,8 +39,8 @@ TEST(ODataRead, EverySetReadsWithItsCount) {
     json v2 = body(read_collection(s, set(c.set), o, ODataVersion::v2, "R/", false));
     EXPECT_EQ(v2["d"]["__count"], std::to_string(c.count)) << c.set;
     EXPECT_EQ(v2["d"]["results"].size(), c.count) << c.set;
-    ODataReply bare = read_collection(s, set(c.set), o, ODataVersion::v2, "R/", true);
-    EXPECT_EQ(bare.content_type, "text/plain");
+    Response bare = read_collection(s, set(c.set), o, ODataVersion::v2, "R/", true);
+    EXPECT_EQ(bare.headers, (HeaderList{{"content-type", "text/plain"}}));
     EXPECT_EQ(bare.body, std::to_string(c.count));
   }
 }
@@ -95,7 +72,7 @@ TEST(ODataRead, CountsAreTakenAfterTheFilterAndBeforeTheWindow) {
   };
   for (const Case& c : cases) {
     ReadOptions o{c.filter, c.orderby, c.skip, c.top, "true", "", {}, {}};
-    ODataReply r = v4_collection(s, "A_BusinessPartner", o);
+    Response r = v4_collection(s, "A_BusinessPartner", o);
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(body(r)["@odata.count"], c.count) << c.filter << c.orderby;
     EXPECT_EQ(v4_ids(r, "BusinessPartner"), c.ids) << c.filter << c.orderby;
@@ -134,7 +111,7 @@ TEST(ODataRead, AFaultyFilterIsABadRequest) {
   ReadOptions o;
   o.filter = "Country xx 'IT'";
   for (bool count_only : {false, true}) {
-    ODataReply r =
+    Response r =
         read_collection(s, set("A_BusinessPartner"), o, ODataVersion::v4, "R/", count_only);
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(
@@ -146,13 +123,12 @@ TEST(ODataRead, AFaultyFilterIsABadRequest) {
 
 TEST(ODataRead, ASingleEntityByItsKey) {
   const State s = odata_fixture::client();
-  ODataReply v4 =
-      read_entity(s, set("A_BusinessPartner"), "('1000002')", {}, ODataVersion::v4, "R/");
+  Response v4 = read_entity(s, set("A_BusinessPartner"), "('1000002')", {}, ODataVersion::v4, "R/");
   ASSERT_EQ(v4.status, 200);
   EXPECT_EQ(body(v4)["@odata.context"], "$metadata#A_BusinessPartner/$entity");
   EXPECT_EQ(body(v4)["BusinessPartnerFullName"], "Alpha Srl");
-  ODataReply v2 = read_entity(s, set("A_SalesOrderItem"), "(SalesOrder='1',SalesOrderItem='20')",
-                              {}, ODataVersion::v2, "R/");
+  Response v2 = read_entity(s, set("A_SalesOrderItem"), "(SalesOrder='1',SalesOrderItem='20')", {},
+                            ODataVersion::v2, "R/");
   EXPECT_EQ(body(v2)["d"]["Material"], "FG200");
   EXPECT_EQ(body(read_entity(s, set("A_SalesOrderItem"), "('2')", {}, ODataVersion::v2,
                              "R/"))["d"]["SalesOrderItem"],
@@ -161,11 +137,11 @@ TEST(ODataRead, ASingleEntityByItsKey) {
                              "R/"))["d"]["BusinessPartner"],
             "1000002");
   // The key the V2 id carries selects the same entity again, a quote in it included.
-  ODataReply quoted = read_entity(s, set("A_Supplier"), "('1000003')", {}, ODataVersion::v2, "R/");
+  Response quoted = read_entity(s, set("A_Supplier"), "('1000003')", {}, ODataVersion::v2, "R/");
   EXPECT_EQ(body(quoted)["d"]["SupplierName"], "O'Neil, Inc");
 
   for (const char* key : {"(1000001)", "()", "('9')"}) {
-    ODataReply r = read_entity(s, set("A_BusinessPartner"), key, {}, ODataVersion::v2, "R/");
+    Response r = read_entity(s, set("A_BusinessPartner"), key, {}, ODataVersion::v2, "R/");
     EXPECT_EQ(r.status, 404) << key;
     EXPECT_EQ(body(r)["error"]["code"], "/IWBEP/CM_MGW_RT/021") << key;
     EXPECT_EQ(body(r)["error"]["message"]["value"], "Resource not found") << key;
@@ -177,15 +153,15 @@ TEST(ODataRead, TheItemsBehindANavigation) {
   ReadOptions o;
   o.select = {"Material"};
   o.top = "1";  // only $select applies here
-  ODataReply v4 =
+  Response v4 =
       read_navigation(s, set("A_SalesOrder"), "('1')", "to_Item", o, ODataVersion::v4, "R/");
   ASSERT_EQ(v4.status, 200);
   EXPECT_EQ(body(v4),
             (json{{"@odata.context", "$metadata#A_SalesOrderItem"},
                   {"value",
                    {{{"Material", "FG100"}}, {{"Material", "FG200"}}, {{"Material", "FG300"}}}}}));
-  ODataReply v2 = read_navigation(s, set("A_PurchaseOrder"), "('4500000001')",
-                                  "to_PurchaseOrderItem", {}, ODataVersion::v2, "R/");
+  Response v2 = read_navigation(s, set("A_PurchaseOrder"), "('4500000001')", "to_PurchaseOrderItem",
+                                {}, ODataVersion::v2, "R/");
   EXPECT_EQ(body(v2)["d"]["results"].size(), 2u);
   EXPECT_FALSE(body(v2)["d"].contains("__count"));
 
@@ -203,7 +179,7 @@ TEST(ODataRead, TheItemsBehindANavigation) {
       {"A_SalesOrder", "('99')", "nothing", "/IWBEP/CM_MGW_RT/021"},
   };
   for (const Case& c : failures) {
-    ODataReply r = read_navigation(s, set(c.set), c.key, c.nav, {}, ODataVersion::v4, "R/");
+    Response r = read_navigation(s, set(c.set), c.key, c.nav, {}, ODataVersion::v4, "R/");
     EXPECT_EQ(r.status, 404) << c.nav;
     EXPECT_EQ(body(r)["error"]["code"], c.code) << c.nav;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/result.h"
 #include "odata/keys.h"
+#include "tx/result.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/text.h"

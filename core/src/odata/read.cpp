@@ -3,24 +3,22 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "http/reply.h"
 #include "odata/entities.h"
 #include "odata/keys.h"
 #include "odata/query.h"
-#include "util/json_write.h"
 #include "util/lang.h"
 
 namespace {
 
 using nlohmann::json;
 
-ODataReply json_reply(const json& body) { return {200, kJsonContent, json_write(body)}; }
-
-ODataReply filter_failure(ODataVersion v, const std::string& message) {
-  return odata_failure(v, 400, "/IWBEP/CM_MGW_RT/004", message);
+Response filter_failure(ODataVersion v, const std::string& message) {
+  return odata_error(v, 400, "/IWBEP/CM_MGW_RT/004", message);
 }
 
-ODataReply not_found(ODataVersion v) {
-  return odata_failure(v, 404, "/IWBEP/CM_MGW_RT/021", "Resource not found");
+Response not_found(ODataVersion v) {
+  return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", "Resource not found");
 }
 
 // The first entity, in projection order, that the key predicate selects.
@@ -36,17 +34,17 @@ std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
 
 }  // namespace
 
-ODataReply odata_failure(ODataVersion v, uint16_t status, std::string_view code,
-                         std::string_view message) {
-  return {status, kJsonContent, json_write(odata_error_json(v, code, message))};
+Response odata_error(ODataVersion v, uint16_t status, std::string_view code,
+                     std::string_view message) {
+  return json_response(status, odata_error_json(v, code, message));
 }
 
-ODataReply service_document(std::string_view service, ODataVersion v) {
-  return json_reply(service_document_json(service, v));
+Response service_document(std::string_view service, ODataVersion v) {
+  return json_response(200, service_document_json(service, v));
 }
 
-ODataReply read_collection(const State& state, const EntitySetDef& def, const ReadOptions& opts,
-                           ODataVersion v, std::string_view root, bool count_only) {
+Response read_collection(const State& state, const EntitySetDef& def, const ReadOptions& opts,
+                         ODataVersion v, std::string_view root, bool count_only) {
   Result<std::optional<FilterNode>> filter = parse_filter(opts.filter);
   if (!filter) return filter_failure(v, filter.error());
   std::vector<OrderKey> order = parse_orderby(opts.orderby);
@@ -64,7 +62,12 @@ ODataReply read_collection(const State& state, const EntitySetDef& def, const Re
     sort_entities(kept, order);
   }
   uint64_t total = projected ? kept.size() : refs.size();
-  if (count_only) return {200, "text/plain", std::to_string(total)};
+  if (count_only) {
+    Response r;
+    r.headers = {{"content-type", "text/plain"}};
+    r.body = std::to_string(total);
+    return r;
+  }
 
   uint64_t skip = count_option(opts.skip, 0);
   uint64_t top = count_option(opts.top, kDefaultTop);
@@ -74,29 +77,30 @@ ODataReply read_collection(const State& state, const EntitySetDef& def, const Re
     items.push_back(odata_entity_json(def, e, v, root, opts.expand, opts.select));
   }
   bool counted = v == ODataVersion::v4 ? opts.count == "true" : opts.inlinecount == "allpages";
-  return json_reply(collection_json(v, def.entity_set, std::move(items),
-                                    counted ? std::optional<uint64_t>(total) : std::nullopt));
+  return json_response(200,
+                       collection_json(v, def.entity_set, std::move(items),
+                                       counted ? std::optional<uint64_t>(total) : std::nullopt));
 }
 
-ODataReply read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
-                       const ReadOptions& opts, ODataVersion v, std::string_view root) {
+Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
+                     const ReadOptions& opts, ODataVersion v, std::string_view root) {
   std::optional<json> e = keyed_entity(state, def, key_part);
   if (!e) return not_found(v);
   json out = odata_entity_json(def, *e, v, root, opts.expand, opts.select);
-  if (v == ODataVersion::v2) return json_reply({{"d", std::move(out)}});
+  if (v == ODataVersion::v2) return json_response(200, {{"d", std::move(out)}});
   out["@odata.context"] = fill("$metadata#{}/$entity", def.entity_set);
-  return json_reply(out);
+  return json_response(200, out);
 }
 
-ODataReply read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
-                           std::string_view navigation, const ReadOptions& opts, ODataVersion v,
-                           std::string_view root) {
+Response read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
+                         std::string_view navigation, const ReadOptions& opts, ODataVersion v,
+                         std::string_view root) {
   std::optional<json> e = keyed_entity(state, def, key_part);
   if (!e) return not_found(v);
   const NavProperty* nav = find_navigation(def, navigation);
   const EntitySetDef* target = nav == nullptr ? nullptr : find_entity_set(nav->target);
   if (target == nullptr) {
-    return odata_failure(v, 404, "NAV", fill("Navigation property '{}' not found", navigation));
+    return odata_error(v, 404, "NAV", fill("Navigation property '{}' not found", navigation));
   }
   json items = json::array();
   auto member = e->find(nav->name);
@@ -104,5 +108,5 @@ ODataReply read_navigation(const State& state, const EntitySetDef& def, std::str
     for (const json& item : *member)
       items.push_back(odata_entity_json(*target, item, v, root, {}, opts.select));
   }
-  return json_reply(collection_json(v, target->entity_set, std::move(items), std::nullopt));
+  return json_response(200, collection_json(v, target->entity_set, std::move(items), std::nullopt));
 }

@@ -1,6 +1,7 @@
 // The reads of the OData services once the router has found the service and the entity set:
 // the collection with its query options, the bare count, a single entity by key, and the items
-// behind a navigation, each in the V2 or the V4 shape, and the gateway's error reply.
+// behind a navigation, each in the V2 or the V4 shape, and the gateway's error reply. The replies
+// carry their content type only; the router adds the token and version headers.
 //
 // The collection pipeline runs $filter, then $orderby, then either the count or the window of
 // $skip and $top with the envelope and its optional count (taken after the filter, before the
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "http/request.h"
 #include "odata/entity_sets.h"
 #include "odata/serialize.h"
 
@@ -33,32 +35,23 @@ struct ReadOptions {
 
 inline constexpr uint64_t kDefaultTop = 1000;
 
-inline constexpr std::string_view kJsonContent = "application/json; charset=utf-8";
+// The gateway's error body (odata_error_json) with that status, as JSON.
+Response odata_error(ODataVersion v, uint16_t status, std::string_view code,
+                     std::string_view message);
 
-// One reply of a read, before the router adds its headers.
-struct ODataReply {
-  uint16_t status = 200;
-  std::string_view content_type = kJsonContent;
-  std::string body;
-};
-
-// The gateway's error body (odata_error_json) with that status.
-ODataReply odata_failure(ODataVersion v, uint16_t status, std::string_view code,
-                         std::string_view message);
-
-ODataReply service_document(std::string_view service, ODataVersion v);
+Response service_document(std::string_view service, ODataVersion v);
 
 // GET <Set>: the page in its envelope; GET <Set>/$count with `count_only`: the number of
 // entities that pass the filter, as "text/plain" digits.
-ODataReply read_collection(const State& state, const EntitySetDef& def, const ReadOptions& opts,
-                           ODataVersion v, std::string_view root, bool count_only);
+Response read_collection(const State& state, const EntitySetDef& def, const ReadOptions& opts,
+                         ODataVersion v, std::string_view root, bool count_only);
 
 // GET <Set>(<key>): the first entity the key selects.
-ODataReply read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
-                       const ReadOptions& opts, ODataVersion v, std::string_view root);
+Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
+                     const ReadOptions& opts, ODataVersion v, std::string_view root);
 
 // GET <Set>(<key>)/<navigation>: the items the entity holds under that navigation, written as
 // entities of the target set with $select only.
-ODataReply read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
-                           std::string_view navigation, const ReadOptions& opts, ODataVersion v,
-                           std::string_view root);
+Response read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
+                         std::string_view navigation, const ReadOptions& opts, ODataVersion v,
+                         std::string_view root);

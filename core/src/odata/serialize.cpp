@@ -4,10 +4,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "model/lookups.h"
 #include "odata/keys.h"
 #include "util/json_write.h"
 #include "util/lang.h"
-#include "util/lookups.h"
 #include "util/params.h"
 #include "util/text.h"
 

@@ -89,8 +89,9 @@ bool verify_password(std::string_view stored, std::string_view given) {
     if (!derive(given, s.salt.data(), s.salt.size(), s.iterations, hash)) return false;
     return CRYPTO_memcmp(hash, s.hash.data(), kHashBytes) == 0;
   }
-  // A clear password: equal length first (the length is no secret worth hiding), then the bytes
-  // without an early exit.
-  return stored.size() == given.size() &&
-         CRYPTO_memcmp(stored.data(), given.data(), stored.size()) == 0;
+  return secrets_equal(stored, given);
+}
+
+bool secrets_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }

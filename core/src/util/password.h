@@ -21,3 +21,7 @@ std::string seal_password(std::string_view clear);
 
 // Whether `given` is the password that `stored` holds, sealed or clear; compares in constant time.
 bool verify_password(std::string_view stored, std::string_view given);
+
+// Equal texts, compared without an early exit so the time taken tells nothing of where a guess
+// went wrong (the length is no secret worth hiding). For passwords and tokens.
+bool secrets_equal(std::string_view a, std::string_view b);

@@ -1,0 +1,136 @@
+// The OData services on the real program: the CSRF-token handshake as client libraries make it
+// (a fetch on the service root by GET or HEAD, with and without a trailing "/"), the token kept
+// across a restart, every entity set read with its count in both versions, and nested filters
+// with orderings written the way clients encode them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "http/api_server.h"
+#include "model/writer.h"
+#include "odata/fixture.h"
+#include "seed/client.h"
+#include "util/lang.h"
+
+namespace {
+
+using api_server::login;
+using harness::Reply;
+using nlohmann::json;
+
+constexpr const char* kV2Root = "/sap/opu/odata/sap/API_BUSINESS_PARTNER";
+constexpr const char* kV4Root =
+    "/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001";
+
+// Client 100 as creation makes it (users, token), holding the OData fixture's records.
+struct ODataOverHttp : api_server::Running {
+  std::string token;
+
+  void SetUp() override {
+    std::filesystem::create_directories(dir.path / "data");
+    set_lang(Lang::it);
+    auto made = create_client({{"client", "100"}, {"client_name", "Zelbo DEMO"}, {"mode", "empty"}},
+                              "2025-03-01");
+    ASSERT_TRUE(made) << made.error();
+    State s = odata_fixture::client();
+    s.users = made->users;
+    s.csrf = made->csrf;
+    token = s.csrf;
+    spill((dir.path / "data" / "client-100.json").string(), write_state_json(s));
+    start();
+  }
+
+  Reply send(const std::string& method, const std::string& target, const std::string& headers) {
+    return harness::request(port, method, target, "", login("STUDENT") + headers);
+  }
+};
+
+TEST_F(ODataOverHttp, TheTokenHandshakeOfClientLibraries) {
+  ASSERT_FALSE(token.empty());
+  struct Fetch {
+    const char* method;
+    std::string target;
+  };
+  const Fetch fetches[] = {
+      {"GET", kV2Root},
+      {"HEAD", kV2Root},
+      {"HEAD", std::string(kV2Root) + "/"},
+      {"HEAD", std::string(kV4Root) + "/"},
+      {"GET", std::string(kV4Root)},
+  };
+  for (const Fetch& f : fetches) {
+    Reply r = send(f.method, f.target, "X-CSRF-Token: Fetch\r\n");
+    EXPECT_EQ(r.status, 200) << f.method << " " << f.target;
+    EXPECT_EQ(r.header("x-csrf-token"), token) << f.method << " " << f.target;
+    EXPECT_EQ(r.body.empty(), std::string(f.method) == "HEAD") << f.target;
+  }
+
+  const std::string entity = std::string(kV2Root) + "/A_BusinessPartner('1000001')";
+  Reply missing = send("DELETE", entity, "");
+  EXPECT_EQ(missing.status, 403);
+  EXPECT_EQ(missing.header("x-csrf-token"), "Required");
+  EXPECT_EQ(json::parse(missing.body)["error"]["code"], "CSRF");
+  Reply wrong = send("DELETE", entity, "x-csrf-token: " + token.substr(1) + "0\r\n");
+  EXPECT_EQ(wrong.status, 403);
+  Reply fetch_on_write =
+      send("POST", std::string(kV2Root) + "/A_Customer", "x-csrf-token: fetch\r\n");
+  EXPECT_EQ(fetch_on_write.status, 403);
+
+  // The token stays the client's across a restart: what a client fetched before still passes.
+  restart();
+  Reply valid = send("DELETE", entity, "x-csrf-token: " + token + "\r\n");
+  EXPECT_EQ(valid.status, 405) << valid.raw;  // past the check: DELETE is no OData method here
+  EXPECT_EQ(valid.header("dataserviceversion"), "2.0");
+  EXPECT_EQ(send("GET", kV2Root, "x-csrf-token: fetch\r\n").header("x-csrf-token"), token);
+
+  Reply anonymous = harness::request(port, "GET", kV2Root, "", "");
+  EXPECT_EQ(anonymous.status, 401);
+}
+
+TEST_F(ODataOverHttp, EverySetReadsWithItsCountInBothVersions) {
+  for (const odata_fixture::SetCount& c : odata_fixture::kSetCounts) {
+    std::string service = c.service;
+    std::string lower = service;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string v2 = "/sap/opu/odata/sap/" + service + "/" + c.set;
+    std::string v4 = "/sap/opu/odata4/sap/" + lower + "/srvd_a2x/sap/" + lower + "/0001/" + c.set;
+
+    Reply count = send("GET", v2 + "/$count", "");
+    EXPECT_EQ(count.status, 200) << c.set;
+    EXPECT_EQ(count.body, std::to_string(c.count)) << c.set;
+    Reply v2_page = send("GET", v2 + "?$inlinecount=allpages&$top=1", "");
+    ASSERT_EQ(v2_page.status, 200) << c.set << v2_page.raw;
+    EXPECT_EQ(json::parse(v2_page.body)["d"]["__count"], std::to_string(c.count));
+    Reply v4_page = send("GET", v4 + "?$count=true&$top=1&sap-client=100", "");
+    ASSERT_EQ(v4_page.status, 200) << c.set << v4_page.raw;
+    EXPECT_EQ(json::parse(v4_page.body)["@odata.count"], c.count) << c.set;
+    EXPECT_EQ(json::parse(v4_page.body)["value"].size(), 1u) << c.set;
+    EXPECT_EQ(v4_page.header("OData-Version"), "4.0");
+    EXPECT_EQ(v2_page.header("OData-Version"), "");
+  }
+}
+
+TEST_F(ODataOverHttp, NestedFiltersAndOrderingsAsClientsEncodeThem) {
+  // (Country eq 'IT' or Country eq 'DE') and not startswith(BusinessPartnerFullName,'N') eq true
+  Reply r = send("GET",
+                 std::string(kV2Root) +
+                     "/A_BusinessPartner?$filter=%28Country%20eq%20%27IT%27%20or%20Country%20eq"
+                     "%20%27DE%27%29%20and%20not%20startswith%28BusinessPartnerFullName%2C%27N%27"
+                     "%29%20eq%20true&$orderby=Country%20desc,BusinessPartner&$select="
+                     "BusinessPartner",
+                 "");
+  ASSERT_EQ(r.status, 200) << r.raw;
+  json results = json::parse(r.body)["d"]["results"];
+  ASSERT_EQ(results.size(), 2u) << r.body;
+  EXPECT_EQ(results[0]["BusinessPartner"], "1000001");
+  EXPECT_EQ(results[1]["BusinessPartner"], "1000002");
+
+  // A quote inside a key value is doubled, as the entity ids write it.
+  Reply named = send(
+      "GET", std::string(kV2Root) + "/A_BusinessPartner(BusinessPartnerFullName='O''Neil,%20Inc')",
+      "");
+  ASSERT_EQ(named.status, 200) << named.raw;
+  EXPECT_EQ(json::parse(named.body)["d"]["BusinessPartner"], "1000003");
+}
+
+}  // namespace
