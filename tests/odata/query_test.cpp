@@ -187,6 +187,10 @@ TEST(ODataOrderby, SortsStablyByEachKeyInItsOwnDirection) {
   for (const Case& c : cases) EXPECT_EQ(sorted(c.orderby), c.ids) << c.orderby;
   EXPECT_EQ(parse_orderby("Name desc,City"),
             (std::vector<OrderKey>{{"Name", true}, {"City", false}}));
+
+  std::string many;
+  for (int i = 0; i < 20000; ++i) many += "Missing,";
+  EXPECT_EQ(parse_orderby(many).size(), kMaxOrderKeys);
 }
 
 TEST(ODataOptions, ReadsCountsAndNameLists) {

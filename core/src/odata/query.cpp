@@ -244,6 +244,7 @@ std::vector<OrderKey> parse_orderby(std::string_view text) {
     std::vector<std::string> words = utf8_split_white(item);
     if (words.empty()) continue;
     keys.push_back({words[0], words.size() > 1 && ascii_iequal(words[1], "desc")});
+    if (keys.size() == kMaxOrderKeys) break;
   }
   return keys;
 }

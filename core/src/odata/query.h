@@ -13,6 +13,7 @@
 // $orderby lists comma-separated keys, each with its own optional "desc"; the sort is stable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "util/result.h"
 
 inline constexpr int kMaxFilterDepth = 64;
+inline constexpr size_t kMaxOrderKeys = 16;
 
 // The right-hand side of a comparison, as `parse_odata_literal` reads it.
 struct FilterLiteral {
@@ -57,7 +59,9 @@ struct OrderKey {
   bool operator==(const OrderKey&) const = default;
 };
 // Each comma-separated item: its first word the property, a second word "desc" (any case)
-// descending; empty items are skipped and further words ignored.
+// descending; empty items are skipped and further words ignored. Only the first
+// `kMaxOrderKeys` count: a sort compares key after key, so a list of thousands would make one
+// request sort for minutes.
 std::vector<OrderKey> parse_orderby(std::string_view text);
 // Stable; by the first key, ties by the next. Values compare as `compare_by_field` does.
 void sort_entities(std::vector<nlohmann::json>& entities, const std::vector<OrderKey>& keys);
