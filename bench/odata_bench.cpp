@@ -65,7 +65,7 @@ const State& client() {
 std::string basic_student() { return credentials::basic("STUDENT", kInitialPassword); }
 
 void BM_ODataPartnerPageInProcess(benchmark::State& st) {
-  State s = client();
+  const State& s = client();
   Request req;
   req.method = "GET";
   req.path = "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner";

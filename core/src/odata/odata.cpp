@@ -142,7 +142,8 @@ Response entity_resource(const State& state, const Request& req, const Address& 
 
 }  // namespace
 
-void handle_odata(Response& response, State& state, const Request& req, std::string_view path) {
+void handle_odata(Response& response, const State& state, const Request& req,
+                  std::string_view path) {
   const Address a = address_of(path);
   if (!is_service(a.service)) {
     response = odata_error(
