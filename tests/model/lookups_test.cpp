@@ -20,6 +20,8 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
     EXPECT_EQ(get_order(st.orders, "1").error(), "Ordine 1 non esiste");
     EXPECT_EQ(get_bp(st.bps, "X").error(), "Business Partner X non esiste");
     EXPECT_EQ(company_of_plant(st.companies, "2010").error(), "Divisione 2010 non esiste");
+    EXPECT_EQ(get_material(st, "RM1").error(), "Materiale RM1 non esiste");
+    EXPECT_EQ(get_po(st, "45").error(), "OdA 45 non esiste");
   }
   LangScope en(Lang::en);
   EXPECT_EQ(get_cost_center(st.ccs, "9999").error(), "Cost center 9999 does not exist");
@@ -27,6 +29,8 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
   EXPECT_EQ(get_bp(st.bps, "X").error(), "Business partner X does not exist");
   EXPECT_EQ(company_of_plant(st.companies, "2010").error(), "Plant 2010 does not exist");
   EXPECT_EQ(*company_of_plant(st.companies, "1010"), "1010");
+  EXPECT_EQ(get_material(st, "RM1").error(), "Material RM1 does not exist");
+  EXPECT_EQ(get_po(st, "45").error(), "PO 45 does not exist");
 }
 
 TEST(Lookups, ReturnTheFirstMatchForChange) {
@@ -46,6 +50,20 @@ TEST(Lookups, ReturnTheFirstMatchForChange) {
   EXPECT_EQ(find_asset(st.assets, "as1"), nullptr);
   EXPECT_EQ(find_commit(st.commits, "6000000001"), &st.commits[0]);
   EXPECT_EQ(find_order(st.orders, "1"), nullptr);
+
+  st.materials = {Material{.id = "RM1", .desc = "first"}, Material{.id = "RM1"}};
+  st.pos = {Po{.id = "45"}, Po{.id = "45"}};
+  st.prs = {Pr{.id = "10"}};
+  st.companies = {Company{.code = "1010"}};
+  EXPECT_EQ(*get_material(st, "RM1"), &st.materials[0]);
+  EXPECT_EQ(find_material(st, "rm1"), nullptr);
+  EXPECT_EQ(*get_po(st, "45"), &st.pos[0]);
+  EXPECT_EQ(find_pr(st, "10"), &st.prs[0]);
+  EXPECT_EQ(find_company(st, "1010"), &st.companies[0]);
+  EXPECT_EQ(find_company(st, "101"), nullptr);
+  Order o{.comps = {OrdComp{.mat = "A"}, OrdComp{.mat = "B"}, OrdComp{.mat = "B"}}};
+  EXPECT_EQ(find_ord_comp(o, "B"), &o.comps[1]);
+  EXPECT_EQ(find_ord_comp(o, "C"), nullptr);
 }
 
 TEST(Lookups, PartnerRolesAreTestedBeforeTheBlock) {

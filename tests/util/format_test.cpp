@@ -71,4 +71,11 @@ TEST(PlainNumber, ShortestFormWithoutGroupingOrTrailingZeros) {
   for (const auto& c : cases) EXPECT_EQ(plain_number(c.x), c.text) << c.x;
 }
 
+TEST(RoundQty, ThreeDecimalsHalvesAwayFromZero) {
+  EXPECT_EQ(round_qty(0.1 + 0.2), 0.3);
+  EXPECT_EQ(round_qty(0.0625), 0.063);  // exactly half a thousandth above 0.062
+  EXPECT_EQ(round_qty(-0.0625), -0.063);
+  EXPECT_EQ(round_qty(10.0004), 10);
+}
+
 }  // namespace

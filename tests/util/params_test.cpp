@@ -37,6 +37,11 @@ TEST(ParamsText, ReadsEveryKindOfValueAsText) {
   for (const auto& c : cases) EXPECT_EQ(json_text(p, c.key), c.text) << c.key;
   EXPECT_EQ(json_text(json::array({"x"}), "s"), "");
   EXPECT_EQ(json_text(json("text"), "s"), "");
+  // What reads as empty takes the default; anything else is the text.
+  for (const char* key : {"n", "a", "missing", "o"}) EXPECT_EQ(text_param(p, key, "D"), "D") << key;
+  EXPECT_EQ(text_param(json{{"s", " \t"}}, "s", "D"), "D");
+  EXPECT_EQ(text_param(p, "s", "D"), "A100");
+  EXPECT_EQ(text_param(p, "i", "D"), "5");
 }
 
 TEST(ParamsFlag, AcceptsTheFixedSpellingsOnly) {

@@ -44,6 +44,10 @@ Result<BpPtr> partner_in_role(Result<BpPtr> bp, bool customer, std::string_view 
   return bp;
 }
 
+constexpr std::string_view kMatIt = "Materiale {} non esiste";
+constexpr std::string_view kMatEn = "Material {} does not exist";
+constexpr std::string_view kPoIt = "OdA {} non esiste";
+constexpr std::string_view kPoEn = "PO {} does not exist";
 constexpr std::string_view kCcIt = "Centro di costo {} non esiste";
 constexpr std::string_view kCcEn = "Cost center {} does not exist";
 constexpr std::string_view kOrderIt = "Ordine {} non esiste";
@@ -90,6 +94,44 @@ Result<std::string> company_of_plant(const std::vector<Company>& companies,
     if (c.plant == plant) return c.code;
   }
   return Err(fill(lang_text("Divisione {} non esiste", "Plant {} does not exist"), plant));
+}
+
+Company* find_company(State& state, std::string_view code) {
+  for (Company& c : state.companies) {
+    if (c.code == code) return &c;
+  }
+  return nullptr;
+}
+const Company* find_company(const State& state, std::string_view code) {
+  return find_company(const_cast<State&>(state), code);
+}
+Material* find_material(State& state, std::string_view id) {
+  return first_with_id(state.materials, id);
+}
+const Material* find_material(const State& state, std::string_view id) {
+  return first_with_id(state.materials, id);
+}
+Result<Material*> get_material(State& state, std::string_view id) {
+  return found_or(find_material(state, id), kMatIt, kMatEn, id);
+}
+Result<const Material*> get_material(const State& state, std::string_view id) {
+  return found_or(find_material(state, id), kMatIt, kMatEn, id);
+}
+Pr* find_pr(State& state, std::string_view id) { return first_with_id(state.prs, id); }
+const Pr* find_pr(const State& state, std::string_view id) { return first_with_id(state.prs, id); }
+Po* find_po(State& state, std::string_view id) { return first_with_id(state.pos, id); }
+const Po* find_po(const State& state, std::string_view id) { return first_with_id(state.pos, id); }
+Result<Po*> get_po(State& state, std::string_view id) {
+  return found_or(find_po(state, id), kPoIt, kPoEn, id);
+}
+Result<const Po*> get_po(const State& state, std::string_view id) {
+  return found_or(find_po(state, id), kPoIt, kPoEn, id);
+}
+OrdComp* find_ord_comp(Order& order, std::string_view mat) {
+  for (OrdComp& c : order.comps) {
+    if (c.mat == mat) return &c;
+  }
+  return nullptr;
 }
 
 Asset* find_asset(std::vector<Asset>& assets, std::string_view id) {

@@ -33,6 +33,21 @@ Result<const Bp*> supplier_bp(const std::vector<Bp>& bps, std::string_view id);
 // The code of the first company whose plant this is.
 Result<std::string> company_of_plant(const std::vector<Company>& companies, std::string_view plant);
 
+Company* find_company(State& state, std::string_view code);
+const Company* find_company(const State& state, std::string_view code);
+Material* find_material(State& state, std::string_view id);
+const Material* find_material(const State& state, std::string_view id);
+Result<Material*> get_material(State& state, std::string_view id);
+Result<const Material*> get_material(const State& state, std::string_view id);
+Pr* find_pr(State& state, std::string_view id);
+const Pr* find_pr(const State& state, std::string_view id);
+Po* find_po(State& state, std::string_view id);
+const Po* find_po(const State& state, std::string_view id);
+Result<Po*> get_po(State& state, std::string_view id);
+Result<const Po*> get_po(const State& state, std::string_view id);
+// The first component of the order that is this material.
+OrdComp* find_ord_comp(Order& order, std::string_view mat);
+
 Asset* find_asset(std::vector<Asset>& assets, std::string_view id);
 const Asset* find_asset(const std::vector<Asset>& assets, std::string_view id);
 Order* find_order(std::vector<Order>& orders, std::string_view id);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::string_view kDefaultCompanyName = "Vantrel Lab Italia S.r.l.";
 
-std::string text_or(const nlohmann::json& params, std::string_view key, std::string_view dflt) {
-  std::string v = json_text(params, key);
-  return v.empty() ? std::string(dflt) : v;
-}
-
 // A flag that is on unless the request names it.
 bool flag_or_on(const nlohmann::json& params, std::string_view key) {
   if (!params.is_object() || !params.contains(key)) return true;
@@ -70,29 +65,29 @@ Company group_company(const Company& first) {
 
 Result<ClientParams> read_client_params(const nlohmann::json& params) {
   ClientParams p;
-  p.client = text_or(params, "client", "100");
+  p.client = text_param(params, "client", "100");
   if (!is_three_digits(p.client)) {
     return Err(lang_text("Il client deve essere di 3 cifre (es. 200)",
                          "Client must be 3 digits (e.g. 200)"));
   }
-  std::string code = utf8_upper(text_or(params, "company_code", "1010"));
+  std::string code = utf8_upper(text_param(params, "company_code", "1010"));
   if (code.size() != 4) {
     return Err(lang_text("Il codice società deve avere 4 caratteri",
                          "Company code must have 4 characters"));
   }
-  std::string country = utf8_upper(text_or(params, "country", "IT"));
+  std::string country = utf8_upper(text_param(params, "country", "IT"));
   const double vat = vat_rate_of(country);
   p.companies.push_back(company_code(
-      std::move(code), text_or(params, "company_name", kDefaultCompanyName), std::move(country),
-      text_or(params, "city", "Roma"), utf8_upper(text_or(params, "currency", "EUR")),
+      std::move(code), text_param(params, "company_name", kDefaultCompanyName), std::move(country),
+      text_param(params, "city", "Roma"), utf8_upper(text_param(params, "currency", "EUR")),
       flag_or_on(params, "fm_active"), vat));
   if (flag_or_on(params, "group")) p.companies.push_back(group_company(p.companies.front()));
 
   const int64_t months = json_int(params, "months");
   p.months = months < 1 ? 6 : std::min<int64_t>(months, 24);
-  p.client_name = text_or(params, "client_name", fill("Zelbo {}", p.client));
-  p.mode = text_or(params, "mode", "sim");
-  p.volume = volume_factor(utf8_upper(text_or(params, "volume", "M")));
+  p.client_name = text_param(params, "client_name", fill("Zelbo {}", p.client));
+  p.mode = text_param(params, "mode", "sim");
+  p.volume = volume_factor(utf8_upper(text_param(params, "volume", "M")));
   p.sim_seed = fnv1a64(p.client) ^ static_cast<uint64_t>(json_int(params, "seed"));
   return p;
 }

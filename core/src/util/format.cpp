@@ -9,6 +9,8 @@
 
 double round_cents(double x) { return std::round(x * 100.0) / 100.0; }
 
+double round_qty(double x) { return std::round(x * 1000.0) / 1000.0; }
+
 std::string format_amount(double x) {
   int64_t cents = 0;
   if (!std::isnan(x)) {

@@ -6,6 +6,8 @@
 // Times 100, rounded half away from zero, divided by 100. The product is rounded as the
 // floating-point value it is, so 1.005 (just below 100.5 cents) gives 1.00.
 double round_cents(double x);
+// The same rule at three decimals, the precision of every stored quantity.
+double round_qty(double x);
 
 // Two decimals and thousands separators in the thread's language: -1.234.567,89 in Italian,
 // -1,234,567.89 in English. The sign is taken from x before rounding, so -0.004 shows -0,00; a

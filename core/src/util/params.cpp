@@ -48,6 +48,11 @@ std::string json_text(const nlohmann::json& params, std::string_view key) {
   }
 }
 
+std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def) {
+  std::string v = json_text(params, key);
+  return v.empty() ? std::string(def) : v;
+}
+
 bool json_flag(const nlohmann::json& params, std::string_view key) {
   const nlohmann::json* v = field(params, key);
   if (!v) return false;

@@ -26,6 +26,8 @@ struct DateParts {
 };
 
 std::string json_text(const nlohmann::json& params, std::string_view key);
+// The field's text, `def` when it is empty.
+std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def);
 bool json_flag(const nlohmann::json& params, std::string_view key);
 double parse_amount(std::string_view text);
 double number_param(const nlohmann::json& params, std::string_view key);
