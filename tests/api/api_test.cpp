@@ -214,6 +214,45 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
   }
 }
 
+// Materials from purchase to stock, each step by the role that does it and in the language its
+// request asks for; the stock lists read the client and leave it unchanged.
+TEST_F(DispatchTest, PurchaseToStockOverTheApi) {
+  struct Step {
+    const char *user, *code, *body, *lang;
+    const char* type;
+    const char* message;  // the start of it
+    bool changed;
+  } steps[] = {
+      {"BUYER", "MM01", R"({"mtype":"hawa","desc":"Valvola","price":"12,50"})", "it", "S",
+       "Materiale TG101 creato", true},
+      {"BUYER", "BP", R"({"name":"Forniture Rossi","supp":true})", "en", "S",
+       "Business partner 10300001 created", true},
+      {"BUYER", "ME21N", R"({"supp":"10300001","items":[{"mat":"TG101","qty":4}]})", "en", "S",
+       "Standard PO 4500000001 created", true},
+      {"WAREHOUSE", "MIGO", R"({"mvt":"101","po":"4500000001"})", "it", "S",
+       "Documento materiale 4900000001 registrato", true},
+      {"WAREHOUSE", "MIGO", R"({"mvt":"101","po":"4500000001"})", "en", "E",
+       "No quantity to receive: PO already fully received", false},
+      {"WAREHOUSE", "MMBE", R"({"material":"TG101"})", "en", "I", "1 rows selected", false},
+      {"WAREHOUSE", "MB51", "{}", "it", "I", "1 righe selezionate", false},
+      {"WAREHOUSE", "MM01", R"({"mtype":"ROH","desc":"x"})", "it", "E",
+       "Nessuna autorizzazione per la transazione MM01", false},
+  };
+  for (const Step& c : steps) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.body);
+    HeaderList headers = as(c.user);
+    headers.push_back({"x-zb-lang", c.lang});
+    Response r = call("POST", std::string("/api/tx/") + c.code, headers, c.body);
+    ASSERT_EQ(r.status, 200);
+    json reply = json::parse(r.body);
+    EXPECT_EQ(reply["type"], c.type);
+    EXPECT_EQ(reply["message"].get<std::string>().rfind(c.message, 0), 0u) << reply["message"];
+    EXPECT_EQ(r.changed, c.changed);
+  }
+  EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 4}}));
+  EXPECT_EQ(state.journal.back().lines.at(0).amt, 50);
+}
+
 TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
   Response r = call("GET", "/api/export", as("ADMIN"));
   ASSERT_EQ(r.status, 200) << r.body;

@@ -17,7 +17,8 @@
 namespace {
 
 // A new client with supplier 10300001 and customer 10300002, each with an open invoice, so that
-// payments reach their clearing.
+// payments reach their clearing; and raw material RM101 with stock in plant 1010 and purchase
+// order 4500000001 of it, so that goods movements get past their lookups.
 const State& seeded() {
   static const State s = [] {
     auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
@@ -31,6 +32,9 @@ const State& seeded() {
           {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}}},
         {"FB70",
          {{"bp", "10300002"}, {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}}},
+        {"MM01", {{"mtype", "ROH"}, {"desc", "Sheet"}, {"price", 10}}},
+        {"MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 50}}},
+        {"ME21N", {{"supp", "10300001"}, {"items", {{{"mat", "RM101"}, {"qty", 5}}}}}},
     };
     for (const auto& [code, params] : runs) {
       if (!run_transaction_as(*c, "FUZZ", "2025-03-14", code.get<std::string>(), params)) {
@@ -43,8 +47,8 @@ const State& seeded() {
 }
 
 // The codes whose handlers exist and change the client, picked by the first byte.
-constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP",   "FS00", "SU01",
-                                       "FB60", "FB70",  "F-53", "F-28", "OB52"};
+constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP",   "FS00", "SU01",  "FB60",  "FB70",
+                                       "F-53", "F-28",  "OB52", "MM01", "ME51N", "ME21N", "MIGO"};
 
 }  // namespace
 

@@ -16,6 +16,10 @@
 #include "fi/payments.h"
 #include "fi/periods.h"
 #include "fi/statements.h"
+#include "mm/goods_movements.h"
+#include "mm/materials.h"
+#include "mm/purchasing.h"
+#include "mm/stock_reports.h"
 
 namespace {
 
@@ -70,16 +74,16 @@ constexpr DispatchRow kDispatch[] = {
     {"CK11N", nullptr, nullptr, ""},               // co: tx_ck11n
     {"KE30", nullptr, nullptr, ""},                // reports: tx_ke30
     {"KE5Z", nullptr, nullptr, ""},                // reports: tx_ke5z
-    {"MM01", nullptr, nullptr, ""},                // mm: tx_mm01
-    {"ME51N", nullptr, nullptr, ""},               // mm: tx_me51n
-    {"ME21N", nullptr, nullptr, ""},               // mm: tx_me21n
+    {"MM01", tx_mm01, nullptr, ""},
+    {"ME51N", tx_me51n, nullptr, ""},
+    {"ME21N", tx_me21n, nullptr, ""},
     {"ME2N", nullptr, nullptr, ""},                // reports: tx_me2n
-    {"MIGO", nullptr, nullptr, ""},                // mm: tx_migo
+    {"MIGO", tx_migo, nullptr, ""},
     {"MBST", nullptr, nullptr, ""},                // mm: tx_mbst
     {"MIRO", nullptr, nullptr, ""},                // mm: tx_miro
     {"MRBR", nullptr, nullptr, ""},                // mm: tx_mrbr
-    {"MMBE", nullptr, nullptr, ""},                // mm: tx_mmbe
-    {"MB51", nullptr, nullptr, ""},                // mm: tx_mb51
+    {"MMBE", nullptr, tx_mmbe, ""},
+    {"MB51", nullptr, tx_mb51, ""},
     {"VA01", nullptr, nullptr, ""},                // sd: tx_va01
     {"VA05", nullptr, nullptr, ""},                // sd: tx_va05
     {"VKM1", nullptr, nullptr, ""},                // sd: tx_vkm1

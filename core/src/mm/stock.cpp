@@ -1,0 +1,58 @@
+#include "mm/stock.h"
+
+#include "model/lookups.h"
+#include "util/format.h"
+#include "util/lang.h"
+
+double stock_qty(const State& state, std::string_view mat, std::string_view plant,
+                 std::string_view sloc) {
+  double sum = 0.0;
+  for (const Stock& s : state.stock) {
+    if (s.mat == mat && s.plant == plant && (sloc.empty() || s.sloc == sloc)) sum += s.qty;
+  }
+  return round_qty(sum);
+}
+
+double total_stock(const State& state, std::string_view mat) {
+  double sum = 0.0;
+  for (const Stock& s : state.stock) {
+    if (s.mat == mat) sum += s.qty;
+  }
+  return round_qty(sum);
+}
+
+double add_stock(State& state, std::string_view mat, std::string_view plant, std::string_view sloc,
+                 double delta) {
+  for (Stock& s : state.stock) {
+    if (s.mat == mat && s.plant == plant && s.sloc == sloc) {
+      s.qty = round_qty(s.qty + delta);
+      return s.qty;
+    }
+  }
+  state.stock.push_back(
+      {std::string(mat), std::string(plant), std::string(sloc), round_qty(delta)});
+  return state.stock.back().qty;
+}
+
+double valuation_price(const Material& m) { return m.price_ctrl == "S" ? m.std : m.map; }
+
+std::vector<std::string> update_moving_price(State& state, std::string_view mat, double qty,
+                                             double value) {
+  const double on_hand = total_stock(state, mat);
+  Material* m = find_material(state, mat);
+  if (m == nullptr || m->price_ctrl != "V") return {};
+  const double was = m->map;
+  const double after = qty + on_hand;
+  if (after > 0) m->map = round_cents((on_hand * was + value) / after);
+  return {fill(lang_text("Prezzo medio mobile = ({} × {} + {}) / {} = {} (prima {})",
+                         "Moving average price = ({} × {} + {}) / {} = {} (was {})"),
+               plain_number(on_hand), format_amount(was), format_amount(value), plain_number(after),
+               format_amount(m->map), format_amount(was))};
+}
+
+std::string inventory_account(std::string_view vclass) {
+  if (vclass == "7900") return "13250000";
+  if (vclass == "7920") return "13200000";
+  if (vclass == "3100") return "13300000";
+  return "13100000";
+}

@@ -1,0 +1,95 @@
+#include "mm/stock_reports.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "mm/stock.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
+  const State& state = ctx.state;
+  const std::string only = json_text(params, "material");
+  ReportTable t = new_report_table(lang_text("Panoramica stock", "Stock overview"),
+                                   {{"mat", "Materiale/Material", 's'},
+                                    {"desc", "Descr.", 's'},
+                                    {"plant", "Div./Plant", 's'},
+                                    {"sloc", "Mag./SLoc", 's'},
+                                    {"qty", "Libero/Unrestricted", 'n'},
+                                    {"uom", "UM", 's'},
+                                    {"price", "Prezzo/Price", 'a'},
+                                    {"ctrl", "Ctrl", 's'},
+                                    {"value", "Valore/Value", 'a'}});
+  double total = 0;
+  for (const Stock& s : state.stock) {
+    // Entries emptied by issues stay in the list; the overview shows what is there.
+    if (std::fabs(s.qty) <= 0.0001) continue;
+    if (!only.empty() && s.mat != only) continue;
+    Result<const Material*> m = get_material(state, s.mat);
+    if (!m) return Err(m.error());
+    const double price = valuation_price(**m);
+    const double value = round_cents(s.qty * price);
+    total += value;
+    t.rows.push_back({{"ctrl", (*m)->price_ctrl},
+                      {"desc", (*m)->desc},
+                      {"mat", s.mat},
+                      {"plant", s.plant},
+                      {"price", price},
+                      {"qty", s.qty},
+                      {"sloc", s.sloc},
+                      {"uom", (*m)->uom},
+                      {"value", value}});
+  }
+  return report_result(
+      std::move(t),
+      {fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile V) = {}",
+                      "Stock value = Σ quantity × price (standard S or moving average V) = {}"),
+            format_amount(total))});
+}
+
+namespace {
+// What a material document item refers to, in the order a reader looks for it.
+const std::string& item_reference(const MdItem& it) {
+  for (const std::string* ref : {&it.po, &it.order, &it.dlv}) {
+    if (!ref->empty()) return *ref;
+  }
+  return it.cc;
+}
+}  // namespace
+
+Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
+  const State& state = ctx.state;
+  const std::string only = json_text(params, "material");
+  ReportTable t =
+      new_report_table(lang_text("Documenti materiale (MB51)", "Material documents (MB51)"),
+                       {{"doc", "Doc. mat./Mat. doc", 's'},
+                        {"date", "Data/Date", 'd'},
+                        {"mvt", "Mov./Mvt", 's'},
+                        {"mat", "Materiale/Material", 's'},
+                        {"plant", "Div.", 's'},
+                        {"sloc", "Mag.", 's'},
+                        {"qty", "Qtà/Qty", 'n'},
+                        {"amt", "Valore/Value", 'a'},
+                        {"ref", "Rif./Ref", 's'},
+                        {"fi", "Doc. FI", 's'}});
+  for (auto md = state.matdocs.rbegin(); md != state.matdocs.rend(); ++md) {
+    for (const MdItem& it : md->items) {
+      if (!only.empty() && it.mat != only) continue;
+      t.rows.push_back({{"amt", it.amt},
+                        {"date", md->date},
+                        {"doc", md->id},
+                        {"fi", md->fi_doc},
+                        {"mat", it.mat},
+                        {"mvt", md->mvt},
+                        {"plant", it.plant},
+                        {"qty", it.qty},
+                        {"ref", item_reference(it)},
+                        {"sloc", it.sloc}});
+    }
+  }
+  return report_result(std::move(t), {});
+}

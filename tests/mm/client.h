@@ -1,0 +1,52 @@
+// The client of the materials tests: the financial-accounting tests' client (an empty client
+// from the wizard with company 1010 in EUR, plant 1010 and funds management, company 1710 in USD
+// with plant 1710, the demo chart of accounts, cost centers 1010xxxx, periods open from 2024-01
+// to 2025-12, supplier 10300001 and customer 10300002) and three materials made by MM01:
+//   RM101  raw material, price control V, moving average price 10.00
+//   FG101  finished product, price control S, standard price 10.00
+//   TG101  trading goods, price control V, moving average price 5.00, unit EA
+// No stock is on hand; `put_stock` adds some with an initial stock entry.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "fi/client.h"
+#include "util/lang_scope.h"
+
+namespace mm_test {
+
+using fi_client::kCustomer;
+using fi_client::kSupplier;
+using fi_client::kToday;
+using fi_client::run;
+using nlohmann::json;
+
+// Runs a transaction that the fixture or the test needs to succeed.
+inline TxResult must(State& s, std::string_view code, const json& params) {
+  Result<TxResult> r = run(s, code, params);
+  EXPECT_TRUE(r) << code << ": " << r.error();
+  return r ? *r : TxResult{};
+}
+
+inline const State& client() {
+  static const State s = [] {
+    State st = fi_client::with_partners();
+    must(st, "MM01", {{"mtype", "ROH"}, {"desc", "Steel sheet"}, {"price", 10}});
+    must(st, "MM01", {{"mtype", "FERT"}, {"desc", "Pump"}, {"price", 10}});
+    must(st, "MM01", {{"mtype", "HAWA"}, {"desc", "Valve"}, {"price", 5}, {"uom", "ea"}});
+    return st;
+  }();
+  return s;
+}
+
+// Stock of a material by an initial stock entry at its valuation price.
+inline void put_stock(State& s, const std::string& mat, double qty,
+                      const std::string& sloc = "0001", const std::string& plant = "1010") {
+  must(s, "MIGO",
+       {{"mvt", "561"}, {"material", mat}, {"qty", qty}, {"sloc", sloc}, {"plant", plant}});
+}
+
+}  // namespace mm_test
