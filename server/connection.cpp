@@ -13,12 +13,19 @@
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
+#include "util/json_parse.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"
 
 namespace {
+
+// The thread's language flag for a request's language tag: English for a tag that begins with
+// "en", Italian otherwise.
+void use_language(const std::string& tag) {
+  set_lang(utf8_lower(tag).rfind("en", 0) == 0 ? Lang::en : Lang::it);
+}
 
 Response json_reply(uint16_t status, const nlohmann::json& v) {
   Response r;
@@ -42,8 +49,10 @@ Response update_status_reply(AppCtx& ctx) {
 }
 
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
-  nlohmann::json params = nlohmann::json::parse(req.body, nullptr, false);
-  if (params.is_discarded()) params = nullptr;
+  JsonFault fault = JsonFault::none;
+  Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
+  if (fault == JsonFault::too_deep) return json_error_reply(400, parsed_body.error());
+  nlohmann::json params = json_body_or(std::move(parsed_body), nullptr);
   // The number creation will use, so that the existence check and the client created can never
   // disagree (a missing "client" is 100, " 200 " is 200). Parameters that creation refuses skip
   // the check and are answered with creation's own message below.
@@ -119,7 +128,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
 
 Result<State> run_wizard(const nlohmann::json& params, const std::string& today,
                          const std::string& lang) {
-  set_lang(utf8_lower(lang).rfind("en", 0) == 0 ? Lang::en : Lang::it);
+  use_language(lang);
   try {
     return create_client(params, today);
   } catch (const std::exception& e) {
@@ -158,7 +167,7 @@ Response list_clients(AppCtx& ctx) {
         std::string content;
         if (platform::read_file(ctx.data_dir + "/" + raw, &content, nullptr) ==
             platform::ReadStatus::ok) {
-          auto v = nlohmann::json::parse(content, nullptr, false);
+          auto v = json_body_or(parse_json_body(content), nullptr);
           if (v.is_object()) {
             auto it2 = v.find("client_name");
             if (it2 != v.end() && it2->is_string()) client_name = it2->get<std::string>();
@@ -202,6 +211,9 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
     return out;
   }
   std::string lang = request_language(req);
+  // The messages this layer writes itself follow the request; the dispatcher and the wizard set
+  // the flag again by the same rule.
+  use_language(lang);
   const std::string& path = req.path;
   if (path == "/") {
     out.response = serve_asset("/index.html", req.method, &out.head_only);

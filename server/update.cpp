@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "server/download.h"
 #include "server/version.h"
+#include "util/json_parse.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 
@@ -94,12 +95,11 @@ bool version_newer(const std::vector<uint64_t>& a, const std::vector<uint64_t>& 
 
 nlohmann::json status_from_manifest(std::string_view text) {
   while (text.rfind("\xEF\xBB\xBF", 0) == 0) text.remove_prefix(3);
-  nlohmann::json manifest;
-  try {
-    manifest = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return failed_check(e.what());
-  }
+  // The manifest comes from the network; its members are copied into the status that every
+  // client polls.
+  Result<nlohmann::json> parsed = parse_json_body(text);
+  if (!parsed) return failed_check(parsed.error());
+  nlohmann::json manifest = std::move(*parsed);
   nlohmann::json version = member_or_null(manifest, "version");
   std::string latest = version.is_string() ? version.get<std::string>() : "0";
   nlohmann::json status = initial_update_status();

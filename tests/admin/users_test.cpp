@@ -36,6 +36,8 @@ TEST(Su01, RefusesBadInputAndChangesNothing) {
           {{{"roles", "SAP_ALL"}}, "Fill in required entry field 'Utente'"},
           {{{"id", "X"}, {"roles", "SAP_BR_CFO SAP_BR_FOO"}}, "Role SAP_BR_FOO does not exist"},
           {{{"id", "ADMIN"}, {"roles", "sap_all,,sap_al"}}, "Role SAP_AL does not exist"},
+          {{{"id", "eve:x"}, {"roles", "SAP_ALL"}}, "User ID EVE:X must not contain \":\""},
+          {{{"id", ":"}}, "User ID : must not contain \":\""},
       });
 }
 

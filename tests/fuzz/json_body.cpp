@@ -12,6 +12,7 @@
 #include "model/reader.h"
 #include "model/writer.h"
 #include "seed/client.h"
+#include "util/json_parse.h"
 #include "util/params.h"
 
 namespace {

@@ -15,6 +15,12 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> id_text = required_param(params, "id", "Utente");
   if (!id_text) return Err(id_text.error());
   std::string id = utf8_upper(*id_text);
+  // Basic authentication ends the user id at the first ":", so such a user could never log on.
+  if (id.find(':') != std::string::npos) {
+    return Err(fill(
+        lang_text("L'ID utente {} non può contenere \":\"", "User ID {} must not contain \":\""),
+        id));
+  }
 
   // Roles may be typed separated by blanks, commas or semicolons, in any case.
   std::vector<std::string> roles;

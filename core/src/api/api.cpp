@@ -14,6 +14,7 @@
 #include "tx/catalog.h"
 #include "tx/result.h"
 #include "tx/roles.h"
+#include "util/json_parse.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -127,7 +128,12 @@ Response tx_reply(State& state, const User& user, const Request& req, std::strin
   // The path was decoded once as a whole; the code is decoded once more, as the web client
   // encodes it on its own.
   std::string code = utf8_upper(url_decode(segment));
-  nlohmann::json params = json_body_or(parse_json_body(req.body), nlohmann::json::object());
+  // A body that is not JSON runs the transaction with no parameters, but one nested too deep to
+  // be handled safely is refused outright.
+  JsonFault fault = JsonFault::none;
+  Result<nlohmann::json> parsed = parse_json_body(req.body, &fault);
+  if (fault == JsonFault::too_deep) return json_error(400, parsed.error());
+  nlohmann::json params = json_body_or(std::move(parsed), nlohmann::json::object());
   Result<TxRun> run = [&]() -> Result<TxRun> {
     // A handler that breaks its promise not to throw fails like any other: the runner commits
     // only on a normal return, so the client is left as it was.
@@ -238,18 +244,6 @@ Response dispatch_api(State& state, const Request& req) {
     // Nothing is saved: the reply is not marked changed, whatever the route did to the copy.
     return json_error(500, fill(lang_text("Errore interno: {}", "Internal error: {}"), e.what()));
   }
-}
-
-Result<nlohmann::json> parse_json_body(std::string_view body) {
-  try {
-    return nlohmann::json::parse(body);
-  } catch (const nlohmann::json::exception& e) {
-    return Err(e.what());
-  }
-}
-
-nlohmann::json json_body_or(Result<nlohmann::json> parsed, nlohmann::json fallback) {
-  return parsed ? std::move(*parsed) : std::move(fallback);
 }
 
 std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_view service,

@@ -32,11 +32,6 @@
 // change. Sets the thread's language flag from the request first. Never throws.
 Response dispatch_api(State& state, const Request& req);
 
-// The body as one JSON value, white space around it allowed; anything else is the reader's
-// message.
-Result<nlohmann::json> parse_json_body(std::string_view body);
-nlohmann::json json_body_or(Result<nlohmann::json> parsed, nlohmann::json fallback);
-
 // Moves `cursor` past the next row of `service` and returns that row's entry of the service
 // directory; nothing, with the cursor at the end, when no such row is left.
 std::optional<nlohmann::json> next_entity_set_json(

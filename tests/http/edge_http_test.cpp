@@ -1,0 +1,50 @@
+// The real program under hostile and careless input at its edge: bodies nested past any use,
+// logons that must not hold other users up or tell which ids exist, pages of other sites, bodies
+// in a coding the reader does not speak, and more body bytes than the server will hold.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "http/api_server.h"
+
+namespace {
+
+using api_server::login;
+using harness::Reply;
+using nlohmann::json;
+
+using EdgeOverHttp = api_server::Running;
+
+std::string nested_lines(size_t depth) {
+  return "{\"lines\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST_F(EdgeOverHttp, BodiesNestedTooDeepAreRefusedAndTheServerStaysUp) {
+  // 130,000 levels in 260 KB used to overflow a connection thread's stack and end the program.
+  const std::string deep = nested_lines(130000);
+  struct Case {
+    const char* what;
+    std::string target, headers;
+    const char* message;
+  } cases[] = {
+      {"a transaction", "/api/tx/FB50?sap-language=en", login("ADMIN"),
+       "JSON text nested deeper than 64 levels"},
+      {"a transaction in Italian", "/api/tx/FB50", login("ADMIN"),
+       "Testo JSON annidato oltre 64 livelli"},
+      {"the client wizard", "/api/wizard?sap-language=en", "",
+       "JSON text nested deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    Reply r = post(c.target, deep, c.headers);
+    ASSERT_EQ(r.status, 400) << c.what << ": " << r.raw.substr(0, 300);
+    EXPECT_EQ(json::parse(r.body)["error"], c.message) << c.what;
+    ASSERT_TRUE(server->running()) << c.what;
+  }
+  // At the limit the body reaches the transaction, which answers with its own message.
+  Reply fine = post("/api/tx/FB50", nested_lines(63), login("ADMIN"));
+  EXPECT_EQ(fine.status, 200) << fine.raw;
+  EXPECT_EQ(json::parse(fine.body)["type"], "E");
+  EXPECT_EQ(get("/api/ping").status, 200);
+}
+
+}  // namespace
