@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "http/soap_util.h"
 #include "model/reader.h"
@@ -61,6 +62,14 @@ std::string content_type(const Response& r) {
   return {};
 }
 
+// One transaction over POST /api/tx: who runs it, in which language, and what comes back.
+struct TxStep {
+  const char *user, *code, *body, *lang;
+  const char* type;
+  const char* message;  // the start of it
+  bool changed;
+};
+
 struct DispatchTest : ::testing::Test {
   LangScope lang{Lang::it};
   State state = demo();
@@ -68,6 +77,20 @@ struct DispatchTest : ::testing::Test {
                 std::string body = "") {
     return dispatch_api(state,
                         request(std::move(method), target, std::move(headers), std::move(body)));
+  }
+  // Runs the steps in order on the fixture's client.
+  void run_steps(std::span<const TxStep> steps) {
+    for (const TxStep& c : steps) {
+      SCOPED_TRACE(std::string(c.code) + " " + c.body);
+      HeaderList headers = as(c.user);
+      headers.push_back({"x-zb-lang", c.lang});
+      Response r = call("POST", std::string("/api/tx/") + c.code, headers, c.body);
+      ASSERT_EQ(r.status, 200);
+      json reply = json::parse(r.body);
+      EXPECT_EQ(reply["type"], c.type);
+      EXPECT_EQ(reply["message"].get<std::string>().rfind(c.message, 0), 0u) << reply["message"];
+      EXPECT_EQ(r.changed, c.changed);
+    }
   }
 };
 
@@ -217,12 +240,7 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
 // Materials from purchase to stock, each step by the role that does it and in the language its
 // request asks for; the stock lists read the client and leave it unchanged.
 TEST_F(DispatchTest, PurchaseToStockOverTheApi) {
-  struct Step {
-    const char *user, *code, *body, *lang;
-    const char* type;
-    const char* message;  // the start of it
-    bool changed;
-  } steps[] = {
+  const TxStep steps[] = {
       {"BUYER", "MM01", R"({"mtype":"hawa","desc":"Valvola","price":"12,50"})", "it", "S",
        "Materiale TG101 creato", true},
       {"BUYER", "BP", R"({"name":"Forniture Rossi","supp":true})", "en", "S",
@@ -238,19 +256,43 @@ TEST_F(DispatchTest, PurchaseToStockOverTheApi) {
       {"WAREHOUSE", "MM01", R"({"mtype":"ROH","desc":"x"})", "it", "E",
        "Nessuna autorizzazione per la transazione MM01", false},
   };
-  for (const Step& c : steps) {
-    SCOPED_TRACE(std::string(c.code) + " " + c.body);
-    HeaderList headers = as(c.user);
-    headers.push_back({"x-zb-lang", c.lang});
-    Response r = call("POST", std::string("/api/tx/") + c.code, headers, c.body);
-    ASSERT_EQ(r.status, 200);
-    json reply = json::parse(r.body);
-    EXPECT_EQ(reply["type"], c.type);
-    EXPECT_EQ(reply["message"].get<std::string>().rfind(c.message, 0), 0u) << reply["message"];
-    EXPECT_EQ(r.changed, c.changed);
-  }
+  run_steps(steps);
   EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 4}}));
   EXPECT_EQ(state.journal.back().lines.at(0).amt, 50);
+}
+
+// From the supplier's invoice to the customer's, each step by the role that does it and in the
+// language its request asks for.
+TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
+  const TxStep steps[] = {
+      {"BUYER", "MM01", R"({"mtype":"HAWA","desc":"Valvola","price":5,"sales":"8,00"})", "it", "S",
+       "Materiale TG101 creato", true},
+      {"BUYER", "BP", R"({"name":"Forniture Rossi","supp":true})", "en", "S",
+       "Business partner 10300001 created", true},
+      {"BUYER", "ME21N", R"({"supp":"10300001","items":[{"mat":"TG101","qty":4,"price":5}]})", "en",
+       "S", "Standard PO 4500000001 created", true},
+      {"WAREHOUSE", "MIGO", R"({"mvt":"101","po":"4500000001"})", "it", "S",
+       "Documento materiale 4900000001 registrato", true},
+      {"AP_ACC", "MIRO", R"({"po":"4500000001","items":[{"item":"10","qty":4,"amount":"30"}]})",
+       "en", "W", "Document 510000001 created (blocked for payment)", true},
+      {"AP_ACC", "MRBR", R"({"doc":"*"})", "it", "S", "1 fatture sbloccate", true},
+      {"SALES", "BP", R"({"name":"Cliente Bianchi","cust":true})", "en", "S",
+       "Business partner 10300002 created", true},
+      {"SALES", "VA01", R"({"cust":"10300002","items":[{"mat":"TG101","qty":"3"}]})", "it", "S",
+       "Ordine standard 1 salvato", true},
+      {"SALES", "VL01N", R"({"so":"1"})", "en", "S",
+       "Delivery 80000001 created and goods issue posted", true},
+      {"SALES", "VF01", R"({"dlv":"80000001"})", "it", "S",
+       "Fattura 90000001 salvata, documento contabile 900000001", true},
+      {"SALES", "VF11", R"({"bill":"90000001"})", "en", "S",
+       "Billing document 90000001 cancelled (document 900000002)", true},
+      {"SALES", "VA05", "{}", "it", "I", "1 righe selezionate", false},
+      {"WAREHOUSE", "VA01", R"({"cust":"10300002"})", "it", "E",
+       "Nessuna autorizzazione per la transazione VA01", false},
+  };
+  run_steps(steps);
+  EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 1}}));
+  EXPECT_EQ(state.materials.back().map, 7.5);
 }
 
 TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {

@@ -18,8 +18,10 @@
 namespace {
 
 // A new client with supplier 10300001 and customer 10300002, each with an open invoice, so that
-// payments reach their clearing; and raw material RM101 with stock in plant 1010 and purchase
-// order 4500000001 of it, so that goods movements get past their lookups.
+// payments reach their clearing; raw material RM101 with stock in plant 1010 and purchase order
+// 4500000001 of it, partly received, so that goods movements and invoices get past their
+// lookups; and trading goods TG101 in stock, sold by sales order 1 (delivered with its goods
+// issue and billed as 90000001) and sales order 2 (delivery 80000002 without goods issue).
 const State& seeded() {
   static const State s = [] {
     auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
@@ -36,6 +38,14 @@ const State& seeded() {
         {"MM01", {{"mtype", "ROH"}, {"desc", "Sheet"}, {"price", 10}}},
         {"MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 50}}},
         {"ME21N", {{"supp", "10300001"}, {"items", {{{"mat", "RM101"}, {"qty", 5}}}}}},
+        {"MIGO", {{"mvt", "101"}, {"po", "4500000001"}, {"items", {{{"item", "10"}, {"qty", 3}}}}}},
+        {"MM01", {{"mtype", "HAWA"}, {"desc", "Valve"}, {"price", 5}, {"sales", 8}}},
+        {"MIGO", {{"mvt", "561"}, {"material", "TG101"}, {"qty", 50}}},
+        {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 2}}}}}},
+        {"VL01N", {{"so", "1"}}},
+        {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 3}}}}}},
+        {"VL01N", {{"so", "2"}, {"pgi", false}}},
+        {"VF01", {{"dlv", "80000001"}}},
     };
     for (const auto& [code, params] : runs) {
       if (!run_transaction_as(*c, "FUZZ", "2025-03-14", code.get<std::string>(), params)) {
@@ -48,8 +58,9 @@ const State& seeded() {
 }
 
 // The codes whose handlers exist and change the client, picked by the first byte.
-constexpr std::string_view kCodes[] = {"FB50", "FB50L", "BP",   "FS00", "SU01",  "FB60",  "FB70",
-                                       "F-53", "F-28",  "OB52", "MM01", "ME51N", "ME21N", "MIGO"};
+constexpr std::string_view kCodes[] = {
+    "FB50",  "FB50L", "BP",   "FS00", "SU01", "FB60", "FB70", "F-53",  "F-28",  "OB52", "MM01",
+    "ME51N", "ME21N", "MIGO", "MIRO", "MRBR", "VA01", "VKM1", "VL01N", "VL02N", "VF01", "VF11"};
 
 }  // namespace
 

@@ -17,9 +17,13 @@
 #include "fi/periods.h"
 #include "fi/statements.h"
 #include "mm/goods_movements.h"
+#include "mm/invoice_verification.h"
 #include "mm/materials.h"
 #include "mm/purchasing.h"
 #include "mm/stock_reports.h"
+#include "sd/billing.h"
+#include "sd/deliveries.h"
+#include "sd/sales_orders.h"
 
 namespace {
 
@@ -80,17 +84,17 @@ constexpr DispatchRow kDispatch[] = {
     {"ME2N", nullptr, nullptr, ""},                // reports: tx_me2n
     {"MIGO", tx_migo, nullptr, ""},
     {"MBST", nullptr, nullptr, ""},                // mm: tx_mbst
-    {"MIRO", nullptr, nullptr, ""},                // mm: tx_miro
-    {"MRBR", nullptr, nullptr, ""},                // mm: tx_mrbr
+    {"MIRO", tx_miro, nullptr, ""},
+    {"MRBR", tx_mrbr, nullptr, ""},
     {"MMBE", nullptr, tx_mmbe, ""},
     {"MB51", nullptr, tx_mb51, ""},
-    {"VA01", nullptr, nullptr, ""},                // sd: tx_va01
-    {"VA05", nullptr, nullptr, ""},                // sd: tx_va05
-    {"VKM1", nullptr, nullptr, ""},                // sd: tx_vkm1
-    {"VL01N", nullptr, nullptr, ""},               // sd: tx_vl01n
-    {"VL02N", nullptr, nullptr, ""},               // sd: tx_vl02n
-    {"VF01", nullptr, nullptr, ""},                // sd: tx_vf01
-    {"VF11", nullptr, nullptr, ""},                // sd: tx_vf11
+    {"VA01", tx_va01, nullptr, ""},
+    {"VA05", nullptr, tx_va05, ""},
+    {"VKM1", tx_vkm1, nullptr, ""},
+    {"VL01N", tx_vl01n, nullptr, ""},
+    {"VL02N", tx_vl02n, nullptr, ""},
+    {"VF01", tx_vf01, nullptr, ""},
+    {"VF11", tx_vf11, nullptr, ""},
     {"CS01", nullptr, nullptr, ""},                // pp: tx_cs01
     {"CA01", nullptr, nullptr, ""},                // pp: tx_ca01
     {"CO01", nullptr, nullptr, ""},                // pp: tx_co01

@@ -7,6 +7,11 @@ std::string next_number(State& state, const std::string& key, uint64_t start) {
   return std::to_string(++it->second);
 }
 
+std::string peek_number(const State& state, const std::string& key, uint64_t start) {
+  auto it = state.numbers.find(key);
+  return std::to_string(it == state.numbers.end() ? start : it->second + 1);
+}
+
 uint64_t first_number_for_doc_type(std::string_view doc_type) {
   struct Start {
     std::string_view typ;

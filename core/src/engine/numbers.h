@@ -14,6 +14,10 @@
 struct State;
 
 std::string next_number(State& state, const std::string& key, uint64_t start);
+// The number `next_number` would hand out next, without taking it: for a document whose journal
+// entry must carry the document's number before the engine has accepted the entry, so that a
+// refused entry leaves the range as it was.
+std::string peek_number(const State& state, const std::string& key, uint64_t start);
 
 // The start of the journal-entry range of a document type; 100000001 for a type not in the table.
 uint64_t first_number_for_doc_type(std::string_view doc_type);

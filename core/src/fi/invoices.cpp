@@ -29,9 +29,6 @@ struct InvoiceSide {
 constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "V1", "12600000", 1};
 constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "A1", "22000000", -1};
 
-// The rate as the percentage a student reads, 22 rather than the 22.000000000000004 of 0.22 * 100.
-std::string percent_text(double rate) { return plain_number(std::round(rate * 10000) / 100); }
-
 }  // namespace
 
 Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {

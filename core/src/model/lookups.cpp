@@ -52,6 +52,10 @@ constexpr std::string_view kCcIt = "Centro di costo {} non esiste";
 constexpr std::string_view kCcEn = "Cost center {} does not exist";
 constexpr std::string_view kOrderIt = "Ordine {} non esiste";
 constexpr std::string_view kOrderEn = "Order {} does not exist";
+constexpr std::string_view kDlvIt = "Consegna {} non esiste";
+constexpr std::string_view kDlvEn = "Delivery {} does not exist";
+constexpr std::string_view kBillIt = "Fattura {} non esiste";
+constexpr std::string_view kBillEn = "Billing document {} does not exist";
 constexpr std::string_view kBpIt = "Business Partner {} non esiste";
 constexpr std::string_view kBpEn = "Business partner {} does not exist";
 }  // namespace
@@ -126,6 +130,34 @@ Result<Po*> get_po(State& state, std::string_view id) {
 }
 Result<const Po*> get_po(const State& state, std::string_view id) {
   return found_or(find_po(state, id), kPoIt, kPoEn, id);
+}
+So* find_so(State& state, std::string_view id) { return first_with_id(state.sos, id); }
+const So* find_so(const State& state, std::string_view id) { return first_with_id(state.sos, id); }
+Result<So*> get_so(State& state, std::string_view id) {
+  return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
+}
+Result<const So*> get_so(const State& state, std::string_view id) {
+  return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
+}
+Dlv* find_dlv(State& state, std::string_view id) { return first_with_id(state.dlvs, id); }
+const Dlv* find_dlv(const State& state, std::string_view id) {
+  return first_with_id(state.dlvs, id);
+}
+Result<Dlv*> get_dlv(State& state, std::string_view id) {
+  return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
+}
+Result<const Dlv*> get_dlv(const State& state, std::string_view id) {
+  return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
+}
+Bill* find_bill(State& state, std::string_view id) { return first_with_id(state.bills, id); }
+const Bill* find_bill(const State& state, std::string_view id) {
+  return first_with_id(state.bills, id);
+}
+Result<Bill*> get_bill(State& state, std::string_view id) {
+  return found_or(find_bill(state, id), kBillIt, kBillEn, id);
+}
+Result<const Bill*> get_bill(const State& state, std::string_view id) {
+  return found_or(find_bill(state, id), kBillIt, kBillEn, id);
 }
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {
   for (OrdComp& c : order.comps) {

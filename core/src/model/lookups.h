@@ -45,6 +45,18 @@ Po* find_po(State& state, std::string_view id);
 const Po* find_po(const State& state, std::string_view id);
 Result<Po*> get_po(State& state, std::string_view id);
 Result<const Po*> get_po(const State& state, std::string_view id);
+So* find_so(State& state, std::string_view id);
+const So* find_so(const State& state, std::string_view id);
+Result<So*> get_so(State& state, std::string_view id);
+Result<const So*> get_so(const State& state, std::string_view id);
+Dlv* find_dlv(State& state, std::string_view id);
+const Dlv* find_dlv(const State& state, std::string_view id);
+Result<Dlv*> get_dlv(State& state, std::string_view id);
+Result<const Dlv*> get_dlv(const State& state, std::string_view id);
+Bill* find_bill(State& state, std::string_view id);
+const Bill* find_bill(const State& state, std::string_view id);
+Result<Bill*> get_bill(State& state, std::string_view id);
+Result<const Bill*> get_bill(const State& state, std::string_view id);
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 

@@ -44,3 +44,5 @@ std::string plain_number(double x) {
   if (s.ends_with(".0")) s.resize(s.size() - 2);
   return s;
 }
+
+std::string percent_text(double rate) { return plain_number(std::round(rate * 10000) / 100); }

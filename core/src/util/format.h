@@ -17,3 +17,6 @@ std::string format_amount(double x);
 // A plain number as calculation lines show quantities, percentages and rates: its shortest
 // decimal form without grouping, a whole number without decimals (10, 2.5, 0.125, -3).
 std::string plain_number(double x);
+// A rate as the percentage a student reads: 0.22 as 22, not the 22.000000000000004 of 0.22 * 100;
+// in hundredths of a percent, like plain_number otherwise.
+std::string percent_text(double rate);

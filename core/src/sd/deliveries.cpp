@@ -1,0 +1,229 @@
+#include "sd/deliveries.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <tuple>
+#include <utility>
+
+#include "engine/numbers.h"
+#include "engine/posting.h"
+#include "mm/stock.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kCostOfGoodsSold = "50000000";
+// Stored quantities are thousandths; the margin keeps a binary residue from refusing an issue of
+// exactly the quantity on hand.
+constexpr double kQtyEpsilon = 0.0001;
+
+// The first item of a delivery whose material and storage place hold less than all the
+// delivery's items of them need together, with what they hold and what is needed.
+struct Shortage {
+  const DlvItem* item = nullptr;
+  double available = 0;
+  double required = 0;
+};
+
+Shortage first_shortage(const State& state, const Dlv& dlv) {
+  using Place = std::tuple<std::string_view, std::string_view, std::string_view>;
+  std::map<Place, double> needed;
+  for (const DlvItem& it : dlv.items) needed[{it.mat, it.plant, it.sloc}] += it.qty;
+  for (const DlvItem& it : dlv.items) {
+    const double required = round_qty(needed[{it.mat, it.plant, it.sloc}]);
+    const double available = stock_qty(state, it.mat, it.plant, it.sloc);
+    if (required > available + kQtyEpsilon) return {&it, available, required};
+  }
+  return {};
+}
+
+// The goods issue goes with the delivery unless the request says otherwise: a field that is
+// absent (or null) means yes, any value present is read as a flag, so false, 0 or "" mean no.
+bool goods_issue_wanted(const json& params) {
+  if (!params.is_object()) return true;
+  auto f = params.find("pgi");
+  return f == params.end() || f->is_null() || json_flag(params, "pgi");
+}
+
+}  // namespace
+
+Result<const Dlv*> delivery_param(const State& state, const json& params) {
+  Result<std::string> id = required_param(params, "dlv", "Consegna");
+  if (!id) return Err(id.error());
+  return get_dlv(state, *id);
+}
+
+Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
+  State& state = ctx.state;
+  const State& view = state;
+  Result<const Dlv*> found = delivery_param(view, params);
+  if (!found) return Err(found.error());
+  const Dlv* dlv = *found;
+  if (!dlv->pgi_doc.empty()) {
+    return Err(lang_text("Uscita merci già registrata", "Goods issue already posted"));
+  }
+  Result<const So*> order = get_so(view, dlv->so);
+  if (!order) return Err(order.error());
+  const So* so = *order;
+  Result<std::string> pdate = date_param(params, "pdate", ctx.today);
+  if (!pdate) return Err(pdate.error());
+
+  if (Shortage s = first_shortage(view, *dlv); s.item) {
+    return Err(fill(lang_text("Deficit stock libero materiale {}: disponibili {}, richiesti {}",
+                              "Deficit of unrestricted stock for material {}: available {}, "
+                              "required {}"),
+                    s.item->mat, plain_number(s.available), plain_number(s.required)));
+  }
+
+  std::vector<Line> lines;
+  std::vector<MdItem> items;
+  std::vector<std::string> calc;
+  for (const DlvItem& it : dlv->items) {
+    Result<const Material*> mat = get_material(view, it.mat);
+    if (!mat) return Err(mat.error());
+    const double price = valuation_price(**mat);
+    const double value = round_cents(it.qty * price);
+    Line cogs = empty_line();
+    cogs.gl = kCostOfGoodsSold;
+    cogs.amt = value;
+    cogs.qty = it.qty;
+    cogs.material = it.mat;
+    cogs.plant = it.plant;
+    cogs.customer = so->cust;
+    cogs.refdoc = dlv->id;
+    Line stock = empty_line();
+    stock.gl = inventory_account((*mat)->vclass);
+    stock.amt = -value;
+    stock.qty = -it.qty;
+    stock.material = it.mat;
+    stock.plant = it.plant;
+    lines.push_back(std::move(cogs));
+    lines.push_back(std::move(stock));
+    MdItem md;
+    md.mat = it.mat;
+    md.plant = it.plant;
+    md.sloc = it.sloc;
+    md.qty = -it.qty;
+    md.amt = -value;
+    md.dlv = dlv->id;
+    items.push_back(std::move(md));
+    calc.push_back(fill(lang_text("{}: costo del venduto = {} × {} = {} (Dare 50000000 / Avere "
+                                  "magazzino)",
+                                  "{}: cost of goods sold = {} × {} = {} (debit 50000000 / credit "
+                                  "inventory)"),
+                        it.mat, plain_number(it.qty), format_amount(price), format_amount(value)));
+  }
+
+  JDoc e;
+  e.company = so->company;
+  e.typ = "WL";
+  e.src = "VL02N";
+  e.pdate = *pdate;
+  e.text = fill("PGI {}", dlv->id);
+  e.refr = dlv->id;
+  e.user = ctx.user;
+  e.lines = std::move(lines);
+  const std::string company = so->company;
+  const std::string id = dlv->id;
+  Result<std::string> doc = post_document(state, std::move(e));
+  if (!doc) return Err(doc.error());
+
+  // Nothing below can fail: the issue is complete once its entry is posted.
+  const int32_t year = year_of_date(*pdate);
+  const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
+  for (const MdItem& md : items) add_stock(state, md.mat, md.plant, md.sloc, md.qty);
+  MatDoc m;
+  m.id = number;
+  m.year = year;
+  m.date = *pdate;
+  m.mvt = "601";
+  m.text = fill("{} {}", lang_text("Consegna", "Delivery"), id);
+  m.user = ctx.user;
+  m.fi_doc = entry_ref(company, *doc);
+  m.items = std::move(items);
+  state.matdocs.push_back(std::move(m));
+  if (Dlv* d = find_dlv(state, id)) d->pgi_doc = number;
+
+  TxResult r = new_tx_result(fill(lang_text("Uscita merci registrata: doc. materiale {}",
+                                            "Goods issue posted: material document {}"),
+                                  number));
+  r = with_doc_link(std::move(r), "MD", number);
+  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  return with_calc(std::move(r), std::move(calc));
+}
+
+Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
+  State& state = ctx.state;
+  Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
+  if (!so_id) return Err(so_id.error());
+  Result<So*> found = get_so(state, *so_id);
+  if (!found) return Err(found.error());
+  So* so = *found;
+  if (so->credit_block) {
+    return Err(fill(lang_text("Ordine {} bloccato per controllo credito: impossibile consegnare",
+                              "Order {} is credit-blocked: delivery not possible"),
+                    so->id));
+  }
+  const Company* company = find_company(std::as_const(state), so->company);
+  if (!company) {
+    return Err(
+        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), so->company));
+  }
+  const std::string sloc = text_param(params, "sloc", "0001");
+
+  Dlv dlv;
+  dlv.so = so->id;
+  dlv.date = ctx.today;
+  for (const SoItem& it : so->items) {
+    const double open = it.qty - it.dlv_qty;
+    if (!(open > 0)) continue;
+    DlvItem d;
+    d.item = std::to_string((dlv.items.size() + 1) * 10);
+    d.so_item = it.item;
+    d.mat = it.mat;
+    d.qty = open;
+    d.plant = company->plant;
+    d.sloc = sloc;
+    dlv.items.push_back(std::move(d));
+  }
+  if (dlv.items.empty()) {
+    return Err(lang_text("Ordine già completamente consegnato", "Order already fully delivered"));
+  }
+  dlv.id = next_number(state, "DLV", 80000001);
+  for (const DlvItem& d : dlv.items) {
+    for (SoItem& it : so->items) {
+      if (it.item != d.so_item) continue;
+      it.dlv_qty = round_qty(it.dlv_qty + d.qty);
+      break;
+    }
+  }
+  const std::string id = dlv.id;
+  state.dlvs.push_back(std::move(dlv));
+
+  if (!goods_issue_wanted(params)) {
+    return with_doc_link(
+        new_tx_result(
+            fill(lang_text("Consegna in uscita {} creata", "Outbound delivery {} created"), id)),
+        "DLV", id);
+  }
+  Result<TxResult> gi = tx_vl02n(ctx, {{"dlv", id}, {"pdate", json_text(params, "pdate")}}, "");
+  if (!gi) {
+    TxResult r = new_tx_result(fill(lang_text("Consegna {} creata, uscita merci NON registrata: {}",
+                                              "Delivery {} created, goods issue NOT posted: {}"),
+                                    id, gi.error()));
+    r.type = 'W';
+    return with_doc_link(std::move(r), "DLV", id);
+  }
+  TxResult r = new_tx_result(fill(lang_text("Consegna {} creata e uscita merci registrata",
+                                            "Delivery {} created and goods issue posted"),
+                                  id));
+  r = with_doc_link(std::move(r), "DLV", id);
+  r.docs.insert(r.docs.end(), gi->docs.begin(), gi->docs.end());
+  return with_calc(std::move(r), std::move(gi->calc));
+}
