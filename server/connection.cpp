@@ -83,7 +83,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
 }
 
 Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
-  auto user = basic_auth(s.users, req.headers);
+  auto user = basic_auth(s.users, req.headers, s.client);
   if (!user || !has_role_sap_all(*user)) return json_reply(403, nlohmann::json{{"ok", false}});
   if (s.client != "100") {
     if (auto path = client_path(ctx.data_dir, s.client)) platform::remove_file(*path, nullptr);
@@ -104,24 +104,44 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     return out;
   }
   std::string number = resolve_client(req);
-  // A request that may change its client holds the client's change lock from its copy to its
-  // save, so a concurrent change of the same client starts from this one's result.
-  std::unique_lock<std::mutex> change;
-  if ((deleting || changes_data(req.method)) && is_client_number(number))
-    change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
-  auto state = get_client(ctx, number, req.today, lang);
-  if (!state) {
-    out.response = json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+  // Only a logged-on user changes a client, and a wrong password is deliberately slow to refuse:
+  // the credentials are checked before the client's change lock is taken, so guessing never holds
+  // up that client's writers. The route's own check reuses this one.
+  LogonScope logon;
+  bool may_change = (deleting || changes_data(req.method)) && is_client_number(number);
+  if (may_change) {
+    auto users = client_users(ctx, number, req.today, lang);
+    may_change = users && basic_auth(*users, req.headers, number);
+    if (deleting && users && !may_change) {
+      out.response = json_reply(403, nlohmann::json{{"ok", false}});
+      return out;
+    }
+  }
+  while (true) {
+    // A request that may change its client holds the client's change lock from its copy to its
+    // save, so a concurrent change of the same client starts from this one's result.
+    std::unique_lock<std::mutex> change;
+    if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
+    auto state = get_client(ctx, number, req.today, lang);
+    if (!state) {
+      out.response = json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+      return out;
+    }
+    if (deleting) {
+      out.response = delete_client(ctx, *state, req);
+      return out;
+    }
+    out.response = dispatch_api(*state, req);
+    if (out.response.changed && !change.owns_lock()) {
+      // Refused before the lock, yet the route logged the user on and changed the client: its
+      // users changed in between (a password just set). The request starts again, under the lock.
+      may_change = true;
+      continue;
+    }
+    if (out.response.changed) save_client(ctx, *state);
+    out.head_only = req.method == "HEAD";
     return out;
   }
-  if (deleting) {
-    out.response = delete_client(ctx, *state, req);
-    return out;
-  }
-  out.response = dispatch_api(*state, req);
-  if (out.response.changed) save_client(ctx, *state);
-  out.head_only = req.method == "HEAD";
-  return out;
 }
 
 }  // namespace
@@ -204,10 +224,42 @@ bool origin_allowed(const Request& req, uint16_t port) {
   return false;
 }
 
+bool origin_is_loopback(const Request& req) {
+  const std::string* origin = find_header(req.headers, "origin");
+  if (!origin) return true;
+  std::string_view rest = *origin;
+  size_t scheme = rest.find("://");
+  if (scheme == std::string_view::npos || scheme == 0) return false;
+  rest.remove_prefix(scheme + 3);
+  // The host ends at the port's colon, except inside the brackets of an IPv6 address.
+  size_t end = rest.rfind(':');
+  if (end != std::string_view::npos && rest.find(']', end) != std::string_view::npos)
+    end = std::string_view::npos;
+  std::string_view host = rest.substr(0, end);
+  if (end != std::string_view::npos) {
+    std::string_view port = rest.substr(end + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+  }
+  for (std::string_view name : {"localhost", "127.0.0.1", "[::1]"})
+    if (ascii_iequal(host, name)) return true;
+  return false;
+}
+
 Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   Routed out;
   if (!host_allowed(req, port)) {
     out.response = json_error_reply(403, "Host non consentito / Host not allowed");
+    return out;
+  }
+  // A page of another site that the browser shows may send requests here with the credentials
+  // the browser holds for this server; it names itself in Origin. Reading is harmless (the reply
+  // never reaches a foreign page's script unless CORS lets it, and reads change nothing), but
+  // nothing that may change data is done for it. A development server on this machine calling
+  // the services is a loopback origin on another port and stays welcome.
+  if (changes_data(req.method) && !origin_is_loopback(req)) {
+    out.response = json_error_reply(403, "Origine non consentita / Origin not allowed");
     return out;
   }
   std::string lang = request_language(req);

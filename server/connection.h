@@ -4,8 +4,11 @@
 // is an embedded file.
 //
 // Only requests whose Host names the loopback are answered, so a page reached through another
-// name cannot talk to the server; the routes that create, overwrite or delete clients or replace
-// the program refuse a foreign Origin, so another site open in the browser cannot use them.
+// name cannot talk to the server. A request that may change data (any method but GET, HEAD and
+// OPTIONS) is refused when its Origin names a host other than the loopback, so another site open
+// in the browser cannot post or create users with the credentials the browser holds; the routes
+// that create, overwrite or delete clients or replace the program accept only the server's own
+// address as Origin.
 #pragma once
 
 #include <cstdint>
@@ -45,4 +48,9 @@ std::string resolve_client(const Request& req);
 Response list_clients(AppCtx& ctx);
 
 bool host_allowed(const Request& req, uint16_t port);
+// The server's own address, for the routes that create, overwrite or delete clients or replace
+// the program; no Origin at all (curl, integration clients) is allowed.
 bool origin_allowed(const Request& req, uint16_t port);
+// Any loopback host, on any port and scheme (or no Origin): the rule for every other request that
+// may change data.
+bool origin_is_loopback(const Request& req);

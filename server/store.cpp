@@ -119,6 +119,18 @@ std::optional<State> get_client(AppCtx& ctx, const std::string& number, const st
   return s;
 }
 
+std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
+                                              const std::string& today, const std::string& lang) {
+  {
+    std::lock_guard<std::mutex> lock(ctx.clients_mu);
+    if (auto it = ctx.clients.find(number); it != ctx.clients.end()) return it->second.users;
+  }
+  // Not cached yet: the lookup reads (or creates) the client and caches it.
+  auto s = get_client(ctx, number, today, lang);
+  if (!s) return std::nullopt;
+  return std::move(s->users);
+}
+
 void save_client(AppCtx& ctx, State& s) {
   seal_passwords(s);
   if (is_client_number(s.client)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/state.h"
 #include "server/context.h"
@@ -22,6 +23,11 @@ std::optional<std::string> client_path(const std::string& data_dir, std::string_
 // with simulated data, in the language `lang`, while its file does not exist.
 std::optional<State> get_client(AppCtx& ctx, const std::string& number, const std::string& today,
                                 const std::string& lang);
+
+// The users of a client, as `get_client` would give them, without a copy of the rest: what a
+// request's credentials are checked against before it waits for anything.
+std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
+                                              const std::string& today, const std::string& lang);
 
 // Seals the passwords of `s`, writes its file and puts a copy into the cache. A failed write is
 // printed on the console; the cache holds the change all the same.

@@ -47,4 +47,19 @@ TEST_F(EdgeOverHttp, BodiesNestedTooDeepAreRefusedAndTheServerStaysUp) {
   EXPECT_EQ(get("/api/ping").status, 200);
 }
 
+TEST_F(EdgeOverHttp, PagesOfOtherSitesChangeNothingWithTheBrowsersCredentials) {
+  const std::string admin = login("ADMIN");
+  const std::string su01 = R"({"id":"INTRUDER","roles":"SAP_ALL"})";
+  for (const char* origin : {"https://evil.example", "null", "http://localhost.evil.example"}) {
+    Reply r = post("/api/tx/SU01", su01, admin + "Origin: " + origin + "\r\n");
+    EXPECT_EQ(r.status, 403) << origin << ": " << r.raw;
+  }
+  EXPECT_EQ(client_file().find("INTRUDER"), std::string::npos);
+  // Reading stays open to them, and a development server on this machine may change data.
+  EXPECT_EQ(get("/api/meta", admin + "Origin: https://evil.example\r\n").status, 200);
+  json made = json::parse(
+      post("/api/tx/SU01", R"({"id":"DEV"})", admin + "Origin: http://localhost:5173\r\n").body);
+  EXPECT_EQ(made["type"], "S") << made;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "http/auth.h"
 #include "model/writer.h"
@@ -189,6 +190,77 @@ TEST_F(RoutesTest, ChangingRoutesRefuseAForeignOrigin) {
     r.headers = {{"origin", other}};
     EXPECT_FALSE(origin_allowed(r, kPort)) << other;
   }
+}
+
+TEST_F(RoutesTest, ChangingRequestsNeedALoopbackOrigin) {
+  struct Case {
+    const char* origin;
+    bool loopback;
+  } cases[] = {
+      {"http://localhost:5173", true},
+      {"https://LOCALHOST", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://[::1]", true},
+      {"http://[::1]:3000", true},
+      {"null", false},
+      {"", false},
+      {"http://localhost.evil.example", false},
+      {"http://evil.example:4300", false},
+      {"http://user@localhost", false},
+      {"http://localhost:80/x", false},
+      {"http://localhost:", false},
+      {"http://127.0.0.2", false},
+      {"localhost", false},
+  };
+  Request r;
+  EXPECT_TRUE(origin_is_loopback(r));  // curl and integration clients send none
+  for (const auto& c : cases) {
+    r.headers = {{"origin", c.origin}};
+    EXPECT_EQ(origin_is_loopback(r), c.loopback) << c.origin;
+  }
+  put_client(client_with_users("100"));
+  HeaderList foreign = {{"origin", "https://evil.example"}};
+  for (const char* method : {"POST", "PUT", "PATCH", "MERGE", "DELETE", "post"}) {
+    Routed refused = call(method, "/api/ping", "", foreign);
+    EXPECT_EQ(refused.response.status, 403) << method;
+    EXPECT_EQ(refused.response.body, "{\"error\":\"Origine non consentita / Origin not allowed\"}");
+  }
+  EXPECT_EQ(call("GET", "/api/ping", "", foreign).response.status, 200);
+  EXPECT_EQ(call("POST", "/api/ping", "", {{"origin", "http://localhost:5173"}}).response.status,
+            200);
+}
+
+TEST_F(RoutesTest, WrongCredentialsAreRefusedWithoutWaitingForTheClientsWriters) {
+  put_client(client_with_users("100"));
+  auto locks = client_locks(*ctx, "100");
+  std::unique_lock<std::mutex> writer(locks->change);  // a posting of client 100 under way
+  for (const char* auth : {"ADMIN:wrong", "NOBODY:pw"}) {
+    auto refused = std::async(std::launch::async, [&] {
+      return call("POST", "/api/tx/FB50", "{}", {{"authorization", basic(auth)}});
+    });
+    if (refused.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      writer.unlock();
+      FAIL() << auth << " waited for the writer";
+    }
+    EXPECT_EQ(refused.get().response.status, 401) << auth;
+  }
+  auto deletion = std::async(std::launch::async, [&] {
+    return call("POST", "/api/client/delete", "", {{"authorization", basic("ADMIN:wrong")}});
+  });
+  if (deletion.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    writer.unlock();
+    FAIL() << "the deletion waited for the writer";
+  }
+  EXPECT_EQ(deletion.get().response.status, 403);
+
+  // A logged-on change still waits for the writer before it takes its copy.
+  auto posting = std::async(std::launch::async, [&] {
+    return call("POST", "/api/tx/SU01", "{\"id\":\"NEW\"}", {{"authorization", basic("ADMIN:pw")}});
+  });
+  EXPECT_EQ(posting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  writer.unlock();
+  Routed done = posting.get();
+  EXPECT_NE(done.response.body.find("\"type\":\"S\""), std::string::npos) << done.response.body;
 }
 
 TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {

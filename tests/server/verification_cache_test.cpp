@@ -61,4 +61,36 @@ TEST(VerificationCache, RememberedLogonOfOneUserOpensNoOther) {
   EXPECT_FALSE(basic_auth(users, as("GAMMA", "Comune-3"), "100"));
 }
 
+TEST(VerificationCache, UnknownIdsCostWhatWrongPasswordsCost) {
+  std::vector<User> users = {{"STUDENT", "Studente", seal_password("Primo-1"), {"X"}, ""}};
+  (void)basic_auth(users, as("NOBODY", "warm-up"), "100");  // the decoy is sealed once
+  uint64_t start = password_derivations();
+  EXPECT_FALSE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+  EXPECT_EQ(password_derivations(), start + 1);
+  EXPECT_FALSE(basic_auth(users, as("NOBODY", "wrong"), "100"));
+  EXPECT_EQ(password_derivations(), start + 2);
+  EXPECT_FALSE(basic_auth({}, as("NOBODY", "wrong"), "100"));
+  EXPECT_EQ(password_derivations(), start + 3);
+}
+
+TEST(VerificationCache, OneRequestDerivesARefusalOnce) {
+  std::vector<User> users = {{"STUDENT", "Studente", seal_password("Primo-1"), {"X"}, ""}};
+  uint64_t start = password_derivations();
+  {
+    LogonScope request;
+    EXPECT_FALSE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+    EXPECT_FALSE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+    EXPECT_EQ(password_derivations(), start + 1);
+    // Another password, or the same one against a new stored form, is a check of its own.
+    EXPECT_FALSE(basic_auth(users, as("STUDENT", "other"), "100"));
+    users[0].pwd = seal_password("wrong");
+    EXPECT_TRUE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+    EXPECT_EQ(password_derivations(), start + 3);
+  }
+  users[0].pwd = seal_password("Primo-1");
+  EXPECT_FALSE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+  EXPECT_FALSE(basic_auth(users, as("STUDENT", "wrong"), "100"));
+  EXPECT_EQ(password_derivations(), start + 5);
+}
+
 }  // namespace

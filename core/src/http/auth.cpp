@@ -22,6 +22,8 @@ constexpr size_t kKeyBytes = 32;
 
 std::atomic<uint64_t> derivations{0};
 
+thread_local LogonScope* current_scope = nullptr;
+
 struct Remembered {
   std::mutex mu;
   std::set<std::string> digests;
@@ -74,15 +76,35 @@ bool password_matches(std::string_view client, const User& u, std::string_view g
     std::lock_guard<std::mutex> lock(r.mu);
     if (r.digests.count(digest) != 0) return true;
   }
+  LogonScope* scope = digest.empty() ? nullptr : current_scope;
+  if (scope && scope->refused.count(digest) != 0) return false;
   // The derivation runs without the lock, so one slow login never holds up another.
   ++derivations;
-  if (!verify_password(u.pwd, given)) return false;
+  if (!verify_password(u.pwd, given)) {
+    if (scope) scope->refused.insert(std::move(digest));
+    return false;
+  }
   if (!digest.empty()) {
     std::lock_guard<std::mutex> lock(r.mu);
     if (r.digests.size() >= kMaxRemembered) r.digests.clear();
     r.digests.insert(std::move(digest));
   }
   return true;
+}
+
+// The stored form that an unknown user id is checked against: a random password, sealed once per
+// process, so that no password verifies against it.
+const User& decoy_user() {
+  static const User* decoy = [] {
+    auto* u = new User;  // lives as long as the process, also past the end of main
+    unsigned char secret[16];
+    if (platform::secure_random(secret, sizeof secret)) {
+      u->pwd =
+          seal_password(std::string_view(reinterpret_cast<const char*>(secret), sizeof secret));
+    }
+    return u;
+  }();
+  return *decoy;
 }
 
 int base64_value(unsigned char c) {
@@ -132,10 +154,19 @@ std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList&
   if (colon == std::string::npos) return std::nullopt;
   std::string_view id = std::string_view(decoded).substr(0, colon);
   std::string_view password = std::string_view(decoded).substr(colon + 1);
-  for (const User& u : users)
-    if (ascii_iequal(u.id, id) && password_matches(client, u, password)) return u;
+  bool known = false;
+  for (const User& u : users) {
+    if (!ascii_iequal(u.id, id)) continue;
+    known = true;
+    if (password_matches(client, u, password)) return u;
+  }
+  if (!known && is_sealed_password(decoy_user().pwd))
+    (void)password_matches(client, decoy_user(), password);
   return std::nullopt;
 }
+
+LogonScope::LogonScope() : previous_(current_scope) { current_scope = this; }
+LogonScope::~LogonScope() { current_scope = previous_; }
 
 Response unauthorized_response() {
   Response r;
