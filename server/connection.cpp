@@ -299,8 +299,16 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     open = false;
   };
   try {
-    auto req = read_request(conn);
+    Incoming in = read_request(conn, ctx->bodies);
+    std::optional<Request>& req = in.request;
     if (!req) return close_once();
+    if (in.refusal != Refusal::none) {
+      use_language(request_language(*req));
+      Response r = refusal_response(in.refusal);
+      write_response(conn, r.status, r.headers, r.body, false);
+      discard_body(conn, in.unread_body);
+      return close_once();
+    }
     if (req->method == "OPTIONS") {
       write_response(conn, 204, {}, {}, false);
       return close_once();

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "model/state.h"
+#include "server/http.h"
 
 struct ClientLocks {
   // Held by a request that may change the client, from taking its copy to saving it, so that two
@@ -27,6 +28,8 @@ struct ClientLocks {
 struct AppCtx {
   std::string data_dir;
   std::string update_url;
+  // The request bodies held at once by every connection together.
+  BodyBudget bodies;
 
   std::mutex clients_mu;
   std::unordered_map<std::string, State> clients;

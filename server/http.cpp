@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "util/json_out.h"
+#include "util/lang.h"
 #include "util/text.h"
 
 namespace {
@@ -33,6 +35,9 @@ class LineReader {
 
   // Exactly `n` body bytes; false when the stream ends or fails first. The text grows as the bytes
   // arrive, so an announced length costs memory only once it is sent.
+  // Bytes already taken from the connection and not yet read.
+  size_t buffered() const { return len_ - pos_; }
+
   bool read_exact(std::string& out, uint64_t n) {
     size_t from_buf = std::min<uint64_t>(n, len_ - pos_);
     out.append(buf_.data() + pos_, from_buf);
@@ -99,46 +104,125 @@ uint64_t parse_content_length(std::string_view v) {
   return n;
 }
 
-std::optional<Request> read_request_from(const ReceiveFn& receive) {
+BodyHold::BodyHold(BodyBudget& budget, uint64_t bytes) {
+  uint64_t held = budget.held.load();
+  do {
+    if (bytes > budget.limit || held > budget.limit - bytes) return;
+  } while (!budget.held.compare_exchange_weak(held, held + bytes));
+  budget_ = &budget;
+  bytes_ = bytes;
+}
+
+BodyHold::~BodyHold() {
+  if (budget_) budget_->held -= bytes_;
+}
+
+BodyHold::BodyHold(BodyHold&& other) noexcept : budget_(other.budget_), bytes_(other.bytes_) {
+  other.budget_ = nullptr;
+}
+
+BodyHold& BodyHold::operator=(BodyHold&& other) noexcept {
+  if (this != &other) {
+    if (budget_) budget_->held -= bytes_;
+    budget_ = other.budget_;
+    bytes_ = other.bytes_;
+    other.budget_ = nullptr;
+  }
+  return *this;
+}
+
+Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
+  Incoming out;
   LineReader in(receive);
   std::string line;
-  if (in.read_line(line) != LineReader::Line::ok || !is_valid_utf8(line)) return std::nullopt;
+  if (in.read_line(line) != LineReader::Line::ok || !is_valid_utf8(line)) return out;
   std::vector<std::string> words = utf8_split_white(line);
-  if (words.size() < 2) return std::nullopt;
+  if (words.size() < 2) return out;
 
   Request req;
   req.method = std::move(words[0]);
   uint64_t length = 0;
+  bool coded = false;
   for (size_t count = 0;; ++count) {
     auto got = in.read_line(line);
     if (got == LineReader::Line::end) break;
-    if (got == LineReader::Line::error || !is_valid_utf8(line)) return std::nullopt;
+    if (got == LineReader::Line::error || !is_valid_utf8(line)) return out;
     std::string_view text = utf8_trim(line);
     if (text.empty()) break;
-    if (count >= kMaxHeaderLines) return std::nullopt;
+    if (count >= kMaxHeaderLines) return out;
     size_t colon = text.find(':');
     if (colon == std::string_view::npos) continue;
     std::string name = utf8_lower(utf8_trim(text.substr(0, colon)));
     std::string value(utf8_trim(text.substr(colon + 1)));
     if (name == "content-length") length = parse_content_length(value);
+    if (name == "transfer-encoding") coded = true;
     req.headers.emplace_back(std::move(name), std::move(value));
   }
-
-  std::string body;
-  if (!in.read_exact(body, std::min(length, kMaxBody))) return std::nullopt;
-  req.body = utf8_lossy(body);
 
   const std::string& target = words[1];
   size_t q = target.find('?');
   req.path = url_decode(std::string_view(target).substr(0, q));
   if (q != std::string::npos) req.query = target.substr(q + 1);
-  return req;
+
+  // Whatever its coding, a body that is not read by its length would be read as empty, and its
+  // bytes taken for the next request by anything in between that keeps the connection.
+  length = std::min(length, kMaxBody);
+  if (coded) {
+    out.refusal = Refusal::transfer_coding;
+  } else if (length > 0 && !(out.hold = BodyHold(budget, length)).held()) {
+    out.refusal = Refusal::busy;
+  }
+  if (out.refusal != Refusal::none) {
+    if (!coded) out.unread_body = length - std::min<uint64_t>(length, in.buffered());
+    out.request = std::move(req);
+    return out;
+  }
+
+  std::string body;
+  if (!in.read_exact(body, length)) return out;
+  // Valid text, as nearly every body is, is kept as it came rather than copied.
+  req.body = is_valid_utf8(body) ? std::move(body) : utf8_lossy(body);
+  out.request = std::move(req);
+  return out;
 }
 
-std::optional<Request> read_request(platform::Socket conn) {
+Incoming read_request(platform::Socket conn, BodyBudget& budget) {
   platform::set_io_timeout(conn, kIdleSeconds);
   return read_request_from(
-      [conn](char* buf, size_t len) { return platform::receive_some(conn, buf, len); });
+      [conn](char* buf, size_t len) { return platform::receive_some(conn, buf, len); }, budget);
+}
+
+void discard_body(platform::Socket conn, uint64_t unread) {
+  if (unread > kMaxDiscard) return;
+  char chunk[16384];
+  while (unread > 0) {
+    long got = platform::receive_some(conn, chunk, std::min<uint64_t>(sizeof chunk, unread));
+    if (got <= 0) return;
+    unread -= static_cast<uint64_t>(got);
+  }
+}
+
+Response refusal_response(Refusal refusal) {
+  Response r;
+  r.headers = {{"content-type", "application/json"}};
+  std::string text;
+  if (refusal == Refusal::transfer_coding) {
+    r.status = 501;
+    text = lang_text(
+        "Corpo della richiesta in Transfer-Encoding non supportato: inviarlo con "
+        "Content-Length",
+        "A request body in a Transfer-Encoding is not supported: send it with "
+        "Content-Length");
+  } else {
+    r.status = 503;
+    r.headers.emplace_back("Retry-After", "1");
+    text = lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
+                     "The server is busy receiving other data: try again shortly");
+  }
+  r.body = "{\"error\":";
+  append_json_string(r.body, text);
+  r.body += "}";
+  return r;
 }
 
 std::string response_head(uint16_t status, const HeaderList& headers, size_t body_size) {

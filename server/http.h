@@ -5,8 +5,16 @@
 // reply. The reader bounds what a peer can make it hold: a request line or header line over
 // 64 KiB, more than 200 header lines, or 30 seconds without a byte end the connection without a
 // reply, like every other reading failure.
+//
+// Two requests are read up to their headers and then answered without being routed: one whose
+// body comes in a transfer coding (which the reader does not decode, and which must never be
+// taken for an empty body), and one whose body would take the bytes of request bodies held at
+// once across the server past their budget. The budget is taken before the first body byte is
+// read and given back when the request ends, so a flood of large bodies costs new requests a
+// 503, never the memory that every other request needs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,13 +28,62 @@ inline constexpr size_t kMaxLine = 64 * 1024;
 inline constexpr size_t kMaxHeaderLines = 200;
 inline constexpr unsigned kIdleSeconds = 30;
 
+// Four bodies of the largest size at once.
+inline constexpr uint64_t kDefaultBodyBudget = 4 * kMaxBody;
+
+// The bytes of request bodies the whole server holds at once, and the most it may.
+struct BodyBudget {
+  uint64_t limit = kDefaultBodyBudget;
+  std::atomic<uint64_t> held{0};
+};
+
+// One request's share of a budget, given back when it is destroyed.
+class BodyHold {
+ public:
+  BodyHold() = default;
+  // Takes `bytes` from the budget; holds nothing when they do not fit.
+  BodyHold(BodyBudget& budget, uint64_t bytes);
+  ~BodyHold();
+  BodyHold(BodyHold&& other) noexcept;
+  BodyHold& operator=(BodyHold&& other) noexcept;
+  BodyHold(const BodyHold&) = delete;
+  BodyHold& operator=(const BodyHold&) = delete;
+
+  bool held() const { return budget_ != nullptr; }
+
+ private:
+  BodyBudget* budget_ = nullptr;
+  uint64_t bytes_ = 0;
+};
+
+// Why a request read up to its headers is answered without being routed.
+enum class Refusal { none, transfer_coding, busy };
+
+struct Incoming {
+  // Nothing when the connection must be closed without a reply. With a refusal, the request has
+  // its method, target and headers but no body.
+  std::optional<Request> request;
+  Refusal refusal = Refusal::none;
+  BodyHold hold;  // the body's bytes in the budget, for as long as the request lives
+  // For a refusal: the announced body bytes the reader has not taken from the connection.
+  uint64_t unread_body = 0;
+};
+
 // Bytes received into `buf` (> 0), 0 at the end of the stream, < 0 on an error.
 using ReceiveFn = std::function<long(char* buf, size_t len)>;
 
-// Method, path, query, headers and body of one request, or nothing when the connection must be
-// closed without a reply.
-std::optional<Request> read_request_from(const ReceiveFn& receive);
-std::optional<Request> read_request(platform::Socket conn);
+// Method, path, query, headers and body of one request, or why it is refused.
+Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget);
+Incoming read_request(platform::Socket conn, BodyBudget& budget);
+
+// The reply to a refused request, in the thread's language.
+Response refusal_response(Refusal refusal);
+
+// After a refusal has been written: reads and drops the rest of an announced body of at most
+// kMaxDiscard bytes, so that closing the connection does not reset it before the peer, still
+// sending, has read the reply. A larger rest is left unread.
+inline constexpr uint64_t kMaxDiscard = 1 << 20;
+void discard_body(platform::Socket conn, uint64_t unread);
 
 // The content-length rule: an optional "+" and digits, fitting 64 bits; anything else is 0.
 uint64_t parse_content_length(std::string_view v);

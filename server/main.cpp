@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     update_url = env;
 
   std::shared_ptr<AppCtx> ctx = make_app_ctx(data_dir, update_url);
+  if (opts.limits.body_budget) ctx->bodies.limit = *opts.limits.body_budget;
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/text.h"
+
 uint16_t parse_port(const std::string& text) {
   std::string_view v = text;
   if (!v.empty() && v[0] == '+') v.remove_prefix(1);
@@ -25,6 +27,16 @@ Options parse_options(const std::vector<std::string>& args) {
   o.tab = has("--tab");
   auto port = std::find(args.begin(), args.end(), "--port");
   if (port != args.end() && port + 1 != args.end()) o.port = parse_port(*(port + 1));
+  auto limit = [&](const char* flag) -> std::optional<uint64_t> {
+    auto at = std::find(args.begin(), args.end(), flag);
+    if (at == args.end() || at + 1 == args.end()) return std::nullopt;
+    auto n = parse_unsigned(*(at + 1));
+    if (!n || *n == 0) return std::nullopt;
+    return n;
+  };
+  o.limits.body_budget = limit("--body-budget");
+  o.limits.request_seconds = limit("--request-seconds");
+  o.limits.max_connections = limit("--max-connections");
   auto url = std::find(args.begin(), args.end(), "--update-url");
   if (url != args.end() && url + 1 != args.end()) {
     o.has_update_url = true;

@@ -2,8 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+// The limits of the connection edge, each with the default a user never needs to change; tests
+// and a crowded classroom machine set them from the command line.
+struct EdgeLimits {
+  // The bytes of request bodies the server holds at once ("--body-budget BYTES").
+  std::optional<uint64_t> body_budget;
+  // The seconds within which a request must arrive whole ("--request-seconds N").
+  std::optional<uint64_t> request_seconds;
+  // The most connections open at once ("--max-connections N").
+  std::optional<uint64_t> max_connections;
+};
 
 struct Options {
   uint16_t port = 4300;
@@ -13,6 +25,7 @@ struct Options {
   bool no_update = false;
   bool has_update_url = false;
   std::string update_url;
+  EdgeLimits limits;  // a value that is not a number above 0 leaves the default
 };
 
 // Every option is recognised at any position; other arguments are ignored.

@@ -11,12 +11,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t chunk = (data[0] % 64) + 1;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t pos = 0;
-  auto req = read_request_from([&](char* buf, size_t len) -> long {
-    size_t n = std::min({len, chunk, bytes.size() - pos});
-    for (size_t i = 0; i < n; ++i) buf[i] = bytes[pos + i];
-    pos += n;
-    return static_cast<long>(n);
-  });
+  // A small budget, so that the refusal of a body that does not fit is explored as well.
+  BodyBudget budget;
+  budget.limit = 64;
+  Incoming in = read_request_from(
+      [&](char* buf, size_t len) -> long {
+        size_t n = std::min({len, chunk, bytes.size() - pos});
+        for (size_t i = 0; i < n; ++i) buf[i] = bytes[pos + i];
+        pos += n;
+        return static_cast<long>(n);
+      },
+      budget);
+  if (in.refusal != Refusal::none && (!in.request || !in.request->body.empty())) __builtin_trap();
+  const std::optional<Request>& req = in.request;
   if (req) {
     // What a route does with a request must hold for whatever the reader let through.
     (void)request_language(*req);
@@ -26,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (name.find(':') != std::string::npos) __builtin_trap();
     (void)response_head(200, req->headers, req->body.size());
   }
+  in = Incoming();
+  if (budget.held != 0) __builtin_trap();  // every body's share is given back
   return 0;
 }

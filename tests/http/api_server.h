@@ -40,9 +40,13 @@ struct Running : ::testing::Test {
     place_client(dir, "100");
     start();
   }
+  // Options a test adds to the command line before it calls start().
+  std::vector<std::string> extra_args;
+
   void start() {
-    server = std::make_unique<harness::Server>(
-        dir.path, std::vector<std::string>{"--no-browser", "--no-update", "--port", "0"});
+    std::vector<std::string> args{"--no-browser", "--no-update", "--port", "0"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    server = std::make_unique<harness::Server>(dir.path, args);
     port = server->port();
     ASSERT_NE(port, 0) << server->output();
   }

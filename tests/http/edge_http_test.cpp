@@ -62,4 +62,54 @@ TEST_F(EdgeOverHttp, PagesOfOtherSitesChangeNothingWithTheBrowsersCredentials) {
   EXPECT_EQ(made["type"], "S") << made;
 }
 
+TEST_F(EdgeOverHttp, ABodyInATransferCodingIsRefusedNotTakenAsEmpty) {
+  Reply r = harness::send_raw(
+      port, "POST /api/tx/SU01?sap-language=en HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
+                "Transfer-Encoding: chunked\r\n\r\n"
+                "E\r\n{\"id\":\"CODED\"}\r\n0\r\n\r\n");
+  EXPECT_EQ(r.status, 501) << r.raw;
+  EXPECT_NE(json::parse(r.body)["error"].get<std::string>().find("Content-Length"),
+            std::string::npos);
+  EXPECT_EQ(client_file().find("CODED"), std::string::npos);
+}
+
+// A server that holds at most 100,000 bytes of request bodies at once.
+struct SmallBodyBudget : api_server::Running {
+  void SetUp() override {
+    api_server::place_client(dir, "100");
+    extra_args = {"--body-budget", "100000"};
+    start();
+  }
+};
+
+TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
+  // A client that announces a large body and is slow to send it.
+  int slow = harness::connect_to(port);
+  ASSERT_GE(slow, 0);
+  const std::string body = "{\"name\":\"" + std::string(79980, 'x') + "\"}";
+  harness::send_text(slow, "POST /api/tx/BP HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                               body.substr(0, 1000));
+  // Once the server has read its headers, a second large body does not fit beside it.
+  Reply refused;
+  for (int i = 0; i < 100 && refused.status != 503; ++i)
+    refused = post("/api/tx/BP?sap-language=en", std::string(30000, ' '), login("ADMIN"));
+  ASSERT_EQ(refused.status, 503) << refused.raw;
+  EXPECT_EQ(refused.header("Retry-After"), "1");
+  EXPECT_EQ(json::parse(refused.body)["error"],
+            "The server is busy receiving other data: try again shortly");
+  // Requests with small bodies or none are served meanwhile.
+  EXPECT_EQ(get("/api/meta", login("ADMIN")).status, 200);
+  EXPECT_EQ(tx("SU01", {{"id", "SMALL"}}, login("ADMIN"))["type"], "S");
+
+  // The slow body arrives whole and is handled; its share is given back.
+  harness::send_text(slow, body.substr(1000));
+  Reply done = harness::parse_reply(harness::read_all(slow));
+  close(slow);
+  EXPECT_EQ(done.status, 200) << done.raw;
+  EXPECT_EQ(json::parse(done.body)["type"], "E");  // a partner needs a role
+  Reply again = post("/api/tx/BP", std::string(30000, ' '), login("ADMIN"));
+  EXPECT_EQ(again.status, 200) << again.raw;
+}
+
 }  // namespace

@@ -55,6 +55,14 @@ TEST(Options, PortAndFlags) {
   EXPECT_FALSE(o.wait_port);
   EXPECT_FALSE(parse_options({"--update-url"}).has_update_url);
   EXPECT_TRUE(parse_options({"--update-url", ""}).has_update_url);
+
+  Options limits = parse_options({"--max-connections", "+8", "--body-budget", "1000"});
+  EXPECT_EQ(limits.limits.max_connections, 8u);
+  EXPECT_EQ(limits.limits.body_budget, 1000u);
+  EXPECT_FALSE(limits.limits.request_seconds);
+  for (const char* bad : {"0", "-1", "x", "", "99999999999999999999"})
+    EXPECT_FALSE(parse_options({"--request-seconds", bad}).limits.request_seconds) << bad;
+  EXPECT_FALSE(parse_options({"--request-seconds"}).limits.request_seconds);
 }
 
 TEST(Password, SealedFormVerifiesOnlyItsPassword) {

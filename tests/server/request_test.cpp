@@ -10,14 +10,24 @@
 namespace {
 
 // Feeds `bytes` to the reader `chunk` bytes at a time, as a connection that then closes.
-std::optional<Request> parse(const std::string& bytes, size_t chunk = 7) {
+Incoming read(const std::string& bytes, BodyBudget& budget, size_t chunk = 7) {
   size_t pos = 0;
-  return read_request_from([&](char* buf, size_t len) -> long {
-    size_t n = std::min({len, chunk, bytes.size() - pos});
-    std::copy_n(bytes.data() + pos, n, buf);
-    pos += n;
-    return static_cast<long>(n);
-  });
+  return read_request_from(
+      [&](char* buf, size_t len) -> long {
+        size_t n = std::min({len, chunk, bytes.size() - pos});
+        std::copy_n(bytes.data() + pos, n, buf);
+        pos += n;
+        return static_cast<long>(n);
+      },
+      budget);
+}
+
+// The request as read, or nothing when it was closed or refused.
+std::optional<Request> parse(const std::string& bytes, size_t chunk = 7) {
+  BodyBudget budget;
+  Incoming in = read(bytes, budget, chunk);
+  if (in.refusal != Refusal::none) return std::nullopt;
+  return std::move(in.request);
 }
 
 TEST(UrlDecode, DecodesPercentAndPlusAndKeepsTheRest) {
@@ -179,15 +189,61 @@ TEST(ReadRequest, RefusesWhatCannotBeRead) {
 
 TEST(ReadRequest, ReadErrorEndsTheRequest) {
   int calls = 0;
-  auto r = read_request_from([&](char* buf, size_t) -> long {
-    if (calls++ == 0) {
-      std::string s = "GET / HTTP/1.1\r\n";
-      std::copy(s.begin(), s.end(), buf);
-      return static_cast<long>(s.size());
-    }
-    return -1;
-  });
-  EXPECT_FALSE(r);
+  BodyBudget budget;
+  auto r = read_request_from(
+      [&](char* buf, size_t) -> long {
+        if (calls++ == 0) {
+          std::string s = "GET / HTTP/1.1\r\n";
+          std::copy(s.begin(), s.end(), buf);
+          return static_cast<long>(s.size());
+        }
+        return -1;
+      },
+      budget);
+  EXPECT_FALSE(r.request);
+}
+
+TEST(ReadRequest, CodedBodiesAreRefusedNotReadAsEmpty) {
+  BodyBudget budget;
+  for (const char* coding : {"chunked", "gzip, chunked", "identity"}) {
+    Incoming in = read(std::string("POST /api/tx/FB50?sap-language=en HTTP/1.1\r\n"
+                                   "Transfer-Encoding: ") +
+                           coding + "\r\nContent-Length: 3\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+                       budget);
+    ASSERT_TRUE(in.request) << coding;
+    EXPECT_EQ(in.refusal, Refusal::transfer_coding) << coding;
+    EXPECT_EQ(in.request->query, "sap-language=en");
+    EXPECT_TRUE(in.request->body.empty());
+  }
+  EXPECT_EQ(budget.held, 0u);
+  Response r = refusal_response(Refusal::transfer_coding);
+  EXPECT_EQ(r.status, 501);
+  EXPECT_NE(r.body.find("Transfer-Encoding"), std::string::npos);
+}
+
+TEST(ReadRequest, BodiesShareOneBudgetForAsLongAsTheirRequestsLive) {
+  BodyBudget budget;
+  budget.limit = 10;
+  auto post = [](size_t n) {
+    return "POST /x HTTP/1.1\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n" +
+           std::string(n, 'a');
+  };
+  Incoming first = read(post(6), budget);
+  ASSERT_EQ(first.refusal, Refusal::none);
+  EXPECT_EQ(first.request->body, "aaaaaa");
+  EXPECT_EQ(budget.held, 6u);
+  Incoming second = read(post(5), budget);
+  EXPECT_EQ(second.refusal, Refusal::busy);
+  EXPECT_TRUE(second.request->body.empty());
+  // A request without a body is never refused, and a body that fits what is left is read.
+  EXPECT_EQ(read("GET /x HTTP/1.1\r\n\r\n", budget).refusal, Refusal::none);
+  EXPECT_EQ(read(post(4), budget).refusal, Refusal::none);
+  EXPECT_EQ(budget.held, 6u);  // that request has ended
+  first = Incoming();
+  EXPECT_EQ(budget.held, 0u);
+  EXPECT_EQ(read(post(10), budget).refusal, Refusal::none);
+  EXPECT_EQ(read(post(11), budget).refusal, Refusal::busy);
+  EXPECT_EQ(refusal_response(Refusal::busy).status, 503);
 }
 
 TEST(ResponseHead, FixedBlockThenRouteHeaders) {
