@@ -648,8 +648,9 @@ TEST(Migo, NumbersMaterialDocumentsByTheYearOfThePostingDate) {
   EXPECT_EQ(s.matdocs[1].date, "2024-12-31");
 }
 
-// A client whose companies were all removed has no plant to default to: a clear refusal.
-TEST(Migo, AClientWithoutCompaniesNamesTheMissingPlant) {
+// A client whose companies were all removed has no plant or company to default to: a clear
+// refusal.
+TEST(Migo, AClientWithoutCompaniesIsToldWhatToEnter) {
   LangScope en(Lang::en);
   State s = client();
   s.companies.clear();
@@ -662,6 +663,10 @@ TEST(Migo, AClientWithoutCompaniesNamesTheMissingPlant) {
   Result<TxResult> pr = run(s, "ME51N", {{"items", json::array({{{"mat", "RM101"}, {"qty", 1}}})}});
   ASSERT_FALSE(pr);
   EXPECT_EQ(pr.error(), "The client has no company code: enter a plant");
+  Result<TxResult> po = run(
+      s, "ME21N", {{"supp", kSupplier}, {"items", json::array({{{"mat", "RM101"}, {"qty", 1}}})}});
+  ASSERT_FALSE(po);
+  EXPECT_EQ(po.error(), "The client has no company code: enter a company code");
   Result<TxResult> planted =
       run(s, "MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1}, {"plant", "1010"}});
   ASSERT_FALSE(planted);

@@ -86,6 +86,12 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   if (!supp) return Err(supp.error());
   if (auto bp = supplier_bp(state.bps, *supp); !bp) return Err(bp.error());
   const std::string company_code = company_param(state, params);
+  // Empty only in a client without companies: say what is missing rather than that a company
+  // with no code does not exist.
+  if (company_code.empty()) {
+    return Err(lang_text("Il mandante non ha società: indicare la società",
+                         "The client has no company code: enter a company code"));
+  }
   const Company* company = find_company(state, company_code);
   if (company == nullptr) {
     return Err(
