@@ -56,6 +56,9 @@ void set_io_timeout(Socket s, unsigned seconds);
 long receive_some(Socket s, char* buf, size_t len);
 // Sends every byte; false when the peer has gone. Never raises SIGPIPE.
 bool send_all(Socket s, const char* data, size_t len);
+// Ends both directions of a connection, so that a thread waiting to receive on it returns at
+// once; the handle stays valid until close_socket.
+void shutdown_socket(Socket s);
 void close_socket(Socket s);
 
 // ---- Files. Paths are UTF-8 texts with "/" separators.

@@ -203,6 +203,10 @@ bool send_all(Socket s, const char* data, size_t len) {
   return true;
 }
 
+void shutdown_socket(Socket s) {
+  if (s != kNoSocket) shutdown(static_cast<int>(s), SHUT_RDWR);
+}
+
 void close_socket(Socket s) {
   if (s != kNoSocket) close(static_cast<int>(s));
 }

@@ -48,6 +48,19 @@ Response update_status_reply(AppCtx& ctx) {
   return json_reply(200, copy);
 }
 
+// The data folder that start-up found unusable is looked at again, so that a folder put right
+// while the program runs serves at once.
+std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
+  return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
+}
+
+// A client without data: it does not exist, unless the data folder cannot hold any client.
+Response client_missing_reply(AppCtx& ctx, const std::string& number) {
+  if (auto problem = data_folder_unusable(ctx))
+    return json_error_reply(503, fill("Client {} non disponibile: {}", number, *problem));
+  return json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+}
+
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   JsonFault fault = JsonFault::none;
   Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
@@ -73,6 +86,9 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
       return json_error_reply(200, text);
     }
   }
+  // A client that cannot be saved would be lost at the next start.
+  if (auto problem = data_folder_unusable(ctx))
+    return json_error_reply(503, fill("Client non creato: {}", *problem));
   auto created = run_wizard(params, req.today, lang);
   if (!created) return json_error_reply(200, created.error());
   State s = std::move(*created);
@@ -124,7 +140,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
     auto state = get_client(ctx, number, req.today, lang);
     if (!state) {
-      out.response = json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+      out.response = client_missing_reply(ctx, number);
       return out;
     }
     if (deleting) {
@@ -293,25 +309,26 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
 }
 
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
-  bool open = true;
-  auto close_once = [&] {
-    if (open) platform::close_socket(conn);
-    open = false;
-  };
+  auto slot = ConnectionSlot::admit(ctx->connections, conn);
+  if (!slot) {
+    platform::close_socket(conn);
+    return;
+  }
   try {
-    Incoming in = read_request(conn, ctx->bodies);
+    Incoming in = read_request(conn, ctx->bodies, ctx->request_seconds);
     std::optional<Request>& req = in.request;
-    if (!req) return close_once();
+    if (!req) return slot->close();
+    slot->answering();
     if (in.refusal != Refusal::none) {
       use_language(request_language(*req));
       Response r = refusal_response(in.refusal);
       write_response(conn, r.status, r.headers, r.body, false);
       discard_body(conn, in.unread_body);
-      return close_once();
+      return slot->close();
     }
     if (req->method == "OPTIONS") {
       write_response(conn, 204, {}, {}, false);
-      return close_once();
+      return slot->close();
     }
     Stamp stamp = now_stamp();
     req->today = stamp.today;
@@ -320,11 +337,11 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     Routed out = route_request(*ctx, *req, port);
     const Response& r = out.response;
     write_response(conn, r.status, r.headers, r.body, out.head_only);
-    close_once();
+    slot->close();
     if (out.start_update) apply_update(*ctx, port);
   } catch (const std::exception& e) {
     // A route that broke its promise not to throw costs this connection, not the program.
     std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
-    close_once();
+    slot->close();
   }
 }

@@ -23,7 +23,9 @@
 #include "server/context.h"
 #include "util/result.h"
 
-// Never throws; returns when the connection is closed.
+// Never throws; returns when the connection is closed. The connection first takes its place in
+// the table of open connections (which may end the oldest one still waiting for its request) and
+// must then deliver its request within the context's request time.
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
 
 struct Routed {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -28,8 +29,13 @@ struct ClientLocks {
 struct AppCtx {
   std::string data_dir;
   std::string update_url;
-  // The request bodies held at once by every connection together.
+  // The request bodies held at once by every connection together, the connections open at once,
+  // and the time within which a request must arrive whole.
   BodyBudget bodies;
+  ConnectionTable connections;
+  unsigned request_seconds = kRequestSeconds;
+  // What start-up found wrong with the data folder, in both languages; nothing when it is usable.
+  std::optional<std::string> data_problem;
 
   std::mutex clients_mu;
   std::unordered_map<std::string, State> clients;

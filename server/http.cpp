@@ -186,10 +186,57 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   return out;
 }
 
-Incoming read_request(platform::Socket conn, BodyBudget& budget) {
-  platform::set_io_timeout(conn, kIdleSeconds);
+Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned request_seconds) {
+  // Each wait for the peer is cut to what is left of the request's time, so a byte every few
+  // seconds keeps a connection no longer than one that sends nothing.
+  const int64_t deadline = platform::now_unix_seconds() + request_seconds;
   return read_request_from(
-      [conn](char* buf, size_t len) { return platform::receive_some(conn, buf, len); }, budget);
+      [conn, deadline](char* buf, size_t len) -> long {
+        int64_t left = deadline - platform::now_unix_seconds();
+        if (left <= 0) return -1;
+        platform::set_io_timeout(conn,
+                                 static_cast<unsigned>(std::min<int64_t>(left, kIdleSeconds)));
+        return platform::receive_some(conn, buf, len);
+      },
+      budget);
+}
+
+std::optional<ConnectionSlot> ConnectionSlot::admit(ConnectionTable& table,
+                                                    platform::Socket socket) {
+  std::lock_guard<std::mutex> lock(table.mu);
+  if (table.live >= table.limit) {
+    auto oldest = std::find_if(table.open.begin(), table.open.end(),
+                               [](const auto& e) { return e.reading && !e.evicted; });
+    if (oldest == table.open.end()) return std::nullopt;
+    oldest->evicted = true;
+    --table.live;
+    platform::shutdown_socket(oldest->socket);
+  }
+  ++table.live;
+  auto entry = table.open.insert(table.open.end(), ConnectionTable::Entry{socket});
+  return ConnectionSlot(&table, entry, socket);
+}
+
+ConnectionSlot::ConnectionSlot(ConnectionSlot&& other) noexcept
+    : table_(other.table_), entry_(other.entry_), socket_(other.socket_) {
+  other.table_ = nullptr;
+}
+
+void ConnectionSlot::answering() {
+  if (!table_) return;
+  std::lock_guard<std::mutex> lock(table_->mu);
+  entry_->reading = false;
+}
+
+void ConnectionSlot::close() {
+  if (!table_) return;
+  {
+    std::lock_guard<std::mutex> lock(table_->mu);
+    if (!entry_->evicted) --table_->live;
+    table_->open.erase(entry_);
+  }
+  table_ = nullptr;
+  platform::close_socket(socket_);
 }
 
 void discard_body(platform::Socket conn, uint64_t unread) {

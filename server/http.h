@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,10 @@ inline constexpr uint64_t kMaxBody = 50000000;
 inline constexpr size_t kMaxLine = 64 * 1024;
 inline constexpr size_t kMaxHeaderLines = 200;
 inline constexpr unsigned kIdleSeconds = 30;
+// A request must arrive whole within this, however steadily its bytes trickle in.
+inline constexpr unsigned kRequestSeconds = 60;
+// Far below the common limit of 1,024 open files, far above what one browser opens.
+inline constexpr uint64_t kMaxConnections = 256;
 
 // Four bodies of the largest size at once.
 inline constexpr uint64_t kDefaultBodyBudget = 4 * kMaxBody;
@@ -69,12 +75,56 @@ struct Incoming {
   uint64_t unread_body = 0;
 };
 
+// The connections open at once. When a new one would pass the limit, the oldest connection still
+// waiting for its request is ended to make room, so that trickling or abandoned sockets can never
+// lock a new client out; when every open connection is already being answered, the new one is
+// closed instead. An entry is removed before its socket is closed, so a socket is never shut down
+// after its number has gone to another connection.
+struct ConnectionTable {
+  uint64_t limit = kMaxConnections;
+  struct Entry {
+    platform::Socket socket;
+    bool reading = true;   // still waiting for its request
+    bool evicted = false;  // shut down to make room; its owner has yet to close it
+  };
+  std::mutex mu;
+  std::list<Entry> open;  // oldest first
+  uint64_t live = 0;      // the entries not evicted
+};
+
+// One connection's entry in the table, for as long as its socket is open.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+  ~ConnectionSlot() { close(); }
+
+  // Takes a place for `socket`, ending the oldest reading connection when the table is full;
+  // nothing when there is no place.
+  static std::optional<ConnectionSlot> admit(ConnectionTable& table, platform::Socket socket);
+  ConnectionSlot(ConnectionSlot&& other) noexcept;
+
+  // The request has been read: from now on the connection is never ended to make room.
+  void answering();
+  // Leaves the table and closes the socket; later calls do nothing.
+  void close();
+
+ private:
+  ConnectionSlot(ConnectionTable* table, std::list<ConnectionTable::Entry>::iterator entry,
+                 platform::Socket socket)
+      : table_(table), entry_(entry), socket_(socket) {}
+  ConnectionTable* table_;
+  std::list<ConnectionTable::Entry>::iterator entry_;
+  platform::Socket socket_;
+};
+
 // Bytes received into `buf` (> 0), 0 at the end of the stream, < 0 on an error.
 using ReceiveFn = std::function<long(char* buf, size_t len)>;
 
 // Method, path, query, headers and body of one request, or why it is refused.
 Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget);
-Incoming read_request(platform::Socket conn, BodyBudget& budget);
+// From the socket, which must deliver the whole request within `request_seconds`.
+Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned request_seconds);
 
 // The reply to a refused request, in the thread's language.
 Response refusal_response(Refusal refusal);

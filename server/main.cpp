@@ -1,5 +1,6 @@
 // The program's start-up: data folder, options, port, banner, shared context, the two background
 // threads, the browser, and then the accept loop for ever, one detached thread per connection.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
   platform::create_dirs(data_dir, nullptr);
+  remove_interrupted_saves(data_dir);
+  std::optional<std::string> data_problem = data_folder_problem(data_dir);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   Options opts = parse_options(args);
@@ -97,6 +100,12 @@ int main(int argc, char** argv) {
       "  Chiudi questa finestra per arrestare il programma.\n",
       APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
       std::string(kInitialPassword).c_str());
+  if (data_problem) {
+    std::printf(
+        "\n  ATTENZIONE / WARNING: %s.\n"
+        "  Nessun client si può leggere o salvare / No client can be read or saved.\n",
+        data_problem->c_str());
+  }
   std::fflush(stdout);
 
   std::string update_url = ZELBO_DEFAULT_UPDATE_URL;
@@ -107,7 +116,12 @@ int main(int argc, char** argv) {
     update_url = env;
 
   std::shared_ptr<AppCtx> ctx = make_app_ctx(data_dir, update_url);
+  ctx->data_problem = data_problem;
   if (opts.limits.body_budget) ctx->bodies.limit = *opts.limits.body_budget;
+  if (opts.limits.max_connections) ctx->connections.limit = *opts.limits.max_connections;
+  if (opts.limits.request_seconds)
+    ctx->request_seconds =
+        static_cast<unsigned>(std::min<uint64_t>(*opts.limits.request_seconds, 86400));
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });

@@ -143,6 +143,39 @@ void save_client(AppCtx& ctx, State& s) {
   ctx.clients[s.client] = std::move(copy);
 }
 
+std::optional<std::string> data_folder_problem(const std::string& data_dir) {
+  std::vector<std::string> names;
+  std::string error;
+  if (!platform::list_dir(data_dir, &names, &error)) {
+    return fill(
+        "la cartella dei dati {} non si può aprire ({}) / the data folder {} cannot be "
+        "opened ({})",
+        data_dir, error, data_dir, error);
+  }
+  // A folder can be listed and still refuse new files (read-only, full, another owner's).
+  std::string probe = data_dir + "/.zelbo-probe";
+  if (!platform::write_file_durable(probe, probe + ".tmp", "ok", &error)) {
+    platform::remove_file(probe + ".tmp", nullptr);
+    return fill(
+        "nella cartella dei dati {} non si può scrivere ({}) / the data folder {} cannot "
+        "be written ({})",
+        data_dir, error, data_dir, error);
+  }
+  platform::remove_file(probe, nullptr);
+  return std::nullopt;
+}
+
+void remove_interrupted_saves(const std::string& data_dir) {
+  std::vector<std::string> names;
+  if (!platform::list_dir(data_dir, &names, nullptr)) return;
+  for (const std::string& name : names) {
+    if (name.size() < 11 || name.rfind("client-", 0) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    platform::remove_file(data_dir + "/" + name, nullptr);
+  }
+}
+
 void seal_passwords(State& s) {
   // Users holding the same clear password in one sealing share one salt and one derivation: the
   // seeded users all start with the public initial password, and a derivation is deliberately

@@ -29,6 +29,14 @@ std::optional<State> get_client(AppCtx& ctx, const std::string& number, const st
 std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
                                               const std::string& today, const std::string& lang);
 
+// Why the data folder cannot hold client files (it is not a folder, or a file cannot be written
+// in it), in both languages; nothing when it can.
+std::optional<std::string> data_folder_problem(const std::string& data_dir);
+
+// Removes the temporary files that saves interrupted by a crash left behind; the client files
+// themselves are whole, old or new, whatever the moment of the crash.
+void remove_interrupted_saves(const std::string& data_dir);
+
 // Seals the passwords of `s`, writes its file and puts a copy into the cache. A failed write is
 // printed on the console; the cache holds the change all the same.
 void save_client(AppCtx& ctx, State& s);

@@ -2,8 +2,10 @@
 // logons that must not hold other users up or tell which ids exist, pages of other sites, bodies
 // in a coding the reader does not speak, and more body bytes than the server will hold.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "http/api_server.h"
 
@@ -12,6 +14,7 @@ namespace {
 using api_server::login;
 using harness::Reply;
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 using EdgeOverHttp = api_server::Running;
 
@@ -92,7 +95,8 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
                                body.substr(0, 1000));
   // Once the server has read its headers, a second large body does not fit beside it.
   Reply refused;
-  for (int i = 0; i < 100 && refused.status != 503; ++i)
+  auto until = std::chrono::steady_clock::now() + 20s;
+  while (refused.status != 503 && std::chrono::steady_clock::now() < until)
     refused = post("/api/tx/BP?sap-language=en", std::string(30000, ' '), login("ADMIN"));
   ASSERT_EQ(refused.status, 503) << refused.raw;
   EXPECT_EQ(refused.header("Retry-After"), "1");
@@ -110,6 +114,97 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   EXPECT_EQ(json::parse(done.body)["type"], "E");  // a partner needs a role
   Reply again = post("/api/tx/BP", std::string(30000, ' '), login("ADMIN"));
   EXPECT_EQ(again.status, 200) << again.raw;
+}
+
+// A server that wants each request whole within 2 seconds and keeps at most 4 connections open.
+struct TightConnections : api_server::Running {
+  void SetUp() override {
+    api_server::place_client(dir, "100");
+    extra_args = {"--request-seconds", "2", "--max-connections", "4"};
+    start();
+  }
+};
+
+// Whether the server has closed `fd` (a read sees the end, or nothing can be sent any more).
+bool closed_by_server(int fd, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST_F(TightConnections, ATricklingRequestEndsAtItsDeadline) {
+  int fd = harness::connect_to(port);
+  ASSERT_GE(fd, 0);
+  const std::string start = "GET /api/clients HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
+  ASSERT_TRUE(harness::send_text(fd, start));
+  auto began = std::chrono::steady_clock::now();
+  bool closed = false;
+  while (!closed && std::chrono::steady_clock::now() - began < 10s) {
+    harness::send_text(fd, "a");  // one byte every quarter of a second, never a whole request
+    closed = closed_by_server(fd, 250ms);
+  }
+  auto took = std::chrono::steady_clock::now() - began;
+  close(fd);
+  EXPECT_TRUE(closed);
+  EXPECT_GE(took, 900ms);
+  EXPECT_LT(took, 5s);
+  EXPECT_EQ(get("/api/clients").status, 200);
+}
+
+TEST_F(TightConnections, IdleSocketsMakeRoomForNewClients) {
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) {
+    int fd = harness::connect_to(port);
+    ASSERT_GE(fd, 0);
+    harness::send_text(fd, "GET /api/clients HTTP/1.1\r\n");
+    idle.push_back(fd);
+    // Each is in the table before the next arrives, so "oldest" is well defined.
+    std::this_thread::sleep_for(50ms);
+  }
+  Reply r = get("/api/clients");
+  EXPECT_EQ(r.status, 200) << r.raw;
+  EXPECT_TRUE(closed_by_server(idle[0], 1s));    // the oldest made room
+  EXPECT_FALSE(closed_by_server(idle[3], 0ms));  // the newest is still waiting
+  for (int fd : idle) close(fd);
+}
+
+TEST(StartUpOverHttp, AFileWhereTheDataFolderShouldBeIsSaidPlainly) {
+  TempDir dir;
+  spill((dir.path / "data").string(), "not a folder");
+  harness::Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  uint16_t port = s.port();
+  ASSERT_NE(port, 0) << s.output();
+  ASSERT_TRUE(s.wait_for("No client can be read or saved.\n")) << s.output();
+  EXPECT_NE(s.output().find("ATTENZIONE / WARNING: la cartella dei dati "), std::string::npos);
+  for (const char* target : {"/api/ping", "/api/login"}) {
+    Reply r = harness::request(port, "GET", target);
+    EXPECT_EQ(r.status, 503) << r.raw;
+    std::string error = json::parse(r.body)["error"];
+    EXPECT_EQ(error.rfind("Client 100 non disponibile: la cartella dei dati ", 0), 0u) << error;
+    EXPECT_NE(error.find("/ the data folder "), std::string::npos) << error;
+  }
+  Reply wizard = harness::request(port, "POST", "/api/wizard", R"({"client":"200"})");
+  EXPECT_EQ(wizard.status, 503) << wizard.raw;
+  EXPECT_EQ(slurp((dir.path / "data").string()), "not a folder");
+}
+
+TEST(StartUpOverHttp, LeftoversOfAnInterruptedSaveAreRemoved) {
+  TempDir dir;
+  api_server::place_client(dir, "100");
+  const std::string data = (dir.path / "data").string();
+  std::string whole = slurp(data + "/client-100.json");
+  spill(data + "/client-100.tmp", whole.substr(0, whole.size() / 2));
+  spill(data + "/client-200.tmp", "{\"ver");
+  spill(data + "/notes.tmp", "mine");
+  harness::Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  ASSERT_NE(s.port(), 0) << s.output();
+  EXPECT_FALSE(std::filesystem::exists(data + "/client-100.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(data + "/client-200.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/notes.tmp"));
+  EXPECT_EQ(slurp(data + "/client-100.json"), whole);
+  EXPECT_EQ(s.output().find("WARNING"), std::string::npos);
+  EXPECT_EQ(harness::request(s.port(), "GET", "/api/ping").status, 200);
 }
 
 }  // namespace
