@@ -116,6 +116,14 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   EXPECT_EQ(none->message, "Dunning run 3 executed: 0 letters");
 }
 
+TEST(F150, APartnerListedTwiceGetsOneLetter) {
+  State s = fi_client::with_partners();
+  due_on(s, 100, "2025-03-01");
+  s.bps.push_back(s.bps[1]);
+  ASSERT_TRUE(run(s, "F150", json::object()));
+  EXPECT_EQ(s.dunning.size(), 1u);
+}
+
 TEST(F150, RefusalAndItalianTexts) {
   LangScope en(Lang::en);
   fi_client::expect_refusals(

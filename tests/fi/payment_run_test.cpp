@@ -163,6 +163,20 @@ TEST(F110, PaysTheInvoiceInFullBesideAnOpenPartialPayment) {
   EXPECT_EQ(open_items(s, "1010", kSupplier, "AP"), (std::vector<ItemPos>{{1, 1}}));
 }
 
+// A partner that the list holds twice (a client file edited by hand) is one supplier: its items
+// are listed and paid once.
+TEST(F110, APartnerListedTwiceIsPaidOnce) {
+  State s = fi_client::with_partners();
+  due_invoice(s, kSupplier, 100, "2025-02-01");
+  s.bps.push_back(s.bps.front());
+  Result<TxResult> r = run(s, "F110", {{"execute", true}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->tables.at(0).rows.size(), 1u);
+  EXPECT_EQ(r->docs.size(), 1u);
+  EXPECT_EQ(fi_client::last_lines(s),
+            (std::vector<std::pair<std::string, double>>{{"21100000", 100}, {"11001010", -100}}));
+}
+
 TEST(F110, RefusalsChangeNothing) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
