@@ -1,6 +1,7 @@
 #include "fi/currency_valuation.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -50,10 +51,14 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
   std::vector<Line> adjustments;
   double sum = 0.0;
   const ChartIndex chart = index_chart(state.gl);
+  // Every item is valued at the key date into the company currency, so the rate depends on the
+  // entry's currency alone: looked up once per currency, not once per entry.
+  std::map<std::string_view, double> rates;
   for (const JDoc& d : state.journal) {
     if (d.company != company || d.curr == currency || d.pdate > *key_date) continue;
-    // One rate per entry: its lines share the currency and the key date.
-    const double rate = fx_rate(state, d.curr, currency, *key_date);
+    auto [known, added] = rates.try_emplace(d.curr, 0.0);
+    if (added) known->second = fx_rate(state, d.curr, currency, *key_date);
+    const double rate = known->second;
     for (const Line& l : d.lines) {
       const GlAccount* acc = find_account(chart, l.gl);
       if (acc == nullptr || (acc->recon != "AR" && acc->recon != "AP")) continue;
