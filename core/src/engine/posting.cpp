@@ -183,13 +183,6 @@ bool consumes_commitment(const Company& co, const Line& l) {
   return co.fm_active && !l.commit.empty() && l.amt > 0;
 }
 
-const Company* company_of(const State& st, std::string_view code) {
-  for (const auto& c : st.companies) {
-    if (c.code == code) return &c;
-  }
-  return nullptr;
-}
-
 bool finite_line(const Line& l) {
   return std::isfinite(l.amt) && std::isfinite(l.amt_dc) && std::isfinite(l.qty);
 }
@@ -210,13 +203,7 @@ Line* largest_line(std::vector<Line>& lines) {
 }
 
 Result<std::string> post_document(State& state, JDoc e) {
-  const Company* co = nullptr;
-  for (const auto& c : state.companies) {
-    if (c.code == e.company) {
-      co = &c;
-      break;
-    }
-  }
+  const Company* co = find_company(std::as_const(state), e.company);
   if (!co) {
     return Err(
         fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e.company));
@@ -315,7 +302,7 @@ Result<std::string> post_document(State& state, JDoc e) {
 }
 
 void release_commitments(State& state, const JDoc& entry) {
-  const Company* co = company_of(state, entry.company);
+  const Company* co = find_company(std::as_const(state), entry.company);
   if (!co) return;
   for (const auto& l : entry.lines) {
     if (!consumes_commitment(*co, l)) continue;
