@@ -295,6 +295,69 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
   EXPECT_EQ(state.materials.back().map, 7.5);
 }
 
+// The closing transactions and funds management over the API, each by the role that runs it and
+// in the language its request asks for: a supplier paid by the payment run and the bank, a
+// customer dunned and collected, an accrual reversed, the valuation, and the budget with an
+// earmark consumed by a commitment; the availability report reads the client and leaves it.
+TEST_F(DispatchTest, ClosingAndFundsOverTheApi) {
+  const TxStep steps[] = {
+      {"AP_ACC", "BP", R"({"name":"Fornitore SpA","supp":true})", "en", "S",
+       "Business partner 10300001 created", true},
+      {"AP_ACC", "FB60",
+       R"({"bp":"10300001","tax":"V0","lines":[{"gl":"63000000","amt":"1.220,00","cc":"10101101"}]})",
+       "it", "S", "Documento 190000001 registrato nella società 1010", true},
+      {"AP_ACC", "F110", R"({"next_run":"2025-04-01"})", "it", "S",
+       "Proposta creata: 1 fornitori da pagare (esecuzione non effettuata)", true},
+      {"AP_ACC", "F110", R"({"next_run":"2025-04-01","execute":true})", "en", "S",
+       "Run F110: 1 payments for 1,220.00 posted", true},
+      {"GL_ACC", "FF67", R"({"lines":[{"amt":-1220}]})", "en", "S",
+       "Bank statement processed: 1 documents posted", true},
+      {"AR_ACC", "BP", R"({"name":"Cliente SpA","cust":true})", "en", "S",
+       "Business partner 10300002 created", true},
+      {"AR_ACC", "FB70",
+       R"({"bp":"10300002","tax":"A0","ref":"SO-1","lines":[{"gl":"41000000","amt":500}]})", "it",
+       "S", "Documento 180000001 registrato nella società 1010", true},
+      {"AR_ACC", "F150", R"({"run_date":"2025-04-15"})", "it", "S",
+       "Sollecito 1 eseguito: 1 lettere", true},
+      {"AR_ACC", "FF67", R"({"lines":[{"amt":"500,00","ref":"SO-1"}]})", "it", "S",
+       "Estratto conto elaborato: 1 documenti registrati", true},
+      {"AR_ACC", "BPCH", R"({"id":"10300002","pay_block":true})", "en", "S", "BP 10300002 changed",
+       true},
+      {"GL_ACC", "FBS1",
+       R"({"rev_date":"2025-04-01","lines":[{"gl":"63000000","amt":100,"cc":"10101101"},{"gl":"11001000","amt":100,"dc":"H"}]})",
+       "it", "S", "Documento 100000002 registrato nella società 1010", true},
+      {"GL_ACC", "F.81", R"({"key_date":"2025-04-30"})", "en", "S", "1 accruals reversed", true},
+      {"GL_ACC", "FB08", R"({"doc":"100000002"})", "en", "E",
+       "Document already reversed with 100000003", false},
+      {"GL_ACC", "FAGL_FCV", R"({"key_date":"2025-03-31"})", "it", "I", "0 righe selezionate",
+       true},
+      {"BUDGET", "FMBB", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":5000})", "it", "S",
+       "Documento di budget 50000001 registrato", true},
+      {"BUDGET", "FMX1", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":1000})", "en", "S",
+       "Earmarked funds 6000000001 posted", true},
+      {"BUDGET", "FMZ1", R"({"ref_doc":"6000000001","amount":400})", "it", "S",
+       "Impegno 6100000001 registrata", true},
+      {"BUDGET", "FMRP", "{}", "en", "I", "1 rows selected", false},
+      {"CFO", "FMRP", "{}", "it", "I", "1 righe selezionate", false},
+      {"CFO", "FMBB", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":1})", "it", "E",
+       "Nessuna autorizzazione per la transazione FMBB", false},
+  };
+  run_steps(steps);
+  EXPECT_EQ(state.dunning.size(), 1u);
+  EXPECT_TRUE(state.bps.back().pay_block);
+  // Paid and collected: the bank holds the receipt less the payment, nothing is in transit.
+  double bank = 0, transit = 0;
+  for (const JDoc& d : state.journal) {
+    for (const Line& l : d.lines) {
+      if (l.gl == "11001000") bank += l.amt;
+      if (l.gl == "11001010") transit += l.amt;
+    }
+  }
+  EXPECT_DOUBLE_EQ(bank, 500 - 1220);
+  EXPECT_DOUBLE_EQ(transit, 0);
+  EXPECT_EQ(state.commits.front().consumed, 400);
+}
+
 TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
   Response r = call("GET", "/api/export", as("ADMIN"));
   ASSERT_EQ(r.status, 200) << r.body;

@@ -66,4 +66,32 @@ TEST(Funds, ActualsFollowTheJournalAsItChanges) {
   EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 995);
 }
 
+// Every pair with budget in the year, in order, with the figures that budget_available gives.
+TEST(Funds, FiguresOfEveryBudgetedPairAtOnce) {
+  State st;
+  st.budget = {FmBudget{.fc = "FC02", .ci = "EXP", .year = 2025, .amt = 100.006},
+               FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 1000},
+               FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = -0.004},
+               FmBudget{.fc = "FC01", .ci = "AAA", .year = 2025, .amt = 0},
+               FmBudget{.fc = "FC09", .ci = "EXP", .year = 2024, .amt = 5}};
+  st.commits = {FmCommit{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 300, .consumed = 100},
+                FmCommit{.fc = "FC03", .ci = "EXP", .year = 2025, .amt = 300}};
+  st.journal = {posting(2025, "", 50.5), posting(2025, "", -0.5), posting(2025, "2L", 7),
+                posting(2024, "", 9)};
+  std::map<FundsPair, FundsFigures> f = budget_figures(st, 2025);
+  std::vector<FundsPair> pairs;
+  for (const auto& [pair, figures] : f) {
+    pairs.push_back(pair);
+    EXPECT_EQ(figures.available, budget_available(st, pair.first, pair.second, 2025));
+  }
+  EXPECT_EQ(pairs, (std::vector<FundsPair>{{"FC01", "AAA"}, {"FC01", "EXP"}, {"FC02", "EXP"}}));
+  const FundsFigures& exp = f.at({"FC01", "EXP"});
+  EXPECT_DOUBLE_EQ(exp.budget, 1000);
+  EXPECT_DOUBLE_EQ(exp.committed, 200);
+  EXPECT_DOUBLE_EQ(exp.actual, 50);
+  EXPECT_DOUBLE_EQ(exp.available, 750);
+  EXPECT_DOUBLE_EQ(f.at({"FC02", "EXP"}).budget, 100.01);
+  EXPECT_TRUE(budget_figures(st, 2023).empty());
+}
+
 }  // namespace

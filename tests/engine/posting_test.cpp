@@ -338,6 +338,34 @@ TEST(PostDocument, FundsControlConsumesCommitments) {
   ASSERT_TRUE(post_document(st, e)) << "a pair without budget is not controlled";
 }
 
+// What a posting consumed is given back by the same rule: debit lines naming a commitment, in a
+// company with funds management; the consumption never goes below 0.
+TEST(ReleaseCommitments, GivesBackWhatThePostingConsumed) {
+  State st = ledger();
+  st.commits.push_back(FmCommit{.id = "E2", .fc = "FC01", .ci = "EXP", .year = 2025, .amt = 50});
+  JDoc e =
+      entry({Line{.gl = "61000000", .amt = 30, .cc = "1102", .commit = "E1"},
+             Line{.gl = "61000000", .amt = 20, .cc = "1101", .commit = "E2"},
+             Line{.gl = "61000000", .amt = -5, .cc = "1101", .commit = "E2"}, ln("11001000", -45)});
+  e.company = "1020";
+  ASSERT_TRUE(post_document(st, e));
+  EXPECT_DOUBLE_EQ(st.commits[0].consumed, 30);
+  EXPECT_DOUBLE_EQ(st.commits[1].consumed, 20);
+  st.commits[1].consumed = 15;  // less than the entry took, however that came about
+  release_commitments(st, st.journal.back());
+  EXPECT_DOUBLE_EQ(st.commits[0].consumed, 0);
+  EXPECT_DOUBLE_EQ(st.commits[1].consumed, 0);
+
+  // Without funds management nothing was consumed, so nothing is given back.
+  st.commits[0].consumed = 10;
+  JDoc plain = st.journal.back();
+  plain.company = "1010";
+  release_commitments(st, plain);
+  plain.company = "9999";
+  release_commitments(st, plain);
+  EXPECT_DOUBLE_EQ(st.commits[0].consumed, 10);
+}
+
 TEST(PostDocumentHelpers, PeriodAndYearOfDate) {
   struct Case {
     const char* date;

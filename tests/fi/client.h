@@ -55,6 +55,22 @@ inline const State& with_partners() {
   return s;
 }
 
+// Posts an invoice of `gross` without tax, to the fixture's supplier (FB60) or customer (FB70),
+// and returns its number. `extra` adds or replaces parameters (company, dates, currency, ...).
+inline std::string invoice(State& s, std::string_view code, double gross,
+                           const json& extra = json::object()) {
+  const bool fb60 = code == "FB60";
+  json params = {
+      {"company", "1010"}, {"bp", fb60 ? kSupplier : kCustomer}, {"tax", fb60 ? "V0" : "A0"}};
+  params.update(extra);
+  json line = {{"gl", fb60 ? "63000000" : "41000000"}, {"amt", gross}};
+  if (fb60) line["cc"] = params["company"].get<std::string>() + "1101";
+  params["lines"] = json::array({line});
+  Result<TxResult> r = run(s, code, params);
+  if (!r) ADD_FAILURE() << r.error();
+  return s.journal.back().doc;
+}
+
 struct Refusal {
   const char* code;
   json params;

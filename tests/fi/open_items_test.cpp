@@ -54,6 +54,24 @@ TEST(OpenItems, PartnerLinesOnReconciliationAccountsThatAreNotCleared) {
   EXPECT_EQ(s.journal[1].lines[0].clr, "") << "the bank line is no item";
 }
 
+// The run over all partners finds each partner's items exactly as the search for one does.
+TEST(OpenItemsByPartner, EachPartnersItemsAsOpenItemsGivesThem) {
+  State s = client();
+  s.journal = {
+      fixture::entry(
+          "1010", "2025-01-10",
+          {{"21100000", -5, "", "", "S2"}, {"21100000", -7, "", "", "S1"}, {"61000000", 12}}),
+      fixture::entry("1010", "2025-01-11", {{"21100000", 3, "", "", "S1"}, {"11001000", -3}}),
+      fixture::entry("1010", "2025-01-12", {{"12100000", 4, "", "", "C1"}, {"41000000", -4}}),
+      fixture::entry("2010", "2025-01-13", {{"21100000", -1, "", "", "S3"}, {"11001000", 1}}),
+      fixture::entry("1010", "2025-01-14", {{"21110000", -1, "", "", "S4"}, {"11001000", 1}}),
+  };
+  const OpenItemsByPartner all = open_items_by_partner(s, "1010", "AP");
+  EXPECT_EQ(all, (OpenItemsByPartner{{"S1", {{0, 1}, {1, 0}}}, {"S2", {{0, 0}}}}));
+  for (const auto& [bp, items] : all) EXPECT_EQ(items, open_items(s, "1010", bp, "AP"));
+  EXPECT_EQ(open_items_by_partner(s, "1010", "AR"), (OpenItemsByPartner{{"C1", {{2, 0}}}}));
+}
+
 TEST(SetClearing, WritesEveryPositionAndOverwrites) {
   State s = client();
   s.journal = {fixture::entry(

@@ -8,24 +8,11 @@
 
 namespace {
 
+using fi_client::invoice;
 using fi_client::kCustomer;
 using fi_client::kSupplier;
 using fi_client::run;
 using nlohmann::json;
-
-// Posts an invoice of `gross` without tax and returns its number.
-std::string invoice(State& s, std::string_view code, double gross, const char* company = "1010") {
-  const bool fb60 = code == "FB60";
-  json line = {{"gl", fb60 ? "63000000" : "41000000"}, {"amt", gross}};
-  if (fb60) line["cc"] = std::string(company) + "1101";
-  Result<TxResult> r = run(s, code,
-                           {{"company", company},
-                            {"bp", fb60 ? kSupplier : kCustomer},
-                            {"tax", fb60 ? "V0" : "A0"},
-                            {"lines", json::array({line})}});
-  if (!r) ADD_FAILURE() << r.error();
-  return s.journal.back().doc;
-}
 
 // Clearing document and date of every line of the partner, in journal order.
 std::vector<std::pair<std::string, std::string>> clearings(const State& s, std::string_view bp) {
@@ -105,7 +92,7 @@ TEST(F53, SelectsTheNamedDocuments) {
   State base = fi_client::with_partners();
   std::vector<std::string> inv;
   for (double g : {100.0, 200.0, 300.0, 400.0}) inv.push_back(invoice(base, "FB60", g));
-  invoice(base, "FB60", 50, "1710");
+  invoice(base, "FB60", 50, {{"company", "1710"}});
   struct Case {
     std::string docs;
     std::vector<std::string> cleared;  // empty: refused

@@ -59,8 +59,9 @@ const State& seeded() {
 
 // The codes whose handlers exist and change the client, picked by the first byte.
 constexpr std::string_view kCodes[] = {
-    "FB50",  "FB50L", "BP",   "FS00", "SU01", "FB60", "FB70", "F-53",  "F-28",  "OB52", "MM01",
-    "ME51N", "ME21N", "MIGO", "MIRO", "MRBR", "VA01", "VKM1", "VL01N", "VL02N", "VF01", "VF11"};
+    "FB50",  "FB50L", "BP",   "FS00", "SU01", "FB60", "FB70", "F-53",     "F-28",  "OB52", "MM01",
+    "ME51N", "ME21N", "MIGO", "MIRO", "MRBR", "VA01", "VKM1", "VL01N",    "VL02N", "VF01", "VF11",
+    "FBS1",  "F.81",  "FB08", "BPCH", "F110", "F150", "FF67", "FAGL_FCV", "FMBB",  "FMX1", "FMZ1"};
 
 }  // namespace
 

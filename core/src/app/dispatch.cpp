@@ -8,14 +8,23 @@
 #include "admin/users.h"
 #include "co/plan_actual.h"
 #include "fi/balances.h"
+#include "fi/bank_statement.h"
 #include "fi/consolidation.h"
+#include "fi/currency_valuation.h"
+#include "fi/dunning.h"
 #include "fi/gl_documents.h"
 #include "fi/invoices.h"
 #include "fi/line_items.h"
 #include "fi/master_data.h"
+#include "fi/partner_change.h"
+#include "fi/payment_run.h"
 #include "fi/payments.h"
 #include "fi/periods.h"
+#include "fi/reversals.h"
 #include "fi/statements.h"
+#include "fm/availability.h"
+#include "fm/budget.h"
+#include "fm/commitments.h"
 #include "mm/goods_movements.h"
 #include "mm/invoice_verification.h"
 #include "mm/materials.h"
@@ -32,25 +41,25 @@ constexpr DispatchRow kDispatch[] = {
     {"FS00", tx_fs00, nullptr, ""},
     {"FB50", tx_fb50, nullptr, ""},
     {"FB50L", tx_fb50, nullptr, "L"},
-    {"FBS1", nullptr, nullptr, ""},                // fi: tx_fbs1
-    {"F.81", nullptr, nullptr, ""},                // fi: tx_f_81
-    {"FB08", nullptr, nullptr, ""},                // fi: tx_fb08
+    {"FBS1", tx_fbs1, nullptr, ""},
+    {"F.81", tx_f_81, nullptr, ""},
+    {"FB08", tx_fb08, nullptr, ""},
     {"FB03", nullptr, tx_fb03, ""},
     {"FBL3N", nullptr, tx_fbl3n, "GL"},
     {"FAGLB03", nullptr, tx_faglb03, ""},
     {"F.01", nullptr, tx_f_01, ""},
     {"BP", tx_bp, nullptr, ""},
-    {"BPCH", nullptr, nullptr, ""},                // fi: tx_bpch
+    {"BPCH", tx_bpch, nullptr, ""},
     {"FB60", tx_fb60, nullptr, "AP"},
     {"F-53", tx_f_53, nullptr, "AP"},
-    {"F110", nullptr, nullptr, ""},                // fi: tx_f110
+    {"F110", tx_f110, nullptr, ""},
     {"FBL1N", nullptr, tx_fbl3n, "AP"},
     {"FB70", tx_fb60, nullptr, "AR"},
     {"F-28", tx_f_53, nullptr, "AR"},
-    {"F150", nullptr, nullptr, ""},                // fi: tx_f150
+    {"F150", tx_f150, nullptr, ""},
     {"FBL5N", nullptr, tx_fbl3n, "AR"},
     {"UKM_BP", nullptr, tx_ukm_bp, ""},
-    {"FF67", nullptr, nullptr, ""},                // fi: tx_ff67
+    {"FF67", tx_ff67, nullptr, ""},
     {"FF7A", nullptr, nullptr, ""},                // reports: tx_ff7a
     {"AS01", nullptr, nullptr, ""},                // aa: tx_as01
     {"F-90", nullptr, nullptr, ""},                // aa: tx_f_90
@@ -61,7 +70,7 @@ constexpr DispatchRow kDispatch[] = {
     {"AW01N", nullptr, nullptr, ""},               // reports: tx_aw01n
     {"AR02", nullptr, nullptr, ""},                // reports: tx_ar02
     {"OB52", tx_ob52, nullptr, ""},
-    {"FAGL_FCV", nullptr, nullptr, ""},            // fi: tx_fagl_fcv
+    {"FAGL_FCV", tx_fagl_fcv, nullptr, ""},
     {"FAGLGVTR", nullptr, tx_faglgvtr, ""},
     {"KS01", nullptr, nullptr, ""},                // co: tx_ks01
     {"KL01", nullptr, nullptr, ""},                // co: tx_kl01
@@ -100,10 +109,10 @@ constexpr DispatchRow kDispatch[] = {
     {"CO01", nullptr, nullptr, ""},                // pp: tx_co01
     {"CO11N", nullptr, nullptr, ""},               // pp: tx_co11n
     {"COOIS", nullptr, nullptr, ""},               // pp: tx_coois
-    {"FMBB", nullptr, nullptr, ""},                // fm: tx_fmbb
-    {"FMX1", nullptr, nullptr, "PREN"},            // fm: tx_fmx1
-    {"FMZ1", nullptr, nullptr, "IMP"},             // fm: tx_fmx1
-    {"FMRP", nullptr, nullptr, ""},                // fm: tx_fmrp
+    {"FMBB", tx_fmbb, nullptr, ""},
+    {"FMX1", tx_fmx1, nullptr, "PREN"},
+    {"FMZ1", tx_fmx1, nullptr, "IMP"},
+    {"FMRP", nullptr, tx_fmrp, ""},
     {"PA30", nullptr, nullptr, ""},                // hr: tx_pa30
     {"PC00", nullptr, nullptr, ""},                // hr: tx_pc00
     {"PA20", nullptr, nullptr, ""},                // hr: tx_pa20

@@ -96,6 +96,13 @@ double memo_actuals(const State& state, std::string_view fc, std::string_view ci
   auto it = m.sums.find(PairKey{std::string(fc), std::string(ci), year});
   return it == m.sums.end() ? 0.0 : it->second;
 }
+
+// The one rounding of the rule: each sum in cents, then their difference.
+FundsFigures figures_of(double budget, double committed, double actual) {
+  FundsFigures f{round_cents(budget), round_cents(committed), round_cents(actual), 0.0};
+  f.available = round_cents(f.budget - f.committed - f.actual);
+  return f;
+}
 }  // namespace
 
 double budget_available(const State& state, std::string_view fc, std::string_view ci,
@@ -111,5 +118,29 @@ double budget_available(const State& state, std::string_view fc, std::string_vie
   // Lines without funds fields are not indexed; an empty pair is rare and summed directly.
   double actual = fc.empty() || ci.empty() ? scan_actuals(state, fc, ci, year)
                                            : memo_actuals(state, fc, ci, year);
-  return round_cents(round_cents(budget) - round_cents(committed) - round_cents(actual));
+  return figures_of(budget, committed, actual).available;
+}
+
+std::map<FundsPair, FundsFigures> budget_figures(const State& state, int32_t year) {
+  // The raw sums first, added in list order as budget_available adds them.
+  std::map<FundsPair, FundsFigures> sums;
+  for (const FmBudget& b : state.budget) {
+    if (b.year == year) sums[{b.fc, b.ci}].budget += b.amt;
+  }
+  auto pair_of = [&](const std::string& fc, const std::string& ci) -> FundsFigures* {
+    auto it = sums.find(FundsPair(fc, ci));
+    return it == sums.end() ? nullptr : &it->second;
+  };
+  for (const FmCommit& c : state.commits) {
+    if (c.year != year) continue;
+    if (FundsFigures* f = pair_of(c.fc, c.ci)) f->committed += commit_open_amount(c);
+  }
+  for (const JDoc& d : state.journal) {
+    if (d.year != year || !d.ledger.empty()) continue;
+    for (const Line& l : d.lines) {
+      if (FundsFigures* f = pair_of(l.fc, l.ci)) f->actual += l.amt;
+    }
+  }
+  for (auto& [pair, f] : sums) f = figures_of(f.budget, f.committed, f.actual);
+  return sums;
 }

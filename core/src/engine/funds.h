@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 
 struct State;
 struct FmCommit;
@@ -17,3 +20,17 @@ double commit_open_amount(const FmCommit& c);
 // result again. Actuals are the journal lines of entries posted to all ledgers (ledger ""), of
 // every sign, so a reversal cancels its original.
 double budget_available(const State& state, std::string_view fc, std::string_view ci, int32_t year);
+
+// The terms of that computation for one pair and year, each in cents.
+struct FundsFigures {
+  double budget = 0.0;     // the sum of its budget records
+  double committed = 0.0;  // the open amounts of its earmarks and commitments
+  double actual = 0.0;     // its journal lines in entries posted to all ledgers
+  double available = 0.0;  // budget - committed - actual
+};
+using FundsPair = std::pair<std::string, std::string>;  // funds center, commitment item
+
+// The figures of every pair that has a budget record in the year, in byte order of funds center
+// and then commitment item. Each list is read once, so a report over all pairs costs one pass
+// over the journal; every figure equals what budget_available computes for its pair.
+std::map<FundsPair, FundsFigures> budget_figures(const State& state, int32_t year);

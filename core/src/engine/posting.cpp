@@ -1,5 +1,6 @@
 #include "engine/posting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -177,6 +178,11 @@ Result<void> check_availability(const State& st, const JDoc& e) {
   return {};
 }
 
+// Only a company with funds management consumes commitments, and only by its debit lines.
+bool consumes_commitment(const Company& co, const Line& l) {
+  return co.fm_active && !l.commit.empty() && l.amt > 0;
+}
+
 bool finite_line(const Line& l) {
   return std::isfinite(l.amt) && std::isfinite(l.amt_dc) && std::isfinite(l.qty);
 }
@@ -197,13 +203,7 @@ Line* largest_line(std::vector<Line>& lines) {
 }
 
 Result<std::string> post_document(State& state, JDoc e) {
-  const Company* co = nullptr;
-  for (const auto& c : state.companies) {
-    if (c.code == e.company) {
-      co = &c;
-      break;
-    }
-  }
+  const Company* co = find_company(std::as_const(state), e.company);
   if (!co) {
     return Err(
         fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e.company));
@@ -287,7 +287,7 @@ Result<std::string> post_document(State& state, JDoc e) {
   if (co->fm_active) {
     if (auto r = check_availability(state, e); !r) return Err(r.error());
     for (const auto& l : e.lines) {
-      if (l.commit.empty() || !(l.amt > 0)) continue;
+      if (!consumes_commitment(*co, l)) continue;
       if (FmCommit* c = find_commit(state.commits, l.commit)) {
         c->consumed = round_cents(c->consumed + l.amt);
       }
@@ -299,4 +299,15 @@ Result<std::string> post_document(State& state, JDoc e) {
   std::string doc = e.doc;
   state.journal.push_back(std::move(e));
   return doc;
+}
+
+void release_commitments(State& state, const JDoc& entry) {
+  const Company* co = find_company(std::as_const(state), entry.company);
+  if (!co) return;
+  for (const auto& l : entry.lines) {
+    if (!consumes_commitment(*co, l)) continue;
+    if (FmCommit* c = find_commit(state.commits, l.commit)) {
+      c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
+    }
+  }
 }

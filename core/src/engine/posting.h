@@ -25,6 +25,11 @@
 // as company "/" number. What the entry held in `doc` and `year` is overwritten.
 Result<std::string> post_document(State& state, JDoc entry);
 
+// Gives back what posting `entry` consumed of the commitments its lines name, as a reversal of the
+// entry must: the consumption is taken back (never below 0) by the same rule that made it, so the
+// commitment holds again what the reversed invoice had used of it.
+void release_commitments(State& state, const JDoc& entry);
+
 // Year * 100 + month: the first four characters and characters six and seven, each 0 when it is
 // not a number, so "2025-3-15" gives 202500 and matches no ordinary period.
 int32_t period_key(std::string_view date);

@@ -118,3 +118,10 @@ TxResult posted_result(std::string_view company, std::string_view doc,
   r = with_doc_link(std::move(r), "JE", entry_ref(company, doc));
   return with_calc(std::move(r), std::move(calc));
 }
+
+Line amount_line(std::string_view gl, double amt) {
+  Line l = empty_line();
+  l.gl = gl;
+  l.amt = amt;
+  return l;
+}

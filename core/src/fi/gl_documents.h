@@ -27,6 +27,11 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
 // accruals that post through it) and "L" for FB50L, the ledger form, which reads "ledger".
 Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 
+// A line of `gl` with `amt` in company currency and nothing else: the engine converts it and
+// completes what the account needs. The automatic entries (payment run, bank statement,
+// valuation) are built of such lines.
+Line amount_line(std::string_view gl, double amt);
+
 // What an entry posted by one of the entry transactions answers: "Document {} was posted in
 // company code {}", the entry's "JE" link and the calculation lines.
 TxResult posted_result(std::string_view company, std::string_view doc,

@@ -17,6 +17,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +35,12 @@ struct ItemPos {
 // journal order and, within an entry, line order. Debit and credit lines both count.
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind);
+
+// Every partner's open items of `kind` in the company, each list as open_items gives it: for the
+// runs over all partners, which so read the journal once instead of once per partner.
+using OpenItemsByPartner = std::map<std::string, std::vector<ItemPos>, std::less<>>;
+OpenItemsByPartner open_items_by_partner(const State& state, std::string_view company,
+                                         std::string_view kind);
 
 // The lines of one entry that carry a partner and are not cleared: what a clearing document
 // marks of itself, and what a reversal clears of the entry it reverses.

@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "fi/open_items.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
@@ -18,8 +19,6 @@
 #include "util/text.h"
 
 namespace {
-
-constexpr std::string_view kBankAccount = "11001000";
 
 struct PaymentSide {
   bool outgoing;
@@ -82,7 +81,7 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (auto b = get_bp(std::as_const(state.bps), *bp); !b) return Err(b.error());
   }
   std::string bank = json_text(params, "bank");
-  if (bank.empty()) bank = kBankAccount;
+  if (bank.empty()) bank = account::kBank;
 
   const std::vector<ItemPos> items =
       select_items(state, open_items(state, entry.company, *bp, side.kind),

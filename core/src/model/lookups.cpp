@@ -184,6 +184,9 @@ FmCommit* find_commit(std::vector<FmCommit>& commits, std::string_view id) {
 const FmCommit* find_commit(const std::vector<FmCommit>& commits, std::string_view id) {
   return first_with_id(commits, id);
 }
+const FundsCenter* find_funds_center(const std::vector<FundsCenter>& fcs, std::string_view id) {
+  return first_with_id(fcs, id);
+}
 
 JDoc* find_doc(std::vector<JDoc>& journal, std::string_view company, std::string_view doc,
                int32_t year) {
@@ -328,6 +331,12 @@ std::string add_days(std::string_view date, int64_t days) {
   out.push_back('-');
   append_padded(out, r.day, 2);
   return out;
+}
+
+int64_t day_number(std::string_view date) {
+  Result<DateParts> p = parse_date(date);
+  if (!p) return 0;
+  return days_from_civil(clamp64(p->year, kYearLimit), p->month, p->day);
 }
 
 Line empty_line() { return Line{}; }

@@ -66,6 +66,7 @@ Order* find_order(std::vector<Order>& orders, std::string_view id);
 const Order* find_order(const std::vector<Order>& orders, std::string_view id);
 FmCommit* find_commit(std::vector<FmCommit>& commits, std::string_view id);
 const FmCommit* find_commit(const std::vector<FmCommit>& commits, std::string_view id);
+const FundsCenter* find_funds_center(const std::vector<FundsCenter>& fcs, std::string_view id);
 // Year 0 matches an entry of that company and number in any year.
 JDoc* find_doc(std::vector<JDoc>& journal, std::string_view company, std::string_view doc,
                int32_t year);
@@ -99,5 +100,7 @@ std::string add_days(std::string_view date, int64_t days);
 // The days from 1970-01-01 to that date on the same calendar; the day may run past the month's
 // end. Exact for years within a trillion of year 0.
 int64_t days_from_civil(int64_t year, int64_t month, int64_t day);
+// The days from 1970-01-01 to the date, on the same calendar; 0 for a text that is not a date.
+int64_t day_number(std::string_view date);
 
 Line empty_line();

@@ -27,6 +27,10 @@ bool read_int64(std::string_view s, int64_t& out) {
 }
 }  // namespace
 
+bool has_param(const nlohmann::json& params, std::string_view key) {
+  return field(params, key) != nullptr;
+}
+
 std::string json_text(const nlohmann::json& params, std::string_view key) {
   const nlohmann::json* v = field(params, key);
   if (!v) return {};

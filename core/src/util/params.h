@@ -25,6 +25,9 @@ struct DateParts {
   int64_t day = 0;
 };
 
+// Whether the request gives the field at all: present and not null. For the fields whose absence
+// means "leave as it is" while an empty or false value means "change to that".
+bool has_param(const nlohmann::json& params, std::string_view key);
 std::string json_text(const nlohmann::json& params, std::string_view key);
 // The field's text, `def` when it is empty.
 std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def);

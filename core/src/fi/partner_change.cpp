@@ -1,0 +1,33 @@
+#include "fi/partner_change.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model/lookups.h"
+#include "model/state.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  Result<std::string> id = required_param(params, "id", "BP");
+  if (!id) return Err(id.error());
+  // The change names the partner by the short word of its own form, not the lookup's.
+  Result<Bp*> found = get_bp(ctx.state.bps, *id);
+  if (!found) return Err(fill(lang_text("BP {} non esiste", "BP {} does not exist"), *id));
+  Bp* bp = *found;
+
+  if (std::string name = json_text(params, "name"); !name.empty()) bp->name = std::move(name);
+  if (std::string city = json_text(params, "city"); !city.empty()) bp->city = std::move(city);
+  if (has_param(params, "blocked")) bp->blocked = json_flag(params, "blocked");
+  if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
+  // Terms of 0 days or fewer are no terms: they leave the partner's as they were.
+  if (number_param(params, "terms") > 0) bp->terms = json_int(params, "terms");
+  if (!json_text(params, "credit_limit").empty()) {
+    bp->credit_limit = number_param(params, "credit_limit");
+  }
+  if (json_flag(params, "add_cust")) bp->cust = true;
+  if (json_flag(params, "add_supp")) bp->supp = true;
+
+  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), *id));
+  return with_doc_link(std::move(r), "BP", *id);
+}

@@ -1,0 +1,145 @@
+#include "fi/dunning.h"
+
+#include <gtest/gtest.h>
+
+#include "fi/client.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using fi_client::invoice;
+using fi_client::kCustomer;
+using fi_client::kSupplier;
+using fi_client::run;
+using nlohmann::json;
+
+// A customer invoice due on `due`.
+std::string due_on(State& s, double gross, const char* due, const std::string& bp = kCustomer) {
+  std::string doc = invoice(s, "FB70", gross, {{"bp", bp}});
+  s.journal.back().lines[0].due = due;
+  return doc;
+}
+
+// The level and charge follow the oldest overdue item; an item due on the run date is not overdue.
+TEST(F150, LevelAndChargeByTheDaysOverdue) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* due;
+    int64_t days;
+    int32_t level;  // 0: no letter
+    double charge;
+  };
+  const Case cases[] = {
+      {"2025-03-31", 0, 0, 0},   {"2025-03-30", 1, 1, 0},   {"2025-03-17", 14, 1, 0},
+      {"2025-03-16", 15, 2, 10}, {"2025-03-01", 30, 2, 10}, {"2025-02-28", 31, 3, 25},
+      {"", 20178, 3, 25},        {"later", 20178, 3, 25},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    s.bps[1].dun_level = 7;
+    const std::string doc = due_on(s, 100, c.due);
+    Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
+    ASSERT_TRUE(r) << c.due << ": " << r.error();
+    if (c.level == 0) {
+      EXPECT_EQ(r->message, "Dunning run 1 executed: 0 letters") << c.due;
+      EXPECT_TRUE(s.dunning.empty());
+      EXPECT_EQ(s.bps[1].dun_level, 7) << "the level of the last letter stays";
+      continue;
+    }
+    EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters") << c.due;
+    EXPECT_EQ(r->tables.at(0).rows, (std::vector<json>{{{"cust", kCustomer},
+                                                        {"name", "Cliente Uno"},
+                                                        {"items", 1},
+                                                        {"days", c.days},
+                                                        {"level", c.level},
+                                                        {"amt", 100.0},
+                                                        {"fee", c.charge}}}))
+        << c.due;
+    EXPECT_EQ(s.bps[1].dun_level, c.level) << c.due;
+    EXPECT_EQ(s.dunning,
+              (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, c.level, 100, {doc}}}))
+        << c.due;
+  }
+}
+
+// One letter per customer for the sum of its overdue debits; credits, cleared items, other
+// companies and suppliers are left out. Each run dunns afresh under its own number.
+TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  ASSERT_TRUE(run(s, "BP", {{"name", "Cliente Due"}, {"cust", true}, {"supp", true}}));
+  const std::string other = s.bps.back().id;
+  const std::string old_item = due_on(s, 400, "2025-02-01");
+  const std::string recent = due_on(s, 50.25, "2025-03-25");
+  due_on(s, 70, "2025-03-01", other);
+  ASSERT_TRUE(run(s, "F-28", {{"bp", other}, {"docs", s.journal.back().doc}}));
+  ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"amount", 10}, {"docs", recent}}));
+  s.journal.back().lines[1].due = "2025-01-01";  // an old payment on account: a credit
+  invoice(s, "FB70", 900, {{"company", "1710"}});
+  s.journal.back().lines[0].due = "2025-01-01";
+  invoice(s, "FB60", 300);
+  s.journal.back().lines[0].due = "2025-01-01";
+
+  Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'S');
+  EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters");
+  EXPECT_TRUE(r->docs.empty());
+  const ReportTable& t = r->tables.at(0);
+  EXPECT_EQ(t.title, "Dunning notices of 2025-03-31");
+  EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"cust", "Cliente/Customer", 's'},
+                                            {"name", "Nome/Name", 's'},
+                                            {"items", "Partite/Items", 'n'},
+                                            {"days", "Max gg ritardo/Max days overdue", 'n'},
+                                            {"level", "Livello/Level", 'n'},
+                                            {"amt", "Scaduto/Overdue", 'a'},
+                                            {"fee", "Spese/Charges", 'a'}}));
+  EXPECT_EQ(t.rows.at(0)["items"], 2);
+  EXPECT_EQ(t.rows.at(0)["days"], 58);
+  EXPECT_EQ(t.rows.at(0)["amt"], 450.25);
+  EXPECT_EQ(r->calc, (std::vector<std::string>{
+                         "Dunning procedure: level 1 = 1-14 days overdue, level 2 = 15-30 days "
+                         "(charge 10), level 3 = over 30 days (charge 25). Level is stored in the "
+                         "BP."}));
+  EXPECT_EQ(
+      s.dunning,
+      (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, 3, 450.25, {old_item, recent}}}));
+  EXPECT_EQ(s.bps[1].dun_level, 3);
+  EXPECT_EQ(s.bps[0].dun_level, 0) << kSupplier << " is no customer";
+
+  Result<TxResult> next = run(s, "F150", {{"run_date", "2025-03-31"}, {"company", "1710"}});
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(next->message, "Dunning run 2 executed: 1 letters");
+  EXPECT_EQ(s.dunning.size(), 2u);
+  Result<TxResult> none = run(s, "F150", {{"company", "9999"}});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->message, "Dunning run 3 executed: 0 letters");
+}
+
+TEST(F150, APartnerListedTwiceGetsOneLetter) {
+  State s = fi_client::with_partners();
+  due_on(s, 100, "2025-03-01");
+  s.bps.push_back(s.bps[1]);
+  ASSERT_TRUE(run(s, "F150", json::object()));
+  EXPECT_EQ(s.dunning.size(), 1u);
+}
+
+TEST(F150, RefusalAndItalianTexts) {
+  LangScope en(Lang::en);
+  fi_client::expect_refusals(
+      fi_client::with_partners(),
+      {{"F150", {{"run_date", "31.03.2025"}}, "Invalid date '31.03.2025' (format YYYY-MM-DD)"}});
+  LangScope it(Lang::it);
+  State s = fi_client::with_partners();
+  due_on(s, 100, "2025-03-01");
+  Result<TxResult> r = run(s, "F150", json::object());
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->message, "Sollecito 1 eseguito: 1 lettere");
+  EXPECT_EQ(r->tables.at(0).title, "Solleciti del 2025-03-15");
+  EXPECT_EQ(r->tables.at(0).rows.at(0)["days"], 14);
+  EXPECT_EQ(r->calc.at(0),
+            "Procedura di sollecito: livello 1 = scaduto 1-14 gg, livello 2 = 15-30 gg (spese 10), "
+            "livello 3 = oltre 30 gg (spese 25). Il livello viene salvato nel BP.");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "fi/partner_change.h"
+
+#include <gtest/gtest.h>
+
+#include "fi/client.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using fi_client::kCustomer;
+using fi_client::run;
+using nlohmann::json;
+
+// The customer of the fixture, blocked for payment and posting, with terms 30 and a limit of 5000.
+State client() {
+  State s = fi_client::with_partners();
+  Bp& b = s.bps[1];
+  b.blocked = true;
+  b.pay_block = true;
+  b.credit_limit = 5000;
+  return s;
+}
+
+// Each field changes only when the request gives it; the other fields keep their values.
+TEST(Bpch, ChangesWhatTheRequestGives) {
+  LangScope en(Lang::en);
+  struct Case {
+    json params;
+    void (*expect)(Bp& b);  // turns the fixture's partner into the expected one
+  };
+  const Case cases[] = {
+      {json::object(), [](Bp&) {}},
+      {{{"name", "Cliente Due"}, {"city", "Torino"}},
+       [](Bp& b) {
+         b.name = "Cliente Due";
+         b.city = "Torino";
+       }},
+      {{{"name", ""}, {"city", "  "}}, [](Bp&) {}},
+      {{{"blocked", false}}, [](Bp& b) { b.blocked = false; }},
+      {{{"pay_block", "0"}, {"blocked", nullptr}}, [](Bp& b) { b.pay_block = false; }},
+      {{{"terms", 45.9}}, [](Bp& b) { b.terms = 45; }},
+      {{{"terms", "60"}}, [](Bp& b) { b.terms = 60; }},
+      {{{"terms", 0}}, [](Bp&) {}},
+      {{{"terms", -5}}, [](Bp&) {}},
+      {{{"terms", true}}, [](Bp&) {}},
+      {{{"credit_limit", 0}}, [](Bp& b) { b.credit_limit = 0; }},
+      {{{"credit_limit", ""}}, [](Bp&) {}},
+      {{{"credit_limit", "10.000,50"}}, [](Bp& b) { b.credit_limit = 10000.5; }},
+      {{{"credit_limit", -1}}, [](Bp& b) { b.credit_limit = -1; }},
+      {{{"add_supp", true}}, [](Bp& b) { b.supp = true; }},
+      {{{"add_cust", false}, {"add_supp", "x"}}, [](Bp& b) { b.supp = true; }},
+  };
+  for (const Case& c : cases) {
+    State s = client();
+    json params = c.params;
+    params["id"] = kCustomer;
+    Result<TxResult> r = run(s, "BPCH", params);
+    ASSERT_TRUE(r) << c.params << ": " << r.error();
+    EXPECT_EQ(r->type, 'S');
+    EXPECT_EQ(r->message, "BP 10300002 changed");
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BP", kCustomer}}));
+    State expected = client();
+    c.expect(expected.bps[1]);
+    EXPECT_EQ(s, expected) << c.params;
+  }
+}
+
+// A role is added, never taken away.
+TEST(Bpch, NeverRemovesARole) {
+  State s = client();
+  ASSERT_TRUE(run(s, "BPCH", {{"id", kCustomer}, {"add_supp", true}}));
+  ASSERT_TRUE(run(s, "BPCH", {{"id", kCustomer}, {"add_supp", false}, {"add_cust", false}}));
+  EXPECT_TRUE(s.bps[1].cust);
+  EXPECT_TRUE(s.bps[1].supp);
+}
+
+TEST(Bpch, Refusals) {
+  LangScope en(Lang::en);
+  fi_client::expect_refusals(client(),
+                             {
+                                 {"BPCH", {{"name", "X"}}, "Fill in required entry field 'BP'"},
+                                 {"BPCH", {{"id", "4711"}}, "BP 4711 does not exist"},
+                                 {"BPCH", {{"id", "10300002x"}}, "BP 10300002x does not exist"},
+                             });
+  State s = client();
+  s.bps[1].id = "C1";
+  EXPECT_EQ(run(s, "BPCH", {{"id", "c1"}}).error(), "BP c1 does not exist");
+  LangScope it(Lang::it);
+  EXPECT_EQ(run(s, "BPCH", {{"id", "4711"}}).error(), "BP 4711 non esiste");
+  Result<TxResult> r = run(s, "BPCH", {{"id", "C1"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->message, "BP C1 modificato");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "fi/reversals.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/funds.h"
+#include "fi/client.h"
+#include "fi/open_items.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using fi_client::invoice;
+using fi_client::kSupplier;
+using fi_client::kToday;
+using fi_client::run;
+using nlohmann::json;
+
+// Rent paid from the bank, as FB50 and FBS1 take it.
+json rent(double amount) {
+  return json::array({{{"gl", "63000000"}, {"amt", amount}, {"dc", "S"}, {"cc", "10101101"}},
+                      {{"gl", "11001000"}, {"amt", amount}, {"dc", "H"}}});
+}
+
+json accrual(const char* company, const char* pdate, const char* rev_date, double amount = 100) {
+  json lines = rent(amount);
+  lines[0]["cc"] = std::string(company) + "1101";
+  return {{"company", company}, {"pdate", pdate}, {"rev_date", rev_date}, {"lines", lines}};
+}
+
+TEST(Fbs1, PostsLikeFb50AndMarksTheReversalDate) {
+  LangScope en(Lang::en);
+  State s = fi_client::seeded();
+  // The reversal date may lie before the posting date.
+  for (const char* rev_date : {"2025-04-01", "2025-01-01"}) {
+    Result<TxResult> r = run(s, "FBS1", accrual("1010", "2025-03-31", rev_date, 250));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->type, 'S');
+    EXPECT_EQ(r->message, "Document " + s.journal.back().doc + " was posted in company code 1010");
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + s.journal.back().doc}}));
+    EXPECT_EQ(r->calc,
+              (std::vector<std::string>{
+                  "Total debit = 250.00, total credit = 250.00 → balance 0.00",
+                  std::string("Accrual document: will be reversed by F.81 on ") + rev_date}));
+    const JDoc& d = s.journal.back();
+    EXPECT_EQ(d.typ, "SA");
+    EXPECT_EQ(d.src, "FBS1");
+    EXPECT_EQ(d.rev_date, rev_date);
+    EXPECT_EQ(d.pdate, "2025-03-31");
+  }
+}
+
+TEST(Fbs1, RefusalsPostNothing) {
+  LangScope en(Lang::en);
+  json no_date = accrual("1010", "2025-03-31", "");
+  no_date.erase("rev_date");
+  json unbalanced = accrual("1010", "2025-03-31", "2025-04-01");
+  unbalanced["lines"][1]["amt"] = 99;
+  fi_client::expect_refusals(
+      fi_client::seeded(),
+      {
+          {"FBS1", no_date, "Fill in required entry field 'Data storno'"},
+          {"FBS1", accrual("1010", "2025-03-31", "2025-13-01"), "Data non valida '2025-13-01'"},
+          {"FBS1", accrual("1010", "2025-03-31", "1 April"),
+           "Invalid date '1 April' (format YYYY-MM-DD)"},
+          {"FBS1", unbalanced,
+           "Balance in transaction currency is not zero: 1.00 (debit ≠ credit)"},
+      });
+  LangScope it(Lang::it);
+  State s = fi_client::seeded();
+  EXPECT_EQ(run(s, "FBS1", no_date).error(),
+            "Inserire un valore nel campo obbligatorio 'Data storno'");
+}
+
+// Accruals of every company are reversed, each on its own reversal date; one reversed already,
+// one not yet due, and an entry that is no accrual stay as they are.
+TEST(F81, ReversesTheDueAccrualsOnTheirOwnDates) {
+  LangScope en(Lang::en);
+  State s = fi_client::seeded();
+  ASSERT_TRUE(run(s, "FBS1", accrual("1010", "2025-03-31", "2025-04-01")));
+  ASSERT_TRUE(run(s, "FBS1", accrual("1710", "2025-03-31", "2025-04-02")));
+  ASSERT_TRUE(run(s, "FBS1", accrual("1010", "2025-03-31", "2025-04-03")));
+  ASSERT_TRUE(run(s, "FB08", {{"doc", s.journal.back().doc}}));
+  ASSERT_TRUE(run(s, "FBS1", accrual("1010", "2025-04-30", "2025-05-01")));
+  ASSERT_TRUE(run(s, "FB50", {{"lines", rent(5)}}));
+
+  State before = s;
+  Result<TxResult> none = run(s, "F.81", {{"key_date", "2025-03-31"}});
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_EQ(none->message, "0 accruals reversed");
+  EXPECT_TRUE(none->docs.empty());
+  EXPECT_EQ(s, before);
+
+  Result<TxResult> r = run(s, "F.81", {{"key_date", "2025-04-30"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'S');
+  EXPECT_EQ(r->message, "2 accruals reversed");
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000006"}, {"JE", "1710/100000002"}}));
+  EXPECT_TRUE(r->calc.empty());
+  const JDoc& first = s.journal.at(s.journal.size() - 2);
+  EXPECT_EQ(first.rev_of, "100000001");
+  EXPECT_EQ(first.pdate, "2025-04-01");
+  EXPECT_EQ(s.journal.back().rev_of, "100000001");
+  EXPECT_EQ(s.journal.back().company, "1710");
+  EXPECT_EQ(s.journal.back().pdate, "2025-04-02");
+
+  // Every accrual that was due is reversed now; the next run finds nothing.
+  Result<TxResult> again = run(s, "F.81", {{"key_date", "2025-04-30"}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->message, "0 accruals reversed");
+}
+
+TEST(F81, RefusalsChangeNothing) {
+  LangScope en(Lang::en);
+  State s = fi_client::seeded();
+  ASSERT_TRUE(run(s, "FBS1", accrual("1010", "2025-12-31", "2026-01-01")));
+  fi_client::expect_refusals(
+      s, {
+             {"F.81", {{"key_date", "2025-02-30x"}}, "Data non valida '2025-02-30x'"},
+             {"F.81",
+              {{"key_date", "2026-01-31"}},
+              "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+         });
+  LangScope it(Lang::it);
+  Result<TxResult> r = run(s, "F.81", {{"key_date", "2025-12-31"}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->message, "0 ratei stornati");
+}
+
+// The reversal mirrors the entry in both currencies, numbered in its document type, and clears
+// the open partner items of both against each other.
+TEST(Fb08, MirrorsTheEntryAndClearsItsOpenItems) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string inv = invoice(s, "FB60", 1220, {{"curr", "USD"}, {"ref", "INV-9"}});
+  const JDoc original = s.journal.back();
+  Result<TxResult> r = run(s, "FB08", {{"doc", inv}, {"pdate", "2025-03-20"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'S');
+  EXPECT_EQ(r->message, "Document 190000001 reversed with document 190000002");
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000002"}}));
+  EXPECT_EQ(r->calc, (std::vector<std::string>{
+                         "The reversal swaps debit/credit on each line and clears the open items "
+                         "of original and reversal against each other"}));
+
+  const JDoc& rev = s.journal.back();
+  EXPECT_EQ(rev.typ, "KR");
+  EXPECT_EQ(rev.src, "FB08");
+  EXPECT_EQ(rev.text, "Reversal 190000001");
+  EXPECT_EQ(rev.rev_of, "190000001");
+  EXPECT_EQ(rev.pdate, "2025-03-20");
+  EXPECT_EQ(rev.ddate, original.ddate);
+  EXPECT_EQ(rev.refr, "INV-9");
+  EXPECT_EQ(rev.curr, "USD");
+  EXPECT_EQ(rev.rate, original.rate);
+  ASSERT_EQ(rev.lines.size(), original.lines.size());
+  for (size_t i = 0; i < rev.lines.size(); ++i) {
+    EXPECT_EQ(rev.lines[i].gl, original.lines[i].gl);
+    EXPECT_EQ(rev.lines[i].amt, -original.lines[i].amt);
+    EXPECT_EQ(rev.lines[i].amt_dc, -original.lines[i].amt_dc);
+    EXPECT_EQ(rev.lines[i].due, original.lines[i].due);
+  }
+  EXPECT_EQ(s.journal.front().rev_by, "190000002");
+  // The supplier lines of both carry the reversal and today; the expense lines stay as they were.
+  for (const JDoc* d : {&s.journal.front(), &s.journal.back()}) {
+    EXPECT_EQ(d->lines[0].clr, "190000002");
+    EXPECT_EQ(d->lines[0].clr_date, kToday);
+    EXPECT_EQ(d->lines[1].clr, "");
+  }
+  EXPECT_TRUE(open_items(s, "1010", kSupplier, "AP").empty());
+}
+
+// A full payment clears its own partner line with its own number, so it may be reversed; the
+// invoices that it cleared keep their clearing.
+TEST(Fb08, AFullPaymentButNotAnInvoiceItCleared) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string inv = invoice(s, "FB60", 500);
+  ASSERT_TRUE(run(s, "F-53", {{"bp", kSupplier}}));
+  const std::string pay = s.journal.back().doc;
+  fi_client::expect_refusals(
+      s,
+      {{"FB08", {{"doc", inv}}, "Document contains cleared items: reset clearing first (FBRA)"}});
+  Result<TxResult> r = run(s, "FB08", {{"doc", pay}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(s.journal.back().typ, "KZ");
+  EXPECT_EQ(s.journal[0].lines[0].clr, pay) << "the invoice keeps its clearing";
+  EXPECT_EQ(s.journal[1].lines[1].clr, pay) << "the payment's own line keeps its own number";
+  EXPECT_EQ(s.journal[1].rev_by, s.journal.back().doc);
+  EXPECT_EQ(s.journal.back().lines[1].clr, s.journal.back().doc);
+}
+
+TEST(Fb08, RefusalsChangeNothing) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  ASSERT_TRUE(run(s, "FB08", {{"doc", "100000001"}}));
+  ASSERT_TRUE(run(s, "FB50", {{"pdate", "2025-12-31"}, {"lines", rent(10)}}));
+  ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  JDoc foreign = s.journal.back();
+  foreign.doc = "490000001";
+  foreign.src = "MIGO";
+  s.journal.push_back(foreign);
+  fi_client::expect_refusals(
+      s, {
+             {"FB08", json::object(), "Fill in required entry field 'Documento'"},
+             {"FB08", {{"doc", "100000099"}}, "Document 100000099 not found"},
+             {"FB08", {{"doc", "100000001"}, {"company", "1710"}}, "Document 100000001 not found"},
+             {"FB08", {{"doc", "100000001"}}, "Document already reversed with 100000002"},
+             {"FB08",
+              {{"doc", "100000002"}},
+              "Document created by FB08: reverse in the original transaction (e.g. MIGO, VF11)"},
+             {"FB08",
+              {{"doc", "490000001"}},
+              "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
+             {"FB08",
+              {{"doc", "100000004"}, {"pdate", "2025-02-30x"}},
+              "Data non valida '2025-02-30x'"},
+             {"FB08",
+              {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
+              "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+         });
+  LangScope it(Lang::it);
+  State copy = s;
+  EXPECT_EQ(run(copy, "FB08", {{"doc", "100000001"}}).error(),
+            "Documento già stornato con 100000002");
+  Result<TxResult> r = run(copy, "FB08", {{"doc", "100000004"}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->message, "Documento 100000004 stornato con il documento 100000005");
+  EXPECT_EQ(copy.journal.back().text, "Storno 100000004");
+}
+
+// Number ranges start again every year, so 100000001 names an entry of 2024 and one of 2025:
+// the year given, else the year of the reversal's posting date, else the current year.
+TEST(Fb08, FindsTheEntryOfTheYearGivenOrOfTheReversalsDate) {
+  LangScope en(Lang::en);
+  State base = fi_client::seeded();
+  ASSERT_TRUE(run(base, "FB50", {{"pdate", "2024-11-10"}, {"lines", rent(10)}}));
+  ASSERT_TRUE(run(base, "FB50", {{"pdate", "2025-01-10"}, {"lines", rent(20)}}));
+  ASSERT_EQ(base.journal[0].doc, base.journal[1].doc);
+  struct Case {
+    json params;
+    size_t reversed;    // index in the journal
+    const char* pdate;  // of the reversal
+    int32_t year;       // of the reversal
+  };
+  const Case cases[] = {
+      {{{"doc", "100000001"}}, 1, "2025-01-10", 2025},
+      {{{"doc", "100000001"}, {"year", 0}}, 1, "2025-01-10", 2025},
+      {{{"doc", "100000001"}, {"year", 2024}}, 0, "2024-11-10", 2024},
+      {{{"doc", "100000001"}, {"pdate", "2024-12-31"}}, 0, "2024-12-31", 2024},
+      {{{"doc", "100000001"}, {"pdate", "2025-02-01"}, {"year", "2024"}}, 0, "2025-02-01", 2025},
+  };
+  for (const Case& c : cases) {
+    State s = base;
+    Result<TxResult> r = run(s, "FB08", c.params);
+    ASSERT_TRUE(r) << c.params << ": " << r.error();
+    EXPECT_FALSE(s.journal[c.reversed].rev_by.empty()) << c.params;
+    EXPECT_TRUE(s.journal[1 - c.reversed].rev_by.empty()) << c.params;
+    EXPECT_EQ(s.journal.back().pdate, c.pdate) << c.params;
+    EXPECT_EQ(s.journal.back().year, c.year) << c.params;
+  }
+  State s = base;
+  EXPECT_EQ(run(s, "FB08", {{"doc", "100000001"}, {"year", 2023}}).error(),
+            "Document 100000001 not found");
+}
+
+// An invoice that consumed a commitment gives the consumption back when it is reversed, so the
+// commitment holds again what the invoice had used, and the budget is as before the invoice.
+TEST(Fb08, GivesBackWhatTheReversedLinesConsumedOfACommitment) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  ASSERT_TRUE(run(s, "FMBB", {{"fc", "FC-ADM"}, {"ci", "GODIMENTO"}, {"amount", 1000}}));
+  ASSERT_TRUE(run(s, "FMZ1", {{"fc", "FC-ADM"}, {"ci", "GODIMENTO"}, {"amount", 300}}));
+  const std::string commitment = s.commits.back().id;
+  const double before = budget_available(s, "FC-ADM", "GODIMENTO", 2025);
+  EXPECT_EQ(before, 700);
+
+  const std::string inv = invoice(s, "FB60", 100, {{"commit", commitment}});
+  EXPECT_EQ(s.commits.back().consumed, 100);
+  EXPECT_EQ(budget_available(s, "FC-ADM", "GODIMENTO", 2025), 700);
+
+  ASSERT_TRUE(run(s, "FB08", {{"doc", inv}}));
+  EXPECT_EQ(s.commits.back().consumed, 0);
+  EXPECT_EQ(s.journal.back().lines[1].commit, "") << "a reversal line names no commitment";
+  EXPECT_EQ(budget_available(s, "FC-ADM", "GODIMENTO", 2025), before);
+}
+
+}  // namespace
