@@ -220,36 +220,44 @@ TEST_F(DocumentDisplay, TheLineItemsAreTheUniversalJournalsWithTheAccountTexts) 
   EXPECT_EQ(je_lines_section(s.gl, many).rows.back()["n"], "1000");
 }
 
-TEST_F(DocumentDisplay, TheFlowLinksReversalsClearingAndTheDocumentsThatPosted) {
+TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) {
   LangScope en(Lang::en);
-  // Entry 1 was reversed by entry 2; entry 3, a payment, cleared both lines of entry 1 and its
-  // own bank line; a material document and a billing document posted entry 1.
-  views::post_rent(s, 1, "Pagamento");
+  // Two supplier invoices, paid together by one payment that clears them and its own line.
+  for (double amt : {100.0, 200.0}) {
+    views::run(s, "FB60",
+               {{"company", "1010"},
+                {"bp", "S-1"},
+                {"tax", "V0"},
+                {"lines", json::array({{{"gl", "63000000"}, {"amt", amt}, {"cc", "10101101"}}})}});
+  }
+  const std::string inv1 = entry(2).doc, inv2 = entry(3).doc;
+  views::run(s, "F-53", {{"bp", "S-1"}, {"text", "Bonifico"}});
+  const std::string pay = s.journal.back().doc;
+  ASSERT_EQ(s.journal.back().lines[1].clr, pay);
+  EXPECT_EQ(show("JE", "1010/" + pay)["flow"],
+            json::array({flow_node("JE", "1010/" + inv1, "Cleared KR"),
+                         flow_node("JE", "1010/" + inv2, "Cleared KR")}));
+  EXPECT_EQ(show("JE", "1010/" + inv1)["flow"],
+            json::array({flow_node("JE", "1010/" + pay, "Clearing document")}));
+  // An entry of another company that names the payment as its clearing document is no part of
+  // this flow.
+  s.journal.push_back(entry(2));
+  s.journal.back().company = "1710";
+  EXPECT_EQ(show("JE", "1010/" + pay)["flow"].size(), 2u);
+
+  // Reversals and the logistics documents that post entries have no transaction yet, so their
+  // links are set by hand: entry 1 reversed by entry 2, posted by a goods movement and a billing
+  // document.
   entry(0).rev_by = "100000002";
   entry(1).rev_of = "100000001";
-  entry(2).typ = "KZ";
-  for (Line& l : entry(0).lines) l.clr = "100000003";
-  entry(2).lines[1].clr = "100000003";
   s.matdocs[0].fi_doc = "1010/100000001";
   s.bills[1].fi_doc = "1010/100000001";
   EXPECT_EQ(show("JE", "1010/100000001")["flow"],
             json::array({flow_node("JE", "1010/100000002", "Reversal"),
-                         flow_node("JE", "1010/100000003", "Clearing document"),
                          flow_node("MD", "4900000001", "Material doc. 101"),
                          flow_node("BILL", "90000002", "Billing document")}));
   EXPECT_EQ(show("JE", "1010/100000002")["flow"],
             json::array({flow_node("JE", "1010/100000001", "Reversed document")}));
-  // The payment lists what it cleared, by the cleared entries' types, and never itself.
-  entry(1).lines[0].clr = "100000003";
-  entry(1).typ = "KR";
-  EXPECT_EQ(show("JE", "1010/100000003")["flow"],
-            json::array({flow_node("JE", "1010/100000001", "Cleared SA"),
-                         flow_node("JE", "1010/100000002", "Cleared KR")}));
-  // An entry of another company with the same number clears nothing here.
-  s.journal.push_back(entry(1));
-  entry(3).company = "1710";
-  entry(3).doc = "100000009";
-  EXPECT_EQ(show("JE", "1010/100000003")["flow"].size(), 2u);
 }
 
 TEST(FlowRule, EmptyIdsAndRepeatsMakeNoNode) {
@@ -261,17 +269,6 @@ TEST(FlowRule, EmptyIdsAndRepeatsMakeNoNode) {
   ASSERT_EQ(flow.size(), 2u);
   EXPECT_EQ(flow[0].text, "Purchase order");
   EXPECT_EQ(flow[1].kind, "PR");
-}
-
-TEST(PlainNumber, ShortestDecimalWithoutExponent) {
-  struct Case {
-    double x;
-    const char* text;
-  } cases[] = {{10, "10"},          {2.5, "2.5"},
-               {0.1, "0.1"},        {0, "0"},
-               {-3, "-3"},          {1e20, "100000000000000000000"},
-               {1e-7, "0.0000001"}, {0.30000000000000004, "0.30000000000000004"}};
-  for (const Case& c : cases) EXPECT_EQ(plain_number(c.x), c.text);
 }
 
 }  // namespace

@@ -177,17 +177,6 @@ Response result_reply(Result<nlohmann::json> res) {
   return res ? json_response(200, *res) : json_error(404, res.error());
 }
 
-std::vector<std::string_view> split_segments(std::string_view route) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    size_t slash = route.find('/', start);
-    out.push_back(route.substr(start, slash - start));
-    if (slash == std::string_view::npos) return out;
-    start = slash + 1;
-  }
-}
-
 // The web client's routes, after Basic authentication.
 Response web_api(State& state, const Request& req, std::string_view path) {
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);

@@ -1,6 +1,5 @@
 #include "docs/document.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "docs/views.h"
@@ -55,14 +54,6 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
     if (n.kind == kind && n.id == id) return;
   }
   flow.push_back({std::string(kind), std::string(id), std::move(text)});
-}
-
-std::string plain_number(double x) {
-  // Fixed notation of the shortest digits that read back exactly: at most 309 digits before the
-  // point (the largest double) or 326 characters after a sign (the smallest).
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
 }
 
 Err display_not_available(std::string_view kind) {

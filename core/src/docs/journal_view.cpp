@@ -10,22 +10,11 @@
 #include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
+#include "util/text.h"
 
 namespace {
 
 using nlohmann::json;
-
-// The key split at every "/", empty parts kept.
-std::vector<std::string_view> key_parts(std::string_view key) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t slash = key.find('/', start);
-    parts.push_back(key.substr(start, slash - start));
-    if (slash == std::string_view::npos) return parts;
-    start = slash + 1;
-  }
-}
 
 // The fiscal year of a key: a sign and digits that fit 32 bits, else 0, which matches any year.
 int32_t key_year(std::string_view s) {
@@ -66,7 +55,7 @@ const Company* company_of(const State& s, std::string_view code) {
 }
 
 void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
-  auto je = [&](std::string_view number) { return e.company + "/" + std::string(number); };
+  auto je = [&](std::string_view number) { return entry_ref(e.company, number); };
   if (!e.rev_of.empty())
     add_flow_node(flow, "JE", je(e.rev_of), lang_text("Documento stornato", "Reversed document"));
   if (!e.rev_by.empty()) add_flow_node(flow, "JE", je(e.rev_by), lang_text("Storno", "Reversal"));
@@ -94,7 +83,7 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
 }  // namespace
 
 Result<DocView> je_view(const State& state, std::string_view key) {
-  std::vector<std::string_view> parts = key_parts(key);
+  std::vector<std::string_view> parts = split_at(key, '/');
   if (parts.size() < 2)
     return Err(lang_text("Formato: società/documento", "Format: company/document"));
   const int32_t year = parts.size() > 2 ? key_year(parts[2]) : 0;
@@ -184,7 +173,7 @@ ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
 }
 
 const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc& entry) {
-  const std::string key = entry.company + "/" + entry.doc;
+  const std::string key = entry_ref(entry.company, entry.doc);
   for (const MatDoc& m : docs) {
     if (m.fi_doc == key) return &m;
   }
@@ -192,7 +181,7 @@ const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc&
 }
 
 const Bill* find_bill_by_fi_doc(const std::vector<Bill>& bills, const JDoc& entry) {
-  const std::string key = entry.company + "/" + entry.doc;
+  const std::string key = entry_ref(entry.company, entry.doc);
   for (const Bill& b : bills) {
     if (b.fi_doc == key) return &b;
   }

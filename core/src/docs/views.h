@@ -2,8 +2,8 @@
 //
 // A view reads the State, looks its record up by the key (the first record whose id equals it,
 // byte for byte) and fills a DocView: title, header rows of already formatted texts (amounts by
-// format_amount, labels by the language flag), tables whose row values are unformatted, and the
-// flow. Every flow node goes through add_flow_node, so an empty reference makes no node and a
+// format_amount, other numbers by plain_number, labels by the language flag), tables whose row
+// values are unformatted, and the flow. Every flow node goes through add_flow_node, so an empty reference makes no node and a
 // document offered by several rules is listed once, where the first rule put it.
 //
 // A new kind is one function of the DocViewFn shape, listed in the kind table of document.cpp.
@@ -36,10 +36,6 @@ using DocViewFn = Result<DocView> (*)(const State& state, std::string_view key);
 // Appends {kind, id, text} unless the id is empty or the flow already holds that kind and id.
 void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::string_view id,
                    std::string text);
-
-// A number in a header value where no amount is meant: the shortest decimal text that reads back
-// as the same number, never with an exponent, whole numbers without a point (10, 2.5, 0.1).
-std::string plain_number(double x);
 
 // The line-items table of a journal entry.
 ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
