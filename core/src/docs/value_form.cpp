@@ -2,6 +2,7 @@
 // writer walks, so a field added to a record appears here without a change to this file.
 #include "docs/value_form.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
