@@ -142,7 +142,7 @@ TEST_F(TableBrowser, TheLimitCountsRows) {
   EXPECT_EQ(table("BKPF", 0),
             (json{{"cols", json::array()}, {"rows", json::array()}, {"title", "BKPF"}}));
 
-  // The default limit of the route, 200, cuts a long list.
+  // A list longer than the limit is cut at it.
   for (int i = 0; i < 210; ++i) s.stock.push_back(s.stock.front());
   EXPECT_EQ(table("MARD")["rows"].size(), 200u);
 }
