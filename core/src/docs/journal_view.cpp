@@ -47,13 +47,6 @@ std::string four_decimals(double x) {
   return n < 0 ? std::string() : std::string(buf, std::min<size_t>(n, sizeof buf - 1));
 }
 
-const Company* company_of(const State& s, std::string_view code) {
-  for (const Company& c : s.companies) {
-    if (c.code == code) return &c;
-  }
-  return nullptr;
-}
-
 void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   auto je = [&](std::string_view number) { return entry_ref(e.company, number); };
   if (!e.rev_of.empty())
@@ -89,7 +82,7 @@ Result<DocView> je_view(const State& state, std::string_view key) {
   const int32_t year = parts.size() > 2 ? key_year(parts[2]) : 0;
   const JDoc* e = find_doc(state.journal, parts[0], parts[1], year);
   if (!e) return Err(lang_text("Documento non trovato", "Document not found"));
-  const Company* company = company_of(state, e->company);
+  const Company* company = find_company(state, e->company);
   if (!company) {
     return Err(
         fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e->company));

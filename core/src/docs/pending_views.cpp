@@ -23,11 +23,11 @@ Result<DocView> found_or(bool found, std::string_view kind, std::string message)
 }  // namespace
 
 Result<DocView> pr_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.prs, key), "PR", lang_text("RdA non trovata", "PR not found"));
+  return found_or(find_pr(s, key) != nullptr, "PR", lang_text("RdA non trovata", "PR not found"));
 }
 
 Result<DocView> po_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.pos, key), "PO", lang_text("OdA non trovato", "PO not found"));
+  return found_or(find_po(s, key) != nullptr, "PO", lang_text("OdA non trovato", "PO not found"));
 }
 
 Result<DocView> md_view(const State& s, std::string_view key) {
@@ -55,7 +55,7 @@ Result<DocView> ord_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> mat_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.materials, key), "MAT",
+  return found_or(find_material(s, key) != nullptr, "MAT",
                   fill(lang_text("Materiale {} non esiste", "Material {} does not exist"), key));
 }
 

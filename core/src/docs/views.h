@@ -3,8 +3,9 @@
 // A view reads the State, looks its record up by the key (the first record whose id equals it,
 // byte for byte) and fills a DocView: title, header rows of already formatted texts (amounts by
 // format_amount, other numbers by plain_number, labels by the language flag), tables whose row
-// values are unformatted, and the flow. Every flow node goes through add_flow_node, so an empty reference makes no node and a
-// document offered by several rules is listed once, where the first rule put it.
+// values are unformatted, and the flow. Every flow node goes through add_flow_node, so an empty
+// reference makes no node and a document offered by several rules is listed once, where the first
+// rule put it.
 //
 // A new kind is one function of the DocViewFn shape, listed in the kind table of document.cpp.
 #pragma once
