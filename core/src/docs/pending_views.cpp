@@ -36,16 +36,17 @@ Result<DocView> md_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> so_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.sos, key), "SO", lang_text("Ordine non trovato", "Order not found"));
+  return found_or(find_so(s, key) != nullptr, "SO",
+                  lang_text("Ordine non trovato", "Order not found"));
 }
 
 Result<DocView> dlv_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.dlvs, key), "DLV",
+  return found_or(find_dlv(s, key) != nullptr, "DLV",
                   lang_text("Consegna non trovata", "Delivery not found"));
 }
 
 Result<DocView> bill_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.bills, key), "BILL",
+  return found_or(find_bill(s, key) != nullptr, "BILL",
                   lang_text("Fattura non trovata", "Billing document not found"));
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "docs/fixed_lists.h"
-#include "model/sales_status.h"
+#include "sd/sales_orders.h"
 #include "tx/roles.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -130,7 +130,7 @@ void pr(Collector& c, const State& s) {
 
 void so(Collector& c, const State& s) {
   entries(c, s.sos, kNewestFirst, kAll, [](const So& o) -> ValueHelpItem {
-    return {o.id, fill("{} \u2013 {}", o.cust, so_status_text(o))};
+    return {o.id, fill("{} \u2013 {}", o.cust, so_status(o))};
   });
 }
 
