@@ -380,6 +380,43 @@ TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
   EXPECT_TRUE(*back == expected);
 }
 
+TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
+  const std::string fb50 =
+      "{\"company\":\"1010\",\"text\":\"Affitto\",\"lines\":["
+      "{\"gl\":\"63000000\",\"amt\":100,\"dc\":\"S\",\"cc\":\"10101101\"},"
+      "{\"gl\":\"11001000\",\"amt\":100,\"dc\":\"H\"}]}";
+  ASSERT_TRUE(call("POST", "/api/tx/FB50", as("STUDENT"), fb50).changed);
+  const State before = clone_state(state);
+  struct Case {
+    const char* target;
+    uint16_t status;
+    std::string body;  // a part of the body that must be there
+  } cases[] = {
+      {"/api/table/ekko", 200, "{\"cols\":[],\"rows\":[],\"title\":\"EKKO\"}"},
+      {"/api/table/acdoca?top=1", 200, "\"DOCLN\":\"000001\""},
+      {"/api/table/XYZ", 404, "{\"error\":\"Tabella non disponibile\"}"},
+      {"/api/doc/JE/1010/100000001", 200, "\"title\":\"Documento 100000001 – 1010 2025\""},
+      {"/api/doc/JE/1010/100000001/2025", 200, "\"title\":\"Documento 100000001"},
+      // Each segment of the key is decoded once more, so an encoded "/" still divides it.
+      {"/api/doc/JE/1010%252F100000001", 200, "\"title\":\"Documento 100000001"},
+      {"/api/doc/je/1010/100000001", 404, "{\"error\":\"Tipo documento sconosciuto\"}"},
+      {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
+      {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
+      {"/api/vh/mtype?q=materia+PRIMA", 200, "[{\"k\":\"ROH\",\"t\":\"Materia prima\"}]"},
+      {"/api/vh/je", 200, "[{\"k\":\"100000001\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
+      {"/api/vh/nothing", 200, "[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    Response r = call("GET", c.target, as("CFO"));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.body.find(c.body), std::string::npos) << r.body;
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(state == before);
+  }
+  EXPECT_EQ(call("GET", "/api/vh/co").status, 401);
+}
+
 TEST(TableRowLimit, TopIsAnUnsignedNumberOr200) {
   struct Case {
     const char* query;

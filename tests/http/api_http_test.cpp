@@ -1,6 +1,7 @@
 // The web client's JSON API on the real program: the logon and catalog replies, transactions that
 // fail and one that is committed and read back after a restart, the export, the service
-// directory, the table list and the replies to routes that do not exist.
+// directory, the table list, the views of a posted entry and the replies to routes that do not
+// exist.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -193,6 +194,42 @@ TEST_F(ApiOverHttp, TableListNeedsLoginAndNamesTheBrowsersTables) {
   std::set<std::string> names;
   for (const json& t : tables) names.insert(t["name"].get<std::string>());
   EXPECT_EQ(names.size(), tables.size());
+}
+
+TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
+  json posted = tx(
+      "FB50",
+      {{"company", "1010"},
+       {"pdate", "2025-03-01"},  // in the periods of the client, whatever today is
+       {"text", "Affitto"},
+       {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"dc", "S"}, {"cc", "10101101"}},
+                              {{"gl", "11001000"}, {"amt", 100}, {"dc", "H"}}})}},
+      login("STUDENT"));
+  ASSERT_EQ(posted["type"], "S") << posted;
+  // The web client opens the document link of the result.
+  ASSERT_EQ(posted["docs"][0]["id"], "1010/100000001");
+  std::string before = client_file();
+
+  Reply doc = get("/api/doc/JE/1010/100000001", login("CFO") + "X-ZB-Lang: en\r\n");
+  ASSERT_EQ(doc.status, 200) << doc.raw;
+  json view = json::parse(doc.body);
+  EXPECT_EQ(keys_of(view), (std::vector<std::string>{"flow", "header", "tables", "title"}));
+  EXPECT_EQ(view["title"], "Journal entry 100000001 – 1010 2025");
+  EXPECT_EQ(view["tables"][0]["rows"][1]["amt"], -100.0);
+
+  Reply missing = get("/api/doc/JE/1010/100000009?sap-language=en", login("CFO"));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body, "{\"error\":\"Document not found\"}");
+
+  Reply table = get("/api/table/acdoca?top=1", login("CFO"));
+  ASSERT_EQ(table.status, 200);
+  EXPECT_EQ(json::parse(table.body)["rows"].size(), 1u);
+
+  Reply vh = get("/api/vh/je?q=affitto", login("CFO"));
+  ASSERT_EQ(vh.status, 200);
+  EXPECT_EQ(json::parse(vh.body)[0]["k"], "100000001");
+
+  EXPECT_EQ(client_file(), before);
 }
 
 TEST_F(ApiOverHttp, RoutesThatDoNotExist) {

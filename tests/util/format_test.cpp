@@ -65,9 +65,16 @@ TEST(PlainNumber, ShortestFormWithoutGroupingOrTrailingZeros) {
     double x;
     const char* text;
   };
-  const Case cases[] = {
-      {10, "10"}, {2.5, "2.5"}, {0.125, "0.125"},     {-3, "-3"},
-      {0, "0"},   {-0.0, "0"},  {1234567, "1234567"}, {1.0 / 3, "0.3333333333333333"}};
+  const Case cases[] = {{10, "10"},
+                        {2.5, "2.5"},
+                        {0.125, "0.125"},
+                        {-3, "-3"},
+                        {0, "0"},
+                        {-0.0, "0"},
+                        {1234567, "1234567"},
+                        {1.0 / 3, "0.3333333333333333"},
+                        {1e20, "100000000000000000000"},
+                        {1e-7, "0.0000001"}};
   for (const auto& c : cases) EXPECT_EQ(plain_number(c.x), c.text) << c.x;
 }
 

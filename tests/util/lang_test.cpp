@@ -17,7 +17,8 @@ TEST(Lang, NewThreadSpeaksItalianAndKeepsItsOwnFlag) {
 }
 
 TEST(Fill, ReplacesPlaceholdersInOrder) {
-  EXPECT_EQ(fill("Documento {} registrato", "1010/100000001"), "Documento 1010/100000001 registrato");
+  EXPECT_EQ(fill("Documento {} registrato", "1010/100000001"),
+            "Documento 1010/100000001 registrato");
   EXPECT_EQ(fill("{} e {}", "a", std::string("b")), "a e b");
   EXPECT_EQ(fill("{} {} {}", "a"), "a {} {}");
   EXPECT_EQ(fill("{x} {", "a"), "{x} {");

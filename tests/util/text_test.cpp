@@ -56,4 +56,12 @@ TEST(Text, ListItemsAreSeparatedByCommasSemicolonsOrWhiteSpace) {
   EXPECT_EQ(utf8_split_list("a;;b,\t,c"), (V{"a", "b", "c"}));
 }
 
+TEST(Text, SplittingAtASeparatorKeepsEmptyPieces) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(split_at("1010/100000001/2025", '/'), (V{"1010", "100000001", "2025"}));
+  EXPECT_EQ(split_at("a//b/", '/'), (V{"a", "", "b", ""}));
+  EXPECT_EQ(split_at("", '/'), (V{""}));
+  EXPECT_EQ(split_at("/", '/'), (V{"", ""}));
+}
+
 }  // namespace

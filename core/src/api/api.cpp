@@ -177,7 +177,7 @@ Response result_reply(Result<nlohmann::json> res) {
   return res ? json_response(200, *res) : json_error(404, res.error());
 }
 
-// Rule 6: the web client's routes, after Basic authentication.
+// The web client's routes, after Basic authentication.
 Response web_api(State& state, const Request& req, std::string_view path) {
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
@@ -213,7 +213,7 @@ Response web_api(State& state, const Request& req, std::string_view path) {
     return result_reply(display_document(state, seg[1], key));
   }
   if (get && n == 2 && head == "vh")
-    return result_reply(value_help(state, seg[1], query_param(req.query, "q")));
+    return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));
   return json_error(404, "unknown api");
 }
 

@@ -1,6 +1,63 @@
-// Not built yet: every document is answered as the JSON API answers a route it does not know.
 #include "docs/document.h"
 
-Result<nlohmann::json> display_document(const State&, std::string_view, std::string_view) {
-  return Err{"unknown api"};
+#include <nlohmann/json.hpp>
+
+#include "docs/views.h"
+#include "util/lang.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct DocKind {
+  std::string_view kind;
+  DocViewFn view;
+};
+
+constexpr DocKind kKinds[] = {
+    {"BILL", bill_view}, {"DLV", dlv_view}, {"MAT", mat_view}, {"ORD", ord_view},
+    {"JE", je_view},     {"PO", po_view},   {"PR", pr_view},   {"SO", so_view},
+    {"MD", md_view},     {"BP", bp_view},   {"AS", as_view},
+};
+
+json doc_view_json(const DocView& v) {
+  json header = json::array();
+  for (const auto& [label, value] : v.header) header.push_back(json::array({label, value}));
+  json tables = json::array();
+  for (const ReportTable& t : v.tables) tables.push_back(report_table_json(t));
+  json flow = json::array();
+  for (const FlowNode& n : v.flow)
+    flow.push_back({{"id", n.id}, {"kind", n.kind}, {"text", n.text}});
+  return {{"flow", std::move(flow)},
+          {"header", std::move(header)},
+          {"tables", std::move(tables)},
+          {"title", v.title}};
+}
+
+}  // namespace
+
+Result<nlohmann::json> display_document(const State& state, std::string_view kind,
+                                        std::string_view key) {
+  for (const DocKind& k : kKinds) {
+    if (k.kind != kind) continue;
+    Result<DocView> view = k.view(state, key);
+    if (!view) return Err(view.error());
+    return doc_view_json(*view);
+  }
+  return Err(lang_text("Tipo documento sconosciuto", "Unknown document type"));
+}
+
+void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::string_view id,
+                   std::string text) {
+  if (id.empty()) return;
+  for (const FlowNode& n : flow) {
+    if (n.kind == kind && n.id == id) return;
+  }
+  flow.push_back({std::string(kind), std::string(id), std::move(text)});
+}
+
+Err display_not_available(std::string_view kind) {
+  return Err(fill(lang_text("La visualizzazione dei documenti di tipo {} non è ancora disponibile",
+                            "Documents of kind {} cannot be displayed yet"),
+                  kind));
 }

@@ -1,14 +1,16 @@
-// The document display: any document of a client with its header, tables and document flow.
+// The document display: any one document of a client, named by its kind and key, as a title,
+// header rows, item tables and the document flow around it.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 #include "model/state.h"
 #include "util/result.h"
 
-// The display of the document of kind `type` (JE, PR, PO, MD, SO, DLV, BILL, ORD, MAT, BP, AS,
-// compared exactly) and key `key` (for JE the company code and the number joined by "/"), or a
-// message naming what was not found.
-Result<nlohmann::json> display_document(const State& state, std::string_view type,
+// {"flow", "header", "tables", "title"} of the document of kind `kind` (JE, PR, PO, MD, SO, DLV,
+// BILL, ORD, MAT, BP, AS, compared exactly) and key `key` (for JE the company code, the number
+// and optionally the fiscal year joined by "/"), or the message that names what was not found,
+// the expected key form or the unknown kind.
+Result<nlohmann::json> display_document(const State& state, std::string_view kind,
                                         std::string_view key);

@@ -1,6 +1,110 @@
-// Not built yet: every table is answered as the JSON API answers a route it does not know.
+// Each table is one function that appends at most `limit` rows; the rows are made in one pass
+// that stops at the limit, and the documents are walked from the newest, so a small limit reads
+// only the newest documents whatever the size of the client.
 #include "docs/table_browser.h"
 
-Result<nlohmann::json> table_rows(const State&, std::string_view, uint64_t) {
-  return Err{"unknown api"};
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "docs/value_form.h"
+#include "util/lang.h"
+
+namespace {
+
+using nlohmann::json;
+using Rows = std::vector<json>;
+
+constexpr bool kNewestFirst = true;
+constexpr bool kListOrder = false;
+
+// One row per record of the list `List` of State, in list order or newest first.
+template <auto List, auto Project, bool NewestFirst>
+void records(Rows& rows, const State& state, uint64_t limit) {
+  const auto& list = state.*List;
+  const uint64_t n = std::min<uint64_t>(list.size(), limit);
+  for (uint64_t i = 0; i < n; ++i)
+    rows.push_back(Project(list[NewestFirst ? list.size() - 1 - i : i]));
+}
+
+// One row per line or item (the member `Items` of each document), documents newest first and
+// their items in order; the limit counts rows, so the last document shown may be cut after any
+// of its items.
+template <auto List, auto Items, auto Project>
+void items(Rows& rows, const State& state, uint64_t limit) {
+  const auto& docs = state.*List;
+  for (auto d = docs.rbegin(); d != docs.rend(); ++d) {
+    const auto& list = (*d).*Items;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (rows.size() >= limit) return;
+      if constexpr (std::is_invocable_v<decltype(Project), decltype(*d), decltype(list[i]), size_t>)
+        rows.push_back(Project(*d, list[i], i + 1));
+      else
+        rows.push_back(Project(*d, list[i]));
+    }
+  }
+}
+
+struct TableDef {
+  std::string_view name;
+  void (*fill)(Rows&, const State&, uint64_t);
+};
+
+// The order of the catalog of the JSON API, which lists the first sixteen.
+constexpr TableDef kTables[] = {
+    {"ACDOCA", items<&State::journal, &JDoc::lines, acdoca_rows>},
+    {"BKPF", records<&State::journal, bkpf_row, kNewestFirst>},
+    {"BUT000", records<&State::bps, bp_to_json, kListOrder>},
+    {"SKA1", records<&State::gl, gl_account_to_json, kListOrder>},
+    {"MARA", records<&State::materials, material_to_json, kListOrder>},
+    {"MARD", records<&State::stock, stock_to_json, kListOrder>},
+    {"EKKO", records<&State::pos, po_to_json, kNewestFirst>},
+    {"EKPO", items<&State::pos, &Po::items, ekpo_row>},
+    {"MATDOC", items<&State::matdocs, &MatDoc::items, matdoc_rows>},
+    {"VBAK", records<&State::sos, so_to_json, kNewestFirst>},
+    {"VBAP", items<&State::sos, &So::items, vbap_row>},
+    {"LIKP", records<&State::dlvs, dlv_to_json, kNewestFirst>},
+    {"VBRK", records<&State::bills, bill_to_json, kNewestFirst>},
+    {"CSKS", records<&State::ccs, cost_center_to_json, kListOrder>},
+    {"CEPC", records<&State::pcs, profit_center_to_json, kListOrder>},
+    {"AUFK", records<&State::orders, order_to_json, kNewestFirst>},
+    {"ANLA", records<&State::assets, asset_to_json, kListOrder>},
+    {"STKO", records<&State::boms, bom_to_json, kListOrder>},
+    {"FMBDT", records<&State::budget, fm_budget_to_json, kListOrder>},
+    {"KBLP", records<&State::commits, fm_commit_to_json, kListOrder>},
+    {"PA0001", records<&State::employees, employee_to_json, kListOrder>},
+    {"TCURR", records<&State::fx, fx_to_json, kListOrder>},
+    {"T001B", records<&State::periods, period_ctl_to_json, kListOrder>},
+    {"USR02", records<&State::users, user_to_json, kListOrder>},
+};
+
+// Every key of the rows that holds a plain value, in the order the rows (and, within a row, the
+// ascending keys) first show it. The list stays short (an ACDOCA row has at most 33 keys), so a
+// linear search beats an index.
+json columns_of(const Rows& rows) {
+  std::vector<std::string> keys;
+  for (const json& row : rows) {
+    for (const auto& [key, value] : row.items()) {
+      if (value.is_array() || value.is_object()) continue;
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+  }
+  json cols = json::array();
+  for (const std::string& k : keys) cols.push_back({{"k", k}, {"l", k}, {"t", "s"}});
+  return cols;
+}
+
+}  // namespace
+
+Result<nlohmann::json> table_rows(const State& state, std::string_view name, uint64_t limit) {
+  for (const TableDef& t : kTables) {
+    if (t.name != name) continue;
+    Rows rows;
+    t.fill(rows, state, limit);
+    json cols = columns_of(rows);
+    return json{{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", t.name}};
+  }
+  return Err(lang_text("Tabella non disponibile", "Table not available"));
 }

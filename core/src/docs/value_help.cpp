@@ -1,7 +1,321 @@
-// Not built yet: value help is answered as the JSON API answers a route it does not know, rather
-// than as an empty list that would look like a field without values.
+// Each type's list is built in its own order and passed entry by entry through one collector,
+// which keeps the entries that match the query and stops taking them at the cap. Matching each
+// entry as it is made gives the same answer as building the whole list first and filtering it,
+// and lets a long list stop early. Nothing is cached: every call reads the State it is given.
 #include "docs/value_help.h"
 
-Result<nlohmann::json> value_help(const State&, std::string_view, std::string_view) {
-  return Err{"unknown api"};
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "docs/fixed_lists.h"
+#include "sd/sales_orders.h"
+#include "tx/roles.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxEntries = 200;
+// Value help over the journal looks at its newest entries only, before the query.
+constexpr size_t kJournalWindow = 300;
+
+struct Collector {
+  std::string query;  // lower-cased
+  json out = json::array();
+
+  bool full() const { return out.size() >= kMaxEntries; }
+  void add(std::string key, std::string text) {
+    ValueHelpItem item{std::move(key), std::move(text)};
+    if (full() || !vh_match_query(query, item)) return;
+    out.push_back({{"k", std::move(item.k)}, {"t", std::move(item.t)}});
+  }
+};
+
+// The records of `list` that `keep` accepts, in list order or newest first, each made into an
+// entry by `entry`.
+template <class Rec, class Keep, class Entry>
+void entries(Collector& c, const std::vector<Rec>& list, bool newest_first, Keep keep,
+             Entry entry) {
+  for (size_t i = 0; i < list.size() && !c.full(); ++i) {
+    const Rec& r = list[newest_first ? list.size() - 1 - i : i];
+    if (!keep(r)) continue;
+    ValueHelpItem e = entry(r);
+    c.add(std::move(e.k), std::move(e.t));
+  }
+}
+
+constexpr bool kNewestFirst = true;
+constexpr bool kListOrder = false;
+constexpr auto kAll = [](const auto&) { return true; };
+
+template <class Rec>
+ValueHelpItem id_name(const Rec& r) {
+  return {r.id, r.name};
+}
+template <class Rec>
+ValueHelpItem id_text(const Rec& r) {
+  return {r.id, r.text};
+}
+template <class Rec>
+ValueHelpItem id_desc(const Rec& r) {
+  return {r.id, r.desc};
+}
+
+// What a funds commitment still holds, in cents: nothing once consumed beyond its amount.
+double open_commitment(const FmCommit& c) { return round_cents(std::max(0.0, c.amt - c.consumed)); }
+
+void commitments(Collector& c, const State& s, std::string_view typ) {
+  entries(
+      c, s.commits, kListOrder,
+      [&](const FmCommit& f) { return f.typ == typ && !f.closed && open_commitment(f) > 0; },
+      [](const FmCommit& f) -> ValueHelpItem {
+        return {f.id, fill("{}/{} {}", f.fc, f.ci, format_amount(open_commitment(f)))};
+      });
+}
+
+void g_l_accounts(Collector& c, const State& s, bool (*keep)(const GlAccount&)) {
+  entries(c, s.gl, kListOrder, keep, id_text<GlAccount>);
+}
+
+void co(Collector& c, const State& s) {
+  entries(c, s.companies, kListOrder, kAll, [](const Company& co) -> ValueHelpItem {
+    return {co.code, fill("{} ({})", co.name, co.curr)};
+  });
+}
+
+// The accounts a manual journal entry may name on a line: not a reconciliation account, not a
+// secondary cost element, not the GR/IR clearing account and not a tax account.
+void gl(Collector& c, const State& s) {
+  g_l_accounts(c, s, [](const GlAccount& a) {
+    return a.recon.empty() && a.typ != "SEC" && a.id != "21700000" && a.group != "TAX";
+  });
+}
+
+void po(Collector& c, const State& s) {
+  // The supplier of every order is looked up in one index, built once: a scan of the partners
+  // per order would make a long list of orders quadratic.
+  std::map<std::string_view, const Bp*> partners;
+  if (!s.pos.empty()) {
+    for (const Bp& b : s.bps) partners.emplace(b.id, &b);
+  }
+  entries(c, s.pos, kNewestFirst, kAll, [&](const Po& p) -> ValueHelpItem {
+    auto it = partners.find(p.supp);
+    return {p.id, fill("{} {}", p.supp, it == partners.end() ? "" : it->second->name)};
+  });
+}
+
+void pr(Collector& c, const State& s) {
+  entries(
+      c, s.prs, kNewestFirst,
+      [](const Pr& p) {
+        for (const PrItem& i : p.items)
+          if (i.po.empty()) return true;
+        return false;
+      },
+      [](const Pr& p) -> ValueHelpItem {
+        std::string text;
+        for (size_t i = 0; i < p.items.size(); ++i) {
+          if (i > 0) text += ", ";
+          text += p.items[i].text;
+        }
+        return {p.id, std::move(text)};
+      });
+}
+
+void so(Collector& c, const State& s) {
+  entries(c, s.sos, kNewestFirst, kAll, [](const So& o) -> ValueHelpItem {
+    return {o.id, fill("{} \u2013 {}", o.cust, so_status(o))};
+  });
+}
+
+void md(Collector& c, const State& s) {
+  entries(
+      c, s.matdocs, kNewestFirst, [](const MatDoc& m) { return m.cancelled_by.empty(); },
+      [](const MatDoc& m) -> ValueHelpItem {
+        return {m.id, fill("{} {}", m.mvt, m.date)};
+      });
+}
+
+void je(Collector& c, const State& s) {
+  const size_t first = s.journal.size() > kJournalWindow ? s.journal.size() - kJournalWindow : 0;
+  for (size_t i = s.journal.size(); i > first && !c.full(); --i) {
+    const JDoc& d = s.journal[i - 1];
+    c.add(d.doc, fill("{} {} {} {}", d.company, d.typ, d.pdate, d.text));
+  }
+}
+
+void fc(Collector& c, const State& s) { entries(c, s.fcs, kListOrder, kAll, id_name<FundsCenter>); }
+
+// Each commitment item once, in ascending byte order.
+void ci(Collector& c, const State& s) {
+  std::set<std::string_view> items;
+  for (const GlAccount& a : s.gl) {
+    if (!a.ci.empty()) items.insert(a.ci);
+  }
+  for (std::string_view i : items) {
+    if (c.full()) return;
+    c.add(std::string(i), std::string(i));
+  }
+}
+
+void mat(Collector& c, const State& s) {
+  entries(c, s.materials, kListOrder, kAll, [](const Material& m) -> ValueHelpItem {
+    return {m.id, fill("{} [{}]", m.desc, m.mtype)};
+  });
+}
+
+void ord(Collector& c, const State& s) {
+  entries(
+      c, s.orders, kListOrder, [](const Order& o) { return o.status != "CLSD"; },
+      [](const Order& o) -> ValueHelpItem {
+        return {o.id, fill("{} [{}]", o.text, o.otype)};
+      });
+}
+
+void act(Collector& c, const State& s) { entries(c, s.acts, kListOrder, kAll, id_name<ActType>); }
+
+// How far a delivery has come: billed, waiting for its invoice, or waiting for its goods issue.
+std::string_view delivery_mark(const Dlv& d) {
+  if (d.pgi_doc.empty()) return "\u2013 PGI";
+  return d.bill.empty() ? "\u2013 VF01" : "\u2714";
+}
+
+void dlv(Collector& c, const State& s) {
+  entries(c, s.dlvs, kNewestFirst, kAll, [](const Dlv& d) -> ValueHelpItem {
+    return {d.id, fill("SO {} {}", d.so, delivery_mark(d))};
+  });
+}
+
+void emp(Collector& c, const State& s) {
+  entries(c, s.employees, kListOrder, kAll, [](const Employee& e) -> ValueHelpItem {
+    return {e.pernr, e.name};
+  });
+}
+
+void supp(Collector& c, const State& s) {
+  entries(
+      c, s.bps, kListOrder, [](const Bp& b) { return b.supp; }, id_name<Bp>);
+}
+
+void cust(Collector& c, const State& s) {
+  entries(
+      c, s.bps, kListOrder, [](const Bp& b) { return b.cust; }, id_name<Bp>);
+}
+
+void fert(Collector& c, const State& s) {
+  entries(
+      c, s.materials, kListOrder,
+      [](const Material& m) { return m.mtype == "FERT" || m.mtype == "HALB"; }, id_desc<Material>);
+}
+
+void pord(Collector& c, const State& s) {
+  entries(
+      c, s.orders, kListOrder, [](const Order& o) { return o.otype == "PP" && o.status != "CLSD"; },
+      [](const Order& o) -> ValueHelpItem {
+        return {o.id, fill("{} [{}]", o.text, o.status)};
+      });
+}
+
+void acls(Collector& c, const State& s) {
+  entries(c, s.asset_classes, kListOrder, kAll, id_text<AssetClass>);
+}
+
+void bill(Collector& c, const State& s) {
+  entries(
+      c, s.bills, kNewestFirst, [](const Bill& b) { return !b.cancelled; },
+      [](const Bill& b) -> ValueHelpItem {
+        return {b.id, fill("{} {}", b.cust, format_amount(b.net))};
+      });
+}
+
+void pren(Collector& c, const State& s) { commitments(c, s, "PREN"); }
+void commit(Collector& c, const State& s) { commitments(c, s, "IMP"); }
+
+void revgl(Collector& c, const State& s) {
+  g_l_accounts(c, s, [](const GlAccount& a) { return a.typ == "PL" && a.cat == "11"; });
+}
+
+void costgl(Collector& c, const State& s) {
+  g_l_accounts(c, s, [](const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; });
+}
+
+void bankgl(Collector& c, const State& s) {
+  g_l_accounts(c, s, [](const GlAccount& a) { return a.id.compare(0, 4, "1100") == 0; });
+}
+
+void asset(Collector& c, const State& s) {
+  entries(
+      c, s.assets, kListOrder, [](const Asset& a) { return !a.retired; }, id_desc<Asset>);
+}
+
+void cycle(Collector& c, const State& s) { entries(c, s.cycles, kListOrder, kAll, id_text<Cycle>); }
+
+// One entry per company, so companies that share a plant give the plant twice.
+void plant(Collector& c, const State& s) {
+  const std::string word = lang_text("Divisione", "Plant");
+  entries(c, s.companies, kListOrder, kAll, [&](const Company& co) -> ValueHelpItem {
+    return {co.plant, fill("{} {}", word, co.city)};
+  });
+}
+
+void roles(Collector& c, const State&) {
+  for (const RoleDef& r : role_table()) c.add(std::string(r.id), lang_text(r.title_it, r.title_en));
+}
+
+void salesmat(Collector& c, const State& s) {
+  entries(
+      c, s.materials, kListOrder, [](const Material& m) { return m.sales > 0; }, id_desc<Material>);
+}
+
+void bp(Collector& c, const State& s) { entries(c, s.bps, kListOrder, kAll, id_name<Bp>); }
+void cc(Collector& c, const State& s) { entries(c, s.ccs, kListOrder, kAll, id_name<CostCenter>); }
+void pc(Collector& c, const State& s) {
+  entries(c, s.pcs, kListOrder, kAll, id_name<ProfitCenter>);
+}
+
+struct DataList {
+  std::string_view type;
+  void (*build)(Collector&, const State&);
+};
+
+// The types whose list comes from the client's records; the others are the fixed lists.
+constexpr DataList kDataLists[] = {
+    {"co", co},         {"gl", gl},         {"bp", bp},
+    {"cc", cc},         {"pc", pc},         {"po", po},
+    {"pr", pr},         {"so", so},         {"md", md},
+    {"je", je},         {"fc", fc},         {"ci", ci},
+    {"mat", mat},       {"ord", ord},       {"act", act},
+    {"dlv", dlv},       {"emp", emp},       {"supp", supp},
+    {"cust", cust},     {"fert", fert},     {"pord", pord},
+    {"acls", acls},     {"bill", bill},     {"pren", pren},
+    {"revgl", revgl},   {"asset", asset},   {"cycle", cycle},
+    {"plant", plant},   {"roles", roles},   {"costgl", costgl},
+    {"bankgl", bankgl}, {"commit", commit}, {"salesmat", salesmat},
+};
+
+}  // namespace
+
+bool vh_match_query(std::string_view lower_query, const ValueHelpItem& item) {
+  if (lower_query.empty()) return true;
+  return utf8_lower(item.k).find(lower_query) != std::string::npos ||
+         utf8_lower(item.t).find(lower_query) != std::string::npos;
+}
+
+nlohmann::json value_help(const State& state, std::string_view type, std::string_view query) {
+  Collector c{utf8_lower(query)};
+  for (const DataList& l : kDataLists) {
+    if (l.type == type) {
+      l.build(c, state);
+      return std::move(c.out);
+    }
+  }
+  for (const FixedValue& v : fixed_value_list(type))
+    c.add(std::string(v.key), lang_text(v.it, v.en));
+  return std::move(c.out);
 }

@@ -1,13 +1,22 @@
-// Value help: the keys and texts a form field of a given type may take.
+// Value help: the keys a form field of one of the 48 value-help types accepts, each with a text
+// to read beside it, filtered by what the user has typed.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 
 #include "model/state.h"
-#include "util/result.h"
 
-// At most 200 {"k", "t"} entries of the field type whose key or text contains `query`, ignoring
-// case; an empty array for a type without value help.
-Result<nlohmann::json> value_help(const State& state, std::string_view type,
-                                  std::string_view query);
+struct ValueHelpItem {
+  std::string k;  // what goes into the field
+  std::string t;  // what the user reads beside it
+};
+
+// At most 200 entries of the list of `type` whose key or text contains `query`, both compared
+// lower-cased by Unicode, as a JSON array of {"k", "t"}. A type is compared exactly; one without
+// value help, or whose records are all filtered out, gives an empty array. It never fails.
+nlohmann::json value_help(const State& state, std::string_view type, std::string_view query);
+
+// Whether the lower-cased key or text of `item` contains `lower_query` (already lower-cased).
+bool vh_match_query(std::string_view lower_query, const ValueHelpItem& item);

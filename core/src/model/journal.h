@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct Line {
@@ -74,6 +75,28 @@ struct Line {
   }
   bool operator==(const Line&) const = default;
 };
+
+// A record whose JSON form leaves out the fields that hold nothing; Line is the one.
+template <class T>
+concept CompactRecord = requires {
+  T::kAlwaysWritten;
+};
+
+// Whether the field at `index` (counted from 0 in `fields` order) of a record with
+// kAlwaysWritten is left out of its JSON form, the client file's and the table browser's alike:
+// past the first kAlwaysWritten fields, an empty text or a zero number (-0.0 too). A NaN is not
+// zero, so it stays and is written as null.
+template <class R, class T>
+bool compact_field_omitted(int index, const T& v) {
+  if (index < R::kAlwaysWritten) return false;
+  if constexpr (std::is_same_v<T, std::string>) {
+    return v.empty();
+  } else if constexpr (std::is_same_v<T, double>) {
+    return v == 0.0;
+  } else {
+    return false;
+  }
+}
 
 struct JDoc {
   std::string company;

@@ -12,22 +12,6 @@ template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
 
 template <class T>
-concept CompactRecord = requires {
-  T::kAlwaysWritten;
-};
-
-template <class T>
-bool holds_nothing(const T& v) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    return v.empty();
-  } else if constexpr (std::is_same_v<T, double>) {
-    return v == 0.0;  // also -0.0; NaN is not zero and is written as null
-  } else {
-    return false;
-  }
-}
-
-template <class T>
 void put(std::string& out, const T& v);
 
 template <class R>
@@ -37,7 +21,7 @@ void put_record(std::string& out, const R& r) {
   bool first = true;
   R::fields(r, [&]<size_t N>(const char(&key)[N], const auto& field) {
     if constexpr (CompactRecord<R>) {
-      if (index++ >= R::kAlwaysWritten && holds_nothing(field)) return;
+      if (compact_field_omitted<R>(index++, field)) return;
     }
     if (!first) out.push_back(',');
     first = false;

@@ -1,5 +1,6 @@
 #include "util/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,9 +41,13 @@ std::string format_amount(double x) {
 
 std::string plain_number(double x) {
   if (x == 0) return "0";  // -0.0 included
-  std::string s = json_number_text(x);
-  if (s.ends_with(".0")) s.resize(s.size() - 2);
-  return s;
+  if (!std::isfinite(x)) return json_number_text(x);
+  // Fixed notation of the shortest digits that read back exactly, so never an exponent: at most
+  // 309 digits before the point (the largest double) or 326 characters after a sign (the
+  // smallest).
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
 }
 
 std::string percent_text(double rate) { return plain_number(std::round(rate * 10000) / 100); }

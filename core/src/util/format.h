@@ -14,8 +14,9 @@ double round_qty(double x);
 // value that is not a number shows 0,00 and an infinite one the largest 64-bit count of cents.
 std::string format_amount(double x);
 
-// A plain number as calculation lines show quantities, percentages and rates: its shortest
-// decimal form without grouping, a whole number without decimals (10, 2.5, 0.125, -3).
+// A plain number as calculation lines and the document display show quantities, percentages and
+// rates: its shortest decimal form without grouping or exponent, a whole number without decimals
+// (10, 2.5, 0.125, -3, 100000000000000000000).
 std::string plain_number(double x);
 // A rate as the percentage a student reads: 0.22 as 22, not the 22.000000000000004 of 0.22 * 100;
 // in hundredths of a percent, like plain_number otherwise.

@@ -1,0 +1,182 @@
+// The view of a journal entry: its header, its line items as the universal journal holds them,
+// and the flow of reversals, clearing and the logistics documents that posted it.
+#include <charconv>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "docs/views.h"
+#include "engine/posting.h"
+#include "model/lookups.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/text.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The fiscal year of a key: a sign and digits that fit 32 bits, else 0, which matches any year.
+int32_t key_year(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int32_t>(v);
+}
+
+std::string two_digits(int32_t n) {
+  return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+std::string three_digits(size_t n) {
+  std::string s = std::to_string(n);
+  return s.size() < 3 ? std::string(3 - s.size(), '0') + s : s;
+}
+
+std::string four_decimals(double x) {
+  char buf[400];
+  int n = std::snprintf(buf, sizeof buf, "%.4f", x);
+  return n < 0 ? std::string() : std::string(buf, std::min<size_t>(n, sizeof buf - 1));
+}
+
+void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
+  auto je = [&](std::string_view number) { return entry_ref(e.company, number); };
+  if (!e.rev_of.empty())
+    add_flow_node(flow, "JE", je(e.rev_of), lang_text("Documento stornato", "Reversed document"));
+  if (!e.rev_by.empty()) add_flow_node(flow, "JE", je(e.rev_by), lang_text("Storno", "Reversal"));
+  for (const Line& l : e.lines) {
+    if (!l.clr.empty() && l.clr != e.doc)
+      add_flow_node(flow, "JE", je(l.clr), lang_text("Documento di pareggio", "Clearing document"));
+  }
+  // The entries this one cleared: one pass over the journal.
+  for (const JDoc& other : s.journal) {
+    if (other.company != e.company || other.doc == e.doc) continue;
+    for (const Line& l : other.lines) {
+      if (l.clr != e.doc) continue;
+      add_flow_node(flow, "JE", je(other.doc),
+                    fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
+      break;
+    }
+  }
+  if (const MatDoc* md = find_matdoc_by_fi_doc(s.matdocs, e))
+    add_flow_node(flow, "MD", md->id,
+                  fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
+  if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
+    add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
+}
+
+}  // namespace
+
+Result<DocView> je_view(const State& state, std::string_view key) {
+  std::vector<std::string_view> parts = split_at(key, '/');
+  if (parts.size() < 2)
+    return Err(lang_text("Formato: società/documento", "Format: company/document"));
+  const int32_t year = parts.size() > 2 ? key_year(parts[2]) : 0;
+  const JDoc* e = find_doc(state.journal, parts[0], parts[1], year);
+  if (!e) return Err(lang_text("Documento non trovato", "Document not found"));
+  const Company* company = find_company(state, e->company);
+  if (!company) {
+    return Err(
+        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e->company));
+  }
+
+  DocView v;
+  add_flow(v.flow, state, *e);
+  double debit = 0.0;
+  for (const Line& l : e->lines) {
+    if (l.amt > 0) debit += l.amt;
+  }
+  v.title = fill("{} {} \u2013 {} {}", lang_text("Documento", "Journal entry"), e->doc, e->company,
+                 std::to_string(e->year));
+  v.header = {
+      {lang_text("Tipo documento", "Document type"), e->typ},
+      {lang_text("Data registrazione", "Posting date"), e->pdate},
+      {lang_text("Data documento", "Document date"), e->ddate},
+      {lang_text("Periodo", "Period"),
+       two_digits(date_month(e->pdate)) + "/" + std::to_string(year_of_date(e->pdate))},
+      {lang_text("Valuta", "Currency"),
+       fill("{} ({} {}, {} {})", e->curr, lang_text("valuta società", "company currency"),
+            company->curr, lang_text("cambio", "rate"), four_decimals(e->rate))},
+      {lang_text("Testo", "Header text"), e->text},
+      {lang_text("Riferimento", "Reference"), e->refr},
+      {"Ledger", e->ledger.empty() ? lang_text("Tutti (0L, 2L)", "All (0L, 2L)") : e->ledger},
+      {lang_text("Origine", "Source"), e->src},
+      {lang_text("Utente", "User"), e->user},
+      {lang_text("Totale Dare", "Total debit"), format_amount(debit)},
+  };
+  v.tables.push_back(je_lines_section(state.gl, e->lines));
+  return v;
+}
+
+ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
+                             const std::vector<Line>& lines) {
+  ReportTable t = new_report_table(
+      lang_text("Righe (giornale universale ACDOCA)", "Line items (universal journal ACDOCA)"),
+      {{"n", "#", 's'},
+       {"gl", "Conto/Account", 's'},
+       {"text", "Descr.", 's'},
+       {"dc", "D/A", 's'},
+       {"amt", "Importo/Amount", 'a'},
+       {"amt_dc", "Imp. div. doc./Doc. curr.", 'a'},
+       {"bp", "BP", 's'},
+       {"cc", "CdC/CC", 's'},
+       {"order", "Ordine/Order", 's'},
+       {"pc", "Profit ctr", 's'},
+       {"asset", "Cespite/Asset", 's'},
+       {"material", "Materiale", 's'},
+       {"qty", "Qtà/Qty", 'n'},
+       {"customer", "Cliente PA", 's'},
+       {"tax", "IVA", 's'},
+       {"due", "Scad./Due", 'd'},
+       {"clr", "Pareggio/Clearing", 's'},
+       {"fm", "FM", 's'}});
+  // One index of the chart for all lines: an entry may have hundreds of lines.
+  const ChartIndex chart = index_chart(accounts);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const GlAccount* account = find_account(chart, l.gl);
+    t.rows.push_back({{"n", three_digits(i + 1)},
+                      {"gl", l.gl},
+                      {"text", account ? account->text : std::string()},
+                      {"dc", l.amt >= 0 ? "S" : "H"},
+                      {"amt", l.amt},
+                      {"amt_dc", l.amt_dc},
+                      {"bp", l.bp},
+                      {"cc", l.cc},
+                      {"order", l.order},
+                      {"pc", l.pc},
+                      {"asset", l.asset},
+                      {"material", l.material},
+                      {"qty", l.qty},
+                      {"customer", l.customer},
+                      {"tax", l.tax},
+                      {"due", l.due},
+                      {"clr", l.clr},
+                      {"fm", l.fc.empty() ? std::string() : l.fc + "/" + l.ci}});
+  }
+  return t;
+}
+
+const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc& entry) {
+  const std::string key = entry_ref(entry.company, entry.doc);
+  for (const MatDoc& m : docs) {
+    if (m.fi_doc == key) return &m;
+  }
+  return nullptr;
+}
+
+const Bill* find_bill_by_fi_doc(const std::vector<Bill>& bills, const JDoc& entry) {
+  const std::string key = entry_ref(entry.company, entry.doc);
+  for (const Bill& b : bills) {
+    if (b.fi_doc == key) return &b;
+  }
+  return nullptr;
+}

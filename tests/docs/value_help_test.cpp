@@ -1,0 +1,198 @@
+// Value help over a client filled by a few transactions: what each list offers and in which
+// order, the fixed lists in both languages, and the query and the cap.
+#include "docs/value_help.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "docs/client.h"
+#include "util/lang_scope.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The keys of the entries, comma-separated.
+std::string keys(const json& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + list[i]["k"].get<std::string>();
+  return out;
+}
+
+json entry(std::string k, std::string t) { return {{"k", k}, {"t", t}}; }
+
+struct ValueHelp : ::testing::Test {
+  State s = views::client();
+  json vh(std::string_view type, std::string_view q = "") { return value_help(s, type, q); }
+};
+
+TEST_F(ValueHelp, FixedListsFollowTheLanguageAndTheQuery) {
+  struct Case {
+    Lang lang;
+    const char* type;
+    const char* query;
+    const char* keys;
+  } cases[] = {
+      {Lang::en, "taxin", "tax", "V1,V2,V3"},  // "V0" reads "Exempt"
+      {Lang::en, "mtype", "prima", ""},
+      {Lang::it, "mtype", "prima", "ROH"},
+      {Lang::en, "mtype", "ROH", "ROH"},
+      {Lang::en, "mtype", "roh", "ROH"},
+      {Lang::it, "mvt", "1", "101,201,261,311,551,561,701"},
+      {Lang::it, "recon", "", ",AP,AR,AA"},
+      {Lang::it, "recon", "\u2014", ""},
+      {Lang::it, "recon", "a", "AP,AR,AA"},
+      {Lang::en, "status", " open", ""},  // the query is not trimmed
+      {Lang::en, "country", "españa", "ES"},
+      {Lang::en, "curr", "", "EUR,USD,GBP,CHF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " '" + c.query + "'");
+    LangScope lang(c.lang);
+    EXPECT_EQ(keys(vh(c.type, c.query)), c.keys);
+  }
+  {
+    LangScope en(Lang::en);
+    EXPECT_EQ(vh("ledger"), json::array({entry("0L", "Leading ledger (IFRS)"),
+                                         entry("2L", "Local ledger (local GAAP)")}));
+    EXPECT_EQ(vh("taxout", "A0"), json::array({entry("A0", "Exempt")}));
+  }
+  EXPECT_EQ(vh("ledger"), json::array({entry("0L", "Leading ledger (IFRS)"),
+                                       entry("2L", "Ledger locale (OIC)")}));
+  EXPECT_EQ(vh("country", "ital"), json::array({entry("IT", "Italia")}));
+  EXPECT_EQ(vh("recon", "\u2014")[0], entry("", "\u2014"));
+}
+
+TEST_F(ValueHelp, ListsOfTheClientsRecords) {
+  LangScope en(Lang::en);
+  s.pos.push_back({.id = "4500000003", .supp = "X-9"});  // a supplier that is no partner
+  s.prs.push_back({.id = "1", .items = {{.text = "Viti", .po = ""}, {.text = "Dadi", .po = "45"}}});
+  s.prs.push_back({.id = "2", .items = {{.text = "Bulloni", .po = "45"}}});
+  s.prs.push_back({.id = "3"});
+  s.sos[0].credit_block = true;
+  s.sos[1].items[0].dlv_qty = 1;
+  s.matdocs[0].cancelled_by = "4900000002";
+  s.dlvs[0].pgi_doc = "4900000001";
+  s.dlvs[0].bill = "90000001";
+  s.dlvs[1].pgi_doc = "4900000002";
+  s.bills[0].cancelled = true;
+  s.orders[0].status = "CLSD";
+  s.orders.push_back({.id = "1000001", .otype = "PP", .text = "Valvole", .status = "REL"});
+  s.commits.push_back({.id = "E2", .typ = "PREN", .amt = 100, .consumed = 99.996});
+  s.commits.push_back({.id = "E3", .typ = "PREN", .amt = 100, .closed = true});
+  s.commits.push_back(
+      {.id = "I1", .typ = "IMP", .fc = "FC", .ci = "CI", .amt = 1234.5, .consumed = 4.5});
+  s.assets.push_back({.id = "100002", .desc = "Muletto", .retired = true});
+  s.companies.push_back(
+      {.code = "1020", .name = "Filiale", .city = "Milano", .curr = "EUR", .plant = "1010"});
+  struct Case {
+    const char* type;
+    json entries;
+  } cases[] = {
+      {"po",
+       {entry("4500000003", "X-9 "), entry("4500000002", "S-1 Bianchi Srl"),
+        entry("4500000001", "S-1 Bianchi Srl")}},
+      {"pr", {entry("1", "Viti, Dadi")}},
+      {"so",
+       {entry("10000002", "C-1 – Consegnato parz."), entry("10000001", "C-1 – Bloccato credito")}},
+      {"md", {entry("4900000002", "101 2025-03-15")}},
+      {"dlv", {entry("80000002", "SO 10000002 – VF01"), entry("80000001", "SO 10000001 ✔")}},
+      {"bill", {entry("90000002", "C-1 100.00")}},
+      {"ord", {entry("400002", "Fiera 2 [IO]"), entry("1000001", "Valvole [PP]")}},
+      {"pord", {entry("1000001", "Valvole [REL]")}},
+      {"pren", {entry("E1", "FC-ADM/GODIMENTO 500.00")}},
+      {"commit", {entry("I1", "FC/CI 1,230.00")}},
+      {"asset", {entry("100001", "Tornio")}},
+      {"mat", {entry("M-1", "Valvola [FERT]")}},
+      {"fert", {entry("M-1", "Valvola")}},
+      {"salesmat", {entry("M-1", "Valvola")}},
+      {"cust", {entry("C-1", "Rossi SpA")}},
+      {"supp", {entry("S-1", "Bianchi Srl")}},
+      {"bp", {entry("C-1", "Rossi SpA"), entry("S-1", "Bianchi Srl")}},
+      {"emp", {entry("00000001", "Anna Neri")}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vh(c.type), c.entries) << c.type;
+
+  json co = vh("co");
+  EXPECT_EQ(co.back(), entry("1020", "Filiale (EUR)"));
+  json plant = vh("plant");
+  ASSERT_GE(plant.size(), 2u);
+  EXPECT_EQ(plant.back(), entry("1010", "Plant Milano"));
+  EXPECT_EQ(plant[0]["k"], "1010");  // two companies of one plant: two entries
+  json roles = vh("roles");
+  ASSERT_EQ(roles.size(), 15u);
+  EXPECT_EQ(roles[0], entry("SAP_BR_GL_ACCOUNTANT", "General ledger accountant"));
+
+  set_lang(Lang::it);
+  EXPECT_EQ(vh("plant").back(), entry("1010", "Divisione Milano"));
+  EXPECT_EQ(vh("roles")[0], entry("SAP_BR_GL_ACCOUNTANT", "Contabile generale"));
+}
+
+TEST_F(ValueHelp, AccountListsKeepOnlyTheirAccounts) {
+  // The seeded chart holds every kind of account; each list's rule is checked on all of it.
+  struct Case {
+    const char* type;
+    std::function<bool(const GlAccount&)> keep;
+  } cases[] = {
+      {"gl",
+       [](const GlAccount& a) {
+         return a.recon.empty() && a.typ != "SEC" && a.id != "21700000" && a.group != "TAX";
+       }},
+      {"revgl", [](const GlAccount& a) { return a.typ == "PL" && a.cat == "11"; }},
+      {"costgl", [](const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; }},
+      {"bankgl", [](const GlAccount& a) { return a.id.rfind("1100", 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    std::string want;
+    for (const GlAccount& a : s.gl)
+      if (c.keep(a)) want += (want.empty() ? "" : ",") + a.id;
+    EXPECT_FALSE(want.empty()) << c.type;
+    EXPECT_EQ(keys(vh(c.type)), want) << c.type;
+  }
+  json gl = vh("gl");
+  for (const char* automatic : {"12100000", "21100000", "21700000", "12600000"})
+    EXPECT_EQ(keys(gl).find(automatic), std::string::npos) << automatic;
+  EXPECT_EQ(gl[0]["t"], s.gl[0].text);
+}
+
+TEST_F(ValueHelp, CommitmentItemsOnceEachInByteOrder) {
+  s.gl = {{.id = "1", .ci = "Z"}, {.id = "2", .ci = "A"}, {.id = "3"}, {.id = "4", .ci = "Z"}};
+  EXPECT_EQ(vh("ci"), json::array({entry("A", "A"), entry("Z", "Z")}));
+}
+
+TEST_F(ValueHelp, TheQueryFindsMatchesAnywhereAndTheCapComesAfter) {
+  // 250 postable accounts; the 250th is found by its text.
+  for (int i = 0; i < 250; ++i) {
+    views::run(s, "FS00",
+               {{"id", "7" + std::to_string(1000000 + i)},
+                {"typ", "BS"},
+                {"text", i == 249 ? "Ultimo Conto" : "Conto"}});
+  }
+  json all = vh("gl");
+  EXPECT_EQ(all.size(), 200u);
+  EXPECT_EQ(all[0]["k"], s.gl[0].id);
+  EXPECT_EQ(vh("gl", "ULTIMO"), json::array({entry("71000249", "Ultimo Conto")}));
+  EXPECT_EQ(vh("gl", "71000249"), json::array({entry("71000249", "Ultimo Conto")}));
+}
+
+TEST_F(ValueHelp, JournalEntriesNewestFirstAndOnlyTheNewest300) {
+  for (int i = 0; i < 300; ++i) views::post_rent(s, 1, "Affitto " + std::to_string(i));
+  // 302 entries: the two of the client and 300 more; the oldest two are never offered.
+  json je = vh("je");
+  ASSERT_EQ(je.size(), 200u);
+  EXPECT_EQ(je[0], entry("100000302", "1010 SA 2025-03-15 Affitto 299"));
+  EXPECT_EQ(vh("je", "100000003").size(), 1u);
+  EXPECT_EQ(vh("je", "100000002"), json::array());
+  EXPECT_EQ(vh("je", "affitto marzo"), json::array());
+}
+
+TEST_F(ValueHelp, TypesWithoutValueHelpGiveAnEmptyList) {
+  for (const char* type : {"GL", "", "text", "lines", "CO", "gl "})
+    EXPECT_EQ(vh(type), json::array()) << type;
+  s.bps.clear();
+  EXPECT_EQ(vh("bp"), json::array());
+}
+
+}  // namespace
