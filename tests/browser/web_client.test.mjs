@@ -1,7 +1,9 @@
-// The web client's shell in Chromium against the real program: logon, the saved logon of a tab,
-// logout, the command field, the router, the language switch and the six themes. One program and
-// one browser serve the whole run; every test has a browser context of its own (its own storage),
-// so the tests run side by side. Each one fails on any error in the browser console.
+// The web client in Chromium against the real program: the shell (logon, the saved logon of a
+// tab, logout, the command field, the router, the language switch and the six themes) and the
+// transaction screen (generated forms, value help, presets and examples, results and tables).
+// One program and one browser serve the whole run; every test has a browser context of its own
+// (its own storage), so the tests run side by side. Each one fails on any error in the browser
+// console.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,6 +29,22 @@ const LINKED_LATER = [
 let server;
 let browser;
 const notEmbedded = new Set();
+// Value help, a route of the JSON API that is not built yet: while the program answers it as an
+// unknown route, the browser's report of each 404 is expected, and the lists stay empty.
+let vhLive = true;
+
+// A call of the JSON API as STUDENT, outside the browser: fixtures are made through the program.
+async function apiCall(pathAndQuery, body) {
+  const r = await fetch(server.base + pathAndQuery, {
+    method: body === undefined ? 'GET' : 'POST',
+    headers: {
+      authorization: 'Basic ' + Buffer.from('STUDENT:' + DEMO_PWD).toString('base64'),
+      'content-type': 'application/json',
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return { status: r.status, json: await r.json() };
+}
 
 before(async () => {
   [server, browser] = await Promise.all([startServer(), launchBrowser()]);
@@ -34,6 +52,8 @@ before(async () => {
     const r = await fetch(server.base + p, { method: 'HEAD' });
     if (r.status === 404) notEmbedded.add(server.base + p);
   }
+  const vh = await apiCall('/api/vh/dc');
+  vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
   fs.mkdirSync(SHOTS, { recursive: true });
 });
 
@@ -55,6 +75,8 @@ async function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
       if (m.type() !== 'error') return;
       if (m.text().startsWith('Failed to load resource')) {
         if (notEmbedded.has(url)) return;
+        if (!vhLive && m.text().includes('status of 404') && new URL(url).pathname.startsWith('/api/vh/'))
+          return;
         if (refused && m.text().includes('status of 401') && new URL(url).pathname === refused)
           return;
       }
@@ -343,6 +365,443 @@ describe('web client', { concurrency: true }, () => {
       await page.click('#avatar');
       assert.equal(await text(page, '.menu button[data-theme-id="classic"]'), '✔ 🎨 SAP GUI classico (ECC) 🕹');
       assert.equal(await page.evaluate(() => localStorage.getItem('zelbo.theme')), '"classic"');
+    });
+  });
+});
+
+// ---- transaction screen ---------------------------------------------------------------------
+
+// Shows the screen of a hash (drawn again when the hash is already there) and waits for its form,
+// or for the error box of a code that is not in the catalog.
+async function openTx(page, hash) {
+  await page.evaluate((h) => {
+    document.querySelector('#main').replaceChildren();
+    if (location.hash === h) route();
+    else location.hash = h;
+  }, hash);
+  await page.waitForSelector('#main #txform, #main > .msg.E');
+}
+
+// Posts an FB50 document of lines [account, S or H, amount, cost center] through the API and
+// returns its number.
+async function postFb50(text, lines) {
+  const r = await apiCall('/api/tx/FB50', {
+    text,
+    lines: lines.map(([gl, dc, amt, cc]) => ({ gl, dc, amt, cc })),
+  });
+  assert.equal(r.json.type, 'S', r.json.message);
+  return r.json.docs[0].id.split('/')[1];
+}
+
+const lineControl = (row, col) => `[data-f="lines"] tbody tr:nth-child(${row}) [data-c="${col}"] .ctl`;
+
+describe('transaction screen', { concurrency: true }, () => {
+  it('posts FB50 from its example and shows the document link and the calculation', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FB50');
+      assert.equal(await text(page, '.apphead h1'), 'Registra scrittura Co.Ge.');
+      assert.equal(await text(page, '.apphead .code'), 'FB50');
+      assert.equal(await text(page, '.apphead .chip'), '📒 Contabilità generale');
+      assert.equal(await page.locator('[data-f="lines"] tbody tr').count(), 2);
+
+      await page.click('#txexample');
+      assert.equal(
+        await text(page, '.toast'),
+        'Dati di esempio inseriti: controllali e premi Registra',
+      );
+      // The credit indicator of a selection list is kept even before (or without) its options.
+      assert.equal(await page.inputValue(lineControl(2, 'dc')), 'H');
+      assert.equal(await page.inputValue(lineControl(1, 'cc')), '10101101');
+
+      await page.click('#txrun');
+      const message = (await text(page, '#txres .msg')).trim();
+      const m = /^✅ Documento (\d+) registrato nella società 1010$/.exec(message);
+      assert.ok(m, message);
+      const node = page.locator('#txres .flow .node');
+      assert.equal(await node.count(), 1);
+      assert.equal(await node.innerText(), `📒 Doc. contabile\n1010/${m[1]}`);
+      assert.deepEqual(await page.$$eval('#txres .calc li', (li) => li.map((x) => x.innerText)), [
+        'Totale Dare = 35,00, totale Avere = 35,00 → saldo 0,00',
+      ]);
+      const recent = await page.evaluate(() => JSON.parse(localStorage.getItem('zelbo.recent')));
+      assert.equal(recent[0], 'FB50');
+
+      await node.click();
+      await waitForHash(page, `#/doc/JE/1010/${m[1]}`);
+    });
+  });
+
+  it('shows a refused run with the server\'s message and its hint, and keeps the form', async () => {
+    const cases = [
+      {
+        code: 'FB50',
+        edit: (page) => page.fill(lineControl(2, 'amt'), '30'),
+        message: 'Saldo del documento diverso da zero: 5,00 (Dare ≠ Avere)',
+        hint: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
+        kept: [lineControl(2, 'amt'), '30'],
+      },
+      {
+        locale: 'en-US',
+        code: 'FB50',
+        edit: (page) => page.fill(lineControl(1, 'gl'), ''),
+        message: "Fill in required entry field 'Conto'",
+        hint: '💡 Fill in the field marked with *.',
+        kept: [lineControl(1, 'amt'), '35'],
+      },
+      {
+        user: 'GL_ACC',
+        code: 'VA01',
+        warning:
+          "🔒 Non autorizzato con i tuoi ruoli – SAP_BR_GL_ACCOUNTANT. Puoi leggere la pagina ma l'esecuzione verrà rifiutata: è il controllo autorizzazioni (PFCG).",
+        edit: (page) => page.fill('[data-f="cref"] .ctl', 'PO-42'),
+        message:
+          'Nessuna autorizzazione per la transazione VA01 (utente GL_ACC, ruoli: SAP_BR_GL_ACCOUNTANT)',
+        hint: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
+        kept: ['[data-f="cref"] .ctl', 'PO-42'],
+      },
+    ];
+    await Promise.all(
+      cases.map((c) =>
+        withPage({ locale: c.locale }, async (page) => {
+          await openApp(page);
+          await logOn(page, c.user);
+          await page.waitForSelector('#sysbar');
+          await openTx(page, '#/tx/' + c.code);
+          if (c.warning) assert.equal(await text(page, '.page > .msg.W'), c.warning);
+          await page.click('#txexample');
+          await c.edit(page);
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg.E');
+          assert.equal(await text(page, '#txres .msg .hint'), c.hint, c.code);
+          assert.equal(
+            (await text(page, '#txres .msg')).replace(c.hint, '').trim(),
+            '⛔ ' + c.message,
+          );
+          assert.equal(await page.inputValue(c.kept[0]), c.kept[1]);
+        }),
+      ),
+    );
+  });
+
+  it('takes the hint of the first pattern that the message holds, in any case', async () => {
+    const hints = {
+      period: '💡 Apri il periodo con OB52 o usa una data in un periodo aperto.',
+      periodEn: '💡 Open the period with OB52 or use a date in an open period.',
+      required: '💡 Compila il campo indicato con *.',
+      requiredEn: '💡 Fill in the field marked with *.',
+      balance: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
+      role: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
+      stockEn: '💡 Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+      general:
+        "💡 Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l'errore.",
+      generalEn: '💡 Read the message, fix the field and retry. The tutor 💬 can explain the error.',
+    };
+    const cases = [
+      ['it', 'Periodo 2026/12 non aperto per la società 1010 (vedi OB52)', hints.period],
+      ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
+      ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
+      ['en', "Fill in required entry field 'Conto'", hints.requiredEn],
+      // "saldo" stands before "obbligatorio", so the balance hint wins.
+      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
+      ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],
+      ['en', 'Deficit of unrestricted stock for material RM104: available 1, required 2', hints.stockEn],
+      // A shortage at backflush names what is required, but no field is missing.
+      ['en', 'Backflush not possible: component RM104 available 1, required 2 (check COGI/MMBE)', hints.generalEn],
+      ['it', 'Transazione CO11N non ancora disponibile', hints.general],
+    ];
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const got = await page.evaluate(
+        (cs) =>
+          cs.map(([lang, message]) => {
+            S.lang = lang;
+            return errorHint(message);
+          }),
+        cases,
+      );
+      assert.deepEqual(got, cases.map((c) => c[2]));
+    });
+  });
+
+  it('sends ticked flags, false for unticked pgi, release, backflush and gr, and no empty fields', async () => {
+    const empty = { gl: '', dc: '', amt: '', cc: '', order: '', text: '' };
+    // Keys that name nothing in the demo client, so that no run changes it.
+    const cases = [
+      { code: 'CO11N', fill: { order: '9999999' }, body: { order: '9999999', backflush: false, gr: false } },
+      {
+        code: 'CO11N',
+        fill: { order: '9999999', qty: '5', backflush: true },
+        body: { order: '9999999', qty: '5', backflush: true, gr: false },
+      },
+      { code: 'VL01N', fill: { so: '9999999' }, body: { so: '9999999', pgi: false } },
+      { code: 'BPCH', fill: { id: '99999999', pay_block: true }, body: { id: '99999999', pay_block: true } },
+      { code: 'FB50', fill: {}, body: { lines: [empty, empty] } },
+    ];
+    await withPage({}, async (page) => {
+      await openShell(page);
+      for (const c of cases) {
+        await openTx(page, '#/tx/' + c.code);
+        for (const [name, value] of Object.entries(c.fill)) {
+          const control = `[data-f="${name}"] .ctl`;
+          if (value === true) await page.check(control);
+          else await page.fill(control, value);
+        }
+        const [request] = await Promise.all([
+          page.waitForRequest(
+            (r) => r.method() === 'POST' && new URL(r.url()).pathname === '/api/tx/' + c.code,
+          ),
+          page.click('#txrun'),
+        ]);
+        assert.deepEqual(request.postDataJSON(), c.body, c.code);
+        await page.waitForSelector('#txres .msg');
+      }
+    });
+  });
+
+  it('sorts Italian amounts as numbers and exports the table as Italian CSV', async () => {
+    await postFb50('ordinamento', [
+      ['67000000', 'S', '12345.67', '10101101'],
+      ['67000000', 'S', '999', '10101101'],
+      ['11001000', 'H', '13344.67', ''],
+    ]);
+    await withPage({}, async (page) => {
+      await openShell(page);
+      // A preset with _run fills the form and runs it at once.
+      await openTx(page, '#/tx/FBL3N/key=67000000&_run=1');
+      await page.waitForSelector('#txres table.grid');
+      assert.equal(await page.inputValue('[data-f="key"] .ctl'), '67000000');
+
+      // The amounts as shown, the totals row marked.
+      const column = () =>
+        page.evaluate(() => {
+          const table = document.querySelector('#txres table.grid');
+          const i = [...table.tHead.rows[0].cells].findIndex((c) => c.innerText === 'Importo');
+          return [...table.tBodies[0].rows].map(
+            (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].innerText,
+          );
+        });
+      const value = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
+      for (const order of ['asc', 'desc']) {
+        await page.click('#txres th:text-is("Importo")');
+        const shown = await column();
+        assert.match(shown.at(-1), /^Σ /, order);
+        const amounts = shown.slice(0, -1);
+        const sorted = amounts.slice().sort((a, b) => (order === 'asc' ? 1 : -1) * (value(a) - value(b)));
+        assert.deepEqual(amounts, sorted, order);
+        // As text "12.345,67" would come first, and read with "." as the decimal mark, too.
+        const [small, large] = [amounts.indexOf('999,00'), amounts.indexOf('12.345,67')];
+        assert.ok(small >= 0 && large >= 0 && (order === 'asc') === small < large, order);
+      }
+
+      const [file] = await Promise.all([
+        page.waitForEvent('download'),
+        page.click('#txres [data-csv="0"]'),
+      ]);
+      assert.equal(file.suggestedFilename(), 'FBL3N.csv');
+      const csv = fs.readFileSync(await file.path(), 'utf8');
+      assert.ok(csv.startsWith('\ufeff'), 'a byte-order mark');
+      assert.ok(!csv.endsWith('\n'), 'no line break after the last line');
+      const lines = csv.slice(1).split('\r\n');
+      for (const line of lines) assert.match(line, /^"(?:[^"]|"")*"(?:;"(?:[^"]|"")*")*$/);
+      assert.ok(lines[0].includes('"Importo/Amount"'), lines[0]);
+      assert.ok(lines[0].includes('"Conto/BP"'), lines[0]);
+      assert.ok(lines.some((l) => l.includes('"12345,67"')), 'a decimal comma, no grouping');
+    });
+  });
+
+  it('opens the document display from FB03, and stays on the form for a missing document', async () => {
+    const doc = await postFb50('FB03', [
+      ['67000000', 'S', '12', '10101101'],
+      ['11001000', 'H', '12', ''],
+    ]);
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FB03/doc=999999999');
+      const field = '[data-f="doc"] .ctl';
+      assert.equal(await page.inputValue(field), '999999999');
+      await page.press(field, 'Enter');
+      await page.waitForSelector('#txres .msg.E');
+      assert.equal(await page.evaluate(() => location.hash), '#/tx/FB03/doc=999999999');
+
+      await page.fill(field, doc);
+      await page.press(field, 'Enter');
+      await waitForHash(page, '#/doc/JE/1010/' + doc);
+    });
+  });
+
+  it('runs a report without required fields on open, and after a preset only with _run', async () => {
+    const cases = [
+      { hash: '#/tx/SM20', runs: true },
+      { hash: '#/tx/FBL3N/key=11001000', runs: false, filled: ['key', '11001000'] },
+      { hash: '#/tx/FAGLB03/ledger=0L&_run=1', runs: true, filled: ['ledger', '0L'] },
+      { hash: '#/tx/FB03', runs: false },
+      { hash: '#/tx/FB50', runs: false },
+    ];
+    await withPage({}, async (page) => {
+      await openShell(page);
+      for (const c of cases) {
+        await openTx(page, c.hash);
+        // A run starts while the screen is drawn: its spinner is there as soon as the form is.
+        assert.equal((await page.locator('#txres').innerHTML()) !== '', c.runs, c.hash);
+        if (c.filled) assert.equal(await page.inputValue(`[data-f="${c.filled[0]}"] .ctl`), c.filled[1]);
+        if (c.runs) await page.waitForSelector('#txres .msg');
+      }
+    });
+  });
+
+  it('asks for value help once the typing has rested for 200 ms', async () => {
+    await withPage({}, async (page) => {
+      await page.clock.install();
+      await openShell(page);
+      await openTx(page, '#/tx/FB50');
+      const asked = [];
+      page.on('request', (r) => {
+        const url = new URL(r.url());
+        if (url.pathname === '/api/vh/co') asked.push(url.searchParams.get('q'));
+      });
+      // Network events arrive in order: once a later request is seen, every earlier one has been.
+      const settle = (n) =>
+        Promise.all([
+          page.waitForRequest((r) => r.url().includes('/api/ping?settle=' + n)),
+          page.evaluate((m) => fetch('/api/ping?settle=' + m), n),
+        ]);
+
+      await page.focus('[data-f="company"] .ctl');
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+      await page.keyboard.type('101');
+      await page.clock.runFor(199);
+      await settle(1);
+      assert.deepEqual(asked, []);
+      const [reply] = await Promise.all([
+        page.waitForResponse((r) => new URL(r.url()).pathname === '/api/vh/co'),
+        page.clock.runFor(1),
+      ]);
+      await reply.finished();
+      await page.clock.runFor(1000);
+      await settle(2);
+      assert.deepEqual(asked, ['101']);
+
+      if (vhLive) {
+        const first = page.locator('.dd > div').first();
+        const key = await first.locator('.k').innerText();
+        await first.dispatchEvent('mousedown');
+        assert.equal(await page.inputValue('[data-f="company"] .ctl'), key);
+      } else {
+        // Without value help the list stays closed, and the console quiet. (The reply has been
+        // read by now: the later settle request went out after it.)
+        assert.equal(await page.locator('.dd').count(), 0);
+      }
+      // F4 asks at once.
+      await page.keyboard.press('F4');
+      await settle(3);
+      assert.equal(asked.length, 2);
+    });
+  });
+
+  it('fills examples from the state at the press: the company, the month after December', async () => {
+    await withPage({}, async (page) => {
+      await page.clock.install({ time: new Date(2027, 11, 31, 10, 0, 0) });
+      await openShell(page);
+      await openTx(page, '#/tx/FBS1');
+      await page.click('#txexample');
+      assert.equal(await page.inputValue('[data-f="rev_date"] .ctl'), '2028-01-01');
+      assert.equal(await page.inputValue(lineControl(1, 'cc')), '10101102');
+      assert.equal(await page.locator('[data-f="lines"] tbody tr').count(), 2);
+
+      // A transaction without an example keeps its values and still says it filled them.
+      await openTx(page, '#/tx/FB03');
+      await page.fill('[data-f="doc"] .ctl', '42');
+      await page.click('#txexample');
+      await page.waitForSelector('.toast');
+      assert.equal(await page.inputValue('[data-f="doc"] .ctl'), '42');
+    });
+  });
+
+  it('explains a field in the side panel: its name, its help and its technical name', async () => {
+    const cases = [
+      {
+        tx: 'FB50',
+        button: '[data-f="lines"] th .q[data-field="gl"]',
+        title: 'ⓘ Conto Co.Ge.',
+        body: [
+          'gl',
+          'Conto del piano dei conti YCOA. I conti di riconciliazione (clienti/fornitori/cespiti), magazzino, IVA ed EM/FR si alimentano solo automaticamente.',
+          'SAP: HKONT',
+          'Aiuto completo della pagina',
+        ],
+      },
+      {
+        tx: 'BP',
+        button: '[data-f="city"] .q',
+        title: 'ⓘ Città',
+        body: ['city', 'Nessuna descrizione', 'Aiuto completo della pagina'],
+      },
+      // The hire form's pay is the monthly gross, not the check amount of an invoice.
+      {
+        tx: 'PA30',
+        button: '[data-f="gross"] .q',
+        title: 'ⓘ Lordo mensile',
+        body: ['gross', 'Nessuna descrizione', 'Aiuto completo della pagina'],
+      },
+    ];
+    await withPage({}, async (page) => {
+      await openShell(page);
+      for (const c of cases) {
+        await openTx(page, '#/tx/' + c.tx);
+        await page.click(c.button);
+        await page.waitForSelector('#side.open');
+        assert.equal(await text(page, '#side-t'), c.title);
+        const body = (await text(page, '#side-b')).split('\n').filter(Boolean);
+        assert.deepEqual(body, c.body, c.tx);
+        assert.equal(await page.getAttribute(c.button, 'title'), c.body[1] === 'Nessuna descrizione' ? '' : c.body[1]);
+      }
+    });
+  });
+
+  it('draws the screen of every catalog transaction, with a label and help for every field', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const catalog = await page.evaluate(() =>
+        S.meta.tx.map((t) => ({
+          code: t.code,
+          title: t.title.it,
+          fields: t.fields.map((f) => f.n),
+          names: t.fields.flatMap((f) => [f.n, ...(f.cols || []).map((c) => c.n)]),
+          runs: t.kind === 'report' && !t.fields.some((f) => f.req),
+        })),
+      );
+      const known = await page.evaluate(() => ({ fields: Object.keys(FIELDS), txh: Object.keys(TXH) }));
+      const names = [...new Set(catalog.flatMap((t) => t.names))];
+      assert.deepEqual(names.filter((n) => !known.fields.includes(n)), [], 'fields without help');
+      assert.deepEqual(catalog.map((t) => t.code).filter((c) => !known.txh.includes(c)), [], 'codes without help');
+
+      // Drawn inside the page, one screen after the other: one round trip instead of several per
+      // code keeps the run short.
+      const drawn = await page.evaluate(async (runs) => {
+        const main = document.querySelector('#main');
+        const out = [];
+        for (const [code, waits] of runs) {
+          pageTx(main, code, '');
+          const shown = {
+            code,
+            title: main.querySelector('.apphead h1').innerText,
+            fields: Array.from(main.querySelectorAll('#txform > .field'), (b) => b.dataset.f),
+          };
+          // A report that runs at once answers, whether its handler is built or not.
+          for (let i = 0; waits && i < 1000 && !main.querySelector('#txres .msg'); i++)
+            await new Promise((r) => setTimeout(r, 10));
+          if (waits) shown.answer = main.querySelector('#txres .msg') !== null;
+          out.push(shown);
+        }
+        return out;
+      }, catalog.map((t) => [t.code, t.runs]));
+      assert.deepEqual(
+        drawn,
+        catalog.map((t) => ({ code: t.code, title: t.title, fields: t.fields, ...(t.runs ? { answer: true } : {}) })),
+      );
+      await openTx(page, '#/tx/zz99');
+      assert.equal(await text(page, '#main > .msg.E'), 'Transazione ZZ99 inesistente');
     });
   });
 });
