@@ -8,5 +8,5 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
   # The screenshots of the shell in each theme are kept in the build folder for people to see.
   set_tests_properties(browser.web_client PROPERTIES
     ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>;ZELBO_SHOTS=${CMAKE_BINARY_DIR}/browser-shots"
-    TIMEOUT 180)
+    TIMEOUT 300)
 endif()

@@ -28,6 +28,10 @@ const LINKED_LATER = [
 
 let server;
 let browser;
+// Pages open side by side, but not all at once: on a runner of two cores a page load waits for
+// the others' scripts, and with every test's page loading together the slowest ran past their
+// time limits.
+const PAGES_AT_ONCE = 4;
 const notEmbedded = new Set();
 // Value help, a route of the JSON API that is not built yet: while the program answers it as an
 // unknown route, the browser's report of each 404 is expected, and the lists stay empty.
@@ -119,7 +123,7 @@ function waitForHash(page, hash) {
 
 const text = (page, sel) => page.locator(sel).innerText();
 
-describe('web client', { concurrency: true }, () => {
+describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
   it('logs on as STUDENT, keeps the logon across a reload of the tab only, and logs off', async () => {
     await withPage({}, async (page, context) => {
       await openApp(page);
@@ -395,7 +399,7 @@ async function postFb50(text, lines) {
 
 const lineControl = (row, col) => `[data-f="lines"] tbody tr:nth-child(${row}) [data-c="${col}"] .ctl`;
 
-describe('transaction screen', { concurrency: true }, () => {
+describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
   it('posts FB50 from its example and shows the document link and the calculation', async () => {
     await withPage({}, async (page) => {
       await openShell(page);
@@ -668,7 +672,8 @@ describe('transaction screen', { concurrency: true }, () => {
         ]);
 
       await page.focus('[data-f="company"] .ctl');
-      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+      // Far enough ahead that a busy machine has not passed it by the time the clock is told.
+      await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 30000);
       await page.keyboard.type('101');
       await page.clock.runFor(199);
       await settle(1);
