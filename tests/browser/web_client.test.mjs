@@ -448,7 +448,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       {
         locale: 'en-US',
         code: 'FB50',
-        edit: (page) => page.fill(lineControl(1, 'gl'), ''),
+        // Leaving the emptied account closes its value help, which would cover the run button.
+        edit: async (page) => {
+          await page.fill(lineControl(1, 'gl'), '');
+          await page.locator(lineControl(1, 'gl')).blur();
+        },
         message: "Fill in required entry field 'Conto'",
         hint: '💡 Fill in the field marked with *.',
         kept: [lineControl(1, 'amt'), '35'],
