@@ -9,9 +9,9 @@
 
 #include "api/api.h"
 #include "app/run.h"
+#include "fuzz_client.h"
 #include "model/reader.h"
 #include "model/writer.h"
-#include "seed/client.h"
 #include "util/json_parse.h"
 #include "util/params.h"
 
@@ -23,37 +23,27 @@ namespace {
 // lookups; and trading goods TG101 in stock, sold by sales order 1 (delivered with its goods
 // issue and billed as 90000001) and sales order 2 (delivery 80000002 without goods issue).
 const State& seeded() {
-  static const State s = [] {
-    auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
-    if (!c) __builtin_trap();
-    using nlohmann::json;
-    const json runs[][2] = {
-        {"BP", {{"name", "Supplier"}, {"supp", true}}},
-        {"BP", {{"name", "Customer"}, {"cust", true}}},
-        {"FB60",
-         {{"bp", "10300001"},
-          {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}}},
-        {"FB70",
-         {{"bp", "10300002"}, {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}}},
-        {"MM01", {{"mtype", "ROH"}, {"desc", "Sheet"}, {"price", 10}}},
-        {"MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 50}}},
-        {"ME21N", {{"supp", "10300001"}, {"items", {{{"mat", "RM101"}, {"qty", 5}}}}}},
-        {"MIGO", {{"mvt", "101"}, {"po", "4500000001"}, {"items", {{{"item", "10"}, {"qty", 3}}}}}},
-        {"MM01", {{"mtype", "HAWA"}, {"desc", "Valve"}, {"price", 5}, {"sales", 8}}},
-        {"MIGO", {{"mvt", "561"}, {"material", "TG101"}, {"qty", 50}}},
-        {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 2}}}}}},
-        {"VL01N", {{"so", "1"}}},
-        {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 3}}}}}},
-        {"VL01N", {{"so", "2"}, {"pgi", false}}},
-        {"VF01", {{"dlv", "80000001"}}},
-    };
-    for (const auto& [code, params] : runs) {
-      if (!run_transaction_as(*c, "FUZZ", "2025-03-14", code.get<std::string>(), params)) {
-        __builtin_trap();
-      }
-    }
-    return *c;
-  }();
+  using nlohmann::json;
+  static const json runs[][2] = {
+      {"BP", {{"name", "Supplier"}, {"supp", true}}},
+      {"BP", {{"name", "Customer"}, {"cust", true}}},
+      {"FB60",
+       {{"bp", "10300001"},
+        {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}}},
+      {"FB70", {{"bp", "10300002"}, {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}}},
+      {"MM01", {{"mtype", "ROH"}, {"desc", "Sheet"}, {"price", 10}}},
+      {"MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 50}}},
+      {"ME21N", {{"supp", "10300001"}, {"items", {{{"mat", "RM101"}, {"qty", 5}}}}}},
+      {"MIGO", {{"mvt", "101"}, {"po", "4500000001"}, {"items", {{{"item", "10"}, {"qty", 3}}}}}},
+      {"MM01", {{"mtype", "HAWA"}, {"desc", "Valve"}, {"price", 5}, {"sales", 8}}},
+      {"MIGO", {{"mvt", "561"}, {"material", "TG101"}, {"qty", 50}}},
+      {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 2}}}}}},
+      {"VL01N", {{"so", "1"}}},
+      {"VA01", {{"cust", "10300002"}, {"items", {{{"mat", "TG101"}, {"qty", 3}}}}}},
+      {"VL01N", {{"so", "2"}, {"pgi", false}}},
+      {"VF01", {{"dlv", "80000001"}}},
+  };
+  static const State s = fuzz_client(runs);
   return s;
 }
 

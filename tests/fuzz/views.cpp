@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/run.h"
 #include "docs/document.h"
 #include "docs/table_browser.h"
 #include "docs/value_help.h"
-#include "seed/client.h"
+#include "fuzz_client.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/text.h"
@@ -22,25 +21,16 @@ namespace {
 // A new client with a partner and a journal entry of several lines, so that the journal display,
 // its flow and the item tables have something to walk.
 const State& seeded() {
-  static const State s = [] {
-    auto c = create_client(nlohmann::json{{"client", "300"}, {"mode", "empty"}}, "2025-03-14");
-    if (!c) __builtin_trap();
-    using nlohmann::json;
-    const json runs[][2] = {
-        {"BP", {{"name", "Customer"}, {"cust", true}}},
-        {"FB50",
-         {{"company", "1010"},
-          {"lines", json::array({{{"gl", "63000000"}, {"amt", 60}, {"dc", "S"}, {"cc", "10101101"}},
-                                 {{"gl", "63000000"}, {"amt", 40}, {"dc", "S"}, {"cc", "10101101"}},
-                                 {{"gl", "11001000"}, {"amt", 100}, {"dc", "H"}}})}}},
-    };
-    for (const auto& [code, params] : runs) {
-      if (!run_transaction_as(*c, "FUZZ", "2025-03-14", code.get<std::string>(), params)) {
-        __builtin_trap();
-      }
-    }
-    return *c;
-  }();
+  using nlohmann::json;
+  static const json runs[][2] = {
+      {"BP", {{"name", "Customer"}, {"cust", true}}},
+      {"FB50",
+       {{"company", "1010"},
+        {"lines", json::array({{{"gl", "63000000"}, {"amt", 60}, {"dc", "S"}, {"cc", "10101101"}},
+                               {{"gl", "63000000"}, {"amt", 40}, {"dc", "S"}, {"cc", "10101101"}},
+                               {{"gl", "11001000"}, {"amt", 100}, {"dc", "H"}}})}}},
+  };
+  static const State s = fuzz_client(runs);
   return s;
 }
 
