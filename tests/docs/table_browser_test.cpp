@@ -94,7 +94,8 @@ TEST_F(TableBrowser, NestedListsStayInTheirRowAndMakeNoColumn) {
   EXPECT_FALSE(table("EKKO")["rows"][0].contains("items"));
   EXPECT_FALSE(table("BKPF")["rows"][0].contains("lines"));
   // USR02 never shows a password, sealed or clear.
-  for (const json& u : table("USR02")["rows"]) EXPECT_FALSE(u.contains("pwd"));
+  const json users = table("USR02");
+  for (const json& u : users["rows"]) EXPECT_FALSE(u.contains("pwd"));
 }
 
 TEST_F(TableBrowser, ItemTablesWalkTheNewestDocumentFirstAndStopAtTheLimit) {
