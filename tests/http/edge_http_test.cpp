@@ -76,6 +76,14 @@ TEST_F(EdgeOverHttp, ABodyInATransferCodingIsRefusedNotTakenAsEmpty) {
   EXPECT_EQ(client_file().find("CODED"), std::string::npos);
 }
 
+// Whether the server has closed `fd` (a read sees the end, or nothing can be sent any more).
+bool closed_by_server(int fd, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
 // A server that holds at most 100,000 bytes of request bodies at once.
 struct SmallBodyBudget : api_server::Running {
   void SetUp() override {
@@ -87,17 +95,27 @@ struct SmallBodyBudget : api_server::Running {
 
 TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   // A client that announces a large body and is slow to send it.
-  int slow = harness::connect_to(port);
-  ASSERT_GE(slow, 0);
   const std::string body = "{\"name\":\"" + std::string(79980, 'x') + "\"}";
-  harness::send_text(slow, "POST /api/tx/BP HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
+  auto open_slow = [&] {
+    int fd = harness::connect_to(port);
+    harness::send_text(fd, "POST /api/tx/BP HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
                                body.substr(0, 1000));
-  // Once the server has read its headers, a second large body does not fit beside it.
+    return fd;
+  };
+  int slow = open_slow();
+  ASSERT_GE(slow, 0);
+  // Once the server has read its headers, a second large body does not fit beside it. (On a
+  // crowded machine the system may refuse the slow connection a thread; it is then sent again.)
   Reply refused;
   auto until = std::chrono::steady_clock::now() + 20s;
-  while (refused.status != 503 && std::chrono::steady_clock::now() < until)
+  while (refused.status != 503 && std::chrono::steady_clock::now() < until) {
+    if (closed_by_server(slow, 0ms)) {
+      close(slow);
+      slow = open_slow();
+    }
     refused = post("/api/tx/BP?sap-language=en", std::string(30000, ' '), login("ADMIN"));
+  }
   ASSERT_EQ(refused.status, 503) << refused.raw;
   EXPECT_EQ(refused.header("Retry-After"), "1");
   EXPECT_EQ(json::parse(refused.body)["error"],
@@ -124,14 +142,6 @@ struct TightConnections : api_server::Running {
     start();
   }
 };
-
-// Whether the server has closed `fd` (a read sees the end, or nothing can be sent any more).
-bool closed_by_server(int fd, std::chrono::milliseconds wait) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
-  char c;
-  return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
-}
 
 TEST_F(TightConnections, ATricklingRequestEndsAtItsDeadline) {
   int fd = harness::connect_to(port);
