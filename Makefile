@@ -3,7 +3,11 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
-FUZZ_SECONDS ?= 60
+# The fuzz run has one budget in seconds of fuzzing, shared equally by the targets, so that more
+# targets mean shorter runs each rather than a longer CI; FUZZ_SECONDS, when given, is the time of
+# each target instead. The targets run JOBS at a time.
+FUZZ_TOTAL   ?= 160
+FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)
 
 .PHONY: all deps build run test test-asan bench fuzz format clean
@@ -43,21 +47,11 @@ $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" -DZELBO_FUZZ=ON
 
-# Each fuzz target runs for FUZZ_SECONDS from its own corpus folder; any crash fails the run.
+# Each fuzz target runs from its own corpus folder and its seeds; any crash fails the run.
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/fuzz_*; do \
-	  [ -x "$$f" ] || continue; \
-	  name=$$(basename $$f); corpus=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$corpus; \
-	  seeds=tests/fuzz/seeds/$${name#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  log=$(FUZZ_BUILD)/$$name.log; \
-	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-	      -print_final_stats=1 $$corpus $$seeds >$$log 2>&1; then \
-	    tail -n 60 $$log; echo "fuzz: $$name failed"; exit 1; \
-	  fi; \
-	  tail -n 4 $$log; \
-	done
+	@FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_TOTAL=$(FUZZ_TOTAL) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) \
+	  bash scripts/fuzz.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -8,5 +8,7 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
   # The screenshots of the shell in each theme are kept in the build folder for people to see.
   set_tests_properties(browser.web_client PROPERTIES
     ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>;ZELBO_SHOTS=${CMAKE_BINARY_DIR}/browser-shots"
-    TIMEOUT 300)
+    TIMEOUT 300
+    # The longest test by far: started first, it runs beside all the others instead of after them.
+    COST 10000)
 endif()
