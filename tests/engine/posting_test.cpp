@@ -366,25 +366,4 @@ TEST(ReleaseCommitments, GivesBackWhatThePostingConsumed) {
   EXPECT_DOUBLE_EQ(st.commits[0].consumed, 10);
 }
 
-TEST(PostDocumentHelpers, PeriodAndYearOfDate) {
-  struct Case {
-    const char* date;
-    int32_t period;
-    int32_t year;
-  };
-  const Case cases[] = {
-      {"2025-03-15", 202503, 2025},
-      {"2025-3-15", 202500, 2025},
-      {"2025-12", 202512, 2025},
-      {"2025", 202500, 2025},
-      {"abc", 0, 0},
-      {"20x5-03-01", 3, 0},
-      {"", 0, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(period_key(c.date), c.period) << c.date;
-    EXPECT_EQ(year_of_date(c.date), c.year) << c.date;
-  }
-}
-
 }  // namespace

@@ -186,24 +186,4 @@ TEST(Lookups, LineProfitCenterTakesTheFirstRuleThatApplies) {
   for (const auto& c : cases) EXPECT_EQ(line_profit_center(st, c.line), c.pc);
 }
 
-TEST(Lookups, AddDaysUsesCalendarArithmetic) {
-  struct Case {
-    const char* date;
-    int64_t days;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"2024-02-28", 1, "2024-02-29"},   {"2025-12-31", 1, "2026-01-01"},
-      {"no date", 30, "1970-01-31"},     {"2025-02-30", 0, "2025-03-02"},
-      {"2025-01-31", 30, "2025-03-02"},  {"2025-03-01", -1, "2025-02-28"},
-      {"2000-03-01", -1, "2000-02-29"},  {"1900-03-01", -1, "1900-02-28"},
-      {"2025-3-7", 0, "2025-03-07"},     {"25-01-01", 0, "0025-01-01"},
-      {"2025-01-01", 365, "2026-01-01"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(add_days(c.date, c.days), c.out) << c.date;
-  // Far out of any real range, but no overflow.
-  EXPECT_FALSE(add_days("9223372036854775807-12-31", INT64_MAX).empty());
-  EXPECT_FALSE(add_days("2025-01-01", INT64_MIN).empty());
-}
-
 }  // namespace

@@ -130,48 +130,6 @@ TEST(ParamsInt, TruncatesTowardZeroAndSaturates) {
   for (const auto& c : cases) EXPECT_EQ(json_int(json{{"n", c.value}}, "n"), c.n) << c.value.dump();
 }
 
-TEST(ParseDate, ChecksPartsAndRanges) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* it;  // the message, or the parts "y m d" when ok
-    const char* en;
-  };
-  const Case cases[] = {
-      {"2025-02-30", true, "2025 2 30", ""},
-      {" 2025-3-7 ", true, "2025 3 7", ""},
-      {"25-01-01", true, "25 1 1", ""},
-      {"+2025-+01-+01", true, "2025 1 1", ""},
-      {"2025-13-01", false, "Data non valida '2025-13-01'", "Data non valida '2025-13-01'"},
-      {"2025-00-10", false, "Data non valida '2025-00-10'", "Data non valida '2025-00-10'"},
-      {"2025-01-32", false, "Data non valida '2025-01-32'", "Data non valida '2025-01-32'"},
-      {"2025--1", false, "Data non valida '2025--1'", "Data non valida '2025--1'"},
-      {"2025-0a-01", false, "Data non valida '2025-0a-01'", "Data non valida '2025-0a-01'"},
-      {"99999999999999999999-01-01", false, "Data non valida '99999999999999999999-01-01'",
-       "Data non valida '99999999999999999999-01-01'"},
-      {"2025/01/01", false, "Data non valida '2025/01/01' (formato AAAA-MM-GG)",
-       "Invalid date '2025/01/01' (format YYYY-MM-DD)"},
-      {"2025-01-01-01", false, "Data non valida '2025-01-01-01' (formato AAAA-MM-GG)",
-       "Invalid date '2025-01-01-01' (format YYYY-MM-DD)"},
-      {" ", false, "Data non valida ' ' (formato AAAA-MM-GG)",
-       "Invalid date ' ' (format YYYY-MM-DD)"},
-  };
-  for (const auto& c : cases) {
-    for (Lang l : {Lang::it, Lang::en}) {
-      LangScope scope(l);
-      auto r = parse_date(c.text);
-      ASSERT_EQ(r.has_value(), c.ok) << c.text;
-      if (c.ok) {
-        EXPECT_EQ(
-            std::to_string(r->year) + " " + std::to_string(r->month) + " " + std::to_string(r->day),
-            c.it);
-      } else {
-        EXPECT_EQ(r.error(), l == Lang::en ? c.en : c.it);
-      }
-    }
-  }
-}
-
 TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
   json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
   EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");

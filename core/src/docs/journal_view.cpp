@@ -8,6 +8,7 @@
 #include "engine/posting.h"
 #include "model/lookups.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/text.h"

@@ -10,24 +10,12 @@
 #include "engine/fx.h"
 #include "engine/numbers.h"
 #include "model/lookups.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
 
 namespace {
-// An optional sign and digits, the whole text; anything else is 0.
-int32_t int_or_zero(std::string_view s) {
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  int32_t v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
-  return v;
-}
-
-int32_t month_of_date(std::string_view date) {
-  return date.size() >= 7 ? int_or_zero(date.substr(5, 2)) : 0;
-}
-
 bool is_manual_source(std::string_view src) {
   return src == "IMPORT_GL" || src == "FB50L" || src == "FB50" || src == "FBS1";
 }
@@ -188,12 +176,6 @@ bool finite_line(const Line& l) {
 }
 }  // namespace
 
-int32_t period_key(std::string_view date) { return year_of_date(date) * 100 + month_of_date(date); }
-
-int32_t year_of_date(std::string_view date) {
-  return date.size() >= 4 ? int_or_zero(date.substr(0, 4)) : 0;
-}
-
 Line* largest_line(std::vector<Line>& lines) {
   Line* best = nullptr;
   for (auto& l : lines) {
@@ -229,7 +211,7 @@ Result<std::string> post_document(State& state, JDoc e) {
   // A date written without zero padding ("2026-3-15") passes the date check but has no month
   // in characters six and seven, so its period is 202600: numerically inside a range such as
   // 202501-202612, yet no period of the year. Only months 1 to 12 can be open.
-  const int32_t month = month_of_date(e.pdate);
+  const int32_t month = date_month(e.pdate);
   bool open = false;
   for (const auto& p : state.periods) {
     if (p.company == e.company && p.from <= period && period <= p.to) {

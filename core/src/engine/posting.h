@@ -30,10 +30,5 @@ Result<std::string> post_document(State& state, JDoc entry);
 // commitment holds again what the reversed invoice had used of it.
 void release_commitments(State& state, const JDoc& entry);
 
-// Year * 100 + month: the first four characters and characters six and seven, each 0 when it is
-// not a number, so "2025-3-15" gives 202500 and matches no ordinary period.
-int32_t period_key(std::string_view date);
-// The first four characters as an integer, 0 when they are not one.
-int32_t year_of_date(std::string_view date);
 // The line with the largest absolute `amt`, the last of equal ones; nullptr for no lines.
 Line* largest_line(std::vector<Line>& lines);

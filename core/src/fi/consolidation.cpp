@@ -4,9 +4,9 @@
 
 #include "engine/fs_group.h"
 #include "engine/fx.h"
-#include "engine/posting.h"
 #include "model/state.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

@@ -16,6 +16,7 @@
 #include "model/state.h"
 #include "tx/params.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

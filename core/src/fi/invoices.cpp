@@ -8,6 +8,7 @@
 #include "fi/gl_documents.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

@@ -9,6 +9,7 @@
 #include "fi/balances.h"
 #include "model/state.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 

@@ -9,8 +9,10 @@
 #include "engine/posting.h"
 #include "model/state.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
+#include "util/params.h"
 
 Result<TxResult> tx_fmrp(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));

@@ -11,6 +11,7 @@
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

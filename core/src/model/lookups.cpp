@@ -4,7 +4,6 @@
 
 #include "util/format.h"
 #include "util/lang.h"
-#include "util/params.h"
 
 namespace {
 template <class Rec>
@@ -279,64 +278,6 @@ std::string line_profit_center(const State& state, const Line& line) {
     if (cc) return cc->pc;
   }
   return "YB900";
-}
-
-// Day counts from 1970-01-01 on the proleptic Gregorian calendar (Hinnant's algorithms).
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-namespace {
-// Years are held to a range in which no product overflows; no real date comes near it.
-constexpr int64_t kYearLimit = 1'000'000'000'000;
-constexpr int64_t kDayLimit = 365'000'000'000'000;
-
-DateParts civil_from_days(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  return {yoe + era * 400 + (m <= 2), m, d};
-}
-
-void append_padded(std::string& out, int64_t v, size_t width) {
-  std::string digits = std::to_string(v);
-  if (digits.size() < width) out.append(width - digits.size(), '0');
-  out += digits;
-}
-
-int64_t clamp64(int64_t v, int64_t limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
-}  // namespace
-
-std::string add_days(std::string_view date, int64_t days) {
-  DateParts p{1970, 1, 1};
-  if (auto d = parse_date(date)) p = *d;
-  int64_t z =
-      days_from_civil(clamp64(p.year, kYearLimit), p.month, p.day) + clamp64(days, kDayLimit);
-  DateParts r = civil_from_days(z);
-  std::string out;
-  if (r.year < 0) out.push_back('-');
-  append_padded(out, r.year < 0 ? -r.year : r.year, 4);
-  out.push_back('-');
-  append_padded(out, r.month, 2);
-  out.push_back('-');
-  append_padded(out, r.day, 2);
-  return out;
-}
-
-int64_t day_number(std::string_view date) {
-  Result<DateParts> p = parse_date(date);
-  if (!p) return 0;
-  return days_from_civil(clamp64(p->year, kYearLimit), p->month, p->day);
 }
 
 Line empty_line() { return Line{}; }

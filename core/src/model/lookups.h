@@ -94,13 +94,4 @@ std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State&
 // center, in that order, else "YB900". References that do not exist are passed over.
 std::string line_profit_center(const State& state, const Line& line);
 
-// The date `days` later as YYYY-MM-DD on the proleptic Gregorian calendar; a text that is not a
-// date counts as 1970-01-01, and a day past the month's end rolls over (2025-02-30 is March 2).
-std::string add_days(std::string_view date, int64_t days);
-// The days from 1970-01-01 to that date on the same calendar; the day may run past the month's
-// end. Exact for years within a trillion of year 0.
-int64_t days_from_civil(int64_t year, int64_t month, int64_t day);
-// The days from 1970-01-01 to the date, on the same calendar; 0 for a text that is not a date.
-int64_t day_number(std::string_view date);
-
 Line empty_line();

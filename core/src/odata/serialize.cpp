@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "model/lookups.h"
 #include "odata/keys.h"
+#include "util/dates.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/params.h"

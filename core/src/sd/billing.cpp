@@ -9,6 +9,7 @@
 #include "model/lookups.h"
 #include "model/state.h"
 #include "sd/deliveries.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

@@ -10,6 +10,7 @@
 #include "mm/stock.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"

@@ -3,11 +3,10 @@
 #include "seed/base_seed.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "engine/posting.h"
 #include "platform/platform.h"
 #include "seed/chart_of_accounts.h"
+#include "util/dates.h"
 #include "util/lang.h"
 #include "util/password.h"
 
@@ -173,8 +172,7 @@ void add_exchange_rates(State& s, int32_t year) {
   for (int32_t y = year - 1; y <= year; ++y) {
     for (int month = 1; month <= 12; ++month) {
       const double m = 12.0 * (y - year + 1) + month;
-      char date[32];
-      std::snprintf(date, sizeof date, "%04d-%02d-01", static_cast<int>(y), month);
+      const std::string date = date_text({y, month, 1});
       s.fx.push_back({"EUR", "USD", round3(1.05 + 0.006 * m + 0.01 * std::sin(1.7 * m)), date});
       s.fx.push_back({"EUR", "GBP", round3(0.85 + 0.002 * std::cos(0.9 * m)), date});
       s.fx.push_back({"EUR", "CHF", round3(0.94 + 0.003 * std::sin(0.5 * m)), date});

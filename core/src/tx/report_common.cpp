@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/posting.h"
+#include "util/dates.h"
 #include "util/lang.h"
 #include "util/params.h"
 
@@ -18,8 +18,6 @@ int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t 
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date) {
   return whole_param(params, "year", year_of_date(implied_date));
 }
-
-int32_t date_month(std::string_view date) { return period_key(date) - 100 * year_of_date(date); }
 
 TxResult report_result(ReportTable table, std::vector<std::string> calc) {
   TxResult r = new_tx_result(fill(lang_text("{} righe selezionate", "{} rows selected"),

@@ -22,9 +22,6 @@ int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t 
 // "any year".
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
 
-// The whole number in characters 6 and 7 of a date text, 0 when there is none.
-int32_t date_month(std::string_view date);
-
 TxResult report_result(ReportTable table, std::vector<std::string> calc);
 
 // The chart by account id, built once per run so that looking up every journal line's account

@@ -17,14 +17,6 @@ const nlohmann::json* field(const nlohmann::json& params, std::string_view key) 
 }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
-
-// A signed 64-bit integer of decimal digits with an optional leading "+".
-bool read_int64(std::string_view s, int64_t& out) {
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 }  // namespace
 
 bool has_param(const nlohmann::json& params, std::string_view key) {
@@ -129,31 +121,6 @@ int64_t json_int(const nlohmann::json& params, std::string_view key) {
   if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
   if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(d);
-}
-
-Result<DateParts> parse_date(std::string_view text) {
-  std::string_view s = utf8_trim(text);
-  std::string_view parts[3];
-  size_t n = 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= s.size() && n <= 3; ++i) {
-    if (i == s.size() || s[i] == '-') {
-      if (n < 3) parts[n] = s.substr(start, i - start);
-      ++n;
-      start = i + 1;
-    }
-  }
-  if (n != 3) {
-    return Err(fill(lang_text("Data non valida '{}' (formato AAAA-MM-GG)",
-                              "Invalid date '{}' (format YYYY-MM-DD)"),
-                    text));
-  }
-  DateParts d;
-  if (!read_int64(parts[0], d.year) || !read_int64(parts[1], d.month) ||
-      !read_int64(parts[2], d.day) || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) {
-    return Err(fill("Data non valida '{}'", text));
-  }
-  return d;
 }
 
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,

@@ -17,13 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/dates.h"  // parse_date, which date_param applies
 #include "util/result.h"
-
-struct DateParts {
-  int64_t year = 0;
-  int64_t month = 0;
-  int64_t day = 0;
-};
 
 // Whether the request gives the field at all: present and not null. For the fields whose absence
 // means "leave as it is" while an empty or false value means "change to that".
@@ -35,10 +30,6 @@ bool json_flag(const nlohmann::json& params, std::string_view key);
 double parse_amount(std::string_view text);
 double number_param(const nlohmann::json& params, std::string_view key);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
-
-// Three integers separated by "-", month 1..12 and day 1..31; the day is not checked against
-// the month (2025-02-30 is valid: date arithmetic rolls it over).
-Result<DateParts> parse_date(std::string_view text);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
 // returned as read, not normalised.

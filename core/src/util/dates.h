@@ -1,0 +1,51 @@
+// Dates and times: the texts "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS" that the system stores, and
+// the one implementation of calendar arithmetic behind them. No other file counts days.
+//
+// The calendar is the proleptic Gregorian one, counted in days from 1970-01-01 (Hinnant's
+// algorithms). Texts are read leniently where the system's rules say so: `year_of_date`,
+// `date_month` and `period_key` read fixed character positions and give 0 for what is not a
+// number, while `parse_date` is the strict reader that a date parameter must pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+struct DateParts {
+  int64_t year = 0;
+  int64_t month = 0;
+  int64_t day = 0;
+};
+
+// Three integers separated by "-", month 1..12 and day 1..31; the day is not checked against
+// the month (2025-02-30 is valid: date arithmetic rolls it over).
+Result<DateParts> parse_date(std::string_view text);
+
+// The first four characters as an integer, 0 when they are not one.
+int32_t year_of_date(std::string_view date);
+// Characters six and seven as an integer, 0 when there are none or they are not a number.
+int32_t date_month(std::string_view date);
+// Year * 100 + month, as the two readers above give them: "2025-3-15" gives 202500, which
+// matches no ordinary posting period.
+int32_t period_key(std::string_view date);
+
+// The date `days` later as YYYY-MM-DD; a text that is not a date counts as 1970-01-01, and a day
+// past the month's end rolls over (2025-02-30 is March 2).
+std::string add_days(std::string_view date, int64_t days);
+// The last day of the month: the day before the first day of the month after, so month 0 is the
+// December before and month 13 the January after.
+std::string month_end_date(int32_t year, int32_t month);
+
+// Days since 1970-01-01 and back.
+int64_t days_from_civil(int64_t year, int64_t month, int64_t day);
+// The days from 1970-01-01 to the date on the same calendar; 0 for a text that is not a date.
+int64_t day_number(std::string_view date);
+DateParts civil_from_days(int64_t days);
+// YYYY-MM-DD, with at least four digits of year and a "-" before a negative one.
+std::string date_text(const DateParts& date);
+
+// The date and time of day of a reading of seconds since 1970-01-01 (not before it), as
+// YYYY-MM-DDTHH:MM:SS: the date as date_text writes it, "T" and the time.
+std::string timestamp_text(int64_t seconds);
