@@ -119,7 +119,7 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
 
   Result<State> saved = read_state(slurp(file));
   ASSERT_TRUE(saved) << saved.error();
-  const JDoc* doc = find_doc(saved->journal, "1010", first_doc, 0);
+  const JDoc* doc = find_doc(*saved, "1010", first_doc, 0);
   ASSERT_NE(doc, nullptr) << first_doc;
   EXPECT_EQ(doc->src, "FB50");
   EXPECT_EQ(doc->user, "STUDENT");

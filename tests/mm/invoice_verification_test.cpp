@@ -260,7 +260,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   EXPECT_EQ(r->message, "1 invoices released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_EQ(r->main->rows[1]["st"], "Blocked");
-  EXPECT_EQ(find_doc(s.journal, "1010", first, 2025)->lines.back().block, "");
+  EXPECT_EQ(find_doc(s, "1010", first, 2025)->lines.back().block, "");
 
   for (const char* doc : {"999", ""}) {
     r = run(s, "MRBR", {{"doc", doc}});

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/state.h"
+#include "model/lookups.h"
 #include "tx/roles.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -34,11 +34,10 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   std::string pwd = json_text(params, "pwd");
   std::string name = json_text(params, "name");
 
-  for (User& u : ctx.state.users) {
-    if (u.id != id) continue;
-    if (!roles.empty()) u.roles = std::move(roles);
-    if (!pwd.empty()) u.pwd = std::move(pwd);
-    if (!name.empty()) u.name = std::move(name);
+  if (User* u = find_user(ctx.state, id)) {
+    if (!roles.empty()) u->roles = std::move(roles);
+    if (!pwd.empty()) u->pwd = std::move(pwd);
+    if (!name.empty()) u->name = std::move(name);
     return new_tx_result(fill(lang_text("Utente {} modificato", "User {} changed"), id));
   }
   User u;

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
@@ -57,9 +58,8 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                         {"act", "Consuntivo/Actual", 'a'},
                         {"var", "Scostamento/Variance", 'a'},
                         {"pct", "Scost.%/Var.%", 'n'}});
-  const ChartIndex chart = index_chart(state.gl);
   for (const auto& [key, s] : sums) {
-    const GlAccount* acc = find_account(chart, key.second);
+    const GlAccount* acc = find_account(state, key.second);
     const double var = s.actual - s.plan;
     const double pct = s.plan != 0 ? std::round(1000 * var / s.plan) / 10 : 0.0;
     t.rows.push_back({{"act", round_cents(s.actual)},

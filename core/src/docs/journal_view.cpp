@@ -81,7 +81,7 @@ Result<DocView> je_view(const State& state, std::string_view key) {
   if (parts.size() < 2)
     return Err(lang_text("Formato: società/documento", "Format: company/document"));
   const int32_t year = parts.size() > 2 ? key_year(parts[2]) : 0;
-  const JDoc* e = find_doc(state.journal, parts[0], parts[1], year);
+  const JDoc* e = find_doc(state, parts[0], parts[1], year);
   if (!e) return Err(lang_text("Documento non trovato", "Document not found"));
   const Company* company = find_company(state, e->company);
   if (!company) {

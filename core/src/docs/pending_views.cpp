@@ -51,7 +51,7 @@ Result<DocView> bill_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> ord_view(const State& s, std::string_view key) {
-  auto order = get_order(s.orders, key);
+  auto order = get_order(s, key);
   return found_or(order.has_value(), "ORD", order ? std::string() : order.error());
 }
 
@@ -61,11 +61,11 @@ Result<DocView> mat_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> bp_view(const State& s, std::string_view key) {
-  auto bp = get_bp(s.bps, key);
+  auto bp = get_bp(s, key);
   return found_or(bp.has_value(), "BP", bp ? std::string() : bp.error());
 }
 
 Result<DocView> as_view(const State& s, std::string_view key) {
-  return found_or(find_asset(s.assets, key) != nullptr, "AS",
+  return found_or(find_asset(s, key) != nullptr, "AS",
                   lang_text("Cespite non trovato", "Asset not found"));
 }

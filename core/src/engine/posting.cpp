@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "engine/funds.h"
 #include "engine/fx.h"
 #include "engine/numbers.h"
@@ -13,7 +14,6 @@
 #include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
-#include "util/params.h"
 
 namespace {
 bool is_manual_source(std::string_view src) {
@@ -23,15 +23,8 @@ bool is_manual_source(std::string_view src) {
 bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; }
 bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
 
-const GlAccount* account_of(const State& st, std::string_view id) {
-  for (const auto& a : st.gl) {
-    if (a.id == id) return &a;
-  }
-  return nullptr;
-}
-
 Result<void> check_order(const State& st, std::string_view id) {
-  auto o = get_order(st.orders, id);
+  auto o = get_order(st, id);
   if (!o) return Err(o.error());
   if ((*o)->status == "CLSD")
     return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), id));
@@ -42,25 +35,25 @@ Result<void> check_order(const State& st, std::string_view id) {
 // account's default cost center where the line names none.
 Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) {
   if (!l.cc.empty()) {
-    if (auto cc = get_cost_center(st.ccs, l.cc); !cc) return Err(cc.error());
+    if (auto cc = get_cost_center(st, l.cc); !cc) return Err(cc.error());
     if (!l.order.empty()) return check_order(st, l.order);
     return {};
   }
   if (!l.order.empty()) {
     if (auto r = check_order(st, l.order); !r) return r;
     if (!l.asset.empty()) {
-      if (const Asset* a = find_asset(st.assets, l.asset)) l.cc = a->cc;
+      if (const Asset* a = find_asset(st, l.asset)) l.cc = a->cc;
     }
     return {};
   }
   if (!l.asset.empty()) {
-    if (const Asset* a = find_asset(st.assets, l.asset)) l.cc = a->cc;
+    if (const Asset* a = find_asset(st, l.asset)) l.cc = a->cc;
     return {};
   }
   if (!l.material.empty() || !l.customer.empty()) return {};
   if (!acc.def_cc.empty()) {
     l.cc = acc.def_cc;
-    if (auto cc = get_cost_center(st.ccs, l.cc); !cc) return Err(cc.error());
+    if (auto cc = get_cost_center(st, l.cc); !cc) return Err(cc.error());
     return {};
   }
   return Err(fill(lang_text("Il conto {} è un elemento di costo: indicare centro di costo o ordine",
@@ -70,12 +63,9 @@ Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) 
 
 // Steps a to h for one line.
 Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Line& l) {
-  const GlAccount* acc = account_of(st, l.gl);
-  if (!acc) {
-    return Err(fill(lang_text("Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
-                              "G/L account {} does not exist in chart of accounts YCOA"),
-                    l.gl));
-  }
+  Result<const GlAccount*> found = get_account(st, l.gl);
+  if (!found) return Err(found.error());
+  const GlAccount* acc = *found;
   if (acc->blocked) {
     return Err(
         fill(lang_text("Conto {} bloccato per registrazioni", "Account {} is blocked for posting"),
@@ -112,12 +102,12 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Li
   }
   l.pc = line_profit_center(st, l);
   if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {
-    auto bp = get_bp(st.bps, l.bp);
+    auto bp = get_bp(st, l.bp);
     l.due = add_days(e.ddate, bp ? (*bp)->terms : 30);
   }
   if (co.fm_active && is_primary_cost_element(*acc)) {
     if (l.fc.empty() && !l.cc.empty()) {
-      if (auto cc = get_cost_center(st.ccs, l.cc)) l.fc = (*cc)->fc;
+      if (auto cc = get_cost_center(st, l.cc)) l.fc = (*cc)->fc;
     }
     if (l.ci.empty()) l.ci = acc->ci;
   }
@@ -144,7 +134,7 @@ Result<void> check_availability(const State& st, const JDoc& e) {
     FundsRequest& r = pairs[{l.fc, l.ci}];
     r.requested += l.amt;
     if (l.commit.empty()) continue;
-    if (const FmCommit* c = find_commit(st.commits, l.commit)) {
+    if (const FmCommit* c = find_commit(st, l.commit)) {
       r.covered += std::min(l.amt, commit_open_amount(*c));
     }
   }
@@ -185,11 +175,9 @@ Line* largest_line(std::vector<Line>& lines) {
 }
 
 Result<std::string> post_document(State& state, JDoc e) {
-  const Company* co = find_company(std::as_const(state), e.company);
-  if (!co) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e.company));
-  }
+  Result<Company*> company = get_company(state, e.company);
+  if (!company) return Err(company.error());
+  const Company* co = *company;
   if (e.pdate.empty()) {
     return Err(lang_text("Data di registrazione mancante", "Posting date missing"));
   }
@@ -270,7 +258,7 @@ Result<std::string> post_document(State& state, JDoc e) {
     if (auto r = check_availability(state, e); !r) return Err(r.error());
     for (const auto& l : e.lines) {
       if (!consumes_commitment(*co, l)) continue;
-      if (FmCommit* c = find_commit(state.commits, l.commit)) {
+      if (FmCommit* c = find_commit(state, l.commit)) {
         c->consumed = round_cents(c->consumed + l.amt);
       }
     }
@@ -288,7 +276,7 @@ void release_commitments(State& state, const JDoc& entry) {
   if (!co) return;
   for (const auto& l : entry.lines) {
     if (!consumes_commitment(*co, l)) continue;
-    if (FmCommit* c = find_commit(state.commits, l.commit)) {
+    if (FmCommit* c = find_commit(state, l.commit)) {
       c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
     }
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
 #include "tx/report_common.h"
@@ -38,7 +39,6 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
   const State& state = ctx.state;
   const auto [company, year, period, ledger] = ledger_selection_param(ctx, params);
 
-  const ChartIndex chart = index_chart(state.gl);
   std::map<std::string, TrialSums> sums;
   for (const JDoc& d : state.journal) {
     if (d.company != company) continue;
@@ -46,7 +46,7 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
     const int32_t y = year_of_date(d.pdate);
     const int32_t m = date_month(d.pdate);
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(chart, l.gl);
+      const GlAccount* acc = find_account(state, l.gl);
       if (acc == nullptr || acc->typ == "SEC") continue;
       TrialSums& own = sums[l.gl];
       if (y < year) {
@@ -77,7 +77,7 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
   double total_debit = 0.0, total_credit = 0.0, total_bal = 0.0;
   for (const auto& [id, s] : sums) {
     if (s.cf == 0 && s.debit == 0 && s.credit == 0) continue;
-    const GlAccount* acc = find_account(chart, id);
+    const GlAccount* acc = find_account(state, id);
     const double bal = round_cents(s.cf + s.debit - s.credit);
     t.rows.push_back({{"bal", bal},
                       {"cf", round_cents(s.cf)},
@@ -114,13 +114,12 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
   const std::string company = company_param(state, params);
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today) - 1);
 
-  const ChartIndex chart = index_chart(state.gl);
   std::map<std::string, double> balance;
   double pl = 0.0;
   for (const JDoc& d : state.journal) {
     if (d.company != company || !d.ledger.empty() || year_of_date(d.pdate) > year) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(chart, l.gl);
+      const GlAccount* acc = find_account(state, l.gl);
       if (acc == nullptr) continue;
       if (acc->typ == "BS") {
         balance[l.gl] += l.amt;
@@ -139,7 +138,7 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
                         {"cf", "Riporto/Carried forward", 'a'}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;
-    const GlAccount* acc = find_account(chart, id);
+    const GlAccount* acc = find_account(state, id);
     t.rows.push_back(
         {{"cf", round_cents(bal)}, {"gl", id}, {"text", acc ? acc->text : std::string()}});
   }

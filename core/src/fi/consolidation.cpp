@@ -4,6 +4,7 @@
 
 #include "engine/fs_group.h"
 #include "engine/fx.h"
+#include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
@@ -21,7 +22,6 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
   // The labels are the texts of the request's language, so the rows' order follows the language.
   const std::string intercompany = lang_text("Partite infragruppo", "Intercompany items");
 
-  const ChartIndex chart = index_chart(state.gl);
   std::vector<std::string> calc;
   std::map<std::string, std::map<std::string, double>> sums;  // label -> company -> amount
   for (const Company& co : state.companies) {
@@ -38,7 +38,7 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
       const int32_t y = year_of_date(d.pdate);
       if (y > year) continue;
       for (const Line& l : d.lines) {
-        const GlAccount* acc = find_account(chart, l.gl);
+        const GlAccount* acc = find_account(state, l.gl);
         if (acc == nullptr || acc->typ == "SEC") continue;
         if (acc->typ == "PL" && y < year) continue;
         std::string label;

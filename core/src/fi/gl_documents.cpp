@@ -13,13 +13,6 @@
 
 namespace {
 
-bool company_exists(const State& state, std::string_view code) {
-  for (const Company& c : state.companies) {
-    if (c.code == code) return true;
-  }
-  return false;
-}
-
 // The indicator after upper-casing. Only these six texts mean credit: students type "H" (the web
 // client's choice), "A" or "AVERE" in Italian and "C" or "CREDIT" in English, and a minus sign;
 // anything else, "CR" and "-1" included, is a debit.
@@ -33,9 +26,8 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
                               std::string_view default_type, std::string_view source) {
   JDoc h;
   h.company = company_param(ctx.state, params);
-  if (!company_exists(ctx.state, h.company)) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), h.company));
+  if (auto company = get_company(ctx.state, h.company); !company) {
+    return Err(company.error());
   }
   h.typ = utf8_upper(json_text(params, "doc_type"));
   if (h.typ.empty()) h.typ = default_type;

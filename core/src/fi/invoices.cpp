@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/lookups.h"
@@ -40,8 +41,8 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   Result<std::string> bp_id = required_param(params, "bp", side.partner_label);
   if (!bp_id) return Err(bp_id.error());
-  const std::vector<Bp>& bps = ctx.state.bps;
-  Result<const Bp*> found = side.supplier ? supplier_bp(bps, *bp_id) : customer_bp(bps, *bp_id);
+  const State& state = ctx.state;
+  Result<const Bp*> found = side.supplier ? supplier_bp(state, *bp_id) : customer_bp(state, *bp_id);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
 

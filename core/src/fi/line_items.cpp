@@ -32,7 +32,7 @@ Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string company = company_param(ctx.state, params);
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
-  const JDoc* d = find_doc(ctx.state.journal, company, *doc, entry_year_param(params, ctx.today));
+  const JDoc* d = find_doc(ctx.state, company, *doc, entry_year_param(params, ctx.today));
   if (d == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato nella società {}",
                               "Document {} not found in company code {}"),
@@ -65,13 +65,12 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
                                                          {"text", "Testo/Text", 's'},
                                                          {"cc", "CdC/CC", 's'},
                                                          {"blk", "Blocco/Block", 's'}});
-  const ChartIndex chart = index_chart(state.gl);
   double total = 0.0;
   for (const JDoc& d : state.journal) {
     // An entry of one ledger only is a parallel valuation, not an item of the subledger.
     if (d.company != company || !d.ledger.empty() || d.pdate > *key_date) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(chart, l.gl);
+      const GlAccount* acc = find_account(state, l.gl);
       if (acc == nullptr) continue;
       if (partners ? acc->recon != variant : acc->typ == "SEC") continue;
       const std::string& line_key = partners ? l.bp : l.gl;

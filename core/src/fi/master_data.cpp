@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/calculations.h"
 #include "engine/numbers.h"
 #include "model/lookups.h"
 #include "model/state.h"
@@ -10,18 +11,6 @@
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"
-
-namespace {
-
-template <class T>
-bool has_id(const std::vector<T>& list, const std::string& id) {
-  for (const T& r : list) {
-    if (r.id == id) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   Result<std::string> name = required_param(params, "name", "Nome");
@@ -39,9 +28,9 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   if (id.empty()) {
     do {
       id = next_number(state, "BP", 10300001);
-    } while (has_id(state.bps, id));
+    } while (find_bp(state, id) != nullptr);
   }
-  if (has_id(state.bps, id))
+  if (find_bp(state, id) != nullptr)
     return Err(fill(lang_text("BP {} esiste già", "BP {} already exists"), id));
 
   Bp bp;
@@ -81,7 +70,7 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "id", "Conto");
   if (!id) return Err(id.error());
-  if (has_id(state.gl, *id)) {
+  if (find_account(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
   }
   std::string typ = utf8_upper(json_text(params, "typ"));

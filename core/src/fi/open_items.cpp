@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "tx/report_common.h"
+#include "model/lookups.h"
 
 namespace {
 // Calls visit(line, position) for each open item of `kind` in the company whose partner `wanted`

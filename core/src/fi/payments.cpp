@@ -76,9 +76,9 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // A customer's money is taken whatever its role or block; paying a supplier needs one that
   // may be paid.
   if (side.outgoing) {
-    if (auto s = supplier_bp(std::as_const(state.bps), *bp); !s) return Err(s.error());
+    if (auto s = supplier_bp(std::as_const(state), *bp); !s) return Err(s.error());
   } else {
-    if (auto b = get_bp(std::as_const(state.bps), *bp); !b) return Err(b.error());
+    if (auto b = get_bp(std::as_const(state), *bp); !b) return Err(b.error());
   }
   std::string bank = json_text(params, "bank");
   if (bank.empty()) bank = account::kBank;

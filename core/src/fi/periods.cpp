@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/lang.h"
@@ -14,12 +15,7 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // company the student did not name would be a surprise.
   Result<std::string> company = required_param(params, "company", "Società");
   if (!company) return Err(company.error());
-  bool known = false;
-  for (const Company& c : state.companies) known = known || c.code == *company;
-  if (!known) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), *company));
-  }
+  if (auto known = get_company(state, *company); !known) return Err(known.error());
 
   const int32_t from = whole_param(params, "from", 0);
   const int32_t to = whole_param(params, "to", 0);

@@ -136,7 +136,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // year the entry is the one of the year the reversal is posted in.
   const std::string pdate = json_text(params, "pdate");
   const int32_t year = entry_year_param(params, pdate.empty() ? ctx.today : pdate);
-  const JDoc* found = find_doc(std::as_const(ctx.state.journal), company, *doc, year);
+  const JDoc* found = find_doc(std::as_const(ctx.state), company, *doc, year);
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }

@@ -7,6 +7,7 @@
 #include "engine/fs_group.h"
 #include "engine/posting.h"
 #include "fi/balances.h"
+#include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
@@ -37,13 +38,12 @@ Result<TxResult> tx_f_01(const ReportCtx& ctx, const nlohmann::json& params, std
   // that language's alphabetical order within each side.
   std::map<std::pair<std::string, std::string>, double> groups;
   double retained = 0.0;  // profit and loss of earlier years, debit positive
-  const ChartIndex chart = index_chart(state.gl);
   for (const JDoc& d : state.journal) {
     if (d.company != company || (!d.ledger.empty() && d.ledger != ledger)) continue;
     const int32_t y = year_of_date(d.pdate);
     if (y > year || (y == year && date_month(d.pdate) > period)) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(chart, l.gl);
+      const GlAccount* acc = find_account(state, l.gl);
       if (acc == nullptr || acc->typ == "SEC") continue;
       if (acc->typ != "BS" && y < year) {
         retained += l.amt;

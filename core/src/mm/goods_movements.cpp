@@ -56,7 +56,7 @@ bool differ(double a, double b) { return round_cents(a - b) != 0; }
 // order; the moving average price is left alone, as the receipt is valued at it.
 Result<Movement> plan_order_receipt(const State& state, const json& params,
                                     const std::string& order_id) {
-  Result<const Order*> found = get_order(state.orders, order_id);
+  Result<const Order*> found = get_order(state, order_id);
   if (!found) return Err(found.error());
   const Order& order = **found;
   if (order.otype != "PP") {
@@ -104,7 +104,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
            plain_number(q), format_amount(price), format_amount(value))};
   mv.apply = [it, calc](State& s) {
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
-    if (Order* o = find_order(s.orders, it.order)) {
+    if (Order* o = find_order(s, it.order)) {
       o->gr_qty = round_qty(o->gr_qty + it.qty);
       if (o->gr_qty >= o->qty) o->status = "DLV";
     }
@@ -267,7 +267,7 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
   Result<std::string> plant = plant_param(state, params);
   if (!plant) return Err(plant.error());
   p.plant = std::move(*plant);
-  Result<std::string> company = company_of_plant(state.companies, p.plant);
+  Result<std::string> company = company_of_plant(state, p.plant);
   if (!company) return Err(company.error());
   p.company = std::move(*company);
   p.sloc = text_param(params, "sloc", kDefaultSloc);
@@ -326,7 +326,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   if (mvt == "261") {
     Result<std::string> order = required_param(params, "order", "Ordine");
     if (!order) return Err(order.error());
-    if (auto o = get_order(state.orders, *order); !o) return Err(o.error());
+    if (auto o = get_order(state, *order); !o) return Err(o.error());
     offset.order = it.order = std::move(*order);
   } else {
     Result<std::string> cc = required_param(params, "cc", "Centro di costo");
@@ -343,7 +343,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   mv.apply = [it, q, calc](State& s) {
     add_stock(s, it.mat, it.plant, it.sloc, -q);
     if (!it.order.empty()) {
-      if (Order* o = find_order(s.orders, it.order)) {
+      if (Order* o = find_order(s, it.order)) {
         if (OrdComp* c = find_ord_comp(*o, it.mat)) c->issued = round_qty(c->issued + q);
       }
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "engine/posting.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
@@ -78,7 +79,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   Result<const Po*> found = get_po(view, *po_id);
   if (!found) return Err(found.error());
   const Po& po = **found;
-  Result<const Bp*> supplier = supplier_bp(view.bps, po.supp);
+  Result<const Bp*> supplier = supplier_bp(view, po.supp);
   if (!supplier) return Err(supplier.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());

@@ -149,3 +149,6 @@ inline std::string entry_ref(std::string_view company, std::string_view doc) {
   ref.append(company).append("/").append(doc);
   return ref;
 }
+
+// A line whose every text is empty and every number 0; handlers set only the fields they need.
+inline Line empty_line() { return Line{}; }

@@ -1,25 +1,34 @@
+// Every lookup is one scan of one list through `first_of`; the non-const twins reuse the const
+// scan, which is safe because the State they start from is not const.
 #include "model/lookups.h"
 
-#include <map>
+#include <utility>
+#include <vector>
 
-#include "util/format.h"
 #include "util/lang.h"
 
 namespace {
-template <class Rec>
-Rec* first_with_id(std::vector<Rec>& list, std::string_view id) {
-  for (auto& r : list) {
-    if (r.id == id) return &r;
+
+template <class Rec, class Match>
+const Rec* first_of(const std::vector<Rec>& list, Match match) {
+  for (const Rec& r : list) {
+    if (match(r)) return &r;
   }
   return nullptr;
 }
+
 template <class Rec>
 const Rec* first_with_id(const std::vector<Rec>& list, std::string_view id) {
-  return first_with_id(const_cast<std::vector<Rec>&>(list), id);
+  return first_of(list, [&](const Rec& r) { return r.id == id; });
 }
 
 template <class Rec>
-Result<Rec*> found_or(Rec* r, std::string_view it, std::string_view en, std::string_view id) {
+Rec* mutable_of(const Rec* r) {
+  return const_cast<Rec*>(r);
+}
+
+template <class Ptr>
+Result<Ptr> found_or(Ptr r, std::string_view it, std::string_view en, std::string_view id) {
   if (r) return r;
   return Err(fill(lang_text(it, en), id));
 }
@@ -43,8 +52,14 @@ Result<BpPtr> partner_in_role(Result<BpPtr> bp, bool customer, std::string_view 
   return bp;
 }
 
-constexpr std::string_view kMatIt = "Materiale {} non esiste";
-constexpr std::string_view kMatEn = "Material {} does not exist";
+constexpr std::string_view kCompanyIt = "Società {} non esiste";
+constexpr std::string_view kCompanyEn = "Company code {} does not exist";
+constexpr std::string_view kAccountIt = "Conto Co.Ge. {} non esiste nel piano dei conti YCOA";
+constexpr std::string_view kAccountEn = "G/L account {} does not exist in chart of accounts YCOA";
+constexpr std::string_view kBpIt = "Business Partner {} non esiste";
+constexpr std::string_view kBpEn = "Business partner {} does not exist";
+constexpr std::string_view kMaterialIt = "Materiale {} non esiste";
+constexpr std::string_view kMaterialEn = "Material {} does not exist";
 constexpr std::string_view kPoIt = "OdA {} non esiste";
 constexpr std::string_view kPoEn = "PO {} does not exist";
 constexpr std::string_view kCcIt = "Centro di costo {} non esiste";
@@ -55,109 +70,156 @@ constexpr std::string_view kDlvIt = "Consegna {} non esiste";
 constexpr std::string_view kDlvEn = "Delivery {} does not exist";
 constexpr std::string_view kBillIt = "Fattura {} non esiste";
 constexpr std::string_view kBillEn = "Billing document {} does not exist";
-constexpr std::string_view kBpIt = "Business Partner {} non esiste";
-constexpr std::string_view kBpEn = "Business partner {} does not exist";
 }  // namespace
 
-Result<CostCenter*> get_cost_center(std::vector<CostCenter>& ccs, std::string_view id) {
-  return found_or(first_with_id(ccs, id), kCcIt, kCcEn, id);
-}
-Result<const CostCenter*> get_cost_center(const std::vector<CostCenter>& ccs, std::string_view id) {
-  return found_or(first_with_id(ccs, id), kCcIt, kCcEn, id);
-}
-Result<Order*> get_order(std::vector<Order>& orders, std::string_view id) {
-  return found_or(first_with_id(orders, id), kOrderIt, kOrderEn, id);
-}
-Result<const Order*> get_order(const std::vector<Order>& orders, std::string_view id) {
-  return found_or(first_with_id(orders, id), kOrderIt, kOrderEn, id);
-}
-Result<Bp*> get_bp(std::vector<Bp>& bps, std::string_view id) {
-  return found_or(first_with_id(bps, id), kBpIt, kBpEn, id);
-}
-Result<const Bp*> get_bp(const std::vector<Bp>& bps, std::string_view id) {
-  return found_or(first_with_id(bps, id), kBpIt, kBpEn, id);
-}
-
-Result<Bp*> customer_bp(std::vector<Bp>& bps, std::string_view id) {
-  return partner_in_role(get_bp(bps, id), true, id);
-}
-Result<const Bp*> customer_bp(const std::vector<Bp>& bps, std::string_view id) {
-  return partner_in_role(get_bp(bps, id), true, id);
-}
-Result<Bp*> supplier_bp(std::vector<Bp>& bps, std::string_view id) {
-  return partner_in_role(get_bp(bps, id), false, id);
-}
-Result<const Bp*> supplier_bp(const std::vector<Bp>& bps, std::string_view id) {
-  return partner_in_role(get_bp(bps, id), false, id);
-}
-
-Result<std::string> company_of_plant(const std::vector<Company>& companies,
-                                     std::string_view plant) {
-  for (const auto& c : companies) {
-    if (c.plant == plant) return c.code;
-  }
-  return Err(fill(lang_text("Divisione {} non esiste", "Plant {} does not exist"), plant));
-}
-
-Company* find_company(State& state, std::string_view code) {
-  for (Company& c : state.companies) {
-    if (c.code == code) return &c;
-  }
-  return nullptr;
-}
 const Company* find_company(const State& state, std::string_view code) {
-  return find_company(const_cast<State&>(state), code);
+  return first_of(state.companies, [&](const Company& c) { return c.code == code; });
 }
-Material* find_material(State& state, std::string_view id) {
-  return first_with_id(state.materials, id);
+Company* find_company(State& state, std::string_view code) {
+  return mutable_of(find_company(std::as_const(state), code));
 }
+Result<const Company*> get_company(const State& state, std::string_view code) {
+  return found_or(find_company(state, code), kCompanyIt, kCompanyEn, code);
+}
+Result<Company*> get_company(State& state, std::string_view code) {
+  return found_or(find_company(state, code), kCompanyIt, kCompanyEn, code);
+}
+
+const User* find_user(const State& state, std::string_view id) {
+  return first_with_id(state.users, id);
+}
+User* find_user(State& state, std::string_view id) {
+  return mutable_of(find_user(std::as_const(state), id));
+}
+
+const GlAccount* find_account(const State& state, std::string_view id) {
+  return first_with_id(state.gl, id);
+}
+GlAccount* find_account(State& state, std::string_view id) {
+  return mutable_of(find_account(std::as_const(state), id));
+}
+Result<const GlAccount*> get_account(const State& state, std::string_view id) {
+  return found_or(find_account(state, id), kAccountIt, kAccountEn, id);
+}
+Result<GlAccount*> get_account(State& state, std::string_view id) {
+  return found_or(find_account(state, id), kAccountIt, kAccountEn, id);
+}
+
+const Bp* find_bp(const State& state, std::string_view id) { return first_with_id(state.bps, id); }
+Bp* find_bp(State& state, std::string_view id) {
+  return mutable_of(find_bp(std::as_const(state), id));
+}
+Result<const Bp*> get_bp(const State& state, std::string_view id) {
+  return found_or(find_bp(state, id), kBpIt, kBpEn, id);
+}
+Result<Bp*> get_bp(State& state, std::string_view id) {
+  return found_or(find_bp(state, id), kBpIt, kBpEn, id);
+}
+Result<const Bp*> customer_bp(const State& state, std::string_view id) {
+  return partner_in_role(get_bp(state, id), true, id);
+}
+Result<Bp*> customer_bp(State& state, std::string_view id) {
+  return partner_in_role(get_bp(state, id), true, id);
+}
+Result<const Bp*> supplier_bp(const State& state, std::string_view id) {
+  return partner_in_role(get_bp(state, id), false, id);
+}
+Result<Bp*> supplier_bp(State& state, std::string_view id) {
+  return partner_in_role(get_bp(state, id), false, id);
+}
+
 const Material* find_material(const State& state, std::string_view id) {
   return first_with_id(state.materials, id);
 }
-Result<Material*> get_material(State& state, std::string_view id) {
-  return found_or(find_material(state, id), kMatIt, kMatEn, id);
+Material* find_material(State& state, std::string_view id) {
+  return mutable_of(find_material(std::as_const(state), id));
 }
 Result<const Material*> get_material(const State& state, std::string_view id) {
-  return found_or(find_material(state, id), kMatIt, kMatEn, id);
+  return found_or(find_material(state, id), kMaterialIt, kMaterialEn, id);
 }
-Pr* find_pr(State& state, std::string_view id) { return first_with_id(state.prs, id); }
+Result<Material*> get_material(State& state, std::string_view id) {
+  return found_or(find_material(state, id), kMaterialIt, kMaterialEn, id);
+}
+
 const Pr* find_pr(const State& state, std::string_view id) { return first_with_id(state.prs, id); }
-Po* find_po(State& state, std::string_view id) { return first_with_id(state.pos, id); }
+Pr* find_pr(State& state, std::string_view id) {
+  return mutable_of(find_pr(std::as_const(state), id));
+}
+
 const Po* find_po(const State& state, std::string_view id) { return first_with_id(state.pos, id); }
-Result<Po*> get_po(State& state, std::string_view id) {
-  return found_or(find_po(state, id), kPoIt, kPoEn, id);
+Po* find_po(State& state, std::string_view id) {
+  return mutable_of(find_po(std::as_const(state), id));
 }
 Result<const Po*> get_po(const State& state, std::string_view id) {
   return found_or(find_po(state, id), kPoIt, kPoEn, id);
 }
-So* find_so(State& state, std::string_view id) { return first_with_id(state.sos, id); }
+Result<Po*> get_po(State& state, std::string_view id) {
+  return found_or(find_po(state, id), kPoIt, kPoEn, id);
+}
+
+const CostCenter* find_cost_center(const State& state, std::string_view id) {
+  return first_with_id(state.ccs, id);
+}
+CostCenter* find_cost_center(State& state, std::string_view id) {
+  return mutable_of(find_cost_center(std::as_const(state), id));
+}
+Result<const CostCenter*> get_cost_center(const State& state, std::string_view id) {
+  return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
+}
+Result<CostCenter*> get_cost_center(State& state, std::string_view id) {
+  return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
+}
+
+const Order* find_order(const State& state, std::string_view id) {
+  return first_with_id(state.orders, id);
+}
+Order* find_order(State& state, std::string_view id) {
+  return mutable_of(find_order(std::as_const(state), id));
+}
+Result<const Order*> get_order(const State& state, std::string_view id) {
+  return found_or(find_order(state, id), kOrderIt, kOrderEn, id);
+}
+Result<Order*> get_order(State& state, std::string_view id) {
+  return found_or(find_order(state, id), kOrderIt, kOrderEn, id);
+}
+
 const So* find_so(const State& state, std::string_view id) { return first_with_id(state.sos, id); }
-Result<So*> get_so(State& state, std::string_view id) {
-  return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
+So* find_so(State& state, std::string_view id) {
+  return mutable_of(find_so(std::as_const(state), id));
 }
 Result<const So*> get_so(const State& state, std::string_view id) {
   return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
 }
-Dlv* find_dlv(State& state, std::string_view id) { return first_with_id(state.dlvs, id); }
+Result<So*> get_so(State& state, std::string_view id) {
+  return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
+}
+
 const Dlv* find_dlv(const State& state, std::string_view id) {
   return first_with_id(state.dlvs, id);
 }
-Result<Dlv*> get_dlv(State& state, std::string_view id) {
-  return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
+Dlv* find_dlv(State& state, std::string_view id) {
+  return mutable_of(find_dlv(std::as_const(state), id));
 }
 Result<const Dlv*> get_dlv(const State& state, std::string_view id) {
   return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
 }
-Bill* find_bill(State& state, std::string_view id) { return first_with_id(state.bills, id); }
+Result<Dlv*> get_dlv(State& state, std::string_view id) {
+  return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
+}
+
 const Bill* find_bill(const State& state, std::string_view id) {
   return first_with_id(state.bills, id);
 }
-Result<Bill*> get_bill(State& state, std::string_view id) {
-  return found_or(find_bill(state, id), kBillIt, kBillEn, id);
+Bill* find_bill(State& state, std::string_view id) {
+  return mutable_of(find_bill(std::as_const(state), id));
 }
 Result<const Bill*> get_bill(const State& state, std::string_view id) {
   return found_or(find_bill(state, id), kBillIt, kBillEn, id);
 }
+Result<Bill*> get_bill(State& state, std::string_view id) {
+  return found_or(find_bill(state, id), kBillIt, kBillEn, id);
+}
+
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {
   for (OrdComp& c : order.comps) {
     if (c.mat == mat) return &c;
@@ -165,119 +227,48 @@ OrdComp* find_ord_comp(Order& order, std::string_view mat) {
   return nullptr;
 }
 
-Asset* find_asset(std::vector<Asset>& assets, std::string_view id) {
-  return first_with_id(assets, id);
+const Asset* find_asset(const State& state, std::string_view id) {
+  return first_with_id(state.assets, id);
 }
-const Asset* find_asset(const std::vector<Asset>& assets, std::string_view id) {
-  return first_with_id(assets, id);
-}
-Order* find_order(std::vector<Order>& orders, std::string_view id) {
-  return first_with_id(orders, id);
-}
-const Order* find_order(const std::vector<Order>& orders, std::string_view id) {
-  return first_with_id(orders, id);
-}
-FmCommit* find_commit(std::vector<FmCommit>& commits, std::string_view id) {
-  return first_with_id(commits, id);
-}
-const FmCommit* find_commit(const std::vector<FmCommit>& commits, std::string_view id) {
-  return first_with_id(commits, id);
-}
-const FundsCenter* find_funds_center(const std::vector<FundsCenter>& fcs, std::string_view id) {
-  return first_with_id(fcs, id);
+Asset* find_asset(State& state, std::string_view id) {
+  return mutable_of(find_asset(std::as_const(state), id));
 }
 
-JDoc* find_doc(std::vector<JDoc>& journal, std::string_view company, std::string_view doc,
-               int32_t year) {
-  for (auto& d : journal) {
-    if (d.doc == doc && d.company == company && (year == 0 || d.year == year)) return &d;
-  }
-  return nullptr;
-}
-const JDoc* find_doc(const std::vector<JDoc>& journal, std::string_view company,
-                     std::string_view doc, int32_t year) {
-  return find_doc(const_cast<std::vector<JDoc>&>(journal), company, doc, year);
+const FundsCenter* find_funds_center(const State& state, std::string_view id) {
+  return first_with_id(state.fcs, id);
 }
 
-double tax_rate(std::string_view code) {
-  if (code == "A1" || code == "V1") return 0.22;
-  if (code == "A2" || code == "V2") return 0.10;
-  if (code == "A3" || code == "V3") return 0.04;
-  return 0.0;
+const FmCommit* find_commit(const State& state, std::string_view id) {
+  return first_with_id(state.commits, id);
+}
+FmCommit* find_commit(State& state, std::string_view id) {
+  return mutable_of(find_commit(std::as_const(state), id));
 }
 
-double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year) {
-  const ActRate* latest = nullptr;
-  for (const auto& r : rates) {
-    if (r.cc != cc || r.act != act) continue;
-    if (r.year == year) return r.rate;
-    if (!latest || r.year >= latest->year) latest = &r;
-  }
-  return latest ? latest->rate : 0.0;
+  return first_of(state.journal, [&](const JDoc& d) {
+    return d.doc == doc && d.company == company && (year == 0 || d.year == year);
+  });
+}
+JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year) {
+  return mutable_of(find_doc(std::as_const(state), company, doc, year));
 }
 
-namespace {
-// Sums the exposure of every customer that `wanted` accepts in one pass over the journal and the
-// sales orders, adding in list order, so a customer's figures are the same bits whether it is
-// asked for alone or together with all the others.
-template <class Wanted>
-std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state,
-                                                                 Wanted wanted) {
-  std::map<std::string, CreditExposure, std::less<>> out;
-  for (const auto& d : state.journal) {
-    for (const auto& l : d.lines) {
-      if (l.bp.empty() || !l.clr.empty() || !wanted(l.bp)) continue;
-      // The account is the first with its id, as everywhere; few lines pass the tests above.
-      const GlAccount* acc = first_with_id(state.gl, l.gl);
-      if (acc && acc->recon == "AR") out[l.bp].open_items += l.amt;
-    }
-  }
-  for (const auto& so : state.sos) {
-    if (!wanted(so.cust)) continue;
-    for (const auto& it : so.items) {
-      if (it.qty <= 0) continue;
-      double open = it.qty - it.bill_qty;
-      if (open > 0) out[so.cust].open_orders += (it.net + it.tax) * open / it.qty;
-    }
-  }
-  for (auto& [id, e] : out) {
-    e.open_items = round_cents(e.open_items);
-    e.open_orders = round_cents(e.open_orders);
-  }
-  return out;
-}
-}  // namespace
-
-CreditExposure credit_exposure(const State& state, std::string_view customer) {
-  auto all = sum_exposures(state, [&](std::string_view id) { return id == customer; });
-  auto it = all.find(customer);
-  return it == all.end() ? CreditExposure{} : it->second;
+Result<std::string> company_of_plant(const State& state, std::string_view plant) {
+  const Company* c =
+      first_of(state.companies, [&](const Company& co) { return co.plant == plant; });
+  if (c) return c->code;
+  return Err(fill(lang_text("Divisione {} non esiste", "Plant {} does not exist"), plant));
 }
 
-std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state) {
-  return sum_exposures(state, [](std::string_view) { return true; });
+ChartIndex index_chart(const std::vector<GlAccount>& chart) {
+  ChartIndex idx;
+  for (const GlAccount& a : chart) idx.emplace(a.id, &a);
+  return idx;
 }
 
-std::string line_profit_center(const State& state, const Line& line) {
-  if (!line.pc.empty()) return line.pc;
-  if (!line.cc.empty()) {
-    if (const CostCenter* cc = first_with_id(state.ccs, line.cc)) return cc->pc;
-  }
-  if (!line.order.empty()) {
-    const Order* o = first_with_id(state.orders, line.order);
-    if (o && !o->pc.empty()) return o->pc;
-  }
-  if (!line.material.empty()) {
-    const Material* m = first_with_id(state.materials, line.material);
-    if (m && !m->pc.empty()) return m->pc;
-  }
-  if (!line.asset.empty()) {
-    const Asset* a = first_with_id(state.assets, line.asset);
-    const CostCenter* cc = a ? first_with_id(state.ccs, a->cc) : nullptr;
-    if (cc) return cc->pc;
-  }
-  return "YB900";
+const GlAccount* find_account(const ChartIndex& chart, std::string_view id) {
+  auto it = chart.find(id);
+  return it == chart.end() ? nullptr : it->second;
 }
-
-Line empty_line() { return Line{}; }

@@ -1,50 +1,58 @@
-// The lookups and small calculations that the business modules, the posting engine and the
-// document display share.
+// The lookups of a client's records: one family per record kind, over the whole State.
 //
-// A lookup compares identifying texts exactly and case-sensitively and takes the first match in
-// list order. It returns a pointer into the list it was given (the caller may change the record),
-// either nullptr for nothing or a bilingual not-found message that the caller passes on as its own
-// failure. Each has a const twin for callers that only read.
+// `find_<kind>(state, id...)` gives the first record of that id in list order, or nullptr;
+// `get_<kind>` fails instead with the kind's bilingual not-found message, which the caller passes
+// on as its own failure. Ids compare exactly and case-sensitively. Each has a const twin for
+// callers that only read, and the pointer a non-const one gives lets the caller change the record.
+//
+// They take the State rather than one of its lists so that an index, should a hot path ever need
+// one, can live beside the data without changing a caller; today each is a scan of its list.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/state.h"
 #include "util/result.h"
 
-Result<CostCenter*> get_cost_center(std::vector<CostCenter>& ccs, std::string_view id);
-Result<const CostCenter*> get_cost_center(const std::vector<CostCenter>& ccs, std::string_view id);
-Result<Order*> get_order(std::vector<Order>& orders, std::string_view id);
-Result<const Order*> get_order(const std::vector<Order>& orders, std::string_view id);
-Result<Bp*> get_bp(std::vector<Bp>& bps, std::string_view id);
-Result<const Bp*> get_bp(const std::vector<Bp>& bps, std::string_view id);
-
-// A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
-// in that order. The payment block does not matter here.
-Result<Bp*> customer_bp(std::vector<Bp>& bps, std::string_view id);
-Result<const Bp*> customer_bp(const std::vector<Bp>& bps, std::string_view id);
-Result<Bp*> supplier_bp(std::vector<Bp>& bps, std::string_view id);
-Result<const Bp*> supplier_bp(const std::vector<Bp>& bps, std::string_view id);
-
-// The code of the first company whose plant this is.
-Result<std::string> company_of_plant(const std::vector<Company>& companies, std::string_view plant);
-
 Company* find_company(State& state, std::string_view code);
 const Company* find_company(const State& state, std::string_view code);
+Result<Company*> get_company(State& state, std::string_view code);
+Result<const Company*> get_company(const State& state, std::string_view code);
+
+User* find_user(State& state, std::string_view id);
+const User* find_user(const State& state, std::string_view id);
+
+GlAccount* find_account(State& state, std::string_view id);
+const GlAccount* find_account(const State& state, std::string_view id);
+Result<GlAccount*> get_account(State& state, std::string_view id);
+Result<const GlAccount*> get_account(const State& state, std::string_view id);
+
+Bp* find_bp(State& state, std::string_view id);
+const Bp* find_bp(const State& state, std::string_view id);
+Result<Bp*> get_bp(State& state, std::string_view id);
+Result<const Bp*> get_bp(const State& state, std::string_view id);
+// A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
+// in that order. The payment block does not matter here.
+Result<Bp*> customer_bp(State& state, std::string_view id);
+Result<const Bp*> customer_bp(const State& state, std::string_view id);
+Result<Bp*> supplier_bp(State& state, std::string_view id);
+Result<const Bp*> supplier_bp(const State& state, std::string_view id);
+
 Material* find_material(State& state, std::string_view id);
 const Material* find_material(const State& state, std::string_view id);
 Result<Material*> get_material(State& state, std::string_view id);
 Result<const Material*> get_material(const State& state, std::string_view id);
+
 Pr* find_pr(State& state, std::string_view id);
 const Pr* find_pr(const State& state, std::string_view id);
 Po* find_po(State& state, std::string_view id);
 const Po* find_po(const State& state, std::string_view id);
 Result<Po*> get_po(State& state, std::string_view id);
 Result<const Po*> get_po(const State& state, std::string_view id);
+
 So* find_so(State& state, std::string_view id);
 const So* find_so(const State& state, std::string_view id);
 Result<So*> get_so(State& state, std::string_view id);
@@ -57,41 +65,39 @@ Bill* find_bill(State& state, std::string_view id);
 const Bill* find_bill(const State& state, std::string_view id);
 Result<Bill*> get_bill(State& state, std::string_view id);
 Result<const Bill*> get_bill(const State& state, std::string_view id);
+
+CostCenter* find_cost_center(State& state, std::string_view id);
+const CostCenter* find_cost_center(const State& state, std::string_view id);
+Result<CostCenter*> get_cost_center(State& state, std::string_view id);
+Result<const CostCenter*> get_cost_center(const State& state, std::string_view id);
+
+Order* find_order(State& state, std::string_view id);
+const Order* find_order(const State& state, std::string_view id);
+Result<Order*> get_order(State& state, std::string_view id);
+Result<const Order*> get_order(const State& state, std::string_view id);
+
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
-Asset* find_asset(std::vector<Asset>& assets, std::string_view id);
-const Asset* find_asset(const std::vector<Asset>& assets, std::string_view id);
-Order* find_order(std::vector<Order>& orders, std::string_view id);
-const Order* find_order(const std::vector<Order>& orders, std::string_view id);
-FmCommit* find_commit(std::vector<FmCommit>& commits, std::string_view id);
-const FmCommit* find_commit(const std::vector<FmCommit>& commits, std::string_view id);
-const FundsCenter* find_funds_center(const std::vector<FundsCenter>& fcs, std::string_view id);
-// Year 0 matches an entry of that company and number in any year.
-JDoc* find_doc(std::vector<JDoc>& journal, std::string_view company, std::string_view doc,
-               int32_t year);
-const JDoc* find_doc(const std::vector<JDoc>& journal, std::string_view company,
-                     std::string_view doc, int32_t year);
+Asset* find_asset(State& state, std::string_view id);
+const Asset* find_asset(const State& state, std::string_view id);
+const FundsCenter* find_funds_center(const State& state, std::string_view id);
 
-// The rate of a tax code as a fraction: "V" input tax, "A" output tax; anything else is 0.
-double tax_rate(std::string_view code);
+FmCommit* find_commit(State& state, std::string_view id);
+const FmCommit* find_commit(const State& state, std::string_view id);
 
-// The planned price of an activity: the year's, else the one of the latest year on record (of
-// equal years the last in the list), else 0.
-double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+// The journal entry of that company and number; year 0 matches an entry of any year.
+JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year);
+const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year);
 
-struct CreditExposure {
-  double open_items = 0.0;   // uncleared lines of the customer on receivables accounts
-  double open_orders = 0.0;  // what its sales orders hold not yet billed, tax included
-};
-CreditExposure credit_exposure(const State& state, std::string_view customer);
-// Every customer's exposure at once, for listings over all customers (one pass, same figures as
-// asking for each alone). A customer with nothing open is absent.
-std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state);
+// The code of the first company whose plant this is.
+Result<std::string> company_of_plant(const State& state, std::string_view plant);
 
-// The line's profit center, else the one of its cost center, order, material or asset's cost
-// center, in that order, else "YB900". References that do not exist are passed over.
-std::string line_profit_center(const State& state, const Line& line);
-
-Line empty_line();
+// The chart by account id, for a pass over the whole journal that looks up every line's account
+// (open items by partner, the bank statement's matching, the currency valuation, an entry's
+// display): built once per pass, so no line scans the chart. The first account of an id wins, as
+// in find_account.
+using ChartIndex = std::map<std::string_view, const GlAccount*>;
+ChartIndex index_chart(const std::vector<GlAccount>& chart);
+const GlAccount* find_account(const ChartIndex& chart, std::string_view id);

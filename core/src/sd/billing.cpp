@@ -77,7 +77,7 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   Result<const So*> order = get_so(view, dlv.so);
   if (!order) return Err(order.error());
   const So& so = **order;
-  Result<const Bp*> cust = get_bp(view.bps, so.cust);
+  Result<const Bp*> cust = get_bp(view, so.cust);
   if (!cust) return Err(cust.error());
   const Bp& customer = **cust;
   const Company* company = find_company(view, so.company);
@@ -201,7 +201,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   // the billing document was posted, not the first of that number in the journal.
   const std::vector<std::string_view> ref = split_at(bill.fi_doc, '/');
   const JDoc* found_entry =
-      ref.size() == 2 ? find_doc(state.journal, ref[0], ref[1], year_of_date(bill.date)) : nullptr;
+      ref.size() == 2 ? find_doc(state, ref[0], ref[1], year_of_date(bill.date)) : nullptr;
   if (!found_entry) {
     return Err(fill(lang_text("Documento contabile {} della fattura {} non trovato",
                               "Accounting document {} of billing document {} not found"),

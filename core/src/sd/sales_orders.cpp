@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "engine/numbers.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
@@ -61,7 +62,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   const State& view = state;
   Result<std::string> cust = required_param(params, "cust", "Cliente");
   if (!cust) return Err(cust.error());
-  Result<const Bp*> found = customer_bp(view.bps, *cust);
+  Result<const Bp*> found = customer_bp(view, *cust);
   if (!found) return Err(found.error());
   const Bp& customer = **found;
   const std::string code = company_param(view, params);

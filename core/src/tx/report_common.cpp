@@ -26,14 +26,3 @@ TxResult report_result(ReportTable table, std::vector<std::string> calc) {
   r.main = std::move(table);
   return with_calc(std::move(r), std::move(calc));
 }
-
-ChartIndex index_chart(const std::vector<GlAccount>& chart) {
-  ChartIndex idx;
-  for (const GlAccount& a : chart) idx.emplace(a.id, &a);
-  return idx;
-}
-
-const GlAccount* find_account(const ChartIndex& chart, std::string_view id) {
-  auto it = chart.find(id);
-  return it == chart.end() ? nullptr : it->second;
-}

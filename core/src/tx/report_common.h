@@ -23,9 +23,3 @@ int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t 
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
 
 TxResult report_result(ReportTable table, std::vector<std::string> calc);
-
-// The chart by account id, built once per run so that looking up every journal line's account
-// does not scan the chart each time. The first account of an id wins, as in every lookup.
-using ChartIndex = std::map<std::string_view, const GlAccount*>;
-ChartIndex index_chart(const std::vector<GlAccount>& chart);
-const GlAccount* find_account(const ChartIndex& chart, std::string_view id);

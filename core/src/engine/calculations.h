@@ -1,0 +1,33 @@
+// The small calculations that the posting engine and the business modules share: tax rates,
+// planned activity prices, a customer's credit exposure and the profit center of a journal line.
+// Each reads the State and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/state.h"
+
+// The rate of a tax code as a fraction: "V" input tax, "A" output tax; anything else is 0.
+double tax_rate(std::string_view code);
+
+// The planned price of an activity: the year's, else the one of the latest year on record (of
+// equal years the last in the list), else 0.
+double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+                     int32_t year);
+
+struct CreditExposure {
+  double open_items = 0.0;   // uncleared lines of the customer on receivables accounts
+  double open_orders = 0.0;  // what its sales orders hold not yet billed, tax included
+};
+CreditExposure credit_exposure(const State& state, std::string_view customer);
+// Every customer's exposure at once, for listings over all customers (one pass, same figures as
+// asking for each alone). A customer with nothing open is absent.
+std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state);
+
+// The line's profit center, else the one of its cost center, order, material or asset's cost
+// center, in that order, else "YB900". References that do not exist are passed over.
+std::string line_profit_center(const State& state, const Line& line);
