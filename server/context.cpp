@@ -1,3 +1,5 @@
+// The server's clock is UTC plus one hour without daylight saving, whatever the machine's zone,
+// so every installation dates its documents alike; the calendar arithmetic is util/dates.
 #include "server/context.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,5 @@
+// The reader bounds every line, the header count and the body length, and reads the body as it
+// arrives, so a peer costs memory only for what it really sends.
 #include "server/http.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Unknown arguments are ignored and a bad port falls back to the default, so the program always
+// starts.
 #include "server/options.h"
 
 #include <algorithm>

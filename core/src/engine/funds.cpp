@@ -1,3 +1,5 @@
+// The journal's actuals are kept summed in a memo as the journal grows; everything else is summed
+// afresh on every call, since budgets and commitments are short lists.
 #include "engine/funds.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Every lookup is a scan of the rate table, which stays small: a few currencies, one rate a month.
 #include "engine/fx.h"
 
 #include "model/state.h"

@@ -1,3 +1,4 @@
+// The start of each journal-entry range is a table, so a new document type is one row.
 #include "engine/numbers.h"
 
 #include "model/state.h"

@@ -1,3 +1,5 @@
+// Open items are found by a scan of the company's journal; an account is looked up only for the
+// partner's uncleared lines, which are few.
 #include "fi/open_items.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// The fault envelope is written as one text without a document tree: it has a fixed shape and
+// one escaped field.
 #include "http/soap_util.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// One recursive visit over the records' `fields` lists appends straight into one buffer; no JSON
+// tree is built, since the journal makes the file large.
 #include "model/writer.h"
 
 #include <type_traits>

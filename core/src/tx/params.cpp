@@ -1,3 +1,4 @@
+// The company default reads the client's first company, which is why it sits above util/.
 #include "tx/params.h"
 
 #include "util/lang.h"

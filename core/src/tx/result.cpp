@@ -1,3 +1,4 @@
+// The JSON forms are built as nlohmann values in key order; json_write turns them into text.
 #include "tx/result.h"
 
 #include <utility>

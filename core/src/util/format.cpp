@@ -1,3 +1,4 @@
+// Amounts are formatted from whole cents, so the digits never show a floating-point residue.
 #include "util/format.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Numbers come from std::to_chars, the shortest form that reads back exactly, laid out by hand
+// in the writer's own plain or scientific form.
 #include "util/json_out.h"
 
 #include <charconv>

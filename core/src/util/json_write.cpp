@@ -1,3 +1,5 @@
+// A plain recursive walk; the values it writes are small (replies, rows), the client file has its
+// own writer.
 #include "util/json_write.h"
 
 #include "util/json_out.h"

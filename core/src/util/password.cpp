@@ -1,3 +1,5 @@
+// The stored form carries its own iteration count, so a later stronger setting still verifies
+// passwords sealed before; comparisons run in constant time.
 #include "util/password.h"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,5 @@
+// Every rule walks the text code point by code point through utf8proc, keeping invalid bytes as
+// they are.
 #include "util/text.h"
 
 #include <utf8proc.h>
