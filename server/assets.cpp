@@ -1,6 +1,7 @@
+// The embedded files are a generated array, searched by path; there are few of them.
 #include "server/assets.h"
 
-const EmbeddedAsset* find_asset(std::string_view path) {
+const EmbeddedAsset* find_embedded_asset(std::string_view path) {
   for (size_t i = 0; i < kEmbeddedAssetCount; ++i)
     if (kEmbeddedAssets[i].path == path) return &kEmbeddedAssets[i];
   return nullptr;
@@ -33,7 +34,7 @@ Response serve_asset(std::string_view path, const std::string& method, bool* hea
   if (!candidate.empty() && candidate.back() == '/') candidate += "index.html";
   Response r;
   *head_only = false;
-  if (const EmbeddedAsset* a = find_asset(candidate)) {
+  if (const EmbeddedAsset* a = find_embedded_asset(candidate)) {
     r.headers = {{"Content-Type", std::string(content_type_of(candidate))},
                  {"Cache-Control", "no-cache"}};
     r.body = std::string(a->body);
@@ -42,7 +43,7 @@ Response serve_asset(std::string_view path, const std::string& method, bool* hea
   }
   // "/app" finds the web client's page, and an empty path the landing page; HEAD gets the body
   // here too.
-  if (const EmbeddedAsset* a = find_asset(candidate + "/index.html")) {
+  if (const EmbeddedAsset* a = find_embedded_asset(candidate + "/index.html")) {
     r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     r.body = std::string(a->body);
     return r;

@@ -17,7 +17,7 @@ struct EmbeddedAsset {
 extern const EmbeddedAsset kEmbeddedAssets[];
 extern const size_t kEmbeddedAssetCount;
 
-const EmbeddedAsset* find_asset(std::string_view path);
+const EmbeddedAsset* find_embedded_asset(std::string_view path);
 
 // The content type for the extension of the last path segment.
 std::string_view content_type_of(std::string_view path);

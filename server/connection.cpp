@@ -1,3 +1,5 @@
+// Each connection is handled on its own thread from start to end; what is shared (the client
+// cache, the update status) is reached only through AppCtx and its locks.
 #include "server/connection.h"
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 
 #include "api/api.h"
 #include "http/auth.h"
+#include "http/reply.h"
 #include "platform/platform.h"
 #include "seed/client.h"
 #include "server/assets.h"
@@ -13,31 +16,12 @@
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
+#include "tx/roles.h"
 #include "util/json_parse.h"
-#include "util/json_write.h"
 #include "util/lang.h"
 #include "util/params.h"
-#include "util/text.h"
 
 namespace {
-
-// The thread's language flag for a request's language tag: English for a tag that begins with
-// "en", Italian otherwise.
-void use_language(const std::string& tag) {
-  set_lang(utf8_lower(tag).rfind("en", 0) == 0 ? Lang::en : Lang::it);
-}
-
-Response json_reply(uint16_t status, const nlohmann::json& v) {
-  Response r;
-  r.status = status;
-  r.headers = {{"content-type", "application/json"}};
-  r.body = json_write(v);
-  return r;
-}
-
-Response json_error_reply(uint16_t status, const std::string& text) {
-  return json_reply(status, nlohmann::json{{"error", text}});
-}
 
 Response update_status_reply(AppCtx& ctx) {
   nlohmann::json copy;
@@ -45,7 +29,7 @@ Response update_status_reply(AppCtx& ctx) {
     std::lock_guard<std::mutex> lock(ctx.update_mu);
     copy = ctx.update_status;
   }
-  return json_reply(200, copy);
+  return json_response(200, copy, kPlainJsonType);
 }
 
 // The data folder that start-up found unusable is looked at again, so that a folder put right
@@ -57,14 +41,15 @@ std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
 // A client without data: it does not exist, unless the data folder cannot hold any client.
 Response client_missing_reply(AppCtx& ctx, const std::string& number) {
   if (auto problem = data_folder_unusable(ctx))
-    return json_error_reply(503, fill("Client {} non disponibile: {}", number, *problem));
-  return json_error_reply(404, fill("Client {} non esiste / does not exist", number));
+    return json_error(503, fill("Client {} non disponibile: {}", number, *problem), kPlainJsonType);
+  return json_error(404, fill(both_langs("Client {} non esiste / does not exist"), number),
+                    kPlainJsonType);
 }
 
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   JsonFault fault = JsonFault::none;
   Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
-  if (fault == JsonFault::too_deep) return json_error_reply(400, parsed_body.error());
+  if (fault == JsonFault::too_deep) return json_error(400, parsed_body.error(), kPlainJsonType);
   nlohmann::json params = json_body_or(std::move(parsed_body), nullptr);
   // The number creation will use, so that the existence check and the client created can never
   // disagree (a missing "client" is 100, " 200 " is 200). Parameters that creation refuses skip
@@ -81,42 +66,47 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
     bool overwrite = params.is_object() && params.contains("overwrite") &&
                      params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
     if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
-      std::string text = lang == "en" ? fill("Client {} already exists", number)
-                                      : fill("Il client {} esiste già", number);
-      return json_error_reply(200, text);
+      // Unlike every other text of a request, this one is English only for the tag "en" itself.
+      const Lang exact = lang == "en" ? Lang::en : Lang::it;
+      return json_error(
+          200,
+          fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"), number),
+          kPlainJsonType);
     }
   }
   // A client that cannot be saved would be lost at the next start.
   if (auto problem = data_folder_unusable(ctx))
-    return json_error_reply(503, fill("Client non creato: {}", *problem));
+    return json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
   auto created = run_wizard(params, req.today, lang);
-  if (!created) return json_error_reply(200, created.error());
+  if (!created) return json_error(200, created.error(), kPlainJsonType);
   State s = std::move(*created);
   save_client(ctx, s);
   nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
   reply["log"] = s.log.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.log.back().msg);
-  return json_reply(200, reply);
+  return json_response(200, reply, kPlainJsonType);
 }
 
 Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
   auto user = basic_auth(s.users, req.headers, s.client);
-  if (!user || !has_role_sap_all(*user)) return json_reply(403, nlohmann::json{{"ok", false}});
+  if (!user || !roles_contain_sap_all(user->roles))
+    return json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
   if (s.client != "100") {
     if (auto path = client_path(ctx.data_dir, s.client)) platform::remove_file(*path, nullptr);
     std::lock_guard<std::mutex> lock(ctx.clients_mu);
     ctx.clients.erase(s.client);
   }
-  return json_reply(200, nlohmann::json{{"ok", true}});
+  return json_response(200, nlohmann::json{{"ok", true}}, kPlainJsonType);
 }
 
 bool changes_data(const std::string& method) { return method != "GET" && method != "HEAD"; }
 
-// Row 6: a path under /api/ or /sap/ that needs its client.
+// A path under /api/ or /sap/ that needs its client: the request's own copy, the dispatcher, and
+// the save when the reply says the client changed.
 Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::string& lang) {
   Routed out;
   bool deleting = req.method == "POST" && req.path == "/api/client/delete";
   if (deleting && !origin_allowed(req, port)) {
-    out.response = json_reply(403, nlohmann::json{{"ok", false}});
+    out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
     return out;
   }
   std::string number = resolve_client(req);
@@ -129,7 +119,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     auto users = client_users(ctx, number, req.today, lang);
     may_change = users && basic_auth(*users, req.headers, number);
     if (deleting && users && !may_change) {
-      out.response = json_reply(403, nlohmann::json{{"ok", false}});
+      out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
       return out;
     }
   }
@@ -164,16 +154,12 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
 
 Result<State> run_wizard(const nlohmann::json& params, const std::string& today,
                          const std::string& lang) {
-  use_language(lang);
+  set_lang(lang_of_tag(lang));
   try {
     return create_client(params, today);
   } catch (const std::exception& e) {
     return Err(e.what());
   }
-}
-
-bool has_role_sap_all(const User& u) {
-  return std::find(u.roles.begin(), u.roles.end(), "SAP_ALL") != u.roles.end();
 }
 
 std::string resolve_client(const Request& req) {
@@ -219,7 +205,8 @@ Response list_clients(AppCtx& ctx) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json list = nlohmann::json::array();
   for (auto& [number, name] : found) list.push_back({{"client", number}, {"name", name}});
-  return json_reply(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}});
+  return json_response(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}},
+                       kPlainJsonType);
 }
 
 bool host_allowed(const Request& req, uint16_t port) {
@@ -266,7 +253,8 @@ bool origin_is_loopback(const Request& req) {
 Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   Routed out;
   if (!host_allowed(req, port)) {
-    out.response = json_error_reply(403, "Host non consentito / Host not allowed");
+    out.response =
+        json_error(403, both_langs("Host non consentito / Host not allowed"), kPlainJsonType);
     return out;
   }
   // A page of another site that the browser shows may send requests here with the credentials
@@ -275,13 +263,14 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   // nothing that may change data is done for it. A development server on this machine calling
   // the services is a loopback origin on another port and stays welcome.
   if (changes_data(req.method) && !origin_is_loopback(req)) {
-    out.response = json_error_reply(403, "Origine non consentita / Origin not allowed");
+    out.response =
+        json_error(403, both_langs("Origine non consentita / Origin not allowed"), kPlainJsonType);
     return out;
   }
   std::string lang = request_language(req);
   // The messages this layer writes itself follow the request; the dispatcher and the wizard set
   // the flag again by the same rule.
-  use_language(lang);
+  set_lang(lang_of_tag(lang));
   const std::string& path = req.path;
   if (path == "/") {
     out.response = serve_asset("/index.html", req.method, &out.head_only);
@@ -290,13 +279,14 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   } else if (req.method == "POST" && path == "/api/wizard") {
     out.response = origin_allowed(req, port)
                        ? wizard(ctx, req, lang)
-                       : json_error_reply(403, "Origine non consentita / Origin not allowed");
+                       : json_error(403, both_langs("Origine non consentita / Origin not allowed"),
+                                    kPlainJsonType);
   } else if (req.method == "POST" && path == "/api/update/apply") {
     if (origin_allowed(req, port)) {
-      out.response = json_reply(202, nlohmann::json{{"ok", true}});
+      out.response = json_response(202, nlohmann::json{{"ok", true}}, kPlainJsonType);
       out.start_update = true;
     } else {
-      out.response = json_reply(403, nlohmann::json{{"ok", false}});
+      out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
     }
   } else if (path == "/api/clients") {
     out.response = list_clients(ctx);
@@ -320,7 +310,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     if (!req) return slot->close();
     slot->answering();
     if (in.refusal != Refusal::none) {
-      use_language(request_language(*req));
+      set_lang(lang_of_tag(request_language(*req)));
       Response r = refusal_response(in.refusal);
       write_response(conn, r.status, r.headers, r.body, false);
       discard_body(conn, in.unread_body);

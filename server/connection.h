@@ -41,8 +41,6 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port);
 Result<State> run_wizard(const nlohmann::json& params, const std::string& today,
                          const std::string& lang);
 
-bool has_role_sap_all(const User& u);
-
 // The client number of a request: sap-client in the query, else the first sap-client header,
 // else "100".
 std::string resolve_client(const Request& req);

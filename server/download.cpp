@@ -77,7 +77,8 @@ bool is_plain_http(const std::string& url) {
 }
 
 std::string refusal(const std::string& url) {
-  return fill("indirizzo non consentito, serve https: {} / address not allowed, https required: {}",
+  return fill(both_langs("indirizzo non consentito, serve https: {} / address not allowed, https "
+                         "required: {}"),
               url, url);
 }
 
@@ -104,7 +105,8 @@ int check_peer(void* user, char* primary_ip, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-std::string failed(const std::string& why) { return "download failed (" + why + ")"; }
+// In the place of curl's own English error text, so English as well.
+std::string failed(const std::string& why) { return same_text("download failed (") + why + ")"; }
 
 }  // namespace
 
@@ -125,7 +127,7 @@ Result<std::string> curl_download(const std::string& url,
                                   const std::optional<std::string>& out_file) {
   global_init();
   std::unique_ptr<CURL, CurlFree> h(curl_easy_init());
-  if (!h) return Err("curl: libcurl non si avvia / libcurl does not start");
+  if (!h) return Err(both_langs("curl: libcurl non si avvia / libcurl does not start"));
   std::string user_agent = std::string("Zelbo/") + APP_VERSION;
   auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   std::string target = url;
@@ -133,7 +135,7 @@ Result<std::string> curl_download(const std::string& url,
     if (std::string why = refused_address(target); !why.empty()) return Err(why);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Err(failed("time limit reached"));
+    if (left.count() <= 0) return Err(failed(same_text("time limit reached")));
 
     Hop hop;
     hop.plain_http = is_plain_http(target);
@@ -161,14 +163,15 @@ Result<std::string> curl_download(const std::string& url,
     if (hop.file && std::fclose(hop.file) != 0) write_failed = true;
     if (hop.refused_peer) return Err(refusal(target));
     if (rc != CURLE_OK) return Err(failed(error[0] ? error : curl_easy_strerror(rc)));
-    if (write_failed) return Err(failed(*out_file + ": write error / errore di scrittura"));
+    if (write_failed)
+      return Err(failed(*out_file + both_langs(": errore di scrittura / write error")));
 
     long status = 0;
     char* next = nullptr;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
     if (status / 100 != 3 || !next) return out_file ? std::string() : utf8_lossy(hop.text);
-    if (redirects == kMaxRedirects) return Err(failed("too many redirects"));
+    if (redirects == kMaxRedirects) return Err(failed(same_text("too many redirects")));
     target = next;
   }
 }
@@ -178,7 +181,7 @@ Result<std::string> file_sha256(const std::string& path) {
   if (!f) return Err(path + ": " + platform::last_error_text());
   std::unique_ptr<EVP_MD_CTX, DigestFree> md(EVP_MD_CTX_new());
   if (!md || EVP_DigestInit_ex(md.get(), EVP_sha256(), nullptr) != 1)
-    return Err("SHA-256 non disponibile / SHA-256 unavailable");
+    return Err(both_langs("SHA-256 non disponibile / SHA-256 unavailable"));
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) EVP_DigestUpdate(md.get(), buf, n);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "util/json_out.h"
+#include "http/reply.h"
 #include "util/lang.h"
 #include "util/text.h"
 
@@ -252,25 +252,19 @@ void discard_body(platform::Socket conn, uint64_t unread) {
 }
 
 Response refusal_response(Refusal refusal) {
-  Response r;
-  r.headers = {{"content-type", "application/json"}};
-  std::string text;
   if (refusal == Refusal::transfer_coding) {
-    r.status = 501;
-    text = lang_text(
-        "Corpo della richiesta in Transfer-Encoding non supportato: inviarlo con "
-        "Content-Length",
-        "A request body in a Transfer-Encoding is not supported: send it with "
-        "Content-Length");
-  } else {
-    r.status = 503;
-    r.headers.emplace_back("Retry-After", "1");
-    text = lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
-                     "The server is busy receiving other data: try again shortly");
+    return json_error(501,
+                      lang_text("Corpo della richiesta in Transfer-Encoding non supportato: "
+                                "inviarlo con Content-Length",
+                                "A request body in a Transfer-Encoding is not supported: send it "
+                                "with Content-Length"),
+                      kPlainJsonType);
   }
-  r.body = "{\"error\":";
-  append_json_string(r.body, text);
-  r.body += "}";
+  Response r = json_error(503,
+                          lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
+                                    "The server is busy receiving other data: try again shortly"),
+                          kPlainJsonType);
+  r.headers.emplace_back("Retry-After", "1");
   return r;
 }
 

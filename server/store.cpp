@@ -1,3 +1,6 @@
+// Lock order: a client's `change` lock, then the cache lock, then a client's `save` lock. A save
+// takes the save lock and the cache lock one after the other, never together; every caller of
+// save_client holds the client's change lock, which keeps the cache in the order of the files.
 #include "server/store.h"
 
 #include <cstdio>
@@ -10,11 +13,6 @@
 #include "seed/client.h"
 #include "util/lang.h"
 #include "util/password.h"
-#include "util/text.h"
-
-// Lock order: a client's `change` lock, then the cache lock, then a client's `save` lock. A save
-// takes the save lock and the cache lock one after the other, never together; every caller of
-// save_client holds the client's change lock, which keeps the cache in the order of the files.
 
 namespace {
 
@@ -56,8 +54,7 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
                                            const std::string& today, const std::string& lang) {
   std::printf("  Creo il client 100 con dati simulati (solo al primo avvio)...\n");
   std::fflush(stdout);
-  std::string l = utf8_lower(lang);
-  set_lang(l.rfind("en", 0) == 0 ? Lang::en : Lang::it);
+  set_lang(lang_of_tag(lang));
   nlohmann::json params = {{"client", "100"},
                            {"client_name", "Zelbo DEMO"},
                            {"mode", "sim"},

@@ -149,13 +149,13 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
     std::lock_guard<std::mutex> lock(ctx.update_mu);
     status = ctx.update_status;
   }
-  if (member_or_null(status, "available") != true) return Err("no update");
+  if (member_or_null(status, "available") != true) return Err(same_text("no update"));
   if (exe_path.empty())
-    return Err("percorso del programma sconosciuto / the program's path is unknown");
+    return Err(both_langs("percorso del programma sconosciuto / the program's path is unknown"));
   size_t slash = exe_path.rfind('/');
   if (slash == std::string::npos)
-    return Err(
-        fill("il percorso {} non ha una cartella / the path {} has no folder", exe_path, exe_path));
+    return Err(fill(both_langs("il percorso {} non ha una cartella / the path {} has no folder"),
+                    exe_path, exe_path));
   std::string folder = exe_path.substr(0, slash + 1);
   std::string new_path = folder + "Zelbo.new" + platform::exe_suffix();
   std::string old_path = folder + "Zelbo.old" + platform::exe_suffix();
@@ -180,15 +180,17 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
   Result<std::string> got = file_sha256(new_path);
   if (!got) return drop_download(got.error());
   if (ascii_lower(expected) != *got)
-    return drop_download(fill("hash non valido (atteso {}, ottenuto {})", expected, *got));
+    return drop_download(
+        fill(same_text("hash non valido (atteso {}, ottenuto {})"), expected, *got));
   std::string error;
-  if (!platform::make_executable(new_path, &error)) return drop_download("chmod: " + error);
+  if (!platform::make_executable(new_path, &error))
+    return drop_download(same_text("chmod: ") + error);
 
   platform::remove_file(old_path, nullptr);
-  if (!platform::rename_file(exe_path, old_path, &error)) return Err("rename: " + error);
+  if (!platform::rename_file(exe_path, old_path, &error)) return Err(same_text("rename: ") + error);
   if (!platform::rename_file(new_path, exe_path, &error)) {
     platform::rename_file(old_path, exe_path, nullptr);
-    return Err("rename: " + error);
+    return Err(same_text("rename: ") + error);
   }
   std::printf("  Aggiornato. Riavvio...\n");
   std::fflush(stdout);
@@ -196,7 +198,8 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
   if (!platform::spawn_detached(exe_path, args, &error)) {
     platform::rename_file(exe_path, new_path, nullptr);
     platform::rename_file(old_path, exe_path, nullptr);
-    return Err(fill("il nuovo programma non si avvia / the new program does not start: {}", error));
+    return Err(fill(
+        both_langs("il nuovo programma non si avvia / the new program does not start: {}"), error));
   }
   return {};
 }

@@ -103,6 +103,7 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
     const char* what;
     JDoc e;
     const char* error;
+    Entered entered = Entered::by_transaction;
   };
   auto with = [](JDoc e, auto change) {
     change(e);
@@ -132,21 +133,22 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
       {"manual on receivables",
        with(entry({ln("12100000", 100), ln("40000000", -100)}),
             [](JDoc& e) { e.lines[0].bp = "C1"; }),
-       "Account 12100000 (Clienti) can only be posted automatically: use the specific transaction"},
+       "Account 12100000 (Clienti) can only be posted automatically: use the specific transaction",
+       Entered::by_hand},
       {"manual on output tax", entry({ln("11001000", 100), ln("21700000", -100)}),
        "Account 21700000 (IVA c/erario) can only be posted automatically: use the specific "
-       "transaction"},
+       "transaction",
+       Entered::by_hand},
       {"manual on a tax account", entry({ln("22000000", 100), ln("11001000", -100)}),
        "Account 22000000 (IVA acquisti) can only be posted automatically: use the specific "
-       "transaction"},
-      {"payables without supplier",
-       with(entry({ln("11001000", 100), ln("21100000", -100)}), [](JDoc& e) { e.src = "FB60"; }),
+       "transaction",
+       Entered::by_hand},
+      // The source text decides nothing: these keep the fixture's "FB50", as posted automatically.
+      {"payables without supplier", entry({ln("11001000", 100), ln("21100000", -100)}),
        "Reconciliation account 21100000 requires a supplier"},
-      {"receivables without customer",
-       with(entry({ln("12100000", 100), ln("40000000", -100)}), [](JDoc& e) { e.src = "VF01"; }),
+      {"receivables without customer", entry({ln("12100000", 100), ln("40000000", -100)}),
        "Reconciliation account 12100000 requires a customer"},
-      {"assets without asset",
-       with(entry({ln("16000000", 100), ln("11001000", -100)}), [](JDoc& e) { e.src = ""; }),
+      {"assets without asset", entry({ln("16000000", 100), ln("11001000", -100)}),
        "Reconciliation account 16000000 requires an asset"},
       {"cost element without cost object", entry({ln("61000000", 100), ln("11001000", -100)}),
        "Account 61000000 is a cost element: enter a cost center or order"},
@@ -204,7 +206,7 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
     State st = ledger();
     ASSERT_TRUE(post_document(st, entry({ln("62000000", 5), ln("11001000", -5)})));
     const State before = st;
-    auto r = post_document(st, c.e);
+    auto r = post_document(st, c.e, c.entered);
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error(), c.error) << c.what;
     EXPECT_TRUE(st == before) << c.what;

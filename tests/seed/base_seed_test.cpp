@@ -17,9 +17,9 @@ Company company(const std::string& code, bool fm_active) {
   return c;
 }
 
-State seed(const std::vector<Company>& companies, bool italian = true,
+State seed(const std::vector<Company>& companies, Lang lang = Lang::it,
            const std::string& today = "2025-06-15") {
-  Result<State> s = seed_base_client("300", "Zelbo 300", companies, italian, today);
+  Result<State> s = seed_base_client("300", "Zelbo 300", companies, lang, today);
   EXPECT_TRUE(s) << s.error();
   return s ? *s : State{};
 }
@@ -84,8 +84,8 @@ TEST(SeedBase, UsersHoldEveryRoleAndTheInitialPassword) {
 }
 
 TEST(SeedBase, TextsFollowTheLanguageChoiceAndNamesDoNot) {
-  const State it = seed({company("1010", true)}, true);
-  const State en = seed({company("1010", true)}, false);
+  const State it = seed({company("1010", true)}, Lang::it);
+  const State en = seed({company("1010", true)}, Lang::en);
   struct Case {
     std::string got_it, got_en, want_it, want_en;
   };
@@ -186,7 +186,7 @@ TEST(SeedBase, ExchangeRatesCoverTwoYearsFromTheirFormulas) {
   for (const Case& c : cases) EXPECT_EQ(s.fx[c.index], c.want) << c.index;
 
   // The rates depend on the month's position alone; only the dates follow the creation year.
-  const State later = seed({company("1010", true)}, true, "2031-02-01");
+  const State later = seed({company("1010", true)}, Lang::it, "2031-02-01");
   ASSERT_EQ(later.fx.size(), 72u);
   EXPECT_EQ(later.fx[0].date, "2030-01-01");
   EXPECT_EQ(later.fx[71].date, "2031-12-01");

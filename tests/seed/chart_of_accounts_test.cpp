@@ -4,6 +4,9 @@
 
 #include <map>
 #include <set>
+#include <string_view>
+
+#include "model/accounts.h"
 
 namespace {
 
@@ -15,8 +18,8 @@ const GlAccount* find(const std::vector<GlAccount>& gl, const std::string& id) {
 }
 
 TEST(SeedChart, LanguagePicksOnlyTheTexts) {
-  const auto it = coa_account_names(true, "10101101");
-  const auto en = coa_account_names(false, "10101101");
+  const auto it = coa_account_names(Lang::it, "10101101");
+  const auto en = coa_account_names(Lang::en, "10101101");
   ASSERT_EQ(it.size(), 61u);
   ASSERT_EQ(en.size(), it.size());
   for (size_t i = 0; i < it.size(); ++i) {
@@ -44,7 +47,7 @@ TEST(SeedChart, LanguagePicksOnlyTheTexts) {
 }
 
 TEST(SeedChart, AttributesFollowTheAccountKind) {
-  const auto gl = coa_account_names(true, "20001101");
+  const auto gl = coa_account_names(Lang::it, "20001101");
   std::map<std::string, int> by_type;
   std::set<std::string> ids, open_items, with_def_cc, inventory, tax;
   for (const GlAccount& a : gl) {
@@ -75,7 +78,7 @@ TEST(SeedChart, AttributesFollowTheAccountKind) {
 }
 
 TEST(SeedChart, KeepsItsOwnOrderRatherThanNumberOrder) {
-  const auto gl = coa_account_names(false, "x");
+  const auto gl = coa_account_names(Lang::en, "x");
   EXPECT_EQ(gl.front().id, "11000000");
   EXPECT_EQ(gl.back().id, "94300000");
   size_t i = 0;
@@ -84,6 +87,67 @@ TEST(SeedChart, KeepsItsOwnOrderRatherThanNumberOrder) {
   EXPECT_EQ(gl[i + 1].id, "73000000");
   EXPECT_EQ(gl[i + 2].id, "72100000");
   EXPECT_EQ(gl[i + 3].id, "73100000");
+}
+
+// Every named fixed account is an account of the seeded chart, of the kind its role needs: a
+// constant that named another account would have transactions post to it without a complaint.
+TEST(SeedChart, HoldsEveryFixedAccountInItsRole) {
+  const auto chart = coa_account_names(Lang::it, "10101101");
+  struct Case {
+    std::string_view id;
+    const char* typ;
+    const char* recon;  // or, for the tax accounts, the group
+  };
+  const Case cases[] = {
+      {kBankAccount, "BS", ""},
+      {kBankOutgoingInTransit, "BS", ""},
+      {kBankUnassignedReceipts, "BS", ""},
+      {kReceivables, "BS", "AR"},
+      {kPayables, "BS", "AP"},
+      {kReceivablesValuation, "BS", ""},
+      {kPayablesValuation, "BS", ""},
+      {kInputTax, "BS", "TAX"},
+      {kOutputTax, "BS", "TAX"},
+      {kInventoryRaw, "BS", "MM"},
+      {kInventoryFinished, "BS", "MM"},
+      {kInventorySemiFinished, "BS", "MM"},
+      {kInventoryTrading, "BS", "MM"},
+      {kMigrationClearing, "BS", ""},
+      {kGrIrClearing, "BS", ""},
+      {kAssetAcquisitionClearing, "BS", ""},
+      {kEmployeePayables, "BS", ""},
+      {kWithholdingTaxPayables, "BS", ""},
+      {kSocialSecurityPayables, "BS", ""},
+      {kRetainedEarnings, "BS", ""},
+      {kRevenueDomestic, "PL", ""},
+      {kRevenueForeign, "PL", ""},
+      {kRevenueIntercompany, "PL", ""},
+      {kCostOfGoodsSold, "PL", ""},
+      {kConsumption, "PL", ""},
+      {kProductionOrderCredit, "PL", ""},
+      {kPriceDifferences, "PL", ""},
+      {kStockRevaluation, "PL", ""},
+      {kProductionVariances, "PL", ""},
+      {kInventoryDifferences, "PL", ""},
+      {kScrapping, "PL", ""},
+      {kSalaries, "PL", ""},
+      {kEmployerContributions, "PL", ""},
+      {kDefaultPurchaseExpense, "PL", ""},
+      {kDepreciation, "PL", ""},
+      {kAssetSaleGain, "PL", ""},
+      {kAssetRetirementLoss, "PL", ""},
+      {kExchangeGain, "PL", ""},
+      {kExchangeLoss, "PL", ""},
+      {kActivityAllocation, "SEC", ""},
+      {kAssessment, "SEC", ""},
+      {kOrderSettlement, "SEC", ""},
+  };
+  for (const Case& c : cases) {
+    const GlAccount* a = find(chart, std::string(c.id));
+    ASSERT_NE(a, nullptr) << c.id;
+    EXPECT_EQ(a->typ, c.typ) << c.id;
+    EXPECT_EQ(a->group == "TAX" ? a->group : a->recon, c.recon) << c.id;
+  }
 }
 
 }  // namespace

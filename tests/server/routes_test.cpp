@@ -390,7 +390,7 @@ TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
       EXPECT_LT(kEmbeddedAssets[i - 1].path, a.path);
     }
   }
-  if (const EmbeddedAsset* page = find_asset("/app/index.html")) {
+  if (const EmbeddedAsset* page = find_embedded_asset("/app/index.html")) {
     Response r = serve_asset("/app", "HEAD", &head_only);
     EXPECT_FALSE(head_only);
     EXPECT_EQ(r.body, page->body);

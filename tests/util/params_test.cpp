@@ -130,6 +130,29 @@ TEST(ParamsInt, TruncatesTowardZeroAndSaturates) {
   for (const auto& c : cases) EXPECT_EQ(json_int(json{{"n", c.value}}, "n"), c.n) << c.value.dump();
 }
 
+// A year or period typed absurdly large must saturate, not wrap round to a plausible number.
+TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
+  struct Case {
+    json value;
+    int32_t n;
+  };
+  const Case cases[] = {
+      {json("2024"), 2024},
+      {json(7.9), 7},
+      {json(0), 99},
+      {json(-5), 99},
+      {json("x"), 99},
+      {json(nullptr), 99},
+      {json(1e12), 2147483647},
+      {json(4294969320LL), 2147483647},  // 2^32 + 2024
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(whole_param(json{{"y", c.value}}, "y", 99), c.n) << c.value.dump();
+  }
+  EXPECT_EQ(entry_year_param(json::object(), "2025-03-15"), 2025);
+  EXPECT_EQ(entry_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
+}
+
 TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
   json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
   EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");

@@ -1,3 +1,5 @@
+// PFCG asks the authorization rule itself for each role and code, so the listing can never
+// disagree with what the runner lets a user do.
 #include "admin/reports.h"
 
 #include "model/state.h"
@@ -9,14 +11,14 @@
 Result<TxResult> tx_pfcg(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
   const State& state = ctx.state;
   ReportTable t = new_report_table(lang_text("Ruoli business", "Business roles"),
-                                   {{"role", "Ruolo/Role", 's'},
-                                    {"desc", "Descrizione/Description", 's'},
-                                    {"tx", "Transazioni/Transactions", 's'},
-                                    {"users", "Utenti/Users", 's'}});
+                                   {{"role", both_langs("Ruolo/Role"), 's'},
+                                    {"desc", both_langs("Descrizione/Description"), 's'},
+                                    {"tx", both_langs("Transazioni/Transactions"), 's'},
+                                    {"users", both_langs("Utenti/Users"), 's'}});
   for (const RoleDef& role : role_table()) {
     std::string codes;
     if (role.extra == "@api") {
-      codes = "OData / SOAP";
+      codes = same_text("OData / SOAP");
     } else {
       const std::vector<std::string> one{std::string(role.id)};
       for (const TxDef& d : tx_catalog()) {
@@ -45,10 +47,10 @@ Result<TxResult> tx_pfcg(const ReportCtx& ctx, const nlohmann::json&, std::strin
 Result<TxResult> tx_sm20(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
   const State& state = ctx.state;
   ReportTable t = new_report_table(lang_text("Registro attività (SM20)", "Activity log (SM20)"),
-                                   {{"ts", "Ora/Time", 's'},
-                                    {"user", "Utente/User", 's'},
-                                    {"tx", "Transazione", 's'},
-                                    {"msg", "Messaggio/Message", 's'}});
+                                   {{"ts", both_langs("Ora/Time"), 's'},
+                                    {"user", both_langs("Utente/User"), 's'},
+                                    {"tx", same_text("Transazione"), 's'},
+                                    {"msg", both_langs("Messaggio/Message"), 's'}});
   for (auto it = state.log.rbegin(); it != state.log.rend(); ++it) {
     t.rows.push_back({{"msg", it->msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
   }

@@ -1,3 +1,5 @@
+// Routing is a chain of exact comparisons on the normalised path and the method, in a fixed
+// order; every reply is built by http/reply.h, so each route only decides its content.
 #include "api/api.h"
 
 #include <exception>
@@ -54,11 +56,6 @@ constexpr TableTitle kTableCatalog[] = {
     {"T001B", "Periodi contabili", "Posting periods"},
     {"USR02", "Utenti", "Users"},
 };
-
-void set_request_language(const Request& req) {
-  std::string lang = utf8_lower(request_language(req));
-  set_lang(lang.size() >= 2 && lang.compare(0, 2, "en") == 0 ? Lang::en : Lang::it);
-}
 
 nlohmann::json bilingual(std::string_view it, std::string_view en) {
   return {{"en", en}, {"it", it}};
@@ -118,10 +115,11 @@ Response services_reply(const Request& req) {
   nlohmann::json soap = nlohmann::json::array();
   for (const SoapServiceDef& row : soap_service_table())
     soap.push_back(soap_service_json(row, req.base_url));
-  return json_response(200, {{"auth", "Basic API_USER / " + std::string(kInitialPassword)},
-                             {"client_param", "sap-client"},
-                             {"odata", std::move(odata)},
-                             {"soap", std::move(soap)}});
+  return json_response(200,
+                       {{"auth", same_text("Basic API_USER / ") + std::string(kInitialPassword)},
+                        {"client_param", "sap-client"},
+                        {"odata", std::move(odata)},
+                        {"soap", std::move(soap)}});
 }
 
 Response tx_reply(State& state, const User& user, const Request& req, std::string_view segment) {
@@ -177,7 +175,8 @@ Response result_reply(Result<nlohmann::json> res) {
   return res ? json_response(200, *res) : json_error(404, res.error());
 }
 
-// The web client's routes, after Basic authentication.
+// The web client's routes. Every one needs a user, verified anew on each request, since the
+// server keeps no login state.
 Response web_api(State& state, const Request& req, std::string_view path) {
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
@@ -214,13 +213,13 @@ Response web_api(State& state, const Request& req, std::string_view path) {
   }
   if (get && n == 2 && head == "vh")
     return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));
-  return json_error(404, "unknown api");
+  return json_error(404, same_text("unknown api"));
 }
 
 Response route(State& state, const Request& req) {
   std::string_view path = req.path;
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  if (path.empty()) return json_error(404, "not found");
+  if (path.empty()) return json_error(404, same_text("not found"));
   if (path == "/api/ping") return ping_reply(state, req);
   if (path == "/api/users") return users_reply(state);
   if (path == "/api/services") return services_reply(req);
@@ -231,13 +230,13 @@ Response route(State& state, const Request& req) {
   }
   if (path.substr(0, 12) == "/sap/bc/srt/") return soap_gate(state, req, path);
   if (path.substr(0, 5) == "/api/") return web_api(state, req, path);
-  return json_error(404, "not found");
+  return json_error(404, same_text("not found"));
 }
 
 }  // namespace
 
 Response dispatch_api(State& state, const Request& req) {
-  set_request_language(req);
+  set_lang(lang_of_tag(request_language(req)));
   try {
     return route(state, req);
   } catch (const std::exception& e) {
@@ -271,12 +270,6 @@ nlohmann::json tables_catalog_json() {
   for (const TableTitle& t : kTableCatalog)
     out.push_back({{"en", t.en}, {"it", t.it}, {"name", t.name}});
   return out;
-}
-
-bool roles_contain_sap_all(const std::vector<std::string>& roles) {
-  for (const std::string& r : roles)
-    if (r == "SAP_ALL") return true;
-  return false;
 }
 
 nlohmann::json companies_json(const std::vector<Company>& companies) {
@@ -319,13 +312,13 @@ Response soap_gate(State& state, const Request& req, std::string_view path,
       break;
     }
   }
-  if (row == nullptr) return xml_response(404, soap_fault("Service not found"));
+  if (row == nullptr) return xml_response(404, soap_fault(same_text("Service not found")));
   if (req.method == "GET") return xml_response(200, wsdl_document(*row, req.base_url));
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
   if (!soap_caller_allowed(*user, *row)) {
-    return xml_response(500,
-                        soap_fault(fill("User {} not authorized for {}", user->id, row->service)));
+    return xml_response(
+        500, soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service)));
   }
   size_t before = state.bps.size() + state.journal.size();
   SoapReply reply = handle_soap(state, *user, *row, req.body, req.today, req.now);

@@ -41,8 +41,6 @@ std::optional<nlohmann::json> next_entity_set_json(
 // The 24 tables of the table browser as {"en", "it", "name"}, in catalog order.
 nlohmann::json tables_catalog_json();
 
-bool roles_contain_sap_all(const std::vector<std::string>& roles);
-
 // One {"city", "code", "country", "curr", "fm_active", "name", "plant", "porg", "sorg",
 // "vat_rate"} per company, in stored order.
 nlohmann::json companies_json(const std::vector<Company>& companies);

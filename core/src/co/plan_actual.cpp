@@ -1,3 +1,5 @@
+// Plan and actual are summed into one map keyed by (cost center, account), whose order is the
+// report's, so a pair with only a plan or only actuals still gets its row.
 #include "co/plan_actual.h"
 
 #include <cmath>
@@ -51,13 +53,13 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
       new_report_table(fill(lang_text("Centri di costo: piano/consuntivo {} periodi {}-{}",
                                       "Cost centers: plan/actual {} periods {}-{}"),
                             std::to_string(year), std::to_string(from), std::to_string(to)),
-                       {{"cc", "CdC/Cost ctr", 's'},
-                        {"gl", "Elem. costo/Cost elem.", 's'},
-                        {"text", "Descr.", 's'},
-                        {"plan", "Piano/Plan", 'a'},
-                        {"act", "Consuntivo/Actual", 'a'},
-                        {"var", "Scostamento/Variance", 'a'},
-                        {"pct", "Scost.%/Var.%", 'n'}});
+                       {{"cc", both_langs("CdC/Cost ctr"), 's'},
+                        {"gl", both_langs("Elem. costo/Cost elem."), 's'},
+                        {"text", same_text("Descr."), 's'},
+                        {"plan", both_langs("Piano/Plan"), 'a'},
+                        {"act", both_langs("Consuntivo/Actual"), 'a'},
+                        {"var", both_langs("Scostamento/Variance"), 'a'},
+                        {"pct", both_langs("Scost.%/Var.%"), 'n'}});
   for (const auto& [key, s] : sums) {
     const GlAccount* acc = find_account(state, key.second);
     const double var = s.actual - s.plan;

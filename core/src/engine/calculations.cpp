@@ -1,5 +1,8 @@
+// The credit exposure of one customer and of all customers are the same pass over the journal and
+// the sales orders, so the listing and a single check can never give different figures.
 #include "engine/calculations.h"
 
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "util/format.h"
 
@@ -81,5 +84,5 @@ std::string line_profit_center(const State& state, const Line& line) {
     const CostCenter* cc = a ? find_cost_center(state, a->cc) : nullptr;
     if (cc) return cc->pc;
   }
-  return "YB900";
+  return std::string(kDefaultProfitCenter);
 }

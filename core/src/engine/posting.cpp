@@ -1,3 +1,6 @@
+// post_document runs every check on a local copy of the entry first, in a fixed order, and
+// changes the State only after the last one: consuming commitments, drawing the number and
+// appending the entry.
 #include "engine/posting.h"
 
 #include <algorithm>
@@ -10,16 +13,13 @@
 #include "engine/funds.h"
 #include "engine/fx.h"
 #include "engine/numbers.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 
 namespace {
-bool is_manual_source(std::string_view src) {
-  return src == "IMPORT_GL" || src == "FB50L" || src == "FB50" || src == "FBS1";
-}
-
 bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; }
 bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
 
@@ -31,8 +31,9 @@ Result<void> check_order(const State& st, std::string_view id) {
   return {};
 }
 
-// Step e: the cost objects of a line on a cost element, completed from the asset or the
-// account's default cost center where the line names none.
+// A cost element's line must land on a cost object, so controlling sees every cost: the one it
+// names must exist, and a line naming none takes the asset's cost center or the account's
+// default one.
 Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) {
   if (!l.cc.empty()) {
     if (auto cc = get_cost_center(st, l.cc); !cc) return Err(cc.error());
@@ -61,8 +62,12 @@ Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) 
                   acc.id));
 }
 
-// Steps a to h for one line.
-Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Line& l) {
+// Checks one line against the chart and the master data and completes what the caller left out
+// (cost objects, profit center, due date, funds fields). The checks run in the order whose
+// message a student can best act on: the account itself, then what the kind of entry allows on
+// it, then its assignments.
+Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Entered entered,
+                           Line& l) {
   Result<const GlAccount*> found = get_account(st, l.gl);
   if (!found) return Err(found.error());
   const GlAccount* acc = *found;
@@ -76,8 +81,8 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Li
                               "Secondary cost element {} can only be used in CO allocations"),
                     acc->id));
   }
-  if (is_manual_source(e.src)) {
-    if (!acc->recon.empty() || acc->id == "21700000" || acc->group == "TAX") {
+  if (entered == Entered::by_hand) {
+    if (!acc->recon.empty() || acc->id == kGrIrClearing || acc->group == "TAX") {
       return Err(fill(
           lang_text(
               "Il conto {} ({}) è gestito solo automaticamente: usare la transazione specifica",
@@ -126,7 +131,9 @@ bool has_budget(const State& st, const std::string& fc, const std::string& ci, i
   return false;
 }
 
-// Step 11 without its consumption: the pairs in ascending order of fc, then ci.
+// The availability control without consuming the commitments, which post_document does only once
+// every check has passed. The pairs are checked in ascending order of fc, then ci, so that of
+// several pairs over budget the message always names the same one.
 Result<void> check_availability(const State& st, const JDoc& e) {
   std::map<std::pair<std::string, std::string>, FundsRequest> pairs;
   for (const auto& l : e.lines) {
@@ -174,7 +181,7 @@ Line* largest_line(std::vector<Line>& lines) {
   return best;
 }
 
-Result<std::string> post_document(State& state, JDoc e) {
+Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   Result<Company*> company = get_company(state, e.company);
   if (!company) return Err(company.error());
   const Company* co = *company;
@@ -252,7 +259,7 @@ Result<std::string> post_document(State& state, JDoc e) {
 
   e.year = year_of_date(e.pdate);
   for (auto& l : e.lines) {
-    if (auto r = complete_line(state, *co, e, l); !r) return Err(r.error());
+    if (auto r = complete_line(state, *co, e, entered, l); !r) return Err(r.error());
   }
   if (co->fm_active) {
     if (auto r = check_availability(state, e); !r) return Err(r.error());

@@ -21,9 +21,17 @@
 #include "model/state.h"
 #include "util/result.h"
 
+// How an entry came about, which the caller says, since the engine knows no transaction. An entry
+// typed in by hand (a G/L document or accrual, the G/L lines of a data import) may not touch the
+// accounts that only a transaction's own logic posts: reconciliation accounts, the GR/IR clearing
+// account and tax accounts. An entry a transaction derived from its documents may, and then its
+// reconciliation lines need their partner or asset.
+enum class Entered { by_transaction, by_hand };
+
 // The new document number; the completed entry is then the last of `state.journal`, referred to
 // as company "/" number. What the entry held in `doc` and `year` is overwritten.
-Result<std::string> post_document(State& state, JDoc entry);
+Result<std::string> post_document(State& state, JDoc entry,
+                                  Entered entered = Entered::by_transaction);
 
 // Gives back what posting `entry` consumed of the commitments its lines name, as a reversal of the
 // entry must: the consumption is taken back (never below 0) by the same rule that made it, so the

@@ -1,8 +1,11 @@
+// Both reports sum the journal once into a map keyed by account id, whose byte order is the
+// rows' order, so the listing needs no sort.
 #include "fi/balances.h"
 
 #include <cmath>
 #include <map>
 
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
@@ -14,8 +17,6 @@
 #include "util/text.h"
 
 namespace {
-
-constexpr std::string_view kRetainedEarnings = "33000000";
 
 struct TrialSums {
   double cf = 0.0;
@@ -67,13 +68,13 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
       new_report_table(fill(lang_text("Bilancio di verifica {} – {} periodo 1-{} ledger {}",
                                       "Trial balance {} – {} period 1-{} ledger {}"),
                             company, std::to_string(year), std::to_string(period), ledger),
-                       {{"gl", "Conto/Account", 's'},
-                        {"text", "Descrizione/Text", 's'},
-                        {"typ", "Tipo/Type", 's'},
-                        {"cf", "Riporto/Carryfwd", 'a'},
-                        {"debit", "Dare/Debit", 'a'},
-                        {"credit", "Avere/Credit", 'a'},
-                        {"bal", "Saldo/Balance", 'a'}});
+                       {{"gl", both_langs("Conto/Account"), 's'},
+                        {"text", both_langs("Descrizione/Text"), 's'},
+                        {"typ", both_langs("Tipo/Type"), 's'},
+                        {"cf", both_langs("Riporto/Carryfwd"), 'a'},
+                        {"debit", both_langs("Dare/Debit"), 'a'},
+                        {"credit", both_langs("Avere/Credit"), 'a'},
+                        {"bal", both_langs("Saldo/Balance"), 'a'}});
   double total_debit = 0.0, total_credit = 0.0, total_bal = 0.0;
   for (const auto& [id, s] : sums) {
     if (s.cf == 0 && s.debit == 0 && s.credit == 0) continue;
@@ -133,9 +134,9 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
   ReportTable t =
       new_report_table(fill(lang_text("Riporto saldi {} → {}", "Balance carryforward {} → {}"),
                             std::to_string(year), std::to_string(static_cast<int64_t>(year) + 1)),
-                       {{"gl", "Conto/Account", 's'},
-                        {"text", "Descr.", 's'},
-                        {"cf", "Riporto/Carried forward", 'a'}});
+                       {{"gl", both_langs("Conto/Account"), 's'},
+                        {"text", same_text("Descr."), 's'},
+                        {"cf", both_langs("Riporto/Carried forward"), 'a'}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;
     const GlAccount* acc = find_account(state, id);

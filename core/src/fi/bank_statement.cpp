@@ -92,8 +92,8 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     std::string result;
     const ItemPos* item = nullptr;
     if (amount < 0) {
-      entry.lines = {amount_line(account::kOutgoingInTransit, -amount),
-                     amount_line(account::kBank, amount)};
+      entry.lines = {amount_line(kBankOutgoingInTransit, -amount),
+                     amount_line(kBankAccount, amount)};
       result = lang_text("Uscita: pareggiato conto transitorio uscite",
                          "Outgoing: outgoing clearing account offset");
     } else if ((item = matching_item(state, receivables, ref, amount)) != nullptr) {
@@ -102,16 +102,16 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
       entry.typ = "DZ";
       Line customer = amount_line(open.gl, -amount);
       customer.bp = open.bp;
-      entry.lines = {amount_line(account::kBank, amount), std::move(customer)};
+      entry.lines = {amount_line(kBankAccount, amount), std::move(customer)};
       result = fill(lang_text("Entrata abbinata alla fattura {} del cliente {} e pareggiata",
                               "Incoming matched to invoice {} of customer {} and cleared"),
                     invoice.doc, open.bp);
     } else {
-      entry.lines = {amount_line(account::kBank, amount),
-                     amount_line(account::kUnassignedReceipts, -amount)};
+      entry.lines = {amount_line(kBankAccount, amount),
+                     amount_line(kBankUnassignedReceipts, -amount)};
       result = fill(lang_text("Nessuna fattura trovata: registrato su {} (entrate da chiarire)",
                               "No invoice found: posted to {} (unassigned incoming)"),
-                    account::kUnassignedReceipts);
+                    kBankUnassignedReceipts);
     }
 
     Result<std::string> doc = post_document(state, std::move(entry));

@@ -1,3 +1,5 @@
+// Sums per financial-statement label and company in one pass over each company's journal; the
+// labels are the request's language, so the map's order is the listing's.
 #include "fi/consolidation.h"
 
 #include <map>
@@ -53,10 +55,10 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
     }
   }
 
-  std::vector<ReportCol> cols{{"grp", "Voce/Item", 's'}};
+  std::vector<ReportCol> cols{{"grp", both_langs("Voce/Item"), 's'}};
   for (const Company& co : state.companies) cols.push_back({co.code, co.code, 'a'});
-  cols.push_back({"elim", "Eliminazioni/Eliminations", 'a'});
-  cols.push_back({"cons", "Consolidato/Consolidated", 'a'});
+  cols.push_back({"elim", both_langs("Eliminazioni/Eliminations"), 'a'});
+  cols.push_back({"cons", both_langs("Consolidato/Consolidated"), 'a'});
   ReportTable t = new_report_table(
       fill(lang_text("Consolidato di gruppo {} ({})", "Group consolidation {} ({})"),
            std::to_string(year), group_curr),

@@ -69,9 +69,8 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
                             {"rate", std::round(rate * 10000) / 10000},
                             {"val", valued},
                             {"diff", diff}});
-      adjustments.push_back(amount_line(
-          acc->recon == "AR" ? account::kReceivablesAdjustment : account::kPayablesAdjustment,
-          diff));
+      adjustments.push_back(
+          amount_line(acc->recon == "AR" ? kReceivablesValuation : kPayablesValuation, diff));
       sum += diff;
     }
   }
@@ -86,12 +85,12 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
       fill(lang_text("Differenza totale = {} → {} (utile su cambi {} / perdita su cambi {})",
                      "Total difference = {} → {} (FX gain {} / FX loss {})"),
            format_amount(total), gain ? lang_text("utile", "gain") : lang_text("perdita", "loss"),
-           account::kExchangeGain, account::kExchangeLoss),
+           kExchangeGain, kExchangeLoss),
       fill(lang_text("La rettifica va su conti di rettifica ({}/{}), non sui conti "
                      "riconciliazione, e viene stornata il giorno successivo",
                      "The adjustment is posted to adjustment accounts ({}/{}), not to "
                      "reconciliation accounts, and reversed the following day"),
-           account::kReceivablesAdjustment, account::kPayablesAdjustment)};
+           kReceivablesValuation, kPayablesValuation)};
 
   if (!post || std::fabs(total) < 0.01) {
     TxResult r = new_tx_result(fill(lang_text("{} righe selezionate", "{} rows selected"),
@@ -109,8 +108,7 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
   valuation.user = ctx.user;
   valuation.src = "FCV";
   valuation.lines = std::move(adjustments);
-  valuation.lines.push_back(
-      amount_line(gain ? account::kExchangeGain : account::kExchangeLoss, -total));
+  valuation.lines.push_back(amount_line(gain ? kExchangeGain : kExchangeLoss, -total));
   Result<std::string> doc = post_document(state, std::move(valuation));
   if (!doc) return Err(doc.error());
 

@@ -1,3 +1,6 @@
+// The handler builds the entry from the form and hands it to post_document as entered by hand;
+// every rule on accounts, periods and balance is the engine's, so FB50 and FB50L cannot drift
+// from what other entries must obey.
 #include "fi/gl_documents.h"
 
 #include <nlohmann/json.hpp>
@@ -97,7 +100,7 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
 
   const std::string company = entry.company;
-  Result<std::string> doc = post_document(ctx.state, std::move(entry));
+  Result<std::string> doc = post_document(ctx.state, std::move(entry), Entered::by_hand);
   if (!doc) return Err(doc.error());
   return posted_result(company, *doc, std::move(calc));
 }

@@ -1,3 +1,5 @@
+// One handler for both sides: what differs between a supplier and a customer invoice is one
+// constant row (InvoiceSide), so every step is written once.
 #include "fi/invoices.h"
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include "engine/calculations.h"
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "util/dates.h"
@@ -28,8 +31,8 @@ struct InvoiceSide {
   double sign;  // of the expense or revenue lines and the tax line; the partner line has the other
 };
 
-constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "V1", "12600000", 1};
-constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "A1", "22000000", -1};
+constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "V1", kInputTax, 1};
+constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "A1", kOutputTax, -1};
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+// One handler for the three lists: the variant says whether the key is a G/L account or a
+// partner of one reconciliation kind, and the rest of the selection is shared.
 #include "fi/line_items.h"
 
 #include <nlohmann/json.hpp>
@@ -53,18 +55,19 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
   if (!key_date) return Err(key_date.error());
   const bool partners = variant == "AP" || variant == "AR";
 
-  ReportTable t = new_report_table(list_title(variant), {{"st", "St", 's'},
-                                                         {"key", "Conto/BP", 's'},
-                                                         {"doc", "Doc.", 's'},
-                                                         {"typ", "Tp", 's'},
-                                                         {"pdate", "Data reg./Posting", 'd'},
-                                                         {"due", "Scadenza/Due", 'd'},
-                                                         {"amt", "Importo/Amount", 'a'},
-                                                         {"curr", "Div.", 's'},
-                                                         {"clr", "Pareggio/Clearing", 's'},
-                                                         {"text", "Testo/Text", 's'},
-                                                         {"cc", "CdC/CC", 's'},
-                                                         {"blk", "Blocco/Block", 's'}});
+  ReportTable t =
+      new_report_table(list_title(variant), {{"st", same_text("St"), 's'},
+                                             {"key", both_langs("Conto/BP"), 's'},
+                                             {"doc", same_text("Doc."), 's'},
+                                             {"typ", same_text("Tp"), 's'},
+                                             {"pdate", both_langs("Data reg./Posting"), 'd'},
+                                             {"due", both_langs("Scadenza/Due"), 'd'},
+                                             {"amt", both_langs("Importo/Amount"), 'a'},
+                                             {"curr", same_text("Div."), 's'},
+                                             {"clr", both_langs("Pareggio/Clearing"), 's'},
+                                             {"text", both_langs("Testo/Text"), 's'},
+                                             {"cc", both_langs("CdC/CC"), 's'},
+                                             {"blk", both_langs("Blocco/Block"), 's'}});
   double total = 0.0;
   for (const JDoc& d : state.journal) {
     // An entry of one ledger only is a parallel valuation, not an item of the subledger.

@@ -4,6 +4,7 @@
 
 #include "engine/calculations.h"
 #include "engine/numbers.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
@@ -45,8 +46,8 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.vat = json_text(params, "vat");
   bp.email = json_text(params, "email");
   bp.iban = json_text(params, "iban");
-  bp.recon_ar = "12100000";
-  bp.recon_ap = "21100000";
+  bp.recon_ar = kReceivables;
+  bp.recon_ap = kPayables;
   bp.terms = json_int(params, "terms");
   if (bp.terms <= 0) bp.terms = 30;
   bp.credit_limit = number_param(params, "credit_limit");
@@ -112,14 +113,14 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
   ReportTable t = new_report_table(lang_text("Esposizione creditizia", "Credit exposure"),
-                                   {{"bp", "Cliente/Customer", 's'},
-                                    {"name", "Nome/Name", 's'},
-                                    {"limit", "Fido/Limit", 'a'},
-                                    {"ar", "Partite aperte/Open items", 'a'},
-                                    {"orders", "Ordini aperti/Open orders", 'a'},
-                                    {"exp", "Esposizione/Exposure", 'a'},
-                                    {"use", "Utilizzo %/Utilization %", 'n'},
-                                    {"risk", "Rischio/Risk", 's'}});
+                                   {{"bp", both_langs("Cliente/Customer"), 's'},
+                                    {"name", both_langs("Nome/Name"), 's'},
+                                    {"limit", both_langs("Fido/Limit"), 'a'},
+                                    {"ar", both_langs("Partite aperte/Open items"), 'a'},
+                                    {"orders", both_langs("Ordini aperti/Open orders"), 'a'},
+                                    {"exp", both_langs("Esposizione/Exposure"), 'a'},
+                                    {"use", both_langs("Utilizzo %/Utilization %"), 'n'},
+                                    {"risk", both_langs("Rischio/Risk"), 's'}});
   const auto exposures = credit_exposures(ctx.state);
   for (const Bp& bp : ctx.state.bps) {
     if (!bp.cust) continue;

@@ -119,7 +119,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Line vendor =
         amount_line(state.journal[items.front().entry].lines[items.front().line].gl, -total);
     vendor.bp = supplier;
-    Line transit = amount_line(account::kOutgoingInTransit, total);
+    Line transit = amount_line(kBankOutgoingInTransit, total);
     transit.text = fill("Bonifico {}", supplier);
     payment.lines = {std::move(vendor), std::move(transit)};
     Result<std::string> doc = post_document(state, std::move(payment));
@@ -136,7 +136,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
                 "transito'. L'estratto conto (FF67) sposterà poi l'importo sul conto banca {}",
                 "Per supplier: debit vendor (clearing) / credit {} 'Bank - outgoing clearing'. The "
                 "bank statement (FF67) will then move the amount to bank account {}"),
-      account::kOutgoingInTransit, account::kBank));
+      kBankOutgoingInTransit, kBankAccount));
   r.message = fill(lang_text("Esecuzione {}: {} pagamenti per {} registrati",
                              "Run {}: {} payments for {} posted"),
                    run_id, std::to_string(payments), format_amount(run_total));

@@ -1,3 +1,5 @@
+// One handler for both directions: what differs between paying a supplier and receiving from a
+// customer is one constant row (PaymentSide).
 #include "fi/payments.h"
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
-#include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -81,7 +82,7 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (auto b = get_bp(std::as_const(state), *bp); !b) return Err(b.error());
   }
   std::string bank = json_text(params, "bank");
-  if (bank.empty()) bank = account::kBank;
+  if (bank.empty()) bank = kBankAccount;
 
   const std::vector<ItemPos> items =
       select_items(state, open_items(state, entry.company, *bp, side.kind),

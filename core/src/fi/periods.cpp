@@ -1,3 +1,5 @@
+// A company holds one open range: setting a new one replaces the old, so opening a later period
+// and closing the earlier ones is one change.
 #include "fi/periods.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "model/lookups.h"
 #include "model/state.h"
-#include "tx/report_common.h"
 #include "util/lang.h"
 #include "util/params.h"
 
@@ -29,9 +30,10 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
     state.periods.push_back({*company, from, to});
   }
 
-  ReportTable t = new_report_table("OB52", {{"company", "Società/Company", 's'},
-                                            {"from", "Da/From (AAAAPP)", 's'},
-                                            {"to", "A/To (AAAAPP)", 's'}});
+  ReportTable t =
+      new_report_table(same_text("OB52"), {{"company", both_langs("Società/Company"), 's'},
+                                           {"from", both_langs("Da/From (AAAAPP)"), 's'},
+                                           {"to", both_langs("A/To (AAAAPP)"), 's'}});
   for (const PeriodCtl& p : state.periods) {
     if (p.company != *company) continue;
     t.rows.push_back(

@@ -1,3 +1,5 @@
+// The statement is built from the same grouping of accounts that the consolidation uses, so the
+// two reports always agree on where an account belongs.
 #include "fi/statements.h"
 
 #include <map>
@@ -54,11 +56,13 @@ Result<TxResult> tx_f_01(const ReportCtx& ctx, const nlohmann::json& params, std
     }
   }
 
-  ReportTable t = new_report_table(
-      fill(lang_text("Bilancio {} {} (periodi 1-{}, ledger {})",
-                     "Financial statements {} {} (periods 1-{}, ledger {})"),
-           company, std::to_string(year), std::to_string(period), ledger),
-      {{"sec", "Sezione/Section", 's'}, {"grp", "Voce/Item", 's'}, {"amt", "Importo/Amount", 'a'}});
+  ReportTable t =
+      new_report_table(fill(lang_text("Bilancio {} {} (periodi 1-{}, ledger {})",
+                                      "Financial statements {} {} (periods 1-{}, ledger {})"),
+                            company, std::to_string(year), std::to_string(period), ledger),
+                       {{"sec", both_langs("Sezione/Section"), 's'},
+                        {"grp", both_langs("Voce/Item"), 's'},
+                        {"amt", both_langs("Importo/Amount"), 'a'}});
   std::map<std::string, double> sides;
   for (const auto& [key, balance] : groups) {
     const auto& [side, text] = key;

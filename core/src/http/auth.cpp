@@ -1,3 +1,5 @@
+// The password check is the slow part of a request, so its successes are remembered, keyed by an
+// HMAC under a per-process random key; nothing remembered can be read back into a password.
 #include "http/auth.h"
 
 #include <openssl/evp.h>
@@ -7,8 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "http/reply.h"
 #include "platform/platform.h"
-#include "util/json_out.h"
 #include "util/lang.h"
 #include "util/password.h"
 #include "util/text.h"
@@ -169,13 +171,11 @@ LogonScope::LogonScope() : previous_(current_scope) { current_scope = this; }
 LogonScope::~LogonScope() { current_scope = previous_; }
 
 Response unauthorized_response() {
-  Response r;
-  r.status = 401;
-  r.headers = {{"www-authenticate", "Basic realm=\"Zelbo\""}, {"content-type", "application/json"}};
-  r.body = "{\"error\":";
-  append_json_string(r.body, lang_text("Autenticazione richiesta (utente/password)",
-                                       "Authentication required (user/password)"));
-  r.body += "}";
+  Response r = json_error(401,
+                          lang_text("Autenticazione richiesta (utente/password)",
+                                    "Authentication required (user/password)"),
+                          kPlainJsonType);
+  r.headers.insert(r.headers.begin(), {"www-authenticate", "Basic realm=\"Zelbo\""});
   return r;
 }
 

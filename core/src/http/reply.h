@@ -7,12 +7,19 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "http/request.h"
 
-// The value as compact JSON with "application/json; charset=utf-8".
-Response json_response(uint16_t status, const nlohmann::json& value);
-Response json_error(uint16_t status, const std::string& message);
+inline constexpr std::string_view kApiJsonType = "application/json; charset=utf-8";
+inline constexpr std::string_view kPlainJsonType = "application/json";
+
+// The value as compact JSON (util/json_write.h) with the content type given.
+Response json_response(uint16_t status, const nlohmann::json& value,
+                       std::string_view content_type = kApiJsonType);
+// {"error": message}.
+Response json_error(uint16_t status, const std::string& message,
+                    std::string_view content_type = kApiJsonType);
 
 // The XML text with "application/xml; charset=utf-8".
 Response xml_response(uint16_t status, std::string text);

@@ -1,5 +1,8 @@
+// Decoding never fails: invalid percent escapes pass through and invalid UTF-8 becomes U+FFFD,
+// so a route always gets a text it can compare.
 #include "http/request.h"
 
+#include "util/lang.h"
 #include "util/text.h"
 
 namespace {
@@ -121,7 +124,7 @@ std::string request_language(const Request& req) {
   if (!sap.empty()) return utf8_lower(sap);
   if (const std::string* zb = find_header(req.headers, "x-zb-lang"); zb && !zb->empty()) return *zb;
   if (const std::string* al = find_header(req.headers, "accept-language"))
-    return utf8_lower(*al).rfind("en", 0) == 0 ? "en" : "it";
+    return lang_of_tag(*al) == Lang::en ? "en" : "it";
   return "it";
 }
 

@@ -8,6 +8,7 @@
 #include "engine/numbers.h"
 #include "engine/posting.h"
 #include "mm/stock.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
@@ -84,7 +85,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
   stock.qty = q;
   stock.material = m.id;
   stock.plant = order.plant;
-  Line credit = line("52000000", -value);
+  Line credit = line(kProductionOrderCredit, -value);
   credit.order = order.id;
   credit.material = m.id;
   mv.lines = {std::move(stock), std::move(credit)};
@@ -160,7 +161,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
       expense.cc = pos.cc;
       expense.text = pos.text;
       expense.refdoc = po.id;
-      Line grir = line("21700000", -rc.value);
+      Line grir = line(kGrIrClearing, -rc.value);
       grir.refdoc = grir_ref;
       mv.lines.push_back(std::move(expense));
       mv.lines.push_back(std::move(grir));
@@ -179,22 +180,20 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
       stock.material = m.id;
       stock.plant = pos.plant;
       stock.refdoc = po.id;
-      Line grir = line("21700000", -rc.value);
+      Line grir = line(kGrIrClearing, -rc.value);
       grir.material = m.id;
       grir.refdoc = grir_ref;
       mv.lines.push_back(std::move(stock));
       mv.lines.push_back(std::move(grir));
       if (differ(rc.value, stock_value)) {
-        Line diff = line("52100000", round_cents(rc.value - stock_value));
+        Line diff = line(kPriceDifferences, round_cents(rc.value - stock_value));
         diff.material = m.id;
         diff.plant = pos.plant;
         mv.lines.push_back(std::move(diff));
-        rc.calc.push_back(fill(lang_text("Prezzo standard {} ≠ prezzo OdA {}: differenza {} su "
-                                         "52100000",
-                                         "Standard price {} ≠ PO price {}: difference {} to "
-                                         "52100000"),
+        rc.calc.push_back(fill(lang_text("Prezzo standard {} ≠ prezzo OdA {}: differenza {} su {}",
+                                         "Standard price {} ≠ PO price {}: difference {} to {}"),
                                format_amount(m.std), format_amount(pos.price),
-                               format_amount(rc.value - stock_value)));
+                               format_amount(rc.value - stock_value), kPriceDifferences));
       }
       rc.calc.push_back(fill(lang_text("Pos. {}: Dare magazzino {} {} / Avere EM/FR {} (qtà {} × "
                                        "prezzo OdA {})",
@@ -319,7 +318,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   }
   const double value = round_cents(q * p.price);
 
-  Line offset = line(mvt == "551" ? "53100000" : "51100000", value);
+  Line offset = line(mvt == "551" ? kScrapping : kConsumption, value);
   offset.qty = q;
   offset.material = p.mat;
   MdItem it = place_item(p, -q, -value);
@@ -399,9 +398,9 @@ Result<Movement> plan_initial_entry(const State& state, const json& params) {
       p.material->price_ctrl == "S" ? round_cents(p.material->std * q) : entered;
 
   Movement mv{"561", p.company, "WA", {place_item(p, q, entered)}, {}, {}};
-  mv.lines = {stock_line(p, stock_value, q), line("19900000", -entered)};
+  mv.lines = {stock_line(p, stock_value, q), line(kMigrationClearing, -entered)};
   if (differ(entered, stock_value)) {
-    Line diff = line("52100000", round_cents(entered - stock_value));
+    Line diff = line(kPriceDifferences, round_cents(entered - stock_value));
     diff.material = p.mat;
     mv.lines.push_back(std::move(diff));
   }
@@ -410,7 +409,7 @@ Result<Movement> plan_initial_entry(const State& state, const json& params) {
                      "migrazione {} (va azzerato dai saldi iniziali FI)",
                      "Initial stock entry: debit inventory / credit migration clearing {} "
                      "(cleared by FI opening balances)"),
-           "19900000");
+           kMigrationClearing);
   mv.apply = [it = mv.items.front(), entered, closing](State& s) {
     std::vector<std::string> calc = update_moving_price(s, it.mat, it.qty, entered);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
@@ -433,7 +432,7 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   Movement mv{d > 0 ? "701" : "702", p.company, "WI", {}, {}, {}};
   if (std::fabs(d) < kQtyEpsilon) return mv;
   const double value = round_cents(p.price * d);
-  Line offset = line("53000000", -value);
+  Line offset = line(kInventoryDifferences, -value);
   offset.cc = json_text(params, "cc");
   offset.material = p.mat;
   mv.lines = {stock_line(p, value, d), std::move(offset)};

@@ -8,6 +8,7 @@
 #include "engine/calculations.h"
 #include "engine/posting.h"
 #include "mm/stock.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
@@ -21,9 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kGrIr = "21700000";
-constexpr std::string_view kPriceDifferences = "52100000";
-constexpr std::string_view kInputTax = "12600000";
 constexpr std::string_view kPaymentBlock = "R";
 // Quantities are stored in thousandths; the margin keeps a binary residue of their sums from
 // deciding a three-way match that is exact.
@@ -116,7 +114,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       a = round_cents(amount > 0 ? amount : q * it.price);
     }
     const double g = round_cents(q * it.price);
-    Line grir = posting_line(kGrIr, g);
+    Line grir = posting_line(kGrIrClearing, g);
     grir.material = it.mat;
     grir.refdoc = po.id + "/" + it.item;
     lines.push_back(std::move(grir));
@@ -264,11 +262,11 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   const std::string company = company_param(ctx.state, params);
   const std::string doc = json_text(params, "doc");
   ReportTable t = new_report_table(lang_text("Fatture bloccate", "Blocked invoices"),
-                                   {{"doc", "Doc.", 's'},
-                                    {"bp", "Fornitore/Supplier", 's'},
-                                    {"amt", "Importo/Amount", 'a'},
-                                    {"po", "OdA/PO", 's'},
-                                    {"st", "Stato/Status", 's'}});
+                                   {{"doc", same_text("Doc."), 's'},
+                                    {"bp", both_langs("Fornitore/Supplier"), 's'},
+                                    {"amt", both_langs("Importo/Amount"), 'a'},
+                                    {"po", both_langs("OdA/PO"), 's'},
+                                    {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
   for (JDoc& e : ctx.state.journal) {
     if (e.company != company) continue;

@@ -5,6 +5,7 @@
 
 #include "engine/numbers.h"
 #include "mm/stock.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/params.h"
@@ -18,9 +19,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kDefaultSloc = "0001";
-constexpr std::string_view kInputTax = "V1";
-// The expense account of an account-assigned purchase item that names none.
-constexpr std::string_view kDefaultExpense = "61500000";
+constexpr std::string_view kInputTaxCode = "V1";
 
 std::string item_number(size_t position) { return std::to_string(position * 10); }
 
@@ -124,8 +123,8 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       it.sloc = kDefaultSloc;
       it.cc = ri.cc;
       it.acct = ri.mat.empty() ? "K" : "";
-      it.gl = ri.mat.empty() && ri.gl.empty() ? std::string(kDefaultExpense) : ri.gl;
-      it.tax = kInputTax;
+      it.gl = ri.mat.empty() && ri.gl.empty() ? std::string(kDefaultPurchaseExpense) : ri.gl;
+      it.tax = kInputTaxCode;
       it.pr = pr->id;
       it.pr_item = ri.item;
       items.push_back(std::move(it));
@@ -156,7 +155,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       }
       it.text = json_text(el, "text");
       it.acct = "K";
-      it.gl = text_param(el, "gl", kDefaultExpense);
+      it.gl = text_param(el, "gl", kDefaultPurchaseExpense);
     }
     double price = number_param(el, "price");
     if (!(price > 0)) price = fallback;
@@ -165,7 +164,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     it.item = item_number(items.size() + 1);
     it.plant = text_param(el, "plant", company->plant);
     it.sloc = text_param(el, "sloc", kDefaultSloc);
-    it.tax = kInputTax;
+    it.tax = kInputTaxCode;
     items.push_back(std::move(it));
   }
   if (items.empty()) {

@@ -1,5 +1,6 @@
 #include "mm/stock.h"
 
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -51,8 +52,8 @@ std::vector<std::string> update_moving_price(State& state, std::string_view mat,
 }
 
 std::string inventory_account(std::string_view vclass) {
-  if (vclass == "7900") return "13250000";
-  if (vclass == "7920") return "13200000";
-  if (vclass == "3100") return "13300000";
-  return "13100000";
+  if (vclass == "7900") return std::string(kInventorySemiFinished);
+  if (vclass == "7920") return std::string(kInventoryFinished);
+  if (vclass == "3100") return std::string(kInventoryTrading);
+  return std::string(kInventoryRaw);
 }

@@ -43,5 +43,5 @@ double valuation_price(const Material& m);
 std::vector<std::string> update_moving_price(State& state, std::string_view mat, double qty,
                                              double value);
 
-// The inventory account of a valuation class; "13100000" for any class it does not know.
+// The inventory account of a valuation class; raw materials for any class it does not know.
 std::string inventory_account(std::string_view vclass);

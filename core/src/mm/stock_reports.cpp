@@ -15,15 +15,15 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
   const State& state = ctx.state;
   const std::string only = json_text(params, "material");
   ReportTable t = new_report_table(lang_text("Panoramica stock", "Stock overview"),
-                                   {{"mat", "Materiale/Material", 's'},
-                                    {"desc", "Descr.", 's'},
-                                    {"plant", "Div./Plant", 's'},
-                                    {"sloc", "Mag./SLoc", 's'},
-                                    {"qty", "Libero/Unrestricted", 'n'},
-                                    {"uom", "UM", 's'},
-                                    {"price", "Prezzo/Price", 'a'},
-                                    {"ctrl", "Ctrl", 's'},
-                                    {"value", "Valore/Value", 'a'}});
+                                   {{"mat", both_langs("Materiale/Material"), 's'},
+                                    {"desc", same_text("Descr."), 's'},
+                                    {"plant", both_langs("Div./Plant"), 's'},
+                                    {"sloc", both_langs("Mag./SLoc"), 's'},
+                                    {"qty", both_langs("Libero/Unrestricted"), 'n'},
+                                    {"uom", same_text("UM"), 's'},
+                                    {"price", both_langs("Prezzo/Price"), 'a'},
+                                    {"ctrl", same_text("Ctrl"), 's'},
+                                    {"value", both_langs("Valore/Value"), 'a'}});
   double total = 0;
   for (const Stock& s : state.stock) {
     // Entries emptied by issues stay in the list; the overview shows what is there.
@@ -66,16 +66,16 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string only = json_text(params, "material");
   ReportTable t =
       new_report_table(lang_text("Documenti materiale (MB51)", "Material documents (MB51)"),
-                       {{"doc", "Doc. mat./Mat. doc", 's'},
-                        {"date", "Data/Date", 'd'},
-                        {"mvt", "Mov./Mvt", 's'},
-                        {"mat", "Materiale/Material", 's'},
-                        {"plant", "Div.", 's'},
-                        {"sloc", "Mag.", 's'},
-                        {"qty", "Qtà/Qty", 'n'},
-                        {"amt", "Valore/Value", 'a'},
-                        {"ref", "Rif./Ref", 's'},
-                        {"fi", "Doc. FI", 's'}});
+                       {{"doc", both_langs("Doc. mat./Mat. doc"), 's'},
+                        {"date", both_langs("Data/Date"), 'd'},
+                        {"mvt", both_langs("Mov./Mvt"), 's'},
+                        {"mat", both_langs("Materiale/Material"), 's'},
+                        {"plant", same_text("Div."), 's'},
+                        {"sloc", same_text("Mag."), 's'},
+                        {"qty", both_langs("Qtà/Qty"), 'n'},
+                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"ref", both_langs("Rif./Ref"), 's'},
+                        {"fi", same_text("Doc. FI"), 's'}});
   for (auto md = state.matdocs.rbegin(); md != state.matdocs.rend(); ++md) {
     for (const MdItem& it : md->items) {
       if (!only.empty() && it.mat != only) continue;

@@ -147,7 +147,7 @@ bool read_record(JsonCursor& c, R& r, const Where& w) {
         if (!skip_value(c)) return false;
         continue;
       }
-      if (seen >> i & 1) return fail_plain(c, fill("duplicate field `{}`", key));
+      if (seen >> i & 1) return fail_plain(c, fill(same_text("duplicate field `{}`"), key));
       seen |= uint64_t{1} << i;
       hint = i + 1;
       if (!read_field(c, r, i)) return false;

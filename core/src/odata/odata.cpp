@@ -81,7 +81,7 @@ Response finish(Response r, ODataVersion v, const HeaderList& extra) {
 }
 
 Response not_built_yet(ODataVersion v, std::string_view what) {
-  return odata_error(v, 501, "NOT_IMPLEMENTED", fill("{} not available yet", what));
+  return odata_error(v, 501, "NOT_IMPLEMENTED", fill(same_text("{} not available yet"), what));
 }
 
 Response method_not_allowed(ODataVersion v, std::string_view message) {
@@ -117,7 +117,7 @@ Response entity_resource(const State& state, const Request& req, const Address& 
   const EntitySetDef* def = find_entity_set_in_service(a.service, set_name);
   if (def == nullptr) {
     return odata_error(a.version, 404, "/IWBEP/CM_MGW_RT/020",
-                       fill("Resource not found for segment '{}'", set_name));
+                       fill(same_text("Resource not found for segment '{}'"), set_name));
   }
   ReadOptions opts = read_options(req);
   const std::string& m = req.method;
@@ -130,14 +130,14 @@ Response entity_resource(const State& state, const Request& req, const Address& 
   }
   if (m == "POST") {
     if (keyed) return method_not_allowed(a.version, "POST on entity not allowed");
-    return not_built_yet(a.version, "Creates are");
+    return not_built_yet(a.version, same_text("Creates are"));
   }
   if (m == "PUT" || m == "PATCH" || m == "MERGE") {
     if (!keyed || def->entity_set != "A_BusinessPartner")
-      return method_not_allowed(a.version, "Update not supported on this entity set");
-    return not_built_yet(a.version, "Updates are");
+      return method_not_allowed(a.version, same_text("Update not supported on this entity set"));
+    return not_built_yet(a.version, same_text("Updates are"));
   }
-  return method_not_allowed(a.version, "Method not allowed");
+  return method_not_allowed(a.version, same_text("Method not allowed"));
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ void handle_odata(Response& response, const State& state, const Request& req,
   if (!is_service(a.service)) {
     response = odata_error(
         a.version, 404, "/IWFND/MED/170",
-        fill("No service found for namespace '', name '{}', version '0001'", a.service));
+        fill(same_text("No service found for namespace '', name '{}', version '0001'"), a.service));
     return;
   }
   if (!basic_auth(state.users, req.headers, state.client)) {
@@ -164,7 +164,7 @@ void handle_odata(Response& response, const State& state, const Request& req,
   if (req.method != "GET" && req.method != "HEAD") {
     bool valid = token != nullptr && !state.csrf.empty() && secrets_equal(*token, state.csrf);
     if (!valid) {
-      response = odata_error(a.version, 403, "CSRF", "CSRF token validation failed");
+      response = odata_error(a.version, 403, "CSRF", same_text("CSRF token validation failed"));
       response.headers.emplace_back("x-csrf-token", "Required");
       return;
     }
@@ -174,10 +174,10 @@ void handle_odata(Response& response, const State& state, const Request& req,
   if (a.resource.empty()) {
     r = service_document(a.service, a.version);
   } else if (a.resource == "$metadata") {
-    r = not_built_yet(a.version, "The metadata document is");
+    r = not_built_yet(a.version, same_text("The metadata document is"));
   } else if (a.resource.size() >= 14 && a.resource.substr(0, 14) == "PostGoodsIssue") {
-    r = req.method == "POST" ? not_built_yet(a.version, "The goods issue is")
-                             : method_not_allowed(a.version, "Method not allowed");
+    r = req.method == "POST" ? not_built_yet(a.version, same_text("The goods issue is"))
+                             : method_not_allowed(a.version, same_text("Method not allowed"));
   } else {
     r = entity_resource(state, req, a, root);
   }

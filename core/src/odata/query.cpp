@@ -52,7 +52,7 @@ FilterLiteral literal_of(std::string_view text) {
 Result<FilterNode> parse_or(std::string_view text, int depth);
 
 Result<FilterNode> parse_function(std::string_view t, std::string_view name) {
-  Err invalid(fill("Invalid function {}", t));
+  Err invalid(fill(same_text("Invalid function {}"), t));
   size_t open = name.size() - 1;
   size_t close = closing_paren(t, open);
   if (close == std::string_view::npos) return invalid;
@@ -78,14 +78,15 @@ Result<FilterNode> parse_function(std::string_view t, std::string_view name) {
 Result<FilterNode> parse_comparison(std::string_view t) {
   size_t first = t.find(' ');
   size_t second = first == std::string_view::npos ? first : t.find(' ', first + 1);
-  if (second == std::string_view::npos) return Err(fill("Invalid filter expression '{}'", t));
+  if (second == std::string_view::npos)
+    return Err(fill(same_text("Invalid filter expression '{}'"), t));
   FilterNode node;
   node.kind = FilterNode::Kind::comparison;
   node.property = std::string(t.substr(0, first));
   node.op = utf8_lower(t.substr(first + 1, second - first - 1));
   static constexpr std::string_view kOps[] = {"eq", "ne", "gt", "ge", "lt", "le"};
   if (std::find(std::begin(kOps), std::end(kOps), node.op) == std::end(kOps))
-    return Err(fill("Unsupported operator '{}'", node.op));
+    return Err(fill(same_text("Unsupported operator '{}'"), node.op));
   node.literal = literal_of(t.substr(second + 1));
   return node;
 }
@@ -93,7 +94,7 @@ Result<FilterNode> parse_comparison(std::string_view t) {
 // A negation, a parenthesised expression or one term.
 Result<FilterNode> parse_unary(std::string_view text, int depth) {
   if (depth > kMaxFilterDepth)
-    return Err(fill("Invalid filter expression: nested deeper than {} levels",
+    return Err(fill(same_text("Invalid filter expression: nested deeper than {} levels"),
                     std::to_string(kMaxFilterDepth)));
   std::string_view t = utf8_trim(text);
   if (starts_with_ci(t, "not") && t.size() > 3 && (t[3] == ' ' || t[3] == '(')) {

@@ -18,7 +18,7 @@ Response filter_failure(ODataVersion v, const std::string& message) {
 }
 
 Response not_found(ODataVersion v) {
-  return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", "Resource not found");
+  return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 }
 
 // The first entity, in projection order, that the key predicate selects.
@@ -100,7 +100,8 @@ Response read_navigation(const State& state, const EntitySetDef& def, std::strin
   const NavProperty* nav = find_navigation(def, navigation);
   const EntitySetDef* target = nav == nullptr ? nullptr : find_entity_set(nav->target);
   if (target == nullptr) {
-    return odata_error(v, 404, "NAV", fill("Navigation property '{}' not found", navigation));
+    return odata_error(v, 404, "NAV",
+                       fill(same_text("Navigation property '{}' not found"), navigation));
   }
   json items = json::array();
   auto member = e->find(nav->name);

@@ -2,4 +2,8 @@
 // rather than with figures that would look like an empty client.
 #include "reports/kpis.h"
 
-Result<nlohmann::json> build_kpis(const State&, std::string_view) { return Err{"unknown api"}; }
+#include "util/lang.h"
+
+Result<nlohmann::json> build_kpis(const State&, std::string_view) {
+  return Err{same_text("unknown api")};
+}

@@ -6,6 +6,7 @@
 #include "engine/numbers.h"
 #include "engine/posting.h"
 #include "fi/open_items.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "sd/deliveries.h"
@@ -19,13 +20,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kOutputTax = "22000000";
-
 // Account determination of revenue: a customer that is a company of the group books to
 // intercompany revenue whatever its country; otherwise its country against the company's.
 std::string_view revenue_account(const Bp& customer, const Company& company) {
-  if (!customer.partner.empty()) return "41100000";
-  return customer.country == company.country ? "41000000" : "41000100";
+  if (!customer.partner.empty()) return kRevenueIntercompany;
+  return customer.country == company.country ? kRevenueDomestic : kRevenueForeign;
 }
 
 SoItem* so_item(So& so, std::string_view item) {

@@ -8,6 +8,7 @@
 #include "engine/numbers.h"
 #include "engine/posting.h"
 #include "mm/stock.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "util/dates.h"
@@ -19,7 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kCostOfGoodsSold = "50000000";
 // Stored quantities are thousandths; the margin keeps a binary residue from refusing an issue of
 // exactly the quantity on hand.
 constexpr double kQtyEpsilon = 0.0001;

@@ -183,12 +183,12 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
   std::map<std::string_view, std::string_view> names;
   for (const Bp& bp : state.bps) names.emplace(bp.id, bp.name);
   ReportTable t = new_report_table(lang_text("Ordini cliente (VA05)", "Sales orders (VA05)"),
-                                   {{"so", "Ordine/Order", 's'},
-                                    {"date", "Data/Date", 'd'},
-                                    {"cust", "Cliente/Customer", 's'},
-                                    {"name", "Nome/Name", 's'},
-                                    {"net", "Netto/Net", 'a'},
-                                    {"status", "Stato/Status", 's'}});
+                                   {{"so", both_langs("Ordine/Order"), 's'},
+                                    {"date", both_langs("Data/Date"), 'd'},
+                                    {"cust", both_langs("Cliente/Customer"), 's'},
+                                    {"name", both_langs("Nome/Name"), 's'},
+                                    {"net", both_langs("Netto/Net"), 'a'},
+                                    {"status", both_langs("Stato/Status"), 's'}});
   for (auto so = state.sos.rbegin(); so != state.sos.rend(); ++so) {
     auto name = names.find(so->cust);
     t.rows.push_back({{"so", so->id},
@@ -205,10 +205,10 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
   const std::string wanted = json_text(params, "so");
   ReportTable t =
       new_report_table(lang_text("Ordini bloccati per credito", "Credit-blocked orders"),
-                       {{"so", "Ordine/Order", 's'},
-                        {"cust", "Cliente/Customer", 's'},
-                        {"value", "Valore/Value", 'a'},
-                        {"st", "Stato/Status", 's'}});
+                       {{"so", both_langs("Ordine/Order"), 's'},
+                        {"cust", both_langs("Cliente/Customer"), 's'},
+                        {"value", both_langs("Valore/Value"), 'a'},
+                        {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
   for (So& so : ctx.state.sos) {
     if (!so.credit_block) continue;

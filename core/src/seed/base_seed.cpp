@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/accounts.h"
 #include "platform/platform.h"
 #include "seed/chart_of_accounts.h"
 #include "util/dates.h"
@@ -14,7 +15,6 @@ namespace {
 
 struct Text2 {
   std::string_view it, en;
-  std::string pick(bool italian) const { return std::string(italian ? it : en); }
 };
 
 struct SeedUserRow {
@@ -26,7 +26,7 @@ struct SeedUserRow {
 const std::vector<SeedUserRow>& seed_users() {
   static const std::vector<SeedUserRow> rows = {
       {"STUDENT",
-       "Studente / Student",
+       both_langs("Studente / Student"),
        {"SAP_BR_GL_ACCOUNTANT", "SAP_BR_AP_ACCOUNTANT", "SAP_BR_AR_ACCOUNTANT",
         "SAP_BR_ASSET_ACCOUNTANT", "SAP_BR_OVERHEAD_ACCOUNTANT", "SAP_BR_PRODUCT_COST_CTRL",
         "SAP_BR_PURCHASER", "SAP_BR_WAREHOUSE_CLERK", "SAP_BR_INTERNAL_SALES_REP",
@@ -99,7 +99,7 @@ constexpr ProfitCenterRow kProfitCenters[] = {
     {"YB110", {"Prodotti industriali", "Industrial products"}, "1000"},
     {"YB120", {"Commercio e ricambi", "Trading and spare parts"}, "1000"},
     {"YB600", {"Servizi centrali", "Corporate services"}, "2000"},
-    {"YB900", {"Profit center fittizio", "Dummy profit center"}, "9000"},
+    {kDefaultProfitCenter, {"Profit center fittizio", "Dummy profit center"}, "9000"},
 };
 
 // An id with a name in both languages: activity types and funds centers.
@@ -180,10 +180,10 @@ void add_exchange_rates(State& s, int32_t year) {
   }
 }
 
-void add_company_organisation(State& s, const Company& c, bool italian, int32_t year) {
+void add_company_organisation(State& s, const Company& c, Lang lang, int32_t year) {
   for (const CostCenterRow& r : kCostCenters) {
-    s.ccs.push_back(new_cost_center(c, r.suffix, r.name.pick(italian), std::string(r.pc),
-                                    std::string(r.cat), r.fc));
+    s.ccs.push_back(new_cost_center(c, r.suffix, lang_text(lang, r.name.it, r.name.en),
+                                    std::string(r.pc), std::string(r.cat), r.fc));
   }
   for (int32_t y = year - 1; y <= year; ++y) {
     for (const ActRateRow& r : kActRates) {
@@ -192,7 +192,7 @@ void add_company_organisation(State& s, const Company& c, bool italian, int32_t 
   }
   Cycle cycle;
   cycle.id = fill("FAC{}", c.code);
-  cycle.text = italian ? "Ripartizione servizi generali" : "Facility assessment";
+  cycle.text = lang_text(lang, "Ripartizione servizi generali", "Facility assessment");
   cycle.sender = c.code + "1501";
   for (const ReceiverRow& r : kFacilityReceivers) {
     cycle.receivers.emplace_back(c.code + std::string(r.cc_suffix), r.pct);
@@ -203,14 +203,14 @@ void add_company_organisation(State& s, const Company& c, bool italian, int32_t 
 
 }  // namespace
 
-User new_seed_user(bool italian, std::string id, std::string name, std::vector<std::string> roles,
+User new_seed_user(Lang lang, std::string id, std::string name, std::vector<std::string> roles,
                    std::string_view desc_it, std::string_view desc_en) {
   User u;
   u.id = std::move(id);
   u.name = std::move(name);
   u.pwd = std::string(kInitialPassword);
   u.roles = std::move(roles);
-  u.desc = std::string(italian ? desc_it : desc_en);
+  u.desc = lang_text(lang, desc_it, desc_en);
   return u;
 }
 
@@ -242,7 +242,7 @@ Result<std::string> new_csrf_token() {
 }
 
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
-                               const std::vector<Company>& companies, bool italian,
+                               const std::vector<Company>& companies, Lang lang,
                                const std::string& today) {
   const int32_t year = year_of_date(today);
   State s;
@@ -254,28 +254,29 @@ Result<State> seed_base_client(const std::string& client, const std::string& cli
   s.companies = companies;
 
   for (const SeedUserRow& r : seed_users()) {
-    s.users.push_back(new_seed_user(italian, std::string(r.id), std::string(r.name), r.roles,
-                                    r.desc.it, r.desc.en));
+    s.users.push_back(
+        new_seed_user(lang, std::string(r.id), std::string(r.name), r.roles, r.desc.it, r.desc.en));
   }
 
   const std::string first_code = companies.empty() ? std::string() : companies.front().code;
-  s.gl = coa_account_names(italian, fill("{}1101", first_code));
+  s.gl = coa_account_names(lang, fill("{}1101", first_code));
 
   for (const ProfitCenterRow& r : kProfitCenters) {
-    s.pcs.push_back({std::string(r.id), r.name.pick(italian), std::string(r.segment)});
+    s.pcs.push_back(
+        {std::string(r.id), lang_text(lang, r.name.it, r.name.en), std::string(r.segment)});
   }
   for (const NamedRow& r : kActTypes) {
-    s.acts.push_back({std::string(r.id), r.name.pick(italian), "H"});
+    s.acts.push_back({std::string(r.id), lang_text(lang, r.name.it, r.name.en), "H"});
   }
   for (const AssetClassRow& r : kAssetClasses) {
-    s.asset_classes.push_back({std::string(r.id), r.text.pick(italian), std::string(r.gl_acq),
-                               std::string(r.gl_dep), r.life_m});
+    s.asset_classes.push_back({std::string(r.id), lang_text(lang, r.text.it, r.text.en),
+                               std::string(r.gl_acq), std::string(r.gl_dep), r.life_m});
   }
   for (const NamedRow& r : kFundsCenters) {
-    s.fcs.push_back({std::string(r.id), r.name.pick(italian), first_code});
+    s.fcs.push_back({std::string(r.id), lang_text(lang, r.name.it, r.name.en), first_code});
   }
 
-  for (const Company& c : companies) add_company_organisation(s, c, italian, year);
+  for (const Company& c : companies) add_company_organisation(s, c, lang, year);
   add_exchange_rates(s, year);
 
   Result<std::string> token = new_csrf_token();

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "model/state.h"
+#include "util/lang.h"
 #include "util/result.h"
 
 // `companies` is never empty: the first one also owns the funds centers and gives the chart's
 // default cost center. Fails only when the operating system yields no random bytes for the token.
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
-                               const std::vector<Company>& companies, bool italian,
+                               const std::vector<Company>& companies, Lang lang,
                                const std::string& today);
 
 // A seed user with the initial password in the clear (the client store seals it before saving)
 // and the description of the chosen language.
-User new_seed_user(bool italian, std::string id, std::string name, std::vector<std::string> roles,
+User new_seed_user(Lang lang, std::string id, std::string name, std::vector<std::string> roles,
                    std::string_view desc_it, std::string_view desc_en);
 
 // A cost center of `company` named company code + `suffix`; it gets `fc` only when the company

@@ -82,13 +82,13 @@ constexpr CoaRow kChart[] = {
 
 }  // namespace
 
-std::vector<GlAccount> coa_account_names(bool italian, const std::string& default_cc) {
+std::vector<GlAccount> coa_account_names(Lang lang, const std::string& default_cc) {
   std::vector<GlAccount> out;
   out.reserve(std::size(kChart));
   for (const CoaRow& r : kChart) {
     GlAccount a;
     a.id = r.id;
-    a.text = italian ? r.it : r.en;
+    a.text = lang_text(lang, r.it, r.en);
     a.typ = r.typ;
     a.cat = r.cat;
     a.recon = r.recon;

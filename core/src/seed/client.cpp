@@ -93,10 +93,10 @@ Result<ClientParams> read_client_params(const nlohmann::json& params) {
 }
 
 Result<State> create_client(const nlohmann::json& params, const std::string& today) {
-  const bool italian = !lang_is_en();
+  const Lang lang = current_lang();
   Result<ClientParams> p = read_client_params(params);
   if (!p) return Err(p.error());
   // Simulated history ("sim") and CSV data ("import") are not built into the system yet, so a
   // client of every mode is the base seed alone, whose activity log is empty.
-  return seed_base_client(p->client, p->client_name, p->companies, italian, today);
+  return seed_base_client(p->client, p->client_name, p->companies, lang, today);
 }

@@ -4,14 +4,15 @@
 #include "soap/soap.h"
 
 #include "http/soap_util.h"
+#include "util/lang.h"
 
 std::span<const SoapServiceDef> soap_service_table() { return {}; }
 
 std::string wsdl_document(const SoapServiceDef&, std::string_view) {
-  return soap_fault("Service not found");
+  return soap_fault(same_text("Service not found"));
 }
 
 SoapReply handle_soap(State&, const User&, const SoapServiceDef&, std::string_view,
                       const std::string&, const std::string&) {
-  return {soap_fault("Unknown service", "Server"), 500};
+  return {soap_fault(same_text("Unknown service"), "Server"), 500};
 }

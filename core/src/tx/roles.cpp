@@ -60,6 +60,13 @@ const RoleDef* find_role_def(std::string_view id) {
   return nullptr;
 }
 
+bool roles_contain_sap_all(const std::vector<std::string>& roles) {
+  for (const std::string& r : roles) {
+    if (r == "SAP_ALL") return true;
+  }
+  return false;
+}
+
 bool tx_allowed(const std::vector<std::string>& roles, std::string_view code) {
   const TxDef* def = find_tx_def(code);
   if (def == nullptr) return false;

@@ -26,3 +26,7 @@ const RoleDef* find_role_def(std::string_view id);
 
 // Whether one of `roles` grants `code`. A code outside the catalog is never allowed.
 bool tx_allowed(const std::vector<std::string>& roles, std::string_view code);
+
+// Whether one of `roles` is exactly "SAP_ALL": the administrator, who alone may export or delete
+// a client.
+bool roles_contain_sap_all(const std::vector<std::string>& roles);

@@ -1,3 +1,5 @@
+// The runner decides the road by the catalog's kind alone, so a report can never commit and a
+// changing code always runs on a copy.
 #include "tx/runner.h"
 
 #include <cstdio>
@@ -49,7 +51,7 @@ Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   std::string debug;
   if (!res && platform::get_env("ZB_DEBUG", &debug)) {
-    std::string line = fill("SIM {} {}: {}\n", code, date, res.error());
+    std::string line = fill(same_text("SIM {} {}: {}\n"), code, date, res.error());
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
   return res;

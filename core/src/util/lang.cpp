@@ -1,4 +1,7 @@
+// The flag is thread-local, so concurrent requests in two languages never see each other's.
 #include "util/lang.h"
+
+#include "util/text.h"
 
 namespace {
 thread_local Lang t_lang = Lang::it;
@@ -7,8 +10,16 @@ thread_local Lang t_lang = Lang::it;
 void set_lang(Lang l) { t_lang = l; }
 Lang current_lang() { return t_lang; }
 
+Lang lang_of_tag(std::string_view tag) {
+  return utf8_lower(tag).starts_with("en") ? Lang::en : Lang::it;
+}
+
 std::string lang_text(std::string_view it, std::string_view en) {
-  return std::string(t_lang == Lang::en ? en : it);
+  return lang_text(t_lang, it, en);
+}
+
+std::string lang_text(Lang lang, std::string_view it, std::string_view en) {
+  return std::string(lang == Lang::en ? en : it);
 }
 
 std::string fill_args(std::string_view tmpl, const std::string* args, size_t n) {

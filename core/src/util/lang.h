@@ -1,7 +1,14 @@
 // The interface language: one flag per thread, Italian until something sets it. The code that
 // starts work for a user (the API dispatcher, the client wizard, the client-100 loader) sets it
-// once; every bilingual text built on that thread afterwards reads it, so no function needs a
-// language argument and one request never sees another's language.
+// once, from the request's language tag; every bilingual text built on that thread afterwards
+// reads it, so no function needs a language argument and one request never sees another's
+// language.
+//
+// Bilingual texts have one form: the pair, written where it is used, `lang_text(it, en)`, with
+// `fill` for its blanks. A text that is not a pair says so: `both_langs` for one text that holds
+// both languages ("Conto/Account"), `same_text` for one that stays in one language for both (a
+// word that serves both, a protocol's or the console's fixed text), so that a reader can tell
+// intent from a forgotten translation.
 #pragma once
 
 #include <string>
@@ -13,8 +20,27 @@ void set_lang(Lang l);
 Lang current_lang();
 inline bool lang_is_en() { return current_lang() == Lang::en; }
 
+// English when the tag, lower-cased, begins with "en" ("en", "EN-gb", "english"), else Italian.
+Lang lang_of_tag(std::string_view tag);
+
 // The member of a pair of texts that the thread's language picks.
 std::string lang_text(std::string_view it, std::string_view en);
+// The member that `lang` picks, for texts whose language was settled before: the texts a new
+// client is created with, and the one rule that reads a tag in its own way.
+std::string lang_text(Lang lang, std::string_view it, std::string_view en);
+
+// One text holding both languages, the Italian first, joined by "/" ("Conto/Account", "Client {}
+// non esiste / does not exist"). The "/" is checked when the program is compiled.
+consteval const char* both_langs(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '/') return text;
+  }
+  throw "both_langs: a text of both languages joins them with a slash";
+}
+
+// One text that stays the same whatever the language: a word that serves both ("Doc.", "%"), or
+// a text that a protocol or the console fixes in one language.
+constexpr const char* same_text(const char* text) { return text; }
 
 // Replaces each "{}" of `tmpl`, left to right, with the next argument; extra "{}" stay as they are.
 std::string fill_args(std::string_view tmpl, const std::string* args, size_t n);

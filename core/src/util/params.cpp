@@ -1,5 +1,8 @@
+// Every reader goes through `field`, so a missing key, a null and parameters that are not an
+// object all read as the reader's default the same way.
 #include "util/params.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,6 +124,18 @@ int64_t json_int(const nlohmann::json& params, std::string_view key) {
   if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
   if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(d);
+}
+
+int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def) {
+  // json_int already truncates and saturates at 64 bits; saturating again at 32 keeps an absurd
+  // year from wrapping round to a plausible one.
+  int64_t v = std::clamp<int64_t>(json_int(params, key), std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
+  return v <= 0 ? def : static_cast<int32_t>(v);
+}
+
+int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date) {
+  return whole_param(params, "year", year_of_date(implied_date));
 }
 
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,

@@ -38,6 +38,15 @@ Result<std::string> date_param(const nlohmann::json& params, std::string_view ke
 // `label` is the field's Italian label, used in the message of both languages.
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
                                    std::string_view label);
+// The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
+int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
+
+// The fiscal year of a journal entry named by its number: the field "year", else the year of
+// `implied_date` (the posting date the caller works with, or today). Number ranges start again
+// every year, so a number alone can name an entry of each year; no lookup by number searches
+// "any year".
+int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+
 // The elements of an array field, leaving out the objects in which nothing is filled: the web
 // client's line grid always sends its empty rows.
 std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key);
