@@ -25,7 +25,6 @@
 #include "http/request.h"
 #include "platform/platform.h"
 
-inline constexpr uint64_t kMaxBody = 50000000;
 inline constexpr size_t kMaxLine = 64 * 1024;
 inline constexpr size_t kMaxHeaderLines = 200;
 inline constexpr unsigned kIdleSeconds = 30;

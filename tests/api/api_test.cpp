@@ -479,8 +479,7 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
     if (!c.body.empty()) {
       EXPECT_EQ(r.body, c.body);
     }
-    EXPECT_EQ(content_type(r),
-              c.status == 401 ? "application/json" : "application/xml; charset=utf-8");
+    EXPECT_EQ(content_type(r), c.status == 401 ? "application/json" : "text/xml; charset=utf-8");
     EXPECT_FALSE(r.changed);
   }
   // Past the gate the call belongs to the service, whatever it answers.

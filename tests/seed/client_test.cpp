@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/posting.h"
-#include "seed/hash.h"
+#include "util/hash.h"
 #include "util/lang.h"
 
 namespace {

@@ -312,17 +312,20 @@ Response soap_gate(State& state, const Request& req, std::string_view path,
       break;
     }
   }
-  if (row == nullptr) return xml_response(404, soap_fault(same_text("Service not found")));
-  if (req.method == "GET") return xml_response(200, wsdl_document(*row, req.base_url));
+  if (row == nullptr)
+    return xml_response(404, soap_fault(same_text("Service not found")), kSoapXmlType);
+  if (req.method == "GET")
+    return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
   if (!soap_caller_allowed(*user, *row)) {
     return xml_response(
-        500, soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service)));
+        500, soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service)),
+        kSoapXmlType);
   }
   size_t before = state.bps.size() + state.journal.size();
   SoapReply reply = handle_soap(state, *user, *row, req.body, req.today, req.now);
-  Response r = xml_response(reply.status, std::move(reply.text));
+  Response r = xml_response(reply.status, std::move(reply.text), kSoapXmlType);
   r.changed = state.bps.size() + state.journal.size() != before;
   return r;
 }

@@ -82,7 +82,7 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, En
                     acc->id));
   }
   if (entered == Entered::by_hand) {
-    if (!acc->recon.empty() || acc->id == kGrIrClearing || acc->group == "TAX") {
+    if (posted_only_by_transactions(*acc)) {
       return Err(fill(
           lang_text(
               "Il conto {} ({}) è gestito solo automaticamente: usare la transazione specifica",
@@ -179,6 +179,10 @@ Line* largest_line(std::vector<Line>& lines) {
     if (!best || std::fabs(l.amt) >= std::fabs(best->amt)) best = &l;
   }
   return best;
+}
+
+bool posted_only_by_transactions(const GlAccount& account) {
+  return !account.recon.empty() || account.id == kGrIrClearing || account.group == "TAX";
 }
 
 Result<std::string> post_document(State& state, JDoc e, Entered entered) {

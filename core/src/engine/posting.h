@@ -28,6 +28,10 @@
 // reconciliation lines need their partner or asset.
 enum class Entered { by_transaction, by_hand };
 
+// Whether only a transaction's own logic may post to the account: a reconciliation account, the
+// GR/IR clearing account or a tax account. No entry typed in by hand may name one.
+bool posted_only_by_transactions(const GlAccount& account);
+
 // The new document number; the completed entry is then the last of `state.journal`, referred to
 // as company "/" number. What the entry held in `doc` and `year` is overwritten.
 Result<std::string> post_document(State& state, JDoc entry,

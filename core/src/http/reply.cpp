@@ -19,10 +19,10 @@ Response json_error(uint16_t status, const std::string& message, std::string_vie
   return json_response(status, nlohmann::json{{"error", message}}, content_type);
 }
 
-Response xml_response(uint16_t status, std::string text) {
+Response xml_response(uint16_t status, std::string text, std::string_view content_type) {
   Response r;
   r.status = status;
-  r.headers = {{"content-type", "application/xml; charset=utf-8"}};
+  r.headers = {{"content-type", std::string(content_type)}};
   r.body = std::move(text);
   return r;
 }

@@ -21,5 +21,9 @@ Response json_response(uint16_t status, const nlohmann::json& value,
 Response json_error(uint16_t status, const std::string& message,
                     std::string_view content_type = kApiJsonType);
 
-// The XML text with "application/xml; charset=utf-8".
-Response xml_response(uint16_t status, std::string text);
+inline constexpr std::string_view kXmlType = "application/xml; charset=utf-8";
+// SOAP 1.1 messages travel as text/xml, and clients of the protocol refuse any other type.
+inline constexpr std::string_view kSoapXmlType = "text/xml; charset=utf-8";
+
+// The XML text with the content type given.
+Response xml_response(uint16_t status, std::string text, std::string_view content_type = kXmlType);

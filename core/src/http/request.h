@@ -11,6 +11,10 @@
 
 #include "util/text.h"
 
+// The largest request body the server reads; the readers of bodies (the SOAP reader) bound the
+// texts they are given by the same figure.
+inline constexpr uint64_t kMaxBody = 50000000;
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {

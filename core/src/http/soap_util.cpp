@@ -20,6 +20,21 @@ std::string soap_fault(std::string_view text, std::string_view code) {
   return out;
 }
 
+std::string soap_reply(std::string_view body, std::string_view namespace_uri) {
+  std::string out(kEnvelopeStart);
+  out += "<soap-env:Header/><soap-env:Body>";
+  constexpr std::string_view kPlaceholder = "{NS}";
+  for (size_t at = body.find(kPlaceholder); at != std::string_view::npos;
+       at = body.find(kPlaceholder)) {
+    out += body.substr(0, at);
+    out += namespace_uri;
+    body.remove_prefix(at + kPlaceholder.size());
+  }
+  out += body;
+  out += "</soap-env:Body></soap-env:Envelope>";
+  return out;
+}
+
 std::string xml_escape(std::string_view text) {
   // One pass gives the same text as the four replacements one after the other, since none of
   // the replacements brings in a character that a later one would replace again except "&",

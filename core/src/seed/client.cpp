@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "seed/base_seed.h"
-#include "seed/hash.h"
+#include "util/hash.h"
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"

@@ -1,5 +1,11 @@
 // The SOAP services: the table of the four services, their WSDL documents and the entry point
 // to which the JSON API dispatcher hands an authenticated and authorised call.
+//
+// Two services post (journal entries, supplier invoices) and two answer queries (business
+// partners, stock of a material). A call is read whole by soap/xml.h and answered with one reply
+// envelope, status 200, or one fault, status 500; a posting that the business rules refuse is a
+// normal reply that reports the refusal. Every value a reply takes from the request or from the
+// client's records is escaped, so no text a user typed can break the reply's markup.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +30,7 @@ struct SoapServiceDef {
 
 std::span<const SoapServiceDef> soap_service_table();
 
-// The service's WSDL for a server reached at `base_url`.
+// The service's WSDL for a server reached at `base_url` ("http://localhost:{port}").
 std::string wsdl_document(const SoapServiceDef& row, std::string_view base_url);
 
 struct SoapReply {
@@ -32,6 +38,7 @@ struct SoapReply {
   uint16_t status = 200;  // 200 for a reply envelope, 500 for a fault
 };
 
-// Runs the call on `state`, which the posting services change in place.
+// Runs the call on `state`, the request's own copy of its client, which the posting services
+// change in place; `today` is YYYY-MM-DD and `now` YYYY-MM-DDTHH:MM:SS of the request.
 SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,
                       std::string_view body, const std::string& today, const std::string& now);

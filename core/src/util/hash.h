@@ -1,6 +1,7 @@
 // The 64-bit FNV-1a hash of this system. Its offset basis is our own, not the published one, and
 // it is fixed for good: the simulation's generator seed and the simulated partners' VAT numbers
-// come from it, so changing it would change the contents of every simulated client.
+// come from it, so changing it would change the contents of every simulated client. The clients'
+// CSRF tokens and the message IDs of the SOAP confirmations use it too.
 #pragma once
 
 #include <cstdint>

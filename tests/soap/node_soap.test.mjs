@@ -1,0 +1,181 @@
+// The SOAP services as node-soap, the client students use, sees them: each WSDL is read and its
+// one operation called, the postings then appear in the journal, and the faults arrive as faults.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import soap from 'soap';
+
+import { startServer } from '../browser/harness.mjs';
+
+const DEMO_PWD = 'Quartio6';
+
+let server;
+
+const basic = (user) => 'Basic ' + Buffer.from(`${user}:${DEMO_PWD}`).toString('base64');
+
+// A call of the JSON API as STUDENT: the fixtures are made through the program.
+async function apiCall(pathAndQuery, body) {
+  const r = await fetch(server.base + pathAndQuery, {
+    method: body === undefined ? 'GET' : 'POST',
+    headers: { authorization: basic('STUDENT'), 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return { status: r.status, json: await r.json() };
+}
+
+async function clientFor(path, user = 'API_USER') {
+  const client = await soap.createClientAsync(`${server.base}/sap/bc/srt/scs_ext/sap/${path}?wsdl`);
+  client.setSecurity(new soap.BasicAuthSecurity(user, DEMO_PWD));
+  return client;
+}
+
+const asList = (v) => (v === undefined ? [] : Array.isArray(v) ? v : [v]);
+
+before(async () => {
+  server = await startServer();
+});
+
+after(async () => {
+  await server?.stop();
+});
+
+describe('SOAP services through their WSDL', () => {
+  it('publishes each service at the address and action its WSDL names', async () => {
+    const services = (await apiCall('/api/services')).json.soap;
+    assert.equal(services.length, 4);
+    for (const s of services) {
+      const client = await clientFor(s.url.split('/').pop());
+      const description = client.describe();
+      const [serviceName] = Object.keys(description);
+      assert.equal(serviceName, `${s.name}Service`);
+      const port = Object.values(description[serviceName])[0];
+      assert.deepEqual(Object.keys(port), [s.op]);
+      assert.equal(client.wsdl.services[serviceName].ports[`${s.name}_port`].location, s.url);
+      assert.equal(
+        client.wsdl.definitions.bindings[`${s.name}_binding`].methods[s.op].soapAction,
+        s.soapAction,
+      );
+    }
+  });
+
+  it('posts a journal entry, which the journal then holds', async () => {
+    const client = await clientFor('journalentrycreaterequestconfirmation');
+    const [result, raw] = await client.JournalEntryCreateRequestConfirmation_InAsync({
+      JournalEntryCreateRequest: {
+        JournalEntry: {
+          OriginalReferenceDocument: 'NODE-1',
+          DocumentHeaderText: 'Spese R&D',
+          CompanyCode: '1010',
+          Item: [
+            {
+              GLAccount: '63000000',
+              AmountInTransactionCurrency: { attributes: { currencyCode: 'EUR' }, $value: '75.50' },
+              DebitCreditCode: 'S',
+              AccountAssignment: { CostCenter: '10101101' },
+            },
+            {
+              GLAccount: '11001000',
+              AmountInTransactionCurrency: { attributes: { currencyCode: 'EUR' }, $value: '75.50' },
+              DebitCreditCode: 'H',
+            },
+          ],
+        },
+      },
+    });
+    assert.match(client.lastResponseHeaders['content-type'], /^text\/xml; charset=utf-8$/);
+    const confirmation = result.JournalEntryCreateConfirmation;
+    assert.equal(confirmation.Log.MaximumSeverityCode, '1', raw);
+    assert.equal(confirmation.MessageHeader.ReferenceID, 'NODE-1');
+    const doc = confirmation.JournalEntryCreateConfirmation.AccountingDocument;
+    assert.equal(confirmation.JournalEntryCreateConfirmation.FiscalYear, String(new Date().getUTCFullYear()));
+    const shown = await apiCall(`/api/doc/JE/1010/${doc}`);
+    assert.equal(shown.status, 200);
+    assert.ok(JSON.stringify(shown.json).includes('Spese R&D'));
+  });
+
+  it('confirms a refused journal entry with the company code as sent', async () => {
+    const client = await clientFor('journalentrycreaterequestconfirmation');
+    const [result] = await client.JournalEntryCreateRequestConfirmation_InAsync({
+      JournalEntryCreateRequest: {
+        JournalEntry: {
+          CompanyCode: 'R&D',
+          Item: [{ GLAccount: '63000000', AmountInTransactionCurrency: '1' }],
+        },
+      },
+    });
+    const confirmation = result.JournalEntryCreateConfirmation;
+    assert.equal(confirmation.Log.MaximumSeverityCode, '3');
+    assert.equal(confirmation.JournalEntryCreateConfirmation.CompanyCode, 'R&D');
+    assert.equal(confirmation.JournalEntryCreateConfirmation.AccountingDocument, '0000000000');
+  });
+
+  it('posts a supplier invoice as FB60 would', async () => {
+    const bp = await apiCall('/api/tx/BP', { name: 'Impianti Node & Figli', supp: true, cust: true });
+    assert.equal(bp.json.type, 'S', bp.json.message);
+    const supplier = bp.json.docs[0].id;
+    const client = await clientFor('supplierinvoicecreate');
+    const [result, raw] = await client.SupplierInvoiceCreateRequest_InAsync({
+      SupplierInvoice: {
+        CompanyCode: '1010',
+        InvoicingParty: supplier,
+        SupplierInvoiceIDByInvoicingParty: 'FT-NODE-1',
+        TaxCode: 'V0',
+        GLItem: {
+          GLAccount: '63000000',
+          Amount: { attributes: { currencyCode: 'EUR' }, $value: '120.00' },
+          CostCenter: '10101101',
+        },
+      },
+    });
+    assert.equal(result.Log.MaximumSeverityCode, '1', raw);
+    const doc = result.SupplierInvoice.AccountingDocument;
+    const shown = await apiCall(`/api/doc/JE/1010/${doc}`);
+    assert.equal(shown.status, 200);
+
+    const query = await clientFor('businesspartnerquery', 'STUDENT');
+    const [found] = await query.BusinessPartnerByIDQuery_SyncAsync({
+      BusinessPartnerSelectionByID: { BusinessPartnerID: '', BusinessPartnerName: '*impianti node &*' },
+    });
+    const partners = asList(found.BusinessPartner);
+    assert.equal(found.ProcessingConditions.ReturnedQueryHitsNumberValue, '1');
+    assert.equal(partners[0].InternalID, supplier);
+    assert.equal(partners[0].OrganisationName, 'Impianti Node & Figli');
+    assert.equal(partners[0].Role, 'FLCU01 FLVN01');
+  });
+
+  it('reports the stock of a material and refuses one that does not exist', async () => {
+    const made = await apiCall('/api/tx/MM01', {
+      id: 'SOAP-M1',
+      desc: 'Valvola & raccordo',
+      mtype: 'HAWA',
+      uom: 'ST',
+      price: 10,
+    });
+    assert.equal(made.json.type, 'S', made.json.message);
+    const client = await clientFor('materialstockquery', 'WAREHOUSE');
+    const [stock] = await client.MaterialStockByMaterialQuery_SyncAsync({ Material: 'SOAP-M1' });
+    assert.equal(stock.MaterialDescription, 'Valvola & raccordo');
+    assert.equal(stock.StockItem, undefined);
+    assert.equal(stock.ConfirmedSalesOrderQuantity, '0');
+    assert.equal(stock.AvailableToPromiseQuantity, '0');
+
+    await assert.rejects(client.MaterialStockByMaterialQuery_SyncAsync({ Material: 'NO-SUCH' }), (err) => {
+      assert.equal(err.response.status, 500);
+      assert.equal(err.root.Envelope.Body.Fault.faultcode, 'soap-env:Client');
+      assert.equal(err.root.Envelope.Body.Fault.faultstring.$value ?? err.root.Envelope.Body.Fault.faultstring,
+        'Materiale NO-SUCH non esiste');
+      return true;
+    });
+  });
+
+  it('refuses a posting from a user without the role', async () => {
+    const client = await clientFor('supplierinvoicecreate', 'WAREHOUSE');
+    await assert.rejects(client.SupplierInvoiceCreateRequest_InAsync({ SupplierInvoice: {} }), (err) => {
+      assert.equal(err.response.status, 500);
+      const fault = err.root.Envelope.Body.Fault;
+      assert.equal(fault.faultstring.$value ?? fault.faultstring,
+        'User WAREHOUSE not authorized for SupplierInvoiceCreateRequest_In');
+      return true;
+    });
+  });
+});

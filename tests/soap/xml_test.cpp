@@ -1,0 +1,107 @@
+// The SOAP reader: names without their prefixes, the first-child rule of element_text, and every
+// text it must refuse before building anything from it.
+#include "soap/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string text_of(const std::string& xml, const char* name) {
+  Result<XmlNode> doc = read_xml(xml);
+  EXPECT_TRUE(doc) << doc.error() << "\n" << xml;
+  return doc ? element_text(*doc, name) : "(refused)";
+}
+
+std::string nested(size_t depth) {
+  std::string xml;
+  for (size_t i = 0; i < depth; ++i) xml += "<a>";
+  for (size_t i = 0; i < depth; ++i) xml += "</a>";
+  return xml;
+}
+
+TEST(ReadXml, ElementTextByLocalNameWhateverThePrefix) {
+  struct Case {
+    std::string xml;
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"<e:Envelope xmlns:e='urn:e' xmlns:g='urn:g'><e:Body><g:Req><CompanyCode>1010</CompanyCode>"
+       "</g:Req></e:Body></e:Envelope>",
+       "CompanyCode", "1010"},
+      {"<Req xmlns='urn:other'><x:CompanyCode xmlns:x='urn:x'>1010</x:CompanyCode></Req>",
+       "CompanyCode", "1010"},
+      {"<CompanyCode>  1010\n\t</CompanyCode>", "CompanyCode", "1010"},
+      // Only a text that stands first counts.
+      {"<R><CompanyCode><!-- c -->1010</CompanyCode></R>", "CompanyCode", ""},
+      {"<R><CompanyCode><?pi x?>1010</CompanyCode></R>", "CompanyCode", ""},
+      {"<R><CompanyCode><Inner>1010</Inner></CompanyCode></R>", "CompanyCode", ""},
+      // The first element of the name decides, even when it is empty.
+      {"<R><Plant/><Plant>1010</Plant></R>", "Plant", ""},
+      {"<R><A><Plant>1710</Plant></A><Plant>1010</Plant></R>", "Plant", "1710"},
+      {"<R><plant>1010</plant></R>", "Plant", ""},
+      {"<R/>", "Plant", ""},
+      // The root element itself is searched too.
+      {"<Plant>1010</Plant>", "Plant", "1010"},
+      // References resolved, CDATA joined to the text around it, a BOM before the document.
+      {"<R><N>R&amp;D &#x20AC; &lt;x&gt;</N></R>", "N", "R&D € <x>"},
+      {"<R><N>a<![CDATA[<b>&]]>c</N></R>", "N", "a<b>&c"},
+      {"\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><R><N>x</N></R>", "N", "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_of(c.xml, c.name), c.text) << c.xml;
+}
+
+TEST(ReadXml, AttributesKeepTheirNamespace) {
+  Result<XmlNode> doc =
+      read_xml("<A xmlns:p='urn:p' currencyCode='EUR' p:unit='ST' p:currencyCode='USD'/>");
+  ASSERT_TRUE(doc) << doc.error();
+  ASSERT_NE(doc->plain_attribute("currencyCode"), nullptr);
+  EXPECT_EQ(*doc->plain_attribute("currencyCode"), "EUR");
+  EXPECT_EQ(doc->plain_attribute("unit"), nullptr);
+  Result<XmlNode> prefixed_only = read_xml("<A xmlns:p='urn:p' p:currencyCode='USD'/>");
+  ASSERT_TRUE(prefixed_only);
+  EXPECT_EQ(prefixed_only->plain_attribute("currencyCode"), nullptr);
+}
+
+TEST(ReadXml, RefusesWhatIsNotAnAcceptableDocument) {
+  const std::string laughs =
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;'>]>"
+      "<r>&b;</r>";
+  struct Case {
+    std::string xml;
+    std::string error;  // a part of the description
+  } cases[] = {
+      {"", "no element found"},
+      {"   ", "no element found"},
+      {"<a><b></a>", "mismatched tag"},
+      {"<a>&undefined;</a>", "undefined entity"},
+      {"<p:a/>", "unbound prefix"},
+      {"<a/><b/>", "junk after document element"},
+      {laughs, "document type declaration is not allowed"},
+      {"<!DOCTYPE r SYSTEM 'file:///etc/passwd'><r/>", "document type declaration is not allowed"},
+      {nested(kMaxXmlDepth + 1), "nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    Result<XmlNode> doc = read_xml(c.xml);
+    ASSERT_FALSE(doc) << c.xml;
+    EXPECT_NE(doc.error().find(c.error), std::string::npos) << c.xml << ": " << doc.error();
+  }
+  EXPECT_TRUE(read_xml(nested(kMaxXmlDepth)));
+}
+
+TEST(ReadXml, BoundsTheNodesItBuilds) {
+  std::string many = "<r>";
+  for (size_t i = 0; i < kMaxXmlNodes; ++i) many += "<a/>";
+  many += "</r>";
+  Result<XmlNode> doc = read_xml(many);
+  ASSERT_FALSE(doc);
+  EXPECT_NE(doc.error().find("more than"), std::string::npos) << doc.error();
+  // Attributes count as well, so that a few elements cannot carry millions of them.
+  std::string attrs = "<r";
+  for (size_t i = 0; i < kMaxXmlNodes; ++i) attrs += " a" + std::to_string(i) + "=''";
+  attrs += "/>";
+  EXPECT_FALSE(read_xml(attrs));
+}
+
+}  // namespace
