@@ -3,8 +3,9 @@
 // The server speaks a small HTTP/1.1: one request per connection, a body only by content-length
 // (at most 50,000,000 bytes), no chunked coding, no keep-alive, and the same CORS block on every
 // reply. The reader bounds what a peer can make it hold: a request line or header line over
-// 64 KiB, more than 200 header lines, or 30 seconds without a byte end the connection without a
-// reply, like every other reading failure.
+// 64 KiB, more than 200 header lines, 30 seconds without a byte, or a request that has not
+// arrived whole within the request time end the connection without a reply, like every other
+// reading failure.
 //
 // Two requests are read up to their headers and then answered without being routed: one whose
 // body comes in a transfer coding (which the reader does not decode, and which must never be
