@@ -192,7 +192,7 @@ Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned reques
   // Each wait for the peer is cut to what is left of the request's time, so a byte every few
   // seconds keeps a connection no longer than one that sends nothing.
   const int64_t deadline = platform::now_unix_seconds() + request_seconds;
-  return read_request_from(
+  Incoming in = read_request_from(
       [conn, deadline](char* buf, size_t len) -> long {
         int64_t left = deadline - platform::now_unix_seconds();
         if (left <= 0) return -1;
@@ -201,6 +201,9 @@ Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned reques
         return platform::receive_some(conn, buf, len);
       },
       budget);
+  // The reply is not bound by what was left of the request's time.
+  platform::set_io_timeout(conn, kIdleSeconds);
+  return in;
 }
 
 std::optional<ConnectionSlot> ConnectionSlot::admit(ConnectionTable& table,
