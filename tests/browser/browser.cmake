@@ -11,4 +11,10 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     TIMEOUT 300
     # The longest test by far: started first, it runs beside all the others instead of after them.
     COST 10000)
+  # The OData services as outside clients read and write them: Node's own fetch and a
+  # general-purpose XML parser from the same lock file, no browser.
+  add_test(NAME browser.odata_clients
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/odata_clients.test.mjs)
+  set_tests_properties(browser.odata_clients PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 120)
 endif()

@@ -269,6 +269,34 @@ TEST(ODataRouter, V4RepliesNameTheirVersionBothWays) {
                                          {"OData-Version", "4.0"}}));
 }
 
+TEST(ODataRouter, MetadataIsXmlOfTheAddressedVersionWhateverTheMethod) {
+  const std::string v4 =
+      "/sap/opu/odata4/sap/api_product_srv/srvd_a2x/sap/api_product_srv/0001/$metadata";
+  struct Case {
+    const char* method;
+    std::string path;
+    const char* version;
+    const char* edmx;
+  };
+  const Case cases[] = {
+      {"GET", "/sap/opu/odata/sap/API_PRODUCT_SRV/$metadata", "2.0", "<edmx:Edmx Version=\"1.0\""},
+      {"GET", "/sap/opu/odata/sap/api_product_srv;v=0002/$metadata", "2.0",
+       "<edmx:Edmx Version=\"1.0\""},
+      {"GET", v4, "4.0", "<edmx:Edmx Version=\"4.0\""},
+      {"POST", v4, "4.0", "<edmx:Edmx Version=\"4.0\""},
+  };
+  for (const Case& c : cases) {
+    Response r =
+        call({.method = c.method, .path = c.path, .headers = with({{"x-csrf-token", kToken}})});
+    EXPECT_EQ(r.status, 200) << c.path;
+    EXPECT_EQ(header(r, "content-type"), "application/xml; charset=utf-8") << c.path;
+    EXPECT_EQ(header(r, "dataserviceversion"), c.version) << c.path;
+    EXPECT_NE(r.body.find(c.edmx), std::string::npos) << c.path;
+    EXPECT_NE(r.body.find("A_ProductType"), std::string::npos) << c.path;
+    EXPECT_FALSE(r.changed);
+  }
+}
+
 TEST(ODataRouter, ErrorsNameTheRequestLanguageButStayEnglish) {
   State s = client();  // made first: creating it sets the language of its own
   LangScope en(Lang::en);

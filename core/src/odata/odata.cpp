@@ -9,14 +9,15 @@
 // (a file written before tokens existed) accepts no write rather than every write.
 //
 // Reads run on the client's data as const and never mark the reply changed; only a transaction may
-// change the client. Creates, updates, the goods issue and the metadata documents are answered as
-// not available yet until they are built.
+// change the client. Creates, updates and the goods issue are answered as not available yet until
+// they are built.
 #include "odata/odata.h"
 
 #include <string>
 
 #include "http/auth.h"
 #include "http/reply.h"
+#include "odata/metadata.h"
 #include "odata/query.h"
 #include "odata/read.h"
 #include "odata/serialize.h"
@@ -174,7 +175,8 @@ void handle_odata(Response& response, const State& state, const Request& req,
   if (a.resource.empty()) {
     r = service_document(a.service, a.version);
   } else if (a.resource == "$metadata") {
-    r = not_built_yet(a.version, same_text("The metadata document is"));
+    r = xml_response(
+        200, a.version == ODataVersion::v4 ? metadata_v4(a.service) : metadata_v2(a.service));
   } else if (a.resource.size() >= 14 && a.resource.substr(0, 14) == "PostGoodsIssue") {
     r = req.method == "POST" ? not_built_yet(a.version, same_text("The goods issue is"))
                              : method_not_allowed(a.version, same_text("Method not allowed"));

@@ -1,0 +1,124 @@
+// The OData services as outside clients meet them, against the real program: every metadata
+// document, in both versions, read by a general-purpose XML parser and checked against the
+// entity-set table that the service directory publishes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { XMLParser, XMLValidator } from 'fast-xml-parser';
+import { startServer } from './harness.mjs';
+
+const AUTH = 'Basic ' + Buffer.from('API_USER:Quartio6').toString('base64');
+const REPEATED = new Set([
+  'EntityType', 'Property', 'PropertyRef', 'NavigationProperty', 'EntitySet', 'Association',
+  'AssociationSet', 'End', 'NavigationPropertyBinding', 'FunctionImport', 'Parameter',
+]);
+const parser = new XMLParser({
+  ignoreAttributes: false,
+  attributeNamePrefix: '',
+  isArray: (name, path, leaf, isAttribute) => !isAttribute && REPEATED.has(name),
+});
+
+let server;
+let services;
+
+before(async () => {
+  server = await startServer();
+  const reply = await fetch(`${server.base}/api/services`);
+  assert.equal(reply.status, 200);
+  services = (await reply.json()).odata;
+  assert.equal(services.length, 13);
+});
+
+after(async () => {
+  await server?.stop();
+});
+
+// The schema of a service's metadata document, whose EDMX version and version header must be
+// those of the address.
+async function schemaAt(url, version) {
+  const reply = await fetch(`${url}/$metadata`, { headers: { authorization: AUTH } });
+  assert.equal(reply.status, 200, url);
+  assert.match(reply.headers.get('content-type'), /^application\/xml/);
+  assert.equal(reply.headers.get('dataserviceversion'), version);
+  const text = await reply.text();
+  assert.equal(XMLValidator.validate(text), true, url);
+  const edmx = parser.parse(text)['edmx:Edmx'];
+  assert.equal(edmx.Version, version === '2.0' ? '1.0' : '4.0');
+  return edmx['edmx:DataServices'].Schema;
+}
+
+// What both versions declare alike for one set: its key, its properties with their types, its
+// navigations.
+function checkType(type, set, dateType, qualified) {
+  assert.ok(type, `${set.name} has an entity type`);
+  assert.deepEqual(type.Key.PropertyRef.map((r) => r.Name), set.keys, set.name);
+  assert.deepEqual(
+    type.Property.map((p) => [p.Name, p.Type]),
+    set.props.map(([name, t]) => [name, t === 'Edm.DateTime' ? dateType : t]),
+    set.name,
+  );
+  for (const p of type.Property) {
+    assert.equal(p.Nullable, set.keys.includes(p.Name) ? 'false' : 'true', `${set.name}.${p.Name}`);
+  }
+  assert.deepEqual((type.NavigationProperty ?? []).map((n) => n.Name), set.navs, set.name);
+  for (const nav of type.NavigationProperty ?? []) qualified(nav);
+}
+
+test('every V2 metadata document declares the sets of its service as the table has them', async () => {
+  for (const svc of services) {
+    const schema = await schemaAt(svc.v2, '2.0');
+    assert.equal(schema.Namespace, svc.service);
+    const container = schema.EntityContainer;
+    assert.equal(container.Name, `${svc.service}_Entities`);
+    assert.deepEqual(container.EntitySet.map((s) => s.Name), svc.sets.map((s) => s.name));
+    const associations = new Map((schema.Association ?? []).map((a) => [a.Name, a]));
+    for (const set of svc.sets) {
+      const type = schema.EntityType.find((t) => t.Name === `${set.name}Type`);
+      checkType(type, set, 'Edm.DateTime', (nav) => {
+        const [ns, name] = [nav.Relationship.slice(0, svc.service.length), nav.Relationship.slice(svc.service.length + 1)];
+        assert.equal(ns, svc.service);
+        const assoc = associations.get(name);
+        assert.ok(assoc, nav.Relationship);
+        assert.deepEqual(assoc.End.map((e) => e.Multiplicity), ['1', '*']);
+        assert.equal(assoc.End[0].Type, `${svc.service}.${type.Name}`);
+      });
+      for (const p of type.Property) {
+        if (p.Type === 'Edm.Decimal') assert.deepEqual([p.Precision, p.Scale], ['23', '3']);
+        if (p.Type === 'Edm.String') assert.equal(p.MaxLength, '80');
+      }
+      const entry = container.EntitySet.find((s) => s.Name === set.name);
+      assert.equal(entry.EntityType, `${svc.service}.${set.name}Type`);
+      assert.equal(entry['sap:creatable'], set.write ? 'true' : 'false', set.name);
+      assert.equal(entry['sap:updatable'], set.name === 'A_BusinessPartner' ? 'true' : 'false');
+    }
+    const functions = (container.FunctionImport ?? []).map((f) => f.Name);
+    assert.deepEqual(functions, svc.service === 'API_OUTBOUND_DELIVERY_SRV' ? ['PostGoodsIssue'] : []);
+  }
+});
+
+test('every V4 metadata document declares the sets of its service as the table has them', async () => {
+  for (const svc of services) {
+    const schema = await schemaAt(svc.v4, '4.0');
+    const ns = `com.sap.gateway.srvd_a2x.${svc.service.toLowerCase()}.v0001`;
+    assert.equal(schema.Namespace, ns);
+    const container = schema.EntityContainer;
+    assert.equal(container.Name, 'Container');
+    assert.deepEqual(container.EntitySet.map((s) => s.Name), svc.sets.map((s) => s.name));
+    for (const set of svc.sets) {
+      const type = schema.EntityType.find((t) => t.Name === `${set.name}Type`);
+      const entry = container.EntitySet.find((s) => s.Name === set.name);
+      const bindings = new Map((entry.NavigationPropertyBinding ?? []).map((b) => [b.Path, b.Target]));
+      checkType(type, set, 'Edm.Date', (nav) => {
+        const target = bindings.get(nav.Name);
+        assert.ok(svc.sets.some((s) => s.name === target), `${nav.Name} is bound to a set`);
+        assert.equal(nav.Type, `Collection(${ns}.${target}Type)`);
+      });
+      // A decimal without a Scale is one of scale 0 to a validating client: no cents.
+      for (const p of type.Property) {
+        if (p.Type === 'Edm.Decimal') assert.equal(p.Scale, 'variable', `${set.name}.${p.Name}`);
+        assert.equal(p.MaxLength, undefined);
+      }
+      assert.equal(entry.EntityType, `${ns}.${set.name}Type`);
+    }
+    assert.equal(container.FunctionImport, undefined);
+  }
+});
