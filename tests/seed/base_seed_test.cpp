@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tx/roles.h"
+#include "util/dates.h"
 #include "util/password.h"
 
 namespace {
@@ -19,7 +20,8 @@ Company company(const std::string& code, bool fm_active) {
 
 State seed(const std::vector<Company>& companies, Lang lang = Lang::it,
            const std::string& today = "2025-06-15") {
-  Result<State> s = seed_base_client("300", "Zelbo 300", companies, lang, today);
+  Result<State> s =
+      seed_base_client("300", "Zelbo 300", companies, lang, today, year_of_date(today) - 1);
   EXPECT_TRUE(s) << s.error();
   return s ? *s : State{};
 }

@@ -226,8 +226,9 @@ TEST(SeedClient, CreatedStateCarriesTheNumberActuallyUsed) {
     const char* body;
     const char* client;
   };
-  const Case cases[] = {
-      {R"({})", "100"}, {R"({"client": " 200 "})", "200"}, {R"({"client": 300})", "300"}};
+  const Case cases[] = {{R"({"mode": "empty"})", "100"},
+                        {R"({"client": " 200 ", "mode": "empty"})", "200"},
+                        {R"({"client": 300, "mode": "empty"})", "300"}};
   for (const Case& c : cases) {
     Result<State> s = create_client(json::parse(c.body), "2025-06-15");
     ASSERT_TRUE(s) << s.error();
@@ -250,10 +251,11 @@ TEST(SeedClient, EmptyClientHoldsTheBaseSeedAndAnEmptyLog) {
 }
 
 TEST(SeedClient, TextsAreInTheCreatingThreadsLanguage) {
-  Result<State> it = create_client(json::object(), "2025-06-15");
-  Result<State> en = [] {
+  const json empty = {{"mode", "empty"}};
+  Result<State> it = create_client(empty, "2025-06-15");
+  Result<State> en = [&] {
     LangGuard g(Lang::en);
-    return create_client(json::object(), "2025-06-15");
+    return create_client(empty, "2025-06-15");
   }();
   ASSERT_TRUE(it && en);
   EXPECT_EQ(it->gl[0].text, "Cassa");
@@ -267,7 +269,7 @@ TEST(SeedClient, TextsAreInTheCreatingThreadsLanguage) {
 // The seed leaves the number ranges empty and opens the periods of the previous and the current
 // year, so a new client's first posting gets the start of its range.
 TEST(SeedClient, NewClientPostsWithinItsOpenPeriodsFromTheRangeStart) {
-  Result<State> s = create_client(json::object(), "2025-06-15");
+  Result<State> s = create_client({{"mode", "empty"}}, "2025-06-15");
   ASSERT_TRUE(s) << s.error();
   auto entry = [](const std::string& pdate) {
     JDoc e;

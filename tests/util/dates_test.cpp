@@ -97,6 +97,25 @@ TEST(Dates, AddDaysUsesCalendarArithmetic) {
   EXPECT_EQ(day_number("no date"), 0);
 }
 
+// Day numbers written back as dates: leap days, the turn of 1970 and centuries that are or are
+// not leap years, both ways.
+TEST(Dates, DateFromDaysIsTheInverseOfDayNumber) {
+  struct Case {
+    int64_t days;
+    const char* date;
+  };
+  const Case cases[] = {
+      {0, "1970-01-01"},      {-1, "1969-12-31"},      {19781, "2024-02-28"},
+      {19782, "2024-02-29"},  {19783, "2024-03-01"},   {19416, "2023-02-28"},
+      {19417, "2023-03-01"},  {11016, "2000-02-29"},   {-25508, "1900-03-01"},
+      {-25509, "1900-02-28"}, {-135140, "1600-01-01"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(date_from_days(c.days), c.date) << c.days;
+    EXPECT_EQ(day_number(c.date), c.days) << c.date;
+  }
+}
+
 TEST(Dates, MonthEndIsTheDayBeforeTheNextMonth) {
   struct Case {
     int32_t year, month;

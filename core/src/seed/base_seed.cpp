@@ -2,6 +2,7 @@
 // the same inputs give the same seed; the CSRF token is the one deliberate exception.
 #include "seed/base_seed.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/accounts.h"
@@ -168,8 +169,10 @@ constexpr ReceiverRow kFacilityReceivers[] = {
 
 double round3(double x) { return std::round(x * 1000.0) / 1000.0; }
 
-void add_exchange_rates(State& s, int32_t year) {
-  for (int32_t y = year - 1; y <= year; ++y) {
+// The rates follow one formula of the month's distance from January of the year before today's,
+// continued backwards for the years before it.
+void add_exchange_rates(State& s, int32_t first_year, int32_t year) {
+  for (int32_t y = first_year; y <= year; ++y) {
     for (int month = 1; month <= 12; ++month) {
       const double m = 12.0 * (y - year + 1) + month;
       const std::string date = date_text({y, month, 1});
@@ -180,12 +183,13 @@ void add_exchange_rates(State& s, int32_t year) {
   }
 }
 
-void add_company_organisation(State& s, const Company& c, Lang lang, int32_t year) {
+void add_company_organisation(State& s, const Company& c, Lang lang, int32_t first_year,
+                              int32_t year) {
   for (const CostCenterRow& r : kCostCenters) {
     s.ccs.push_back(new_cost_center(c, r.suffix, lang_text(lang, r.name.it, r.name.en),
                                     std::string(r.pc), std::string(r.cat), r.fc));
   }
-  for (int32_t y = year - 1; y <= year; ++y) {
+  for (int32_t y = first_year; y <= year; ++y) {
     for (const ActRateRow& r : kActRates) {
       s.rates.push_back({c.code + std::string(r.cc_suffix), std::string(r.act), y, r.rate});
     }
@@ -198,7 +202,7 @@ void add_company_organisation(State& s, const Company& c, Lang lang, int32_t yea
     cycle.receivers.emplace_back(c.code + std::string(r.cc_suffix), r.pct);
   }
   s.cycles.push_back(std::move(cycle));
-  s.periods.push_back({c.code, (year - 1) * 100 + 1, year * 100 + 12});
+  s.periods.push_back({c.code, first_year * 100 + 1, year * 100 + 12});
 }
 
 }  // namespace
@@ -243,8 +247,9 @@ Result<std::string> new_csrf_token() {
 
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
                                const std::vector<Company>& companies, Lang lang,
-                               const std::string& today) {
+                               const std::string& today, int32_t first_year) {
   const int32_t year = year_of_date(today);
+  first_year = std::min(first_year, year - 1);
   State s;
   s.version = 1;
   s.client = client;
@@ -276,8 +281,8 @@ Result<State> seed_base_client(const std::string& client, const std::string& cli
     s.fcs.push_back({std::string(r.id), lang_text(lang, r.name.it, r.name.en), first_code});
   }
 
-  for (const Company& c : companies) add_company_organisation(s, c, lang, year);
-  add_exchange_rates(s, year);
+  for (const Company& c : companies) add_company_organisation(s, c, lang, first_year, year);
+  add_exchange_rates(s, first_year, year);
 
   Result<std::string> token = new_csrf_token();
   if (!token) return Err(token.error());

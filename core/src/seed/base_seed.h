@@ -15,10 +15,13 @@
 #include "util/result.h"
 
 // `companies` is never empty: the first one also owns the funds centers and gives the chart's
-// default cost center. Fails only when the operating system yields no random bytes for the token.
+// default cost center. Posting periods, exchange rates and activity prices cover the years from
+// `first_year` to today's, and at least the year before today's: a simulated history that starts
+// earlier needs them from its first month on. Fails only when the operating system yields no
+// random bytes for the token.
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
                                const std::vector<Company>& companies, Lang lang,
-                               const std::string& today);
+                               const std::string& today, int32_t first_year);
 
 // A seed user with the initial password in the clear (the client store seals it before saving)
 // and the description of the chosen language.

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "seed/base_seed.h"
+#include "seed/simulation.h"
+#include "util/dates.h"
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -96,7 +98,15 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
   const Lang lang = current_lang();
   Result<ClientParams> p = read_client_params(params);
   if (!p) return Err(p.error());
-  // Simulated history ("sim") and CSV data ("import") are not built into the system yet, so a
-  // client of every mode is the base seed alone, whose activity log is empty.
-  return seed_base_client(p->client, p->client_name, p->companies, lang, today);
+  const int32_t year = year_of_date(today);
+  const bool sim = p->mode == "sim";
+  // A history of up to 24 months may start two years before today's; its first months need
+  // open periods, rates and prices as much as the last ones.
+  const int32_t first_year = sim ? year_of_date(sim_start_date(today, p->months)) : year - 1;
+  Result<State> s =
+      seed_base_client(p->client, p->client_name, p->companies, lang, today, first_year);
+  if (!s) return s;
+  // CSV data ("import") is not built into the system yet: such a client is the base seed alone.
+  if (sim) simulate_activity(*s, today, p->months, p->volume, p->sim_seed, lang);
+  return s;
 }

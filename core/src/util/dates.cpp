@@ -119,6 +119,8 @@ DateParts civil_from_days(int64_t z) {
   return {yoe + era * 400 + (m <= 2), m, d};
 }
 
+std::string date_from_days(int64_t days) { return date_text(civil_from_days(days)); }
+
 std::string date_text(const DateParts& date) {
   std::string out;
   if (date.year < 0) out.push_back('-');

@@ -43,6 +43,8 @@ int64_t days_from_civil(int64_t year, int64_t month, int64_t day);
 // The days from 1970-01-01 to the date on the same calendar; 0 for a text that is not a date.
 int64_t day_number(std::string_view date);
 DateParts civil_from_days(int64_t days);
+// The date of a day number, as date_text writes it.
+std::string date_from_days(int64_t days);
 // YYYY-MM-DD, with at least four digits of year and a "-" before a negative one.
 std::string date_text(const DateParts& date);
 

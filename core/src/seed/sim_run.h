@@ -1,0 +1,85 @@
+// What the parts of one simulation run share: the run context, the current day, and the one way
+// a step runs a transaction. Only the simulation's own files include this.
+//
+// The context is fixed after the opening, except for the pending receipts and the last month
+// started, which the day steps move on. The State is the caller's, changed in place by every
+// transaction; a step keeps no pointer into it across a transaction, since any transaction may
+// grow the lists.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/state.h"
+#include "seed/simulation.h"
+#include "tx/result.h"
+#include "util/lang.h"
+#include "util/result.h"
+
+// A customer payment that arrives on a later simulated day.
+struct PendingReceipt {
+  std::string ref;  // the billing document's accounting document number
+  int64_t due = 0;  // day number
+  double amount = 0.0;
+};
+
+struct SimRun {
+  State& state;
+  SimRng& rng;
+  Lang lang;
+  int volume = 2;
+  std::string today{};
+  std::string company{};  // the first company: every step works there unless it names the second
+  std::string plant{};
+  std::string second{};  // the group company, empty without one
+  std::string start_date{};
+  int64_t start_day = 0;
+  int64_t today_day = 0;
+  std::string internal_order{};          // made by the opening; empty when that failed
+  std::vector<std::string> customers{};  // whom sales orders are drawn from
+  std::vector<PendingReceipt> pending{};
+  int32_t last_month_started = 0;  // 0: none yet
+
+  std::string text(std::string_view it, std::string_view en) const {
+    return lang_text(lang, it, en);
+  }
+};
+
+struct SimDay {
+  int64_t day = 0;
+  std::string date;
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t mday = 0;
+  int weekday = 0;  // 0 Monday .. 6 Sunday
+};
+
+SimDay sim_day(int64_t day);
+
+// Runs one transaction of the simulation as `user` on `date`; a failure is only passed back.
+Result<TxResult> sim_tx(SimRun& run, std::string_view user, const std::string& date,
+                        std::string_view code, const nlohmann::json& params);
+// The id of the first document link of that kind; empty after a failure or without one.
+std::string first_link(const Result<TxResult>& result, std::string_view kind);
+
+// The phases of the run and the steps of a day's schedule, in the order they run.
+void run_opening(SimRun& run);
+void step_purchase_orders(SimRun& run, const SimDay& d);
+void step_goods_receipts(SimRun& run, const SimDay& d);
+void step_invoice_verification(SimRun& run, const SimDay& d);
+void step_sales_orders(SimRun& run, const SimDay& d);
+void step_credit_release(SimRun& run, const SimDay& d);
+void step_deliveries(SimRun& run, const SimDay& d);
+void step_incoming_payments(SimRun& run, const SimDay& d);
+void step_confirmations(SimRun& run, const SimDay& d);
+void step_production_orders(SimRun& run, const SimDay& d);
+void step_activity_allocation(SimRun& run, const SimDay& d);
+void step_recurring_invoices(SimRun& run, const SimDay& d);
+void step_trade_fair(SimRun& run, const SimDay& d);
+void step_group_invoices(SimRun& run, const SimDay& d);
+void step_payment_run(SimRun& run, const SimDay& d);
+void step_month_end(SimRun& run, const SimDay& d);
+void run_closing_scenarios(SimRun& run);
