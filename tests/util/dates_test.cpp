@@ -122,13 +122,28 @@ TEST(Dates, MonthEndIsTheDayBeforeTheNextMonth) {
     const char* date;
   };
   const Case cases[] = {
-      {2024, 2, "2024-02-29"},  {2026, 2, "2026-02-28"},  {2026, 12, "2026-12-31"},
-      {1900, 2, "1900-02-28"},  {2000, 2, "2000-02-29"},  {2025, 0, "2024-12-31"},
-      {2025, 13, "2026-01-31"}, {2025, -1, "2024-11-30"}, {2025, 25, "2027-01-31"},
+      {2024, 2, "2024-02-29"}, {2026, 2, "2026-02-28"},    {2026, 12, "2026-12-31"},
+      {1900, 2, "1900-02-28"}, {2000, 2, "2000-02-29"},    {2025, 1, "2025-01-31"},
+      {2025, 4, "2025-04-30"}, {99999, 12, "99999-12-31"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(month_end_date(c.year, c.month), c.date) << c.year << "/" << c.month;
+    Result<std::string> d = month_end_date(c.year, c.month);
+    ASSERT_TRUE(d) << c.year << "/" << c.month << ": " << d.error();
+    EXPECT_EQ(*d, c.date) << c.year << "/" << c.month;
   }
+}
+
+// A period run typed with month 13 or 0 must say so rather than post in the neighbouring year.
+TEST(Dates, MonthEndRefusesAMonthOutsideTheYear) {
+  LangScope en(Lang::en);
+  for (int32_t month : {0, 13, -1, 25, INT32_MIN, INT32_MAX}) {
+    Result<std::string> d = month_end_date(2025, month);
+    ASSERT_FALSE(d) << month;
+    EXPECT_EQ(d.error(),
+              "Period " + std::to_string(month) + " is not valid: enter a month from 1 to 12");
+  }
+  LangScope it(Lang::it);
+  EXPECT_EQ(month_end_date(2025, 13).error(), "Periodo 13 non valido: indicare un mese da 1 a 12");
 }
 
 }  // namespace

@@ -66,6 +66,17 @@ std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State&
   return sum_exposures(state, [](std::string_view) { return true; });
 }
 
+double order_balance(const State& state, std::string_view order) {
+  double sum = 0.0;
+  for (const JDoc& d : state.journal) {
+    if (!d.ledger.empty()) continue;
+    for (const Line& l : d.lines) {
+      if (l.order == order) sum += l.amt;
+    }
+  }
+  return round_cents(sum);
+}
+
 std::string line_profit_center(const State& state, const Line& line) {
   if (!line.pc.empty()) return line.pc;
   if (!line.cc.empty()) {

@@ -28,6 +28,11 @@ CreditExposure credit_exposure(const State& state, std::string_view customer);
 // asking for each alone). A customer with nothing open is absent.
 std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state);
 
+// What an order holds: the sum of every line on it in the entries of every ledger (empty ledger),
+// all accounts, companies and years, rounded to cents. Costs raise it and credits (goods receipts,
+// settlements) lower it, so a settled order holds 0. One pass over the journal.
+double order_balance(const State& state, std::string_view order);
+
 // The line's profit center, else the one of its cost center, order, material or asset's cost
 // center, in that order, else "YB900". References that do not exist are passed over.
 std::string line_profit_center(const State& state, const Line& line);

@@ -49,8 +49,7 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!found) return Err(found.error());
   const Bp& bp = **found;
 
-  std::string tax_code = utf8_upper(json_text(params, "tax"));
-  if (tax_code.empty()) tax_code = side.default_tax;
+  const std::string tax_code = tax_param(params, side.default_tax);
   const double rate = tax_rate(tax_code);
   const std::string commit = json_text(params, "commit");
 

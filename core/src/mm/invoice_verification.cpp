@@ -81,8 +81,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   if (!supplier) return Err(supplier.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
-  std::string tax_code = utf8_upper(json_text(params, "tax"));
-  if (tax_code.empty()) tax_code = "V1";
+  const std::string tax_code = tax_param(params, "V1");
   const double rate = tax_rate(tax_code);
   const std::vector<json> inputs = lines_param(params, "items");
 

@@ -70,6 +70,10 @@ constexpr std::string_view kDlvIt = "Consegna {} non esiste";
 constexpr std::string_view kDlvEn = "Delivery {} does not exist";
 constexpr std::string_view kBillIt = "Fattura {} non esiste";
 constexpr std::string_view kBillEn = "Billing document {} does not exist";
+constexpr std::string_view kAssetIt = "Cespite {} non esiste";
+constexpr std::string_view kAssetEn = "Asset {} does not exist";
+constexpr std::string_view kAssetClassIt = "Classe cespite {} non esiste";
+constexpr std::string_view kAssetClassEn = "Asset class {} does not exist";
 }  // namespace
 
 const Company* find_company(const State& state, std::string_view code) {
@@ -232,6 +236,33 @@ const Asset* find_asset(const State& state, std::string_view id) {
 }
 Asset* find_asset(State& state, std::string_view id) {
   return mutable_of(find_asset(std::as_const(state), id));
+}
+Result<const Asset*> get_asset(const State& state, std::string_view id) {
+  return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
+}
+Result<Asset*> get_asset(State& state, std::string_view id) {
+  return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
+}
+
+const AssetClass* find_asset_class(const State& state, std::string_view id) {
+  return first_with_id(state.asset_classes, id);
+}
+Result<const AssetClass*> get_asset_class(const State& state, std::string_view id) {
+  return found_or(find_asset_class(state, id), kAssetClassIt, kAssetClassEn, id);
+}
+
+const Cycle* find_cycle(const State& state, std::string_view id) {
+  return first_with_id(state.cycles, id);
+}
+Cycle* find_cycle(State& state, std::string_view id) {
+  return mutable_of(find_cycle(std::as_const(state), id));
+}
+
+const Employee* find_employee(const State& state, std::string_view pernr) {
+  return first_of(state.employees, [&](const Employee& e) { return e.pernr == pernr; });
+}
+Employee* find_employee(State& state, std::string_view pernr) {
+  return mutable_of(find_employee(std::as_const(state), pernr));
 }
 
 const FundsCenter* find_funds_center(const State& state, std::string_view id) {

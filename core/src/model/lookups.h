@@ -81,6 +81,18 @@ OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 Asset* find_asset(State& state, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view id);
+Result<Asset*> get_asset(State& state, std::string_view id);
+Result<const Asset*> get_asset(const State& state, std::string_view id);
+const AssetClass* find_asset_class(const State& state, std::string_view id);
+Result<const AssetClass*> get_asset_class(const State& state, std::string_view id);
+
+Cycle* find_cycle(State& state, std::string_view id);
+const Cycle* find_cycle(const State& state, std::string_view id);
+
+// By personnel number.
+Employee* find_employee(State& state, std::string_view pernr);
+const Employee* find_employee(const State& state, std::string_view pernr);
+
 const FundsCenter* find_funds_center(const State& state, std::string_view id);
 
 FmCommit* find_commit(State& state, std::string_view id);

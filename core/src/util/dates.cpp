@@ -90,11 +90,14 @@ int64_t day_number(std::string_view date) {
   return days_from_civil(clamp64(p->year, kYearLimit), p->month, p->day);
 }
 
-std::string month_end_date(int32_t year, int32_t month) {
-  // The month after, as a year and a month 1..12, however far `month` lies outside them.
-  int64_t index = static_cast<int64_t>(year) * 12 + month;  // months since year 0, January = 0
-  int64_t next_year = index >= 0 ? index / 12 : -((-index + 11) / 12);
-  int64_t next_month = index - next_year * 12 + 1;
+Result<std::string> month_end_date(int32_t year, int32_t month) {
+  if (month < 1 || month > 12) {
+    return Err(fill(lang_text("Periodo {} non valido: indicare un mese da 1 a 12",
+                              "Period {} is not valid: enter a month from 1 to 12"),
+                    std::to_string(month)));
+  }
+  const int64_t next_year = month == 12 ? int64_t{year} + 1 : year;
+  const int64_t next_month = month == 12 ? 1 : month + 1;
   return date_text(civil_from_days(days_from_civil(next_year, next_month, 1) - 1));
 }
 

@@ -34,9 +34,10 @@ int32_t period_key(std::string_view date);
 // The date `days` later as YYYY-MM-DD; a text that is not a date counts as 1970-01-01, and a day
 // past the month's end rolls over (2025-02-30 is March 2).
 std::string add_days(std::string_view date, int64_t days);
-// The last day of the month: the day before the first day of the month after, so month 0 is the
-// December before and month 13 the January after.
-std::string month_end_date(int32_t year, int32_t month);
+// The last day of the month: the day before the first day of the month after. A month outside 1
+// to 12 is refused with a message: a period run given period 13 would otherwise post, without a
+// word, on the last day of January of the next year.
+Result<std::string> month_end_date(int32_t year, int32_t month);
 
 // Days since 1970-01-01 and back.
 int64_t days_from_civil(int64_t year, int64_t month, int64_t day);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "util/json_out.h"
 #include "util/lang.h"
@@ -136,6 +137,21 @@ int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t 
 
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date) {
   return whole_param(params, "year", year_of_date(implied_date));
+}
+
+Result<PeriodRun> period_run_param(const nlohmann::json& params, std::string_view today) {
+  PeriodRun run;
+  run.year = whole_param(params, "year", year_of_date(today));
+  run.period = whole_param(params, "period", date_month(today));
+  Result<std::string> end = month_end_date(run.year, run.period);
+  if (!end) return Err(end.error());
+  run.month_end = std::move(*end);
+  return run;
+}
+
+std::string tax_param(const nlohmann::json& params, std::string_view def) {
+  std::string code = utf8_upper(json_text(params, "tax"));
+  return code.empty() ? std::string(def) : code;
 }
 
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,

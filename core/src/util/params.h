@@ -41,6 +41,20 @@ Result<std::string> required_param(const nlohmann::json& params, std::string_vie
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
 int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
 
+// The month of a period run (depreciation, assessment, payroll): "year" and "period", each
+// defaulting, when missing or below 1, to the year and month of `today`, and the month's last
+// day, on which the run posts. A period outside 1 to 12 is refused (month_end_date's message).
+struct PeriodRun {
+  int32_t year = 0;
+  int32_t period = 0;
+  std::string month_end;
+};
+Result<PeriodRun> period_run_param(const nlohmann::json& params, std::string_view today);
+
+// The tax code "tax", upper-cased as the tax table writes its codes (v1 reads as V1), `def` when
+// the field is empty.
+std::string tax_param(const nlohmann::json& params, std::string_view def);
+
 // The fiscal year of a journal entry named by its number: the field "year", else the year of
 // `implied_date` (the posting date the caller works with, or today). Number ranges start again
 // every year, so a number alone can name an entry of each year; no lookup by number searches
