@@ -4,8 +4,12 @@
 // module's header here: this file is the only one that includes every module.
 #include "app/dispatch.h"
 
+#include "aa/assets.h"
+#include "aa/depreciation.h"
 #include "admin/reports.h"
 #include "admin/users.h"
+#include "co/assessment.h"
+#include "co/internal_orders.h"
 #include "co/plan_actual.h"
 #include "fi/balances.h"
 #include "fi/bank_statement.h"
@@ -25,6 +29,8 @@
 #include "fm/availability.h"
 #include "fm/budget.h"
 #include "fm/commitments.h"
+#include "hr/employees.h"
+#include "hr/payroll.h"
 #include "mm/goods_movements.h"
 #include "mm/invoice_verification.h"
 #include "mm/materials.h"
@@ -61,12 +67,12 @@ constexpr DispatchRow kDispatch[] = {
     {"UKM_BP", nullptr, tx_ukm_bp, ""},
     {"FF67", tx_ff67, nullptr, ""},
     {"FF7A", nullptr, nullptr, ""},                // reports: tx_ff7a
-    {"AS01", nullptr, nullptr, ""},                // aa: tx_as01
-    {"F-90", nullptr, nullptr, ""},                // aa: tx_f_90
-    {"ABZON", nullptr, nullptr, ""},               // aa: tx_f_90
-    {"AFAB", nullptr, nullptr, ""},                // aa: tx_afab
-    {"ABAON", nullptr, nullptr, "SALE"},           // aa: tx_abaon
-    {"ABAVN", nullptr, nullptr, "SCRAP"},          // aa: tx_abaon
+    {"AS01", tx_as01, nullptr, ""},
+    {"F-90", tx_f_90, nullptr, ""},
+    {"ABZON", tx_f_90, nullptr, ""},
+    {"AFAB", tx_afab, nullptr, ""},
+    {"ABAON", tx_abaon, nullptr, "SALE"},
+    {"ABAVN", tx_abaon, nullptr, "SCRAP"},
     {"AW01N", nullptr, nullptr, ""},               // reports: tx_aw01n
     {"AR02", nullptr, nullptr, ""},                // reports: tx_ar02
     {"OB52", tx_ob52, nullptr, ""},
@@ -77,12 +83,12 @@ constexpr DispatchRow kDispatch[] = {
     {"KP26", nullptr, nullptr, ""},                // co: tx_kp26
     {"KP06", nullptr, nullptr, ""},                // co: tx_kp06
     {"KB21N", nullptr, nullptr, ""},               // co: tx_kb21n
-    {"KSU1", nullptr, nullptr, ""},                // co: tx_ksu1
-    {"KSU5", nullptr, nullptr, ""},                // co: tx_ksu5
+    {"KSU1", tx_ksu1, nullptr, ""},
+    {"KSU5", tx_ksu5, nullptr, ""},
     {"KSB1", nullptr, nullptr, "CC"},              // reports: tx_ksb1
     {"S_ALR_87013611", nullptr, tx_s_alr_87013611, ""},
-    {"KO01", nullptr, nullptr, ""},                // co: tx_ko01
-    {"KO88", nullptr, nullptr, ""},                // co: tx_ko88
+    {"KO01", tx_ko01, nullptr, ""},
+    {"KO88", tx_ko88, nullptr, ""},
     {"KOB1", nullptr, nullptr, "ORD"},             // reports: tx_ksb1
     {"CK11N", nullptr, nullptr, ""},               // co: tx_ck11n
     {"KE30", nullptr, nullptr, ""},                // reports: tx_ke30
@@ -113,9 +119,9 @@ constexpr DispatchRow kDispatch[] = {
     {"FMX1", tx_fmx1, nullptr, "PREN"},
     {"FMZ1", tx_fmx1, nullptr, "IMP"},
     {"FMRP", nullptr, tx_fmrp, ""},
-    {"PA30", nullptr, nullptr, ""},                // hr: tx_pa30
-    {"PC00", nullptr, nullptr, ""},                // hr: tx_pc00
-    {"PA20", nullptr, nullptr, ""},                // hr: tx_pa20
+    {"PA30", tx_pa30, nullptr, ""},
+    {"PC00", tx_pc00, nullptr, ""},
+    {"PA20", nullptr, tx_pa20, ""},
     {"CXE", nullptr, tx_cxe, ""},
     {"SU01", tx_su01, nullptr, ""},
     {"PFCG", nullptr, tx_pfcg, ""},
