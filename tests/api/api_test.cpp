@@ -358,6 +358,42 @@ TEST_F(DispatchTest, ClosingAndFundsOverTheApi) {
   EXPECT_EQ(state.commits.front().consumed, 400);
 }
 
+TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
+  const TxStep steps[] = {
+      {"ASSET_ACC", "AS01", R"({"cls":"3200","cc":"10101102","desc":"Server","life_m":"36"})", "en",
+       "S", "Asset 100001-0 created", true},
+      {"ASSET_ACC", "ABZON", R"({"asset":"100001","amount":"3.600,00","pdate":"2025-01-10"})", "it",
+       "S", "Cespite 100001 acquisito: documento 200000001", true},
+      {"ASSET_ACC", "AFAB", R"({"period":2,"test":true})", "en", "I", "Test run: nothing posted",
+       true},
+      {"ASSET_ACC", "AFAB", R"({"period":2})", "it", "S",
+       "Ammortamenti registrati con documento 210000001", true},
+      {"ASSET_ACC", "AFAB", R"({"period":2})", "en", "I", "No depreciation to post (repeat run?)",
+       true},
+      {"ASSET_ACC", "AFAB", R"({"period":13})", "en", "E",
+       "Period 13 is not valid: enter a month from 1 to 12", false},
+      {"ASSET_ACC", "ABAVN", R"({"asset":"100001"})", "en", "S",
+       "Asset 100001 retired: document 200000002", true},
+      {"CONTROLLER", "KO01", R"({"text":"Fiera","settle_to":"10101202"})", "it", "S",
+       "Ordine interno 400001 creato e rilasciato", true},
+      {"CONTROLLER", "KO88", R"({"order":"400001"})", "en", "W", "No balance to settle", true},
+      {"CONTROLLER", "KSU5", R"({"cycle":"fac1010","period":3})", "it", "I",
+       "Nessun costo da ripartire", true},
+      {"HR", "PA30", R"({"name":"Anna Rossi","cc":"10101101","gross":"3.000,00"})", "en", "S",
+       "Hiring saved: personnel number 50000001", true},
+      {"HR", "PA20", "{}", "it", "I", "1 righe selezionate", false},
+      {"HR", "PC00", R"({"period":3})", "it", "S",
+       "Payroll eseguito per 1 dipendenti, registrato con documento 230000001", true},
+      {"HR", "PC00", R"({"period":3})", "en", "E", "Payroll 3/2025 already run and posted", false},
+  };
+  // A run that changed nothing is still a run the activity log records.
+  run_steps(steps);
+  // 3,600.00 over 36 months, January and February: 200.00 depreciated before the scrapping.
+  EXPECT_EQ(state.assets.front().accum, 200);
+  EXPECT_TRUE(state.assets.front().retired);
+  EXPECT_EQ(state.payrolls.size(), 1u);
+}
+
 TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
   Response r = call("GET", "/api/export", as("ADMIN"));
   ASSERT_EQ(r.status, 200) << r.body;
