@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "model/state.h"
+#include "util/format.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -92,6 +95,57 @@ TEST(Funds, FiguresOfEveryBudgetedPairAtOnce) {
   EXPECT_DOUBLE_EQ(exp.available, 750);
   EXPECT_DOUBLE_EQ(f.at({"FC02", "EXP"}).budget, 100.01);
   EXPECT_TRUE(budget_figures(st, 2023).empty());
+}
+
+// A client's summed actuals belong to it alone: a second client built in the very same place,
+// with a journal buffer of the same size and the same last entry, must not reuse the first one's.
+TEST(Funds, ClientInThePlaceOfAnotherHasItsOwnActuals) {
+  std::optional<State> slot;
+  auto build = [&](JDoc first) {
+    slot.emplace();
+    slot->budget = {FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 1000}};
+    slot->journal.reserve(2);
+    slot->journal.push_back(std::move(first));
+    slot->journal.push_back(posting(2025, "", 10));
+    index_funds_actuals(*slot);
+  };
+  build(posting(2025, "", 30));
+  EXPECT_DOUBLE_EQ(budget_available(*slot, "FC01", "EXP", 2025), 960);
+  const State* first_place = &*slot;
+  build(posting(2024, "", 30));
+  ASSERT_EQ(&*slot, first_place);
+  EXPECT_DOUBLE_EQ(budget_available(*slot, "FC01", "EXP", 2025), 990);
+}
+
+// The index kept while posting, one left behind by entries appended without it, and none at all
+// (a loaded client) give the same actuals, for a copy as for the original.
+TEST(Funds, SummedActualsEqualAScanOfTheJournal) {
+  State st;
+  st.budget = {FmBudget{.fc = "FC01", .ci = "EXP", .year = 2025, .amt = 100000}};
+  for (int i = 0; i < 50; ++i) {
+    st.journal.push_back(posting(2025 - i % 2, i % 7 ? "" : "0L", 0.01 * (i * 37 % 101)));
+    if (i % 5) index_funds_actuals(st);  // every fifth entry is left for the next one to sum
+  }
+  State plain = st;
+  plain.funds_actuals = FundsActuals{};
+  for (int32_t year : {2024, 2025, 2026}) {
+    double expected = budget_available(plain, "FC01", "EXP", year);
+    EXPECT_EQ(budget_available(st, "FC01", "EXP", year), expected) << year;
+    State copy = st;
+    copy.journal.push_back(posting(year, "", 1));
+    EXPECT_DOUBLE_EQ(budget_available(copy, "FC01", "EXP", year), round_cents(expected - 1))
+        << year;
+    EXPECT_EQ(budget_available(st, "FC01", "EXP", year), expected) << year;
+  }
+  // A journal cut back below what was summed is summed afresh.
+  st.journal.resize(3);
+  plain.journal.resize(3);
+  EXPECT_EQ(budget_available(st, "FC01", "EXP", 2025),
+            budget_available(plain, "FC01", "EXP", 2025));
+  index_funds_actuals(st);
+  EXPECT_EQ(st.funds_actuals.entries, 3u);
+  EXPECT_EQ(budget_available(st, "FC01", "EXP", 2025),
+            budget_available(plain, "FC01", "EXP", 2025));
 }
 
 }  // namespace

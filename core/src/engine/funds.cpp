@@ -3,10 +3,7 @@
 #include "engine/funds.h"
 
 #include <algorithm>
-#include <compare>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "model/state.h"
 #include "util/format.h"
@@ -17,57 +14,26 @@ double commit_open_amount(const FmCommit& c) {
 }
 
 namespace {
-// The actuals of every (fc, ci, year) in the journal, summed in journal order, so that a posting
-// in a company with funds management does not rescan the whole journal: the simulation posts
-// months of entries into one State. The memo remembers which State and journal buffer it summed
-// and the relevant content of the last entry it took; anything else (a copy, a reallocated or
-// rewritten journal) starts it afresh. Posted entries never change their amounts, funds fields,
-// year or ledger, so the entries before the last one need no check. Sums are added in the same
-// order as a full scan would add them, so the result is bit for bit the same.
-struct PairKey {
-  std::string fc;
-  std::string ci;
-  int32_t year = 0;
-  auto operator<=>(const PairKey&) const = default;
-};
 
-struct LineMark {
-  std::string fc;
-  std::string ci;
-  double amt = 0.0;
-  bool operator==(const LineMark&) const = default;
-};
+// Whether an entry's lines count as actuals at all: only entries posted to all ledgers do.
+bool counts_as_actual(const JDoc& d) { return d.ledger.empty(); }
 
-struct EntryMark {
-  std::string company;
-  std::string doc;
-  int32_t year = 0;
-  std::string ledger;
-  std::vector<LineMark> lines;
-  bool operator==(const EntryMark&) const = default;
-};
-
-EntryMark mark_of(const JDoc& d) {
-  EntryMark m{d.company, d.doc, d.year, d.ledger, {}};
-  m.lines.reserve(d.lines.size());
-  for (const Line& l : d.lines) m.lines.push_back({l.fc, l.ci, l.amt});
-  return m;
-}
-
-struct ActualsMemo {
-  const State* state = nullptr;
-  const JDoc* data = nullptr;
-  size_t size = 0;
-  EntryMark last;
-  std::map<PairKey, double> sums;
-};
-
-thread_local ActualsMemo t_memo;
-
-double scan_actuals(const State& state, std::string_view fc, std::string_view ci, int32_t year) {
+double actual_of(const State& state, std::string_view fc, std::string_view ci, int32_t year) {
+  const FundsActuals& index = state.funds_actuals;
+  const auto& journal = state.journal;
   double actual = 0.0;
-  for (const JDoc& d : state.journal) {
-    if (d.year != year || !d.ledger.empty()) continue;
+  size_t from = 0;
+  // The index holds only pairs that name both fields, and only while it covers a prefix of the
+  // journal; the entries after that prefix are added in journal order, as a full scan adds them,
+  // so the sum is bit for bit the one a scan gives.
+  if (!fc.empty() && !ci.empty() && index.entries <= journal.size()) {
+    auto it = index.sums.find(FundsKey{std::string(fc), std::string(ci), year});
+    if (it != index.sums.end()) actual = it->second;
+    from = index.entries;
+  }
+  for (size_t i = from; i < journal.size(); ++i) {
+    const JDoc& d = journal[i];
+    if (d.year != year || !counts_as_actual(d)) continue;
     for (const Line& l : d.lines) {
       if (l.fc == fc && l.ci == ci) actual += l.amt;
     }
@@ -75,29 +41,23 @@ double scan_actuals(const State& state, std::string_view fc, std::string_view ci
   return actual;
 }
 
-double memo_actuals(const State& state, std::string_view fc, std::string_view ci, int32_t year) {
-  ActualsMemo& m = t_memo;
+}  // namespace
+
+void index_funds_actuals(State& state) {
+  FundsActuals& index = state.funds_actuals;
   const auto& journal = state.journal;
-  bool valid = m.state == &state && m.data == journal.data() && journal.size() >= m.size &&
-               (m.size == 0 || mark_of(journal[m.size - 1]) == m.last);
-  if (!valid) {
-    m.sums.clear();
-    m.size = 0;
-  }
-  for (size_t i = m.size; i < journal.size(); ++i) {
+  if (index.entries > journal.size()) index = FundsActuals{};
+  for (size_t i = index.entries; i < journal.size(); ++i) {
     const JDoc& d = journal[i];
-    if (!d.ledger.empty()) continue;
+    if (!counts_as_actual(d)) continue;
     for (const Line& l : d.lines) {
-      if (!l.fc.empty() && !l.ci.empty()) m.sums[PairKey{l.fc, l.ci, d.year}] += l.amt;
+      if (!l.fc.empty() && !l.ci.empty()) index.sums[FundsKey{l.fc, l.ci, d.year}] += l.amt;
     }
   }
-  if (m.size != journal.size() && !journal.empty()) m.last = mark_of(journal.back());
-  m.state = &state;
-  m.data = journal.data();
-  m.size = journal.size();
-  auto it = m.sums.find(PairKey{std::string(fc), std::string(ci), year});
-  return it == m.sums.end() ? 0.0 : it->second;
+  index.entries = journal.size();
 }
+
+namespace {
 
 // The one rounding of the rule: each sum in cents, then their difference.
 FundsFigures figures_of(double budget, double committed, double actual) {
@@ -105,6 +65,7 @@ FundsFigures figures_of(double budget, double committed, double actual) {
   f.available = round_cents(f.budget - f.committed - f.actual);
   return f;
 }
+
 }  // namespace
 
 double budget_available(const State& state, std::string_view fc, std::string_view ci,
@@ -117,9 +78,7 @@ double budget_available(const State& state, std::string_view fc, std::string_vie
   for (const FmCommit& c : state.commits) {
     if (c.fc == fc && c.ci == ci && c.year == year) committed += commit_open_amount(c);
   }
-  // Lines without funds fields are not indexed; an empty pair is rare and summed directly.
-  double actual = fc.empty() || ci.empty() ? scan_actuals(state, fc, ci, year)
-                                           : memo_actuals(state, fc, ci, year);
+  double actual = actual_of(state, fc, ci, year);
   return figures_of(budget, committed, actual).available;
 }
 
@@ -138,7 +97,7 @@ std::map<FundsPair, FundsFigures> budget_figures(const State& state, int32_t yea
     if (FundsFigures* f = pair_of(c.fc, c.ci)) f->committed += commit_open_amount(c);
   }
   for (const JDoc& d : state.journal) {
-    if (d.year != year || !d.ledger.empty()) continue;
+    if (d.year != year || !counts_as_actual(d)) continue;
     for (const Line& l : d.lines) {
       if (FundsFigures* f = pair_of(l.fc, l.ci)) f->actual += l.amt;
     }

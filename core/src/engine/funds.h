@@ -19,6 +19,7 @@ double commit_open_amount(const FmCommit& c);
 // Budget - open commitments - actuals of the pair in the year, each sum rounded to cents and the
 // result again. Actuals are the journal lines of entries posted to all ledgers (ledger ""), of
 // every sign, so a reversal cancels its original.
+// Reads `state` only, so any number of threads may ask of one shared client at once.
 double budget_available(const State& state, std::string_view fc, std::string_view ci, int32_t year);
 
 // The terms of that computation for one pair and year, each in cents.
@@ -34,3 +35,10 @@ using FundsPair = std::pair<std::string, std::string>;  // funds center, commitm
 // and then commitment item. Each list is read once, so a report over all pairs costs one pass
 // over the journal; every figure equals what budget_available computes for its pair.
 std::map<FundsPair, FundsFigures> budget_figures(const State& state, int32_t year);
+
+// Adds the journal entries appended since the last call to `state.funds_actuals` (all of them
+// after a load, or when the journal has become shorter than what was summed). The posting engine
+// calls it after every append, so a long run sums each entry once. Posted entries never change
+// their amounts, funds fields, year or ledger afterwards; that is what lets a summed entry stay
+// summed.
+void index_funds_actuals(State& state);

@@ -279,6 +279,7 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
   std::string doc = e.doc;
   state.journal.push_back(std::move(e));
+  index_funds_actuals(state);
   return doc;
 }
 

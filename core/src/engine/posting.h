@@ -9,8 +9,8 @@
 // consumption of commitments), and nothing after that can fail.
 //
 // Every lookup it makes is over master data or, for the availability control of a company with
-// funds management, the actuals of the journal, which funds.cpp keeps summed as the journal
-// grows; none is quadratic in the size of the journal.
+// funds management, the actuals of the journal, which the State keeps summed as the journal
+// grows (engine/funds.h); none is quadratic in the size of the journal.
 #pragma once
 
 #include <cstdint>

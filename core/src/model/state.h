@@ -5,6 +5,8 @@
 // and the reader, so members and `fields` change together.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +17,26 @@
 #include "model/journal.h"
 #include "model/logistics.h"
 #include "model/records.h"
+
+// The journal's actuals per funds center, commitment item and fiscal year: the lines of entries
+// posted to all ledgers (ledger "") that name both, summed in journal order over the first
+// `entries` entries. The posting engine extends it as it appends (engine/funds.h), so the
+// availability control of a long simulation never rescans the journal; readers add whatever
+// entries it does not cover yet, so a State built or loaded without it still answers correctly.
+// It is derived from the journal and not part of the client file.
+struct FundsKey {
+  std::string fc;
+  std::string ci;
+  int32_t year = 0;
+  auto operator<=>(const FundsKey&) const = default;
+};
+
+struct FundsActuals {
+  std::map<FundsKey, double> sums;
+  size_t entries = 0;
+  // Two States with equal journals are equal, whatever either has summed so far.
+  bool operator==(const FundsActuals&) const { return true; }
+};
 
 struct State {
   uint32_t version = 0;
@@ -58,7 +80,8 @@ struct State {
   // file needs.
   std::map<std::string, uint64_t> numbers;
   std::string csrf;
-  std::vector<LogEntry> log;  // oldest first, at most 400 entries
+  std::vector<LogEntry> log;   // oldest first, at most 400 entries
+  FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
 
   static constexpr std::string_view kName = "State";
   template <class S, class V>
