@@ -1,6 +1,14 @@
 // The operating-system layer. Everything the system asks of the operating system goes through
-// these few functions, so that nothing else includes an OS header and a second implementation
-// (Windows) can sit beside the POSIX one.
+// one table of functions, `Os`, so that nothing else includes an OS header, a second
+// implementation (Windows) can sit beside the POSIX one, and tests can put a table of their own
+// in its place: platform/faults.h makes writes fail or fall short, the disk fill up, a flush or a
+// rename fail, and the clock stand still.
+//
+// The table holds the smallest steps the callers' logic is built from (open, write, flush, close,
+// rename), so that the logic above them, the durable write included, is the same code whichever
+// table runs it. A call through the table is one indirect call per operation, never per byte.
+// The free functions below are what the rest of the system calls; they go through the table in
+// use.
 //
 // Failures come back as false (or a status) with the system's error text, never as exceptions;
 // the callers decide what a failure means.
@@ -13,74 +21,13 @@
 
 namespace platform {
 
-// Whole seconds since 1970-01-01T00:00:00 UTC.
-int64_t now_unix_seconds();
-
-// Fills `buf` from the operating system's secure random source; false when it cannot.
-bool secure_random(void* buf, size_t len);
-
-// The folder holding the running executable, without a trailing separator; "." when unknown.
-std::string executable_dir();
-// The running executable's full path; empty when it cannot be told.
-std::string executable_path();
-
-// The system's description of the last failed call on this thread.
-std::string last_error_text();
-
-void sleep_ms(unsigned ms);
-
-// A write to a pipe or socket whose reader has gone fails with an error instead of ending the
-// process (a console piped into a program that quit, a TLS peer that hung up).
-void ignore_broken_pipes();
-
-// An environment variable; false when it is not set.
-bool get_env(const char* name, std::string* value);
-
-// The suffix of executable file names ("" here, ".exe" on Windows).
-const char* exe_suffix();
-
-// ---- Sockets. A handle is an opaque number; kNoSocket is none.
+// An opaque socket handle; kNoSocket is none.
 using Socket = intptr_t;
 inline constexpr Socket kNoSocket = -1;
+// An opaque handle of a file open for writing.
+using File = intptr_t;
 
-// Binds 127.0.0.1:`port` and listens. With `port` 0 the system picks one; `bound_port` tells
-// which. Address reuse is on, so a restart is not refused while old connections linger.
-bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
-                     std::string* error);
-// Waits for the next connection; false on an error (the caller just tries again).
-bool accept_connection(Socket listener, Socket* conn);
-// A receive or a send that waits longer than this for the peer fails.
-void set_io_timeout(Socket s, unsigned seconds);
-// Bytes received (> 0), 0 at the end of the stream, -1 on an error or a time-out. Interrupted
-// calls are repeated.
-long receive_some(Socket s, char* buf, size_t len);
-// Sends every byte; false when the peer has gone. Never raises SIGPIPE.
-bool send_all(Socket s, const char* data, size_t len);
-// Ends both directions of a connection, so that a thread waiting to receive on it returns at
-// once; the handle stays valid until close_socket.
-void shutdown_socket(Socket s);
-void close_socket(Socket s);
-
-// ---- Files. Paths are UTF-8 texts with "/" separators.
 enum class ReadStatus { ok, not_found, error };
-ReadStatus read_file(const std::string& path, std::string* content, std::string* error);
-// Writes `data` to `tmp_path`, flushes it to the disk, renames it over `path` and flushes the
-// folder, so that `path` holds either its old bytes or the new ones after a crash.
-bool write_file_durable(const std::string& path, const std::string& tmp_path,
-                        const std::string& data, std::string* error);
-bool remove_file(const std::string& path, std::string* error);
-bool rename_file(const std::string& from, const std::string& to, std::string* error);
-// Anything at all under that name (a file, a folder, a broken link).
-bool path_exists(const std::string& path);
-// Creates the folder and every missing parent.
-bool create_dirs(const std::string& path, std::string* error);
-// The names in a folder (without "." and ".."); false when it cannot be listed.
-bool list_dir(const std::string& path, std::vector<std::string>* names, std::string* error);
-
-// ---- Processes, always started from an argument list, never through a shell.
-// Starts `program` (searched on the PATH when it has no "/") and does not wait for it.
-bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
-                    std::string* error);
 
 struct ProcessOutput {
   bool started = false;
@@ -88,16 +35,162 @@ struct ProcessOutput {
   std::string out, err;
   std::string error;  // why it could not be started
 };
-// Runs `program` to its end with its standard output and standard error captured.
-ProcessOutput run_process(const std::string& program, const std::vector<std::string>& args);
 
+// Every operating-system call of the program. Paths are UTF-8 texts with "/" separators; an
+// `error` argument may be null when the caller does not want the text.
+struct Os {
+  // ---- Clock, randomness, the process.
+  int64_t (*now_unix_seconds)();
+  void (*sleep_ms)(unsigned ms);
+  bool (*secure_random)(void* buf, size_t len);
+  std::string (*executable_path)();
+  std::string (*last_error_text)();
+  void (*ignore_broken_pipes)();
+  bool (*get_env)(const char* name, std::string* value);
+  std::vector<std::string> (*process_args)();
+
+  // ---- Sockets.
+  bool (*listen_loopback)(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
+                          std::string* error);
+  bool (*accept_connection)(Socket listener, Socket* conn);
+  void (*set_io_timeout)(Socket s, unsigned seconds);
+  long (*receive_some)(Socket s, char* buf, size_t len);
+  // Bytes sent (> 0, possibly fewer than `len`), or -1 when the peer has gone.
+  long (*send_some)(Socket s, const char* data, size_t len);
+  // Ends both directions of a connection, so that a thread waiting to receive on it returns at
+  // once; the handle stays valid until close_socket.
+  void (*shutdown_socket)(Socket s);
+  void (*close_socket)(Socket s);
+
+  // ---- Files.
+  ReadStatus (*read_file)(const std::string& path, std::string* content, std::string* error);
+  // Creates the file or empties it.
+  bool (*open_for_write)(const std::string& path, File* file, std::string* error);
+  // Bytes written (> 0, possibly fewer than `len`), or -1.
+  long (*write_some)(File file, const char* data, size_t len, std::string* error);
+  // Flushes the file's bytes to the disk.
+  bool (*sync_file)(File file, std::string* error);
+  bool (*close_file)(File file, std::string* error);
+  // Flushes the folder's entries (a rename in it) to the disk.
+  bool (*sync_dir)(const std::string& path, std::string* error);
+  bool (*remove_file)(const std::string& path, std::string* error);
+  bool (*rename_file)(const std::string& from, const std::string& to, std::string* error);
+  bool (*path_exists)(const std::string& path);
+  bool (*create_dirs)(const std::string& path, std::string* error);
+  bool (*list_dir)(const std::string& path, std::vector<std::string>* names, std::string* error);
+  bool (*make_executable)(const std::string& path, std::string* error);
+
+  // ---- Processes, always started from an argument list, never through a shell.
+  bool (*spawn_detached)(const std::string& program, const std::vector<std::string>& args,
+                         std::string* error);
+  ProcessOutput (*run_process)(const std::string& program, const std::vector<std::string>& args);
+  void (*open_browser)(const std::string& url);
+};
+
+// The operating system's own table (POSIX here).
+const Os& native_os();
+// The table in use: the native one unless a test has put another in its place.
+const Os& os();
+// Puts `table` in use (nullptr: the native one) and gives the one it replaces. Only while no
+// other thread uses the layer: a test sets it up before it starts the code under test.
+const Os* use_os(const Os* table);
+
+// ---- Clock, randomness, the process.
+
+// Whole seconds since 1970-01-01T00:00:00 UTC.
+inline int64_t now_unix_seconds() { return os().now_unix_seconds(); }
+inline void sleep_ms(unsigned ms) { os().sleep_ms(ms); }
+// Fills `buf` from the operating system's secure random source; false when it cannot.
+inline bool secure_random(void* buf, size_t len) { return os().secure_random(buf, len); }
+// The running executable's full path; empty when it cannot be told.
+inline std::string executable_path() { return os().executable_path(); }
+// The folder holding the running executable, without a trailing separator; "." when unknown.
+std::string executable_dir();
+// The system's description of the last failed call on this thread.
+inline std::string last_error_text() { return os().last_error_text(); }
+// A write to a pipe or socket whose reader has gone fails with an error instead of ending the
+// process (a console piped into a program that quit, a TLS peer that hung up).
+inline void ignore_broken_pipes() { os().ignore_broken_pipes(); }
+// An environment variable; false when it is not set.
+inline bool get_env(const char* name, std::string* value) { return os().get_env(name, value); }
 // The arguments the running process was started with, without the program's own name.
-std::vector<std::string> process_args();
+inline std::vector<std::string> process_args() { return os().process_args(); }
+// The suffix of executable file names ("" here, ".exe" on Windows).
+const char* exe_suffix();
 
+// ---- Sockets.
+
+// Binds 127.0.0.1:`port` and listens. With `port` 0 the system picks one; `bound_port` tells
+// which. Address reuse is on, so a restart is not refused while old connections linger.
+inline bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
+                            std::string* error) {
+  return os().listen_loopback(port, backlog, listener, bound_port, error);
+}
+// Waits for the next connection; false on an error (the caller just tries again).
+inline bool accept_connection(Socket listener, Socket* conn) {
+  return os().accept_connection(listener, conn);
+}
+// A receive or a send that waits longer than this for the peer fails.
+inline void set_io_timeout(Socket s, unsigned seconds) { os().set_io_timeout(s, seconds); }
+// Bytes received (> 0), 0 at the end of the stream, -1 on an error or a time-out. Interrupted
+// calls are repeated.
+inline long receive_some(Socket s, char* buf, size_t len) { return os().receive_some(s, buf, len); }
+// Sends every byte, however few each send takes; false when the peer has gone. Never raises
+// SIGPIPE.
+bool send_all(Socket s, const char* data, size_t len);
+inline void shutdown_socket(Socket s) { os().shutdown_socket(s); }
+inline void close_socket(Socket s) { os().close_socket(s); }
+
+// ---- Files.
+
+inline ReadStatus read_file(const std::string& path, std::string* content, std::string* error) {
+  return os().read_file(path, content, error);
+}
+// Writes `data` to `tmp_path`, flushes it to the disk, renames it over `path` and flushes the
+// folder, so that `path` holds either its old bytes or the new ones after a crash.
+//   done                the new bytes are in `path` and on the disk;
+//   failed              a step up to the rename failed: `path` is untouched and the temporary
+//                       file is gone;
+//   folder_not_flushed  the rename is done, so `path` holds the new bytes and the old ones are
+//                       gone, but the folder's flush failed: a power cut could still bring the
+//                       old bytes back.
+// `error` tells what failed in the last two cases.
+enum class DurableWrite { done, failed, folder_not_flushed };
+DurableWrite write_file_durable(const std::string& path, const std::string& tmp_path,
+                                const std::string& data, std::string* error);
+inline bool remove_file(const std::string& path, std::string* error) {
+  return os().remove_file(path, error);
+}
+inline bool rename_file(const std::string& from, const std::string& to, std::string* error) {
+  return os().rename_file(from, to, error);
+}
+// Anything at all under that name (a file, a folder, a broken link).
+inline bool path_exists(const std::string& path) { return os().path_exists(path); }
+// Creates the folder and every missing parent.
+inline bool create_dirs(const std::string& path, std::string* error) {
+  return os().create_dirs(path, error);
+}
+// The names in a folder (without "." and ".."); false when it cannot be listed.
+inline bool list_dir(const std::string& path, std::vector<std::string>* names, std::string* error) {
+  return os().list_dir(path, names, error);
+}
 // Lets everyone read and run the file and its owner write it (0755).
-bool make_executable(const std::string& path, std::string* error);
+inline bool make_executable(const std::string& path, std::string* error) {
+  return os().make_executable(path, error);
+}
 
+// ---- Processes.
+
+// Starts `program` (searched on the PATH when it has no "/") and does not wait for it.
+inline bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
+                           std::string* error) {
+  return os().spawn_detached(program, args, error);
+}
+// Runs `program` to its end with its standard output and standard error captured.
+inline ProcessOutput run_process(const std::string& program, const std::vector<std::string>& args) {
+  return os().run_process(program, args);
+}
 // Opens an address with the desktop's default browser; a failure is ignored.
-void open_browser(const std::string& url);
+inline void open_browser(const std::string& url) { os().open_browser(url); }
 
 }  // namespace platform

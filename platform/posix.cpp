@@ -1,4 +1,5 @@
-// The POSIX (Linux) implementation of the operating-system layer.
+// The POSIX (Linux) table of the operating-system layer: each entry is the plain system call or a
+// short loop around it (interrupted calls repeated), nothing the layer's callers decide.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,7 +25,7 @@
 extern char** environ;
 
 namespace platform {
-
+namespace native {
 namespace {
 
 std::string errno_text(int e) {
@@ -84,8 +85,6 @@ void reap_later(pid_t pid) {
   }).detach();
 }
 
-}  // namespace
-
 int64_t now_unix_seconds() {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -113,13 +112,6 @@ std::string executable_path() {
   return std::string(path, static_cast<size_t>(n));
 }
 
-std::string executable_dir() {
-  std::string s = executable_path();
-  if (s.empty()) return ".";
-  size_t slash = s.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : s.substr(0, slash));
-}
-
 std::string last_error_text() { return errno_text(errno); }
 
 void sleep_ms(unsigned ms) {
@@ -138,8 +130,6 @@ bool get_env(const char* name, std::string* value) {
   *value = v;
   return true;
 }
-
-const char* exe_suffix() { return ""; }
 
 bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
                      std::string* error) {
@@ -190,17 +180,12 @@ long receive_some(Socket s, char* buf, size_t len) {
   }
 }
 
-bool send_all(Socket s, const char* data, size_t len) {
-  while (len > 0) {
+long send_some(Socket s, const char* data, size_t len) {
+  while (true) {
     ssize_t n = send(static_cast<int>(s), data, len, MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    len -= static_cast<size_t>(n);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
   }
-  return true;
 }
 
 void shutdown_socket(Socket s) {
@@ -239,37 +224,35 @@ ReadStatus read_file(const std::string& path, std::string* content, std::string*
   return ReadStatus::ok;
 }
 
-bool write_file_durable(const std::string& path, const std::string& tmp_path,
-                        const std::string& data, std::string* error) {
-  int fd = open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool open_for_write(const std::string& path, File* file, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(error, errno);
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      close(fd);
-      return fail(error, e);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  *file = fd;
+  return true;
+}
+
+long write_some(File file, const char* data, size_t len, std::string* error) {
+  while (true) {
+    ssize_t n = write(static_cast<int>(file), data, len);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return fail(error, errno), -1;
   }
-  if (fsync(fd) < 0) {
-    int e = errno;
-    close(fd);
-    return fail(error, e);
-  }
-  if (close(fd) < 0) return fail(error, errno);
-  if (rename(tmp_path.c_str(), path.c_str()) < 0) return fail(error, errno);
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return fail(error, errno);
-  bool ok = fsync(dfd) == 0;
+}
+
+bool sync_file(File file, std::string* error) {
+  return fsync(static_cast<int>(file)) == 0 || fail(error, errno);
+}
+
+bool close_file(File file, std::string* error) {
+  return close(static_cast<int>(file)) == 0 || fail(error, errno);
+}
+
+bool sync_dir(const std::string& path, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(error, errno);
+  bool ok = fsync(fd) == 0;
   int e = errno;
-  close(dfd);
+  close(fd);
   return ok || fail(error, e);
 }
 
@@ -408,6 +391,25 @@ void open_browser(const std::string& url) {
   posix_spawn_file_actions_addopen(&fa.fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
   if (spawn("xdg-open", {url}, &fa, &pid) == 0) reap_later(pid);
+}
+
+}  // namespace
+}  // namespace native
+
+const Os& native_os() {
+  static const Os table = {
+      native::now_unix_seconds,  native::sleep_ms,        native::secure_random,
+      native::executable_path,   native::last_error_text, native::ignore_broken_pipes,
+      native::get_env,           native::process_args,    native::listen_loopback,
+      native::accept_connection, native::set_io_timeout,  native::receive_some,
+      native::send_some,         native::shutdown_socket, native::close_socket,
+      native::read_file,         native::open_for_write,  native::write_some,
+      native::sync_file,         native::close_file,      native::sync_dir,
+      native::remove_file,       native::rename_file,     native::path_exists,
+      native::create_dirs,       native::list_dir,        native::make_executable,
+      native::spawn_detached,    native::run_process,     native::open_browser,
+  };
+  return table;
 }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ void write_client_file(AppCtx& ctx, const State& s) {
   auto path = client_path(ctx.data_dir, s.client);
   if (!path) return;
   std::string error;
-  if (!platform::write_file_durable(*path, tmp_path_of(*path), write_state_json(s), &error))
+  if (platform::write_file_durable(*path, tmp_path_of(*path), write_state_json(s), &error) !=
+      platform::DurableWrite::done)
     std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", s.client.c_str(),
                  error.c_str());
 }
@@ -153,7 +154,8 @@ std::optional<std::string> data_folder_problem(const std::string& data_dir) {
   }
   // A folder can be listed and still refuse new files (read-only, full, another owner's).
   std::string probe = data_dir + "/.zelbo-probe";
-  if (!platform::write_file_durable(probe, probe + ".tmp", "ok", &error)) {
+  if (platform::write_file_durable(probe, probe + ".tmp", "ok", &error) ==
+      platform::DurableWrite::failed) {
     platform::remove_file(probe + ".tmp", nullptr);
     return fill(
         "nella cartella dei dati {} non si può scrivere ({}) / the data folder {} cannot "

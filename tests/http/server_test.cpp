@@ -222,22 +222,6 @@ TEST_F(Running, MalformedInputEndsTheConnectionOrIsAnswered) {
   expect_still_answering();
 }
 
-TEST_F(Running, StalledConnectionIsDroppedAfterItsIdleLimit) {
-  int fd = harness::connect_to(port);
-  ASSERT_GE(fd, 0);
-  harness::send_text(fd, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n");
-  auto start = std::chrono::steady_clock::now();
-  // Meanwhile everyone else is served.
-  expect_still_answering();
-  Reply r = harness::parse_reply(harness::read_all(fd, 45s));
-  auto waited = std::chrono::steady_clock::now() - start;
-  close(fd);
-  EXPECT_TRUE(r.closed_without_reply);
-  EXPECT_GE(waited, 25s);
-  EXPECT_LT(waited, 40s);
-  expect_still_answering();
-}
-
 TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
   TempDir dir;
   std::string file = (dir.path / "data" / "client-100.json").string();

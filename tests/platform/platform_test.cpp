@@ -16,7 +16,9 @@ TEST(PlatformFiles, DurableWriteReplacesTheFileAndLeavesNoTemporary) {
   TempDir dir;
   std::string path = dir.file("c.json"), tmp = dir.file("c.tmp"), error;
   spill(path, "old");
-  ASSERT_TRUE(platform::write_file_durable(path, tmp, "new bytes", &error)) << error;
+  ASSERT_EQ(platform::write_file_durable(path, tmp, "new bytes", &error),
+            platform::DurableWrite::done)
+      << error;
   EXPECT_EQ(slurp(path), "new bytes");
   EXPECT_FALSE(std::filesystem::exists(tmp));
 
@@ -29,8 +31,9 @@ TEST(PlatformFiles, DurableWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(error.empty());
 
   error.clear();
-  EXPECT_FALSE(
-      platform::write_file_durable(dir.file("no/such/x"), dir.file("no/such/x.tmp"), "x", &error));
+  EXPECT_EQ(
+      platform::write_file_durable(dir.file("no/such/x"), dir.file("no/such/x.tmp"), "x", &error),
+      platform::DurableWrite::failed);
   EXPECT_FALSE(error.empty());
 }
 

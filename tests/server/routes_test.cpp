@@ -1,10 +1,13 @@
 // The routes that the connection answers itself, driven in-process on a real data folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "http/auth.h"
+#include "http/harness.h"
 #include "model/writer.h"
 #include "server/assets.h"
 #include "server/connection.h"
@@ -403,6 +406,42 @@ TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
     EXPECT_EQ(r.body, "not found");
     EXPECT_TRUE(r.headers.empty());
   }
+}
+
+// The request's time limit is the context's, so a stalled peer is shown dropped in a second,
+// while a connection beside it is answered.
+TEST(Connection, StalledPeerIsDroppedAfterTheTimeLimitWhileOthersAreServed) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  auto ctx = make_app_ctx(dir.str(), "");
+  ctx->request_seconds = 1;
+  platform::Socket listener;
+  uint16_t port = 0;
+  std::string error;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &listener, &port, &error)) << error;
+  auto serve_one = [&] {
+    platform::Socket conn;
+    if (platform::accept_connection(listener, &conn)) handle_connection(ctx, conn, port);
+  };
+
+  int stalled = harness::connect_to(port);
+  ASSERT_GE(stalled, 0);
+  std::thread first(serve_one);
+  harness::send_text(stalled, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n");
+  auto start = std::chrono::steady_clock::now();
+  std::thread second(serve_one);
+  harness::Reply other = harness::request(port, "GET", "/api/clients");
+  EXPECT_EQ(other.status, 200) << other.raw;
+
+  harness::Reply dropped = harness::parse_reply(harness::read_all(stalled, 10s));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(dropped.closed_without_reply) << dropped.raw;
+  EXPECT_GE(waited, 900ms);
+  EXPECT_LT(waited, 5s);
+  first.join();
+  second.join();
+  close(stalled);
+  platform::close_socket(listener);
 }
 
 }  // namespace

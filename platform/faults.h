@@ -1,0 +1,58 @@
+// The fault-injecting table of the operating-system layer, for tests. While a `FaultyOs` lives,
+// every call of the layer goes through it: the calls its plan names fail, or take fewer bytes,
+// or read a clock that only moves when asked; everything else is passed to the native table.
+// So a test drives the real code (the durable write, the client store, the request reader)
+// into a full disk, a read-only folder, a failing flush or rename, or a stalled clock, with no
+// special folder and no waiting.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The steps of writing a file, in the order the durable write takes them.
+enum class FileStep { open, write, sync, close, rename, sync_dir };
+
+struct FaultPlan {
+  // Every call of this step fails with `error_text`.
+  std::optional<FileStep> fail;
+  std::string error_text = "Input/output error";
+  // A read-only disk: opening for writing, renaming, removing and creating folders fail.
+  bool read_only = false;
+  // A disk that is full after this many more bytes: the write that reaches the limit stores what
+  // fits, the next one fails.
+  std::optional<uint64_t> disk_space;
+  // When not 0, no single write to a file, send or receive moves more bytes than this, so the
+  // loops around them must cope with short counts.
+  size_t max_chunk = 0;
+  // When set, a send fails once this many bytes have been sent in all.
+  std::optional<uint64_t> send_limit;
+  // When set, the clock reads this (milliseconds since 1970) and sleeping moves it forward
+  // without waiting.
+  std::optional<int64_t> clock_ms;
+};
+
+// Puts the fault table in use for its lifetime; one at a time. The plan may be changed while
+// other threads call the layer.
+class FaultyOs {
+ public:
+  explicit FaultyOs(FaultPlan plan = {});
+  ~FaultyOs();
+  FaultyOs(const FaultyOs&) = delete;
+  FaultyOs& operator=(const FaultyOs&) = delete;
+
+  void set(FaultPlan plan);
+  FaultPlan plan() const;
+  // Moves the fake clock forward (it must be set).
+  void advance_ms(int64_t ms);
+
+ private:
+  const Os* previous_;
+};
+
+}  // namespace platform
