@@ -2,10 +2,7 @@
 // posting (FB50) and a ping, over real sockets into the real connection handler, for a fixed
 // number of requests. The figures are the requests per second and the slowest reply seen; the
 // postings all queue on one client's change lock, which is what the ping must not wait for.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +13,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
-#include "platform/platform.h"
+#include "loopback.h"
 #include "seed/client.h"
 #include "server/connection.h"
 #include "server/context.h"
@@ -48,40 +44,15 @@ struct LoadServer {
     set_lang(Lang::it);
     auto s = create_client({{"client", "100"}, {"mode", "empty"}}, now_stamp().today);
     if (!s) std::abort();
-    save_client(*ctx, *s);
-    platform::Socket listener;
-    if (!platform::listen_loopback(0, 128, &listener, &port, nullptr)) std::abort();
-    std::thread([listener, c = ctx, p = port] {
-      while (true) {
-        platform::Socket conn;
-        if (!platform::accept_connection(listener, &conn)) continue;
-        std::thread([c, conn, p] { handle_connection(c, conn, p); }).detach();
-      }
-    }).detach();
+    if (!save_client(*ctx, std::move(*s))) std::abort();
+    port = loopback::serve(ctx);
+    if (port == 0) std::abort();
   }
 };
 
 LoadServer& server() {
   static LoadServer* s = new LoadServer;  // the accept thread uses it until the program ends
   return *s;
-}
-
-std::string exchange(uint16_t port, const std::string& request) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(request.size())) {
-    char buf[16384];
-    ssize_t n;
-    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return reply;
 }
 
 std::string http(uint16_t port, const std::string& method, const std::string& target,
@@ -106,7 +77,7 @@ void BM_PostingsAndPingsOn16Connections(benchmark::State& st) {
   for (auto _ : st) {
     bool post = (n++ + st.thread_index()) % 2 == 0;
     auto start = std::chrono::steady_clock::now();
-    std::string reply = exchange(port, post ? posting : ping);
+    std::string reply = loopback::exchange(port, post ? posting : ping);
     int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(
                      std::chrono::steady_clock::now() - start)
                      .count();

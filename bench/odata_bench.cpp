@@ -2,25 +2,19 @@
 // business partners in-process, and the same read over loopback HTTP from 16 connections at
 // once, through the real listener, store and dispatcher. The loopback figure reports the median
 // and the 99th percentile of the request latencies and counts every reply that is not a 200.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "../tests/support/credentials.h"
 #include "bench_client.h"
 #include "http/auth.h"
+#include "loopback.h"
 #include "model/writer.h"
 #include "odata/odata.h"
 #include "platform/platform.h"
@@ -84,27 +78,6 @@ void BM_ODataPartnerPageInProcess(benchmark::State& st) {
 }
 BENCHMARK(BM_ODataPartnerPageInProcess)->Unit(benchmark::kMicrosecond);
 
-// One request on a fresh connection, as every client of this server sends it; the reply's
-// status, or 0 when the connection gave none.
-int one_request(uint16_t port, const std::string& text) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return 0;
-  }
-  send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-  std::string reply;
-  char buf[65536];
-  ssize_t n;
-  while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return reply.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(reply.substr(9, 3)) : 0;
-}
-
 void BM_ODataPartnerPageOverLoopback(benchmark::State& st) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("zelbo-bench-" + std::to_string(std::random_device()()));
@@ -112,61 +85,34 @@ void BM_ODataPartnerPageOverLoopback(benchmark::State& st) {
   std::ofstream(dir / "data" / "client-100.json", std::ios::binary) << write_state_json(client());
   std::shared_ptr<AppCtx> ctx = make_app_ctx((dir / "data").string(), "");
 
-  platform::Socket listener = platform::kNoSocket;
-  uint16_t port = 0;
-  std::string error;
-  if (!platform::listen_loopback(0, 128, &listener, &port, &error)) {
-    st.SkipWithError(error.c_str());
+  uint16_t port = loopback::serve(ctx);
+  if (port == 0) {
+    st.SkipWithError("no port");
     return;
   }
-  std::thread([ctx, listener, port] {
-    platform::Socket conn;
-    while (platform::accept_connection(listener, &conn))
-      std::thread([ctx, conn, port] { handle_connection(ctx, conn, port); }).detach();
-  }).detach();
 
   const std::string text = std::string("GET ") + kTarget +
                            " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                            "\r\nAuthorization: " + basic_student() + "\r\n\r\n";
   // The first request loads the client and verifies the password, which later ones remember.
-  if (one_request(port, text) != 200) {
+  if (loopback::one_request(port, text) != 200) {
     st.SkipWithError("the first read failed");
     return;
   }
 
-  std::vector<double> latencies;
-  std::atomic<int> errors = 0;
-  for (auto _ : st) {
-    std::vector<std::vector<double>> each(kConnections);
-    std::vector<std::thread> workers;
-    for (int c = 0; c < kConnections; ++c) {
-      workers.emplace_back([&, c] {
-        for (int i = 0; i < kRequestsEach; ++i) {
-          auto start = std::chrono::steady_clock::now();
-          if (one_request(port, text) != 200) ++errors;
-          each[static_cast<size_t>(c)].push_back(
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count());
-        }
-      });
-    }
-    for (std::thread& w : workers) w.join();
-    for (auto& l : each) latencies.insert(latencies.end(), l.begin(), l.end());
-  }
-  std::sort(latencies.begin(), latencies.end());
-  auto at = [&](double q) { return latencies[static_cast<size_t>(q * (latencies.size() - 1))]; };
-  // What the client store spends copying this client for each request, beside the read itself.
+  loopback::Load load;
+  for (auto _ : st) load = loopback::run(port, text, kConnections, kRequestsEach);
+  // What one copy of this client costs: a change pays it once, a read not at all.
   auto copy_start = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(clone_state(client()));
   st.counters["client_copy_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copy_start)
           .count() /
       10;
-  st.counters["median_ms"] = at(0.5);
-  st.counters["p99_ms"] = at(0.99);
-  st.counters["errors"] = errors.load();
-  st.counters["requests"] = static_cast<double>(latencies.size());
-  platform::close_socket(listener);
+  st.counters["median_ms"] = load.at(0.5);
+  st.counters["p99_ms"] = load.at(0.99);
+  st.counters["errors"] = load.errors;
+  st.counters["requests"] = static_cast<double>(load.ms.size());
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -79,8 +79,9 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
     return json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
   auto created = run_wizard(params, req.today, lang);
   if (!created) return json_error(200, created.error(), kPlainJsonType);
-  State s = std::move(*created);
-  save_client(ctx, s);
+  auto saved = save_client(ctx, std::move(*created));
+  if (!saved) return json_error(500, saved.error(), kPlainJsonType);
+  const State& s = **saved;
   nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
   reply["log"] = s.log.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.log.back().msg);
   return json_response(200, reply, kPlainJsonType);
@@ -124,27 +125,33 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     }
   }
   while (true) {
-    // A request that may change its client holds the client's change lock from its copy to its
-    // save, so a concurrent change of the same client starts from this one's result.
+    // A request that may change its client holds the client's change lock from its snapshot to
+    // its save, so a concurrent change of the same client starts from this one's result.
     std::unique_lock<std::mutex> change;
     if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
-    auto state = get_client(ctx, number, req.today, lang);
-    if (!state) {
+    // The snapshot stays alive for this request whatever other requests swap in meanwhile.
+    std::shared_ptr<const State> snapshot = get_client(ctx, number, req.today, lang);
+    if (!snapshot) {
       out.response = client_missing_reply(ctx, number);
       return out;
     }
     if (deleting) {
-      out.response = delete_client(ctx, *state, req);
+      out.response = delete_client(ctx, *snapshot, req);
       return out;
     }
-    out.response = dispatch_api(*state, req);
-    if (out.response.changed && !change.owns_lock()) {
+    ClientSession client{*snapshot, std::nullopt};
+    out.response = dispatch_api(client, req);
+    if (client.next && !change.owns_lock()) {
       // Refused before the lock, yet the route logged the user on and changed the client: its
       // users changed in between (a password just set). The request starts again, under the lock.
       may_change = true;
       continue;
     }
-    if (out.response.changed) save_client(ctx, *state);
+    if (client.next) {
+      // A change whose file cannot be written is not made, and the user is told so.
+      auto saved = save_client(ctx, std::move(*client.next));
+      if (!saved) out.response = json_error(500, saved.error());
+    }
     out.head_only = req.method == "HEAD";
     return out;
   }
@@ -181,19 +188,22 @@ Response list_clients(AppCtx& ctx) {
       continue;
     std::string number = name.substr(7, name.size() - 12);
     std::string client_name;
+    // The cache lock is held only to take the snapshot; a file is read without it.
+    std::shared_ptr<const State> cached;
     {
       std::lock_guard<std::mutex> lock(ctx.clients_mu);
-      if (auto it = ctx.clients.find(number); it != ctx.clients.end()) {
-        client_name = it->second.client_name;
-      } else {
-        std::string content;
-        if (platform::read_file(ctx.data_dir + "/" + raw, &content, nullptr) ==
-            platform::ReadStatus::ok) {
-          auto v = json_body_or(parse_json_body(content), nullptr);
-          if (v.is_object()) {
-            auto it2 = v.find("client_name");
-            if (it2 != v.end() && it2->is_string()) client_name = it2->get<std::string>();
-          }
+      if (auto it = ctx.clients.find(number); it != ctx.clients.end()) cached = it->second;
+    }
+    if (cached) {
+      client_name = cached->client_name;
+    } else {
+      std::string content;
+      if (platform::read_file(ctx.data_dir + "/" + raw, &content, nullptr) ==
+          platform::ReadStatus::ok) {
+        auto v = json_body_or(parse_json_body(content), nullptr);
+        if (v.is_object()) {
+          auto it2 = v.find("client_name");
+          if (it2 != v.end() && it2->is_string()) client_name = it2->get<std::string>();
         }
       }
     }

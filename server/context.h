@@ -1,10 +1,10 @@
 // What the whole server shares: the one `AppCtx` that main builds and every thread holds a
 // reference to, and `now_stamp`, the program's only clock.
 //
-// Locks: `clients_mu` guards the client cache (the store holds it over a whole lookup, file read
-// and first-time creation included); `update_mu` guards the update status and is held only to
-// copy or replace it. No code holds both. The per-client locks sit in their own small map so that
-// one client's writers queue without blocking lookups of any client.
+// Locks: `clients_mu` guards the client cache and is held only to look up, insert or swap one
+// snapshot pointer; `update_mu` guards the update status and is held only to copy or replace it.
+// No code holds both. The per-client locks sit in their own small map so that one client's
+// writers, or its first load, queue without blocking lookups of any other client.
 #pragma once
 
 #include <map>
@@ -24,6 +24,9 @@ struct ClientLocks {
   std::mutex change;
   // Held over the write, rename and cache update of one save, so saves never interleave.
   std::mutex save;
+  // Held over reading the client's file or creating it, so that the requests that arrive for it
+  // meanwhile wait and then share the one State it gave, and no file is read twice.
+  std::mutex load;
 };
 
 struct AppCtx {
@@ -38,7 +41,8 @@ struct AppCtx {
   std::optional<std::string> data_problem;
 
   std::mutex clients_mu;
-  std::unordered_map<std::string, State> clients;
+  // One immutable snapshot per cached client (server/store.h).
+  std::unordered_map<std::string, std::shared_ptr<const State>> clients;
 
   std::mutex update_mu;
   nlohmann::json update_status;

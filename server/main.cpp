@@ -72,9 +72,7 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
-  platform::create_dirs(data_dir, nullptr);
-  remove_interrupted_saves(data_dir);
-  std::optional<std::string> data_problem = data_folder_problem(data_dir);
+  std::optional<std::string> data_problem = prepare_data_folder(data_dir);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   Options opts = parse_options(args);
@@ -100,12 +98,7 @@ int main(int argc, char** argv) {
       "  Chiudi questa finestra per arrestare il programma.\n",
       APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
       std::string(kInitialPassword).c_str());
-  if (data_problem) {
-    std::printf(
-        "\n  ATTENZIONE / WARNING: %s.\n"
-        "  Nessun client si può leggere o salvare / No client can be read or saved.\n",
-        data_problem->c_str());
-  }
+  if (data_problem) std::fputs(data_folder_warning(*data_problem).c_str(), stdout);
   std::fflush(stdout);
 
   std::string update_url = ZELBO_DEFAULT_UPDATE_URL;

@@ -1,6 +1,7 @@
-// Lock order: a client's `change` lock, then the cache lock, then a client's `save` lock. A save
-// takes the save lock and the cache lock one after the other, never together; every caller of
-// save_client holds the client's change lock, which keeps the cache in the order of the files.
+// Lock order: a client's `change` lock, its `load` lock, its `save` lock, then the cache lock.
+// The cache lock is innermost and held only to look up, insert or swap a pointer: reading a
+// file, creating client 100 and writing a file all happen outside it, so no request waits for
+// another client's disk.
 #include "server/store.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "seed/client.h"
 #include "util/lang.h"
 #include "util/password.h"
+#include "util/text.h"
 
 namespace {
 
@@ -20,16 +22,17 @@ std::string tmp_path_of(const std::string& json_path) {
   return json_path.substr(0, json_path.size() - 4) + "tmp";
 }
 
-// Writes the client's file; a failure is told on the console, since the change then lives only
-// in memory until the program ends.
-void write_client_file(AppCtx& ctx, const State& s) {
+// Writes the client's file. True when the file now holds `s`: a folder that could not be flushed
+// after the rename still holds it, and is only told on the console. A failure is told on the
+// console too, since the console is where a teacher looks first.
+bool write_client_file(AppCtx& ctx, const State& s, std::string* error) {
   auto path = client_path(ctx.data_dir, s.client);
-  if (!path) return;
-  std::string error;
-  if (platform::write_file_durable(*path, tmp_path_of(*path), write_state_json(s), &error) !=
-      platform::DurableWrite::done)
+  if (!path) return true;
+  auto done = platform::write_file_durable(*path, tmp_path_of(*path), write_state_json(s), error);
+  if (done != platform::DurableWrite::done)
     std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", s.client.c_str(),
-                 error.c_str());
+                 error->c_str());
+  return done != platform::DurableWrite::failed;
 }
 
 enum class Load { ok, missing, unusable };
@@ -49,8 +52,10 @@ Load load_file(const std::string& path, const std::string& number, State& out) {
   return Load::ok;
 }
 
-// Creates client 100, under the cache lock. Should a save of client 100 have put a file in place
-// while the simulation ran, that file wins, so the cache and the disk agree.
+// Creates client 100. Should a save of client 100 have put a file in place while the simulation
+// ran, that file wins, so the cache and the disk agree. A file that cannot be written leaves the
+// new client in memory all the same: nothing a user did is lost with it, and the demo stays usable
+// while the console says why its data will not survive.
 std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
                                            const std::string& today, const std::string& lang) {
   std::printf("  Creo il client 100 con dati simulati (solo al primo avvio)...\n");
@@ -78,9 +83,16 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
     if (load_file(path, "100", loaded) != Load::ok) return std::nullopt;
     s = std::move(loaded);
   } else {
-    write_client_file(ctx, s);
+    std::string error;
+    (void)write_client_file(ctx, s, &error);
   }
   return s;
+}
+
+std::shared_ptr<const State> cached(AppCtx& ctx, const std::string& number) {
+  std::lock_guard<std::mutex> lock(ctx.clients_mu);
+  auto it = ctx.clients.find(number);
+  return it == ctx.clients.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -95,52 +107,67 @@ std::optional<std::string> client_path(const std::string& data_dir, std::string_
   return data_dir + "/client-" + std::string(number) + ".json";
 }
 
-std::optional<State> get_client(AppCtx& ctx, const std::string& number, const std::string& today,
-                                const std::string& lang) {
+std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
+                                        const std::string& today, const std::string& lang) {
   auto path = client_path(ctx.data_dir, number);
-  if (!path) return std::nullopt;
-  std::lock_guard<std::mutex> lock(ctx.clients_mu);
-  if (auto it = ctx.clients.find(number); it != ctx.clients.end()) return clone_state(it->second);
+  if (!path) return nullptr;
+  if (auto hit = cached(ctx, number)) return hit;
+  // One loader per client: the requests for it that arrive meanwhile wait here and then find
+  // what it loaded.
+  auto locks = client_locks(ctx, number);
+  std::lock_guard<std::mutex> load(locks->load);
+  if (auto hit = cached(ctx, number)) return hit;
   State s;
   switch (load_file(*path, number, s)) {
     case Load::ok:
       break;
     case Load::missing:
-      if (number != "100") return std::nullopt;
+      if (number != "100") return nullptr;
+      // In a folder that start-up found unusable, and still is, the demo client would live in
+      // memory only and take every change with it: it is not made, so that every request for it
+      // answers why.
+      if (ctx.data_problem && data_folder_problem(ctx.data_dir)) return nullptr;
       if (auto created = create_default_client(ctx, *path, today, lang)) {
         s = std::move(*created);
         break;
       }
-      return std::nullopt;
+      return nullptr;
     case Load::unusable:
-      return std::nullopt;
+      return nullptr;
   }
-  ctx.clients[number] = clone_state(s);
-  return s;
+  auto loaded = std::make_shared<const State>(std::move(s));
+  // A save that swapped a newer snapshot in while the file was being read wins over what was read.
+  std::lock_guard<std::mutex> lock(ctx.clients_mu);
+  return ctx.clients.try_emplace(number, std::move(loaded)).first->second;
 }
 
 std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
                                               const std::string& today, const std::string& lang) {
-  {
-    std::lock_guard<std::mutex> lock(ctx.clients_mu);
-    if (auto it = ctx.clients.find(number); it != ctx.clients.end()) return it->second.users;
-  }
   // Not cached yet: the lookup reads (or creates) the client and caches it.
   auto s = get_client(ctx, number, today, lang);
   if (!s) return std::nullopt;
-  return std::move(s->users);
+  return s->users;
 }
 
-void save_client(AppCtx& ctx, State& s) {
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
   seal_passwords(s);
+  std::shared_ptr<ClientLocks> locks;
+  std::unique_lock<std::mutex> save;
   if (is_client_number(s.client)) {
-    auto locks = client_locks(ctx, s.client);
-    std::lock_guard<std::mutex> save(locks->save);
-    write_client_file(ctx, s);
+    locks = client_locks(ctx, s.client);
+    save = std::unique_lock<std::mutex>(locks->save);
+    std::string error;
+    if (!write_client_file(ctx, s, &error)) {
+      return Err(
+          fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
+               "Client {} could not be saved, the change was not made ({})",
+               s.client, error, s.client, error));
+    }
   }
-  State copy = clone_state(s);
+  auto next = std::make_shared<const State>(std::move(s));
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
-  ctx.clients[s.client] = std::move(copy);
+  ctx.clients[next->client] = next;
+  return next;
 }
 
 std::optional<std::string> data_folder_problem(const std::string& data_dir) {
@@ -175,6 +202,19 @@ void remove_interrupted_saves(const std::string& data_dir) {
       continue;
     platform::remove_file(data_dir + "/" + name, nullptr);
   }
+}
+
+std::optional<std::string> prepare_data_folder(const std::string& data_dir) {
+  platform::create_dirs(data_dir, nullptr);
+  remove_interrupted_saves(data_dir);
+  return data_folder_problem(data_dir);
+}
+
+std::string data_folder_warning(const std::string& problem) {
+  return fill(
+      "\n  ATTENZIONE / WARNING: {}.\n"
+      "  Nessun client si può leggere o salvare / No client can be read or saved.\n",
+      problem);
 }
 
 void seal_passwords(State& s) {

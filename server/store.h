@@ -1,10 +1,18 @@
 // The client store: every client's State in memory and in its file in the data folder.
 //
-// The cache owns its States; callers only ever get and give deep copies. A file is read once while
-// its client stays cached. Saving writes a temporary file, flushes it, renames it over the client
-// file and flushes the folder, so a crash leaves either the old file or the new one.
+// The cache holds one immutable snapshot per client (`std::shared_ptr<const State>`). A request
+// reads the snapshot it was given, shared with every other reader and kept alive by its pointer
+// for as long as the request needs it, however the client changes meanwhile; nothing is copied
+// for a read. A change makes one working copy (the runner's), and `save_client` writes it durably
+// and only then swaps it in as the new snapshot: a save that fails leaves the previous snapshot,
+// which is what the file still holds, so the cache and the disk never disagree.
+//
+// A file is read once while its client stays cached. Saving writes a temporary file, flushes it,
+// renames it over the client file and flushes the folder, so a crash leaves either the old file or
+// the new one.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +20,7 @@
 
 #include "model/state.h"
 #include "server/context.h"
+#include "util/result.h"
 
 // Exactly three ASCII digits.
 bool is_client_number(std::string_view s);
@@ -19,10 +28,11 @@ bool is_client_number(std::string_view s);
 // "{data_dir}/client-{number}.json", or nothing for a text that is not a client number.
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number);
 
-// The caller's own copy of a client, or nothing when it has no usable data. Client 100 is created
-// with simulated data, in the language `lang`, while its file does not exist.
-std::optional<State> get_client(AppCtx& ctx, const std::string& number, const std::string& today,
-                                const std::string& lang);
+// The client's shared snapshot, or null when it has no usable data. Client 100 is created with
+// simulated data, in the language `lang`, while its file does not exist; other requests for it
+// wait for that, requests for other clients do not.
+std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
+                                        const std::string& today, const std::string& lang);
 
 // The users of a client, as `get_client` would give them, without a copy of the rest: what a
 // request's credentials are checked against before it waits for anything.
@@ -37,9 +47,19 @@ std::optional<std::string> data_folder_problem(const std::string& data_dir);
 // themselves are whole, old or new, whatever the moment of the crash.
 void remove_interrupted_saves(const std::string& data_dir);
 
-// Seals the passwords of `s`, writes its file and puts a copy into the cache. A failed write is
-// printed on the console; the cache holds the change all the same.
-void save_client(AppCtx& ctx, State& s);
+// The data folder's part of start-up: creates the folder, removes the leftovers of interrupted
+// saves and tells why it cannot hold client files, as `data_folder_problem` does.
+std::optional<std::string> prepare_data_folder(const std::string& data_dir);
+
+// What the console says under the banner about a data folder with that problem.
+std::string data_folder_warning(const std::string& problem);
+
+// Seals the passwords of `s`, writes its file and, once the file holds it, makes it the client's
+// snapshot, which it returns. When the file cannot be written the change is not made: the cache
+// keeps the previous snapshot, the console tells why, and the error says in both languages that
+// the client could not be saved. The caller holds the client's change lock, so that no other
+// change starts from the snapshot this one replaces.
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s);
 
 // Replaces every clear password of the client's users by its stored form.
 void seal_passwords(State& s);

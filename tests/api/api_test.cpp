@@ -509,7 +509,8 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
-    Response r = soap_gate(state, request(c.method, c.path, c.user ? as(c.user) : HeaderList{}),
+    ClientSession client{state, std::nullopt};
+    Response r = soap_gate(client, request(c.method, c.path, c.user ? as(c.user) : HeaderList{}),
                            c.path, kServices);
     EXPECT_EQ(r.status, c.status);
     if (!c.body.empty()) {
@@ -520,12 +521,14 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
   }
   // Past the gate the call belongs to the service, whatever it answers.
   for (const char* user : {"API_USER", "ADMIN", "STUDENT"}) {
-    Response r = soap_gate(state, request("POST", "/sap/bc/srt/x/postservice", as(user)),
+    ClientSession client{state, std::nullopt};
+    Response r = soap_gate(client, request("POST", "/sap/bc/srt/x/postservice", as(user)),
                            "/sap/bc/srt/x/postservice", kServices);
     EXPECT_NE(r.status, 401) << user;
     EXPECT_EQ(r.body.find("not authorized"), std::string::npos) << user;
   }
-  Response query = soap_gate(state, request("POST", "/sap/bc/srt/x/queryservice", as("WAREHOUSE")),
+  ClientSession client{state, std::nullopt};
+  Response query = soap_gate(client, request("POST", "/sap/bc/srt/x/queryservice", as("WAREHOUSE")),
                              "/sap/bc/srt/x/queryservice", kServices);
   EXPECT_EQ(query.body.find("not authorized"), std::string::npos);
 }

@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes as the JSON body of a transaction, the way the web client's forms and the
 // integration exercises send them, to a seeded client. Whatever the body holds, the handler must
 // answer without crashing, and the client it leaves must still save and load: a parameter that
-// slipped a non-finite number or broken text into the data would make the client file unreadable.
+// slipped a non-finite number or broken text into the data would make the client file unreadable,
+// and it must keep every invariant of the data set (model/check.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/api.h"
 #include "app/run.h"
 #include "fuzz_client.h"
+#include "model/check.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "util/json_parse.h"
@@ -47,17 +50,24 @@ const State& seeded() {
   return s;
 }
 
-// The codes whose handlers exist and change the client, picked by the first byte.
-constexpr std::string_view kCodes[] = {
-    "FB50",  "FB50L", "BP",   "FS00", "SU01", "FB60", "FB70", "F-53",     "F-28",  "OB52", "MM01",
-    "ME51N", "ME21N", "MIGO", "MIRO", "MRBR", "VA01", "VKM1", "VL01N",    "VL02N", "VF01", "VF11",
-    "FBS1",  "F.81",  "FB08", "BPCH", "F110", "F150", "FF67", "FAGL_FCV", "FMBB",  "FMX1", "FMZ1"};
+// The codes whose handlers exist and change the client, in the order of the dispatch table, so a
+// handler is fuzzed from the day its row is filled in. The first byte of an input picks one.
+const std::vector<std::string_view>& changing_codes() {
+  static const std::vector<std::string_view> codes = [] {
+    std::vector<std::string_view> out;
+    for (const DispatchRow& row : dispatch_table())
+      if (row.change != nullptr) out.push_back(row.code);
+    return out;
+  }();
+  return codes;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::string_view code = kCodes[data[0] % (sizeof kCodes / sizeof kCodes[0])];
+  const auto& codes = changing_codes();
+  std::string_view code = codes[data[0] % codes.size()];
   std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
 
   nlohmann::json params = json_body_or(parse_json_body(body), nlohmann::json::object());
@@ -78,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   admin.id = "FUZZ";
   admin.roles = {"SAP_ALL"};
   (void)run_transaction(s, admin, code, params, "2025-03-14", "2025-03-14T10:00:00");
+  if (!check_state(s)) __builtin_trap();
   if (!read_state(write_state_json(s))) __builtin_trap();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/posting.h"
+#include "model/check.h"
 #include "util/hash.h"
 #include "util/lang.h"
 
@@ -233,6 +234,8 @@ TEST(SeedClient, CreatedStateCarriesTheNumberActuallyUsed) {
     Result<State> s = create_client(json::parse(c.body), "2025-06-15");
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->client, c.client) << c.body;
+    Result<void> sound = check_state(*s);
+    EXPECT_TRUE(sound) << c.body << ": " << sound.error();
   }
 }
 
@@ -291,6 +294,8 @@ TEST(SeedClient, NewClientPostsWithinItsOpenPeriodsFromTheRangeStart) {
   Result<std::string> doc = post_document(*s, entry("2024-01-01"));
   ASSERT_TRUE(doc) << doc.error();
   EXPECT_EQ(*doc, "100000001");
+  Result<void> sound = check_state(*s);
+  EXPECT_TRUE(sound) << sound.error();
 }
 
 }  // namespace

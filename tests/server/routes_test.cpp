@@ -9,11 +9,13 @@
 #include "http/auth.h"
 #include "http/harness.h"
 #include "model/writer.h"
+#include "platform/faults.h"
 #include "server/assets.h"
 #include "server/connection.h"
 #include "server/store.h"
 #include "server/temp_dir.h"
 #include "util/lang.h"
+#include "util/password.h"
 
 namespace {
 
@@ -117,7 +119,7 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   State cached = client_with_users("400");
   put_client(cached);
   cached.client_name = "renamed";
-  save_client(*ctx, cached);
+  ASSERT_TRUE(save_client(*ctx, cached));
   spill(dir.file("client-400.json"), "{\"client_name\":\"stale\"}");
   EXPECT_EQ(call("GET", "/api/%63lients").response.body,
             "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
@@ -267,8 +269,7 @@ TEST_F(RoutesTest, WrongCredentialsAreRefusedWithoutWaitingForTheClientsWriters)
 }
 
 TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {
-  State s = client_with_users("200");
-  save_client(*ctx, s);
+  ASSERT_TRUE(save_client(*ctx, client_with_users("200")));
   put_client(client_with_users("100"));
   struct Case {
     HeaderList headers;
@@ -295,6 +296,89 @@ TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {
   EXPECT_EQ(r.response.body, "{\"ok\":true}");
   EXPECT_FALSE(std::filesystem::exists(dir.file("client-200.json")));
   EXPECT_FALSE(get_client(*ctx, "200", "2025-03-01", "it"));
+}
+
+// A posting whose client cannot be saved is not made: the reply is a 500 in both languages, the
+// cache keeps the client the file holds, and the number the posting drew is handed out again by
+// the next posting that is saved, so no acknowledged document can vanish or share its number
+// after a restart.
+TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
+  ASSERT_EQ(call("POST", "/api/wizard", "{\"client\":\"270\",\"mode\":\"empty\"}").response.status,
+            200);
+  const std::string file = dir.file("client-270.json");
+  HeaderList admin = {{"authorization", basic("ADMIN:" + std::string(kInitialPassword))},
+                      {"sap-client", "270"}};
+  const std::string fb50 =
+      "{\"company\":\"1010\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
+      "{\"gl\":\"11001000\",\"dc\":\"H\",\"amt\":\"10\"}]}";
+  auto doc_of = [](const Routed& r) {
+    return nlohmann::json::parse(r.response.body)["docs"][0]["id"].get<std::string>();
+  };
+  Routed first = call("POST", "/api/tx/FB50", fb50, admin);
+  ASSERT_EQ(first.response.status, 200) << first.response.body;
+  const std::string saved = slurp(file);
+
+  auto failing = [](platform::FileStep step) {
+    platform::FaultPlan p;
+    p.fail = step;
+    return p;
+  };
+  platform::FaultPlan full;
+  full.disk_space = 64;
+  platform::FaultPlan read_only;
+  read_only.read_only = true;
+  for (const platform::FaultPlan& plan : {full, read_only, failing(platform::FileStep::rename)}) {
+    platform::FaultyOs faults(plan);
+    testing::internal::CaptureStderr();
+    Routed r = call("POST", "/api/tx/FB50", fb50, admin);
+    std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.response.status, 500);
+    EXPECT_NE(r.response.body.find("Client 270 could not be saved"), std::string::npos)
+        << r.response.body;
+    EXPECT_NE(r.response.body.find("Salvataggio del client 270 non riuscito"), std::string::npos);
+    EXPECT_NE(console.find("270"), std::string::npos);
+    EXPECT_EQ(slurp(file), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("client-270.tmp")));
+  }
+  EXPECT_EQ(write_state_json(*get_client(*ctx, "270", "2025-03-01", "it")), saved);
+
+  Routed next = call("POST", "/api/tx/FB50", fb50, admin);
+  ASSERT_EQ(next.response.status, 200) << next.response.body;
+  EXPECT_EQ(doc_of(next), "1010/" + std::to_string(std::stoull(doc_of(first).substr(5)) + 1));
+  // What a restart reads is what the cache holds.
+  auto restarted = make_app_ctx(dir.str(), "");
+  EXPECT_EQ(*get_client(*restarted, "270", "2025-03-01", "it"),
+            *get_client(*ctx, "270", "2025-03-01", "it"));
+}
+
+// A folder that refuses writes (read-only, or one the program's user may not write, which no
+// permission bit shows when it runs as root) is said at start-up, and every request that needs a
+// client says why it gets none, instead of a demo client that only memory would hold.
+TEST_F(RoutesTest, StartUpInAFolderThatCannotBeWrittenSaysSoOnTheConsoleAndInReplies) {
+  platform::FaultPlan read_only;
+  read_only.read_only = true;
+  platform::FaultyOs faults(read_only);
+  ctx->data_problem = prepare_data_folder(dir.str());
+  ASSERT_TRUE(ctx->data_problem);
+  const std::string cause = "/ the data folder " + dir.str() + " cannot be written";
+  std::string console = data_folder_warning(*ctx->data_problem);
+  EXPECT_NE(console.find("ATTENZIONE / WARNING: nella cartella dei dati "), std::string::npos)
+      << console;
+  EXPECT_NE(console.find(cause), std::string::npos) << console;
+  EXPECT_NE(console.find("No client can be read or saved."), std::string::npos);
+  // What start-up does next, and the first requests of the browser it opens.
+  EXPECT_FALSE(get_client(*ctx, "100", "2025-03-01", "it"));
+  for (const char* target : {"/api/ping", "/api/login"}) {
+    Routed r = call("GET", target);
+    EXPECT_EQ(r.response.status, 503) << target;
+    std::string error = nlohmann::json::parse(r.response.body)["error"];
+    EXPECT_EQ(error.rfind("Client 100 non disponibile: nella cartella dei dati ", 0), 0u) << error;
+    EXPECT_NE(error.find(cause), std::string::npos) << error;
+  }
+  Routed wizard = call("POST", "/api/wizard", "{\"client\":\"200\",\"mode\":\"empty\"}");
+  EXPECT_EQ(wizard.response.status, 503) << wizard.response.body;
+  EXPECT_NE(wizard.response.body.find(cause), std::string::npos) << wizard.response.body;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST_F(RoutesTest, ClientResolution) {

@@ -1,11 +1,15 @@
-// The client store against a real data folder: copies, loading, saving and sealing.
+// The client store against a real data folder: snapshots, loading, saving and sealing, and saves
+// that fail at each step, through the fault-injecting operating-system layer.
 #include "server/store.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
+#include "model/reader.h"
 #include "model/writer.h"
+#include "platform/faults.h"
 #include "server/context.h"
 #include "server/temp_dir.h"
 #include "util/password.h"
@@ -44,24 +48,26 @@ TEST_F(StoreTest, MissingClientOtherThan100IsNoneAndCreatesNothing) {
 }
 
 TEST_F(StoreTest, SaveWritesCompactFileWithSealedPasswordsAndNoTemporary) {
-  State s = small_client("200");
-  save_client(*ctx, s);
-  EXPECT_TRUE(is_sealed_password(s.users[0].pwd));  // the caller's value is sealed too
+  auto saved = save_client(*ctx, small_client("200"));
+  ASSERT_TRUE(saved) << saved.error();
+  const State& s = **saved;
+  EXPECT_TRUE(is_sealed_password(s.users[0].pwd));
   EXPECT_EQ(slurp(dir.file("client-200.json")), write_state_json(s));
   EXPECT_FALSE(std::filesystem::exists(dir.file("client-200.tmp")));
   std::string file = slurp(dir.file("client-200.json"));
   EXPECT_EQ(file.find("secret"), std::string::npos);
   EXPECT_EQ(file.find("\"shared\""), std::string::npos);
 
-  // The cache serves it back; the copies are independent of each other and of the cache.
+  // Every reader shares the one snapshot; a later save swaps in another and leaves the one a
+  // reader still holds as it was.
   auto a = get_client(*ctx, "200", today, "it");
-  auto b = get_client(*ctx, "200", today, "it");
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(*a, s);
-  a->client_name = "changed";
-  a->users.clear();
-  EXPECT_EQ(*b, s);
-  EXPECT_EQ(*get_client(*ctx, "200", today, "it"), s);
+  EXPECT_EQ(a, *saved);
+  EXPECT_EQ(get_client(*ctx, "200", today, "it"), a);
+  State changed = *a;
+  changed.client_name = "changed";
+  ASSERT_TRUE(save_client(*ctx, changed));
+  EXPECT_EQ(a->client_name, "Client 200");
+  EXPECT_EQ(get_client(*ctx, "200", today, "it")->client_name, "changed");
 }
 
 TEST_F(StoreTest, UsersWithOneClearPasswordShareOneSealing) {
@@ -88,7 +94,7 @@ TEST_F(StoreTest, FileWithClearPasswordsIsSealedInMemoryAndOnTheNextSave) {
   EXPECT_TRUE(is_sealed_password(loaded->users[0].pwd));
   // The file itself waits for the next save.
   EXPECT_NE(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
-  save_client(*ctx, *loaded);
+  ASSERT_TRUE(save_client(*ctx, *loaded));
   EXPECT_EQ(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
 }
 
@@ -97,11 +103,12 @@ TEST_F(StoreTest, CopyUnderAnotherNameBelongsToItsNewName) {
   std::string bytes = write_state_json(original);
   spill(dir.file("client-100.json"), bytes);
   spill(dir.file("client-400.json"), bytes);
-  auto copy = get_client(*ctx, "400", today, "it");
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->client, "400");
-  copy->client_name = "the copy";
-  save_client(*ctx, *copy);
+  auto loaded = get_client(*ctx, "400", today, "it");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->client, "400");
+  State copy = *loaded;
+  copy.client_name = "the copy";
+  ASSERT_TRUE(save_client(*ctx, copy));
   EXPECT_EQ(slurp(dir.file("client-100.json")), bytes);
   EXPECT_NE(slurp(dir.file("client-400.json")).find("the copy"), std::string::npos);
 }
@@ -127,30 +134,90 @@ TEST_F(StoreTest, UnusableFileIsLookedAtAgainOnTheNextRequest) {
   EXPECT_EQ(s->client_name, "Client 600");
 }
 
-TEST_F(StoreTest, FailedSaveKeepsTheChangeInTheCache) {
-  // A data folder that is a plain file: no write can succeed, whoever runs the test.
-  spill(dir.file("blocked"), "");
-  auto blocked = make_app_ctx(dir.file("blocked"), "");
-  State s = small_client("700");
+// A save that fails at any step before the rename is not made: the previous file stays readable,
+// no temporary file is left, the cache holds what the file holds, and both the console and the
+// caller are told, the caller in both languages.
+TEST_F(StoreTest, FailedSaveKeepsThePreviousFileAndSnapshot) {
+  ASSERT_TRUE(save_client(*ctx, small_client("700")));
+  const std::string file = dir.file("client-700.json");
+  const std::string before = slurp(file);
+
+  auto failing = [](platform::FileStep step) {
+    platform::FaultPlan p;
+    p.fail = step;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    platform::FaultPlan plan;
+  } cases[] = {
+      {"open", failing(platform::FileStep::open)},
+      {"write", failing(platform::FileStep::write)},
+      {"flush", failing(platform::FileStep::sync)},
+      {"close", failing(platform::FileStep::close)},
+      {"rename", failing(platform::FileStep::rename)},
+      {"full disk",
+       [] {
+         platform::FaultPlan p;
+         p.disk_space = 100;
+         return p;
+       }()},
+      {"read-only folder",
+       [] {
+         platform::FaultPlan p;
+         p.read_only = true;
+         return p;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State changed = *get_client(*ctx, "700", today, "it");
+    changed.client_name = "changed";
+    Result<std::shared_ptr<const State>> saved = Err("not run");
+    testing::internal::CaptureStderr();
+    {
+      platform::FaultyOs faults(c.plan);
+      saved = save_client(*ctx, changed);
+    }
+    std::string console = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("Salvataggio del client 700 non riuscito"), std::string::npos);
+    EXPECT_NE(saved.error().find("Client 700 could not be saved"), std::string::npos);
+    EXPECT_NE(console.find("700"), std::string::npos);
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("client-700.tmp")));
+    EXPECT_EQ(write_state_json(*get_client(*ctx, "700", today, "it")), before);
+  }
+
+  // A folder that cannot be flushed after the rename still holds the new file: the save is made,
+  // and only the console warns that a power cut could bring the old one back.
+  State changed = *get_client(*ctx, "700", today, "it");
+  changed.client_name = "changed";
   testing::internal::CaptureStderr();
-  save_client(*blocked, s);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("700"), std::string::npos);
-  auto back = get_client(*blocked, "700", today, "it");
-  ASSERT_TRUE(back);
-  EXPECT_EQ(*back, s);
+  Result<std::shared_ptr<const State>> saved = Err("not run");
+  {
+    platform::FaultyOs faults(failing(platform::FileStep::sync_dir));
+    saved = save_client(*ctx, changed);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("700"), std::string::npos);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(slurp(file), write_state_json(**saved));
+  EXPECT_EQ(get_client(*ctx, "700", today, "it"), *saved);
 }
 
+// Requests that arrive while client 100 is being created wait for it and share what was created.
 TEST_F(StoreTest, FirstStartCreatesClient100OnceAndWritesItsFile) {
   testing::internal::CaptureStdout();
-  auto first = get_client(*ctx, "100", today, "it");
-  auto second = get_client(*ctx, "100", today, "it");
+  std::shared_ptr<const State> first, second;
+  std::thread other([&] { second = get_client(*ctx, "100", today, "it"); });
+  first = get_client(*ctx, "100", today, "it");
+  other.join();
   std::string out = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(first && second);
   EXPECT_EQ(out, "  Creo il client 100 con dati simulati (solo al primo avvio)...\n");
   EXPECT_EQ(first->client, "100");
   EXPECT_EQ(first->client_name, "Zelbo DEMO");
-  EXPECT_EQ(*first, *second);
+  EXPECT_EQ(first, second);
   for (const auto& u : first->users) EXPECT_TRUE(is_sealed_password(u.pwd)) << u.id;
   EXPECT_EQ(slurp(dir.file("client-100.json")), write_state_json(*first));
   EXPECT_FALSE(std::filesystem::exists(dir.file("client-100.tmp")));

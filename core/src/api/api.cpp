@@ -122,7 +122,8 @@ Response services_reply(const Request& req) {
                         {"soap", std::move(soap)}});
 }
 
-Response tx_reply(State& state, const User& user, const Request& req, std::string_view segment) {
+Response tx_reply(ClientSession& client, const User& user, const Request& req,
+                  std::string_view segment) {
   // The path was decoded once as a whole; the code is decoded once more, as the web client
   // encodes it on its own.
   std::string code = utf8_upper(url_decode(segment));
@@ -136,7 +137,7 @@ Response tx_reply(State& state, const User& user, const Request& req, std::strin
     // A handler that breaks its promise not to throw fails like any other: the runner commits
     // only on a normal return, so the client is left as it was.
     try {
-      return run_transaction(state, user, code, params, req.today, req.now);
+      return run_transaction(client, user, code, params, req.today, req.now);
     } catch (const std::exception& e) {
       return Err(e.what());
     }
@@ -147,14 +148,17 @@ Response tx_reply(State& state, const User& user, const Request& req, std::strin
   return r;
 }
 
-Response export_reply(State& state, const User& user) {
+Response export_reply(const State& snapshot, const User& user) {
   if (!roles_contain_sap_all(user.roles))
     return json_error(403, lang_text("Solo ADMIN", "ADMIN only"));
   // The client store seals every password before a client reaches a request; should one still be
-  // in the clear, it leaves in its stored form all the same. The state is the request's own copy
-  // and the export does not mark it changed, so nothing of this is saved.
-  for (User& u : state.users) {
-    if (is_sealed_password(u.pwd)) continue;
+  // in the clear, it leaves in its stored form all the same, from a copy of the client that only
+  // the export sees, so the shared snapshot stays as it is and nothing of this is saved.
+  std::optional<State> sealed_copy;
+  for (size_t i = 0; i < snapshot.users.size(); ++i) {
+    if (is_sealed_password(snapshot.users[i].pwd)) continue;
+    if (!sealed_copy) sealed_copy = clone_state(snapshot);
+    User& u = sealed_copy->users[i];
     std::string sealed = seal_password(u.pwd);
     if (sealed.empty()) {
       return json_error(500, lang_text("Esportazione non possibile: password non protette",
@@ -162,6 +166,7 @@ Response export_reply(State& state, const User& user) {
     }
     u.pwd = std::move(sealed);
   }
+  const State& state = sealed_copy ? *sealed_copy : snapshot;
   Response r;
   r.status = 200;
   r.headers = {
@@ -177,7 +182,8 @@ Response result_reply(Result<nlohmann::json> res) {
 
 // The web client's routes. Every one needs a user, verified anew on each request, since the
 // server keeps no login state.
-Response web_api(State& state, const Request& req, std::string_view path) {
+Response web_api(ClientSession& client, const Request& req, std::string_view path) {
+  const State& state = client.current();
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response();
   std::string_view route = path;
@@ -188,7 +194,7 @@ Response web_api(State& state, const Request& req, std::string_view path) {
   std::string_view head = seg[0];
   size_t n = seg.size();
 
-  if (post && n == 2 && head == "tx") return tx_reply(state, *user, req, seg[1]);
+  if (post && n == 2 && head == "tx") return tx_reply(client, *user, req, seg[1]);
   if ((post || get) && n == 1 && head == "login") return login_reply(state, *user, req);
   if (get && n == 1) {
     if (head == "kpi") return result_reply(build_kpis(state, req.today));
@@ -216,7 +222,8 @@ Response web_api(State& state, const Request& req, std::string_view path) {
   return json_error(404, same_text("unknown api"));
 }
 
-Response route(State& state, const Request& req) {
+Response route(ClientSession& client, const Request& req) {
+  const State& state = client.current();
   std::string_view path = req.path;
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   if (path.empty()) return json_error(404, same_text("not found"));
@@ -228,21 +235,31 @@ Response route(State& state, const Request& req) {
     handle_odata(r, state, req, path);
     return r;
   }
-  if (path.substr(0, 12) == "/sap/bc/srt/") return soap_gate(state, req, path);
-  if (path.substr(0, 5) == "/api/") return web_api(state, req, path);
+  if (path.substr(0, 12) == "/sap/bc/srt/") return soap_gate(client, req, path);
+  if (path.substr(0, 5) == "/api/") return web_api(client, req, path);
   return json_error(404, same_text("not found"));
 }
 
 }  // namespace
 
-Response dispatch_api(State& state, const Request& req) {
+Response dispatch_api(ClientSession& client, const Request& req) {
   set_lang(lang_of_tag(request_language(req)));
   try {
-    return route(state, req);
+    Response r = route(client, req);
+    r.changed = client.next.has_value();
+    return r;
   } catch (const std::exception& e) {
-    // Nothing is saved: the reply is not marked changed, whatever the route did to the copy.
+    // Nothing is saved: a change committed before the exception is dropped with it.
+    client.next.reset();
     return json_error(500, fill(lang_text("Errore interno: {}", "Internal error: {}"), e.what()));
   }
+}
+
+Response dispatch_api(State& state, const Request& req) {
+  ClientSession client{state, std::nullopt};
+  Response r = dispatch_api(client, req);
+  if (client.next) state = std::move(*client.next);
+  return r;
 }
 
 std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_view service,
@@ -300,8 +317,9 @@ bool soap_caller_allowed(const User& user, const SoapServiceDef& row) {
   return tx_allowed(user.roles, row.tx);
 }
 
-Response soap_gate(State& state, const Request& req, std::string_view path,
+Response soap_gate(ClientSession& client, const Request& req, std::string_view path,
                    std::span<const SoapServiceDef> services) {
+  const State& state = client.current();
   // Only the last segment names the service; what stands between "/sap/bc/srt/" and it is not
   // examined.
   std::string_view name = path.substr(path.rfind('/') + 1);
@@ -324,8 +342,11 @@ Response soap_gate(State& state, const Request& req, std::string_view path,
         kSoapXmlType);
   }
   size_t before = state.bps.size() + state.journal.size();
-  SoapReply reply = handle_soap(state, *user, *row, req.body, req.today, req.now);
+  SoapReply reply = handle_soap(client, *user, *row, req.body, req.today, req.now);
+  // A call is saved only when it left another number of partners plus entries behind.
+  if (client.next && client.next->bps.size() + client.next->journal.size() == before)
+    client.next.reset();
   Response r = xml_response(reply.status, std::move(reply.text), kSoapXmlType);
-  r.changed = state.bps.size() + state.journal.size() != before;
+  r.changed = client.next.has_value();
   return r;
 }

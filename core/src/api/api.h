@@ -26,10 +26,16 @@
 #include "model/state.h"
 #include "odata/odata.h"
 #include "soap/soap.h"
+#include "tx/runner.h"
 #include "util/result.h"
 
-// Routes one request on `state`, the request's private copy of its client, which some routes
-// change. Sets the thread's language flag from the request first. Never throws.
+// Routes one request on `client`: every route reads its snapshot, and a route that commits a
+// change leaves the new client in `client.next` (the reply is then marked changed), for the
+// caller to save and swap in. Sets the thread's language flag from the request first. Never
+// throws. OData and SOAP get the same session, so a service that changes the client runs its
+// transactions through it (tx/runner.h) and never writes to the snapshot.
+Response dispatch_api(ClientSession& client, const Request& req);
+// The same on a State the caller owns, which a committed change replaces.
 Response dispatch_api(State& state, const Request& req);
 
 // Moves `cursor` past the next row of `service` and returns that row's entry of the service
@@ -54,5 +60,5 @@ uint64_t table_row_limit(std::string_view query);
 bool soap_caller_allowed(const User& user, const SoapServiceDef& row);
 
 // The SOAP gate for `path` (normalised, under "/sap/bc/srt/"), choosing among `services`.
-Response soap_gate(State& state, const Request& req, std::string_view path,
+Response soap_gate(ClientSession& client, const Request& req, std::string_view path,
                    std::span<const SoapServiceDef> services = soap_service_table());

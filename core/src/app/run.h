@@ -16,6 +16,12 @@ inline Result<TxRun> run_transaction(State& state, const User& user, std::string
   return run_transaction(dispatch_table(), state, user, code, params, today, now);
 }
 
+inline Result<TxRun> run_transaction(ClientSession& client, const User& user, std::string_view code,
+                                     const nlohmann::json& params, const std::string& today,
+                                     const std::string& now) {
+  return run_transaction(dispatch_table(), client, user, code, params, today, now);
+}
+
 inline Result<TxResult> run_transaction_as(State& state, const std::string& user,
                                            const std::string& date, std::string_view code,
                                            const nlohmann::json& params) {

@@ -8,14 +8,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/fields.h"
+
 namespace {
 
 using nlohmann::json;
-
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
 
 template <class R>
 json record_json(const R& r, std::string_view without = {});

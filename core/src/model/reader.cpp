@@ -13,14 +13,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/fields.h"
 #include "util/lang.h"
 
 namespace {
-
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
 
 using Pair = std::pair<std::string, double>;
 using Counters = std::map<std::string, uint64_t>;

@@ -4,14 +4,10 @@
 
 #include <type_traits>
 
+#include "model/fields.h"
 #include "util/json_out.h"
 
 namespace {
-
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
 
 template <class T>
 void put(std::string& out, const T& v);

@@ -176,7 +176,7 @@ SoapReply post_soap_journal_entries(State& state, const User& user, const XmlNod
   return {soap_reply(body, row.namespace_uri), 200};
 }
 
-SoapReply post_soap_supplier_invoice(State& state, const User& user, const XmlNode& root,
+SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, const XmlNode& root,
                                      const SoapServiceDef& row, const std::string& today,
                                      const std::string& now) {
   const XmlNode* invoice = find_element(root, "SupplierInvoice");
@@ -196,7 +196,7 @@ SoapReply post_soap_supplier_invoice(State& state, const User& user, const XmlNo
   // post with every authorization, and the document and the log still name them.
   User acting = user;
   if (!tx_allowed(user.roles, "FB60")) acting.roles = {"SAP_ALL"};
-  Result<TxRun> run = run_transaction(state, acting, "FB60", params, today, now);
+  Result<TxRun> run = run_transaction(client, acting, "FB60", params, today, now);
 
   std::string body = reply_start(row.response);
   if (!run) {
@@ -218,7 +218,7 @@ SoapReply post_soap_supplier_invoice(State& state, const User& user, const XmlNo
     }
     body += "<SupplierInvoice>";
     add_element(body, "AccountingDocument", doc);
-    add_element(body, "FiscalYear", posted_year(state, company, doc, today));
+    add_element(body, "FiscalYear", posted_year(client.current(), company, doc, today));
     body += "</SupplierInvoice><Log>";
     add_element(body, "MaximumSeverityCode", "1");
     body += "<Item>";

@@ -1,5 +1,6 @@
-// The four services behind handle_soap, each given the request's root element. The postings
-// change the State they are given; the queries only read.
+// The four services behind handle_soap, each given the request's root element. The journal
+// entries are posted into the working copy they are given, the supplier invoice runs FB60 through
+// the request's session; the queries only read.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 SoapReply post_soap_journal_entries(State& state, const User& user, const XmlNode& root,
                                     const SoapServiceDef& row, const std::string& today,
                                     const std::string& now);
-SoapReply post_soap_supplier_invoice(State& state, const User& user, const XmlNode& root,
+SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, const XmlNode& root,
                                      const SoapServiceDef& row, const std::string& today,
                                      const std::string& now);
 SoapReply query_business_partners(const State& state, const XmlNode& root,

@@ -173,7 +173,7 @@ std::string wsdl_document(const SoapServiceDef& r, std::string_view base_url) {
   return out;
 }
 
-SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,
+SoapReply handle_soap(ClientSession& client, const User& user, const SoapServiceDef& row,
                       std::string_view body, const std::string& today, const std::string& now) {
   // No header is consulted: the path alone chose the service, and the lookups start from the
   // root element whatever it is, so a bare request element without an envelope reads the same.
@@ -181,11 +181,26 @@ SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,
   if (!doc) {
     return {soap_fault(fill(both_langs("XML non valido / invalid XML: {}"), doc.error())), 500};
   }
-  if (row.path == "journalentrycreaterequestconfirmation")
-    return post_soap_journal_entries(state, user, *doc, row, today, now);
+  if (row.path == "journalentrycreaterequestconfirmation") {
+    // The one working copy of the change; the gate keeps it only when an entry was posted.
+    State work = clone_state(client.current());
+    SoapReply reply = post_soap_journal_entries(work, user, *doc, row, today, now);
+    check_committed(work, "SOAP JE");
+    client.next = std::move(work);
+    return reply;
+  }
   if (row.path == "supplierinvoicecreate")
-    return post_soap_supplier_invoice(state, user, *doc, row, today, now);
+    return post_soap_supplier_invoice(client, user, *doc, row, today, now);
+  const State& state = client.current();
   if (row.path == "businesspartnerquery") return query_business_partners(state, *doc, row);
   if (row.path == "materialstockquery") return query_material_stock(state, *doc, row);
   return {soap_fault(same_text("Unknown service"), "Server"), 500};
+}
+
+SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,
+                      std::string_view body, const std::string& today, const std::string& now) {
+  ClientSession client{state, std::nullopt};
+  SoapReply reply = handle_soap(client, user, row, body, today, now);
+  if (client.next) state = std::move(*client.next);
+  return reply;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "model/state.h"
+#include "tx/runner.h"
 
 struct SoapServiceDef {
   std::string_view path;  // last segment of the endpoint address; selects the row
@@ -38,7 +39,11 @@ struct SoapReply {
   uint16_t status = 200;  // 200 for a reply envelope, 500 for a fault
 };
 
-// Runs the call on `state`, the request's own copy of its client, which the posting services
-// change in place; `today` is YYYY-MM-DD and `now` YYYY-MM-DDTHH:MM:SS of the request.
+// Runs the call on the request's client (`today` is YYYY-MM-DD and `now` YYYY-MM-DDTHH:MM:SS of
+// the request). The queries read the session's client; the postings change one working copy of
+// it, which the session then holds as its next client.
+SoapReply handle_soap(ClientSession& client, const User& user, const SoapServiceDef& row,
+                      std::string_view body, const std::string& today, const std::string& now);
+// The same on a State the caller owns, which a posting changes.
 SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,
                       std::string_view body, const std::string& today, const std::string& now);

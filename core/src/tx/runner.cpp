@@ -3,13 +3,15 @@
 #include "tx/runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "model/check.h"
 #include "platform/platform.h"
 #include "tx/catalog.h"
 #include "tx/roles.h"
 #include "util/lang.h"
 
-Result<TxRun> run_transaction(DispatchTable table, State& state, const User& user,
+Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const User& user,
                               std::string_view code, const nlohmann::json& params,
                               const std::string& today, const std::string& now) {
   const TxDef* def = find_tx_def(code);
@@ -29,19 +31,30 @@ Result<TxRun> run_transaction(DispatchTable table, State& state, const User& use
   }
 
   if (def->kind == "report") {
-    const ReportCtx ctx{user.id, today, state};
+    const ReportCtx ctx{user.id, today, client.current()};
     Result<TxResult> res = dispatch_report(table, ctx, code, params);
     if (!res) return Err(res.error());
     return TxRun{std::move(*res), false};
   }
 
-  State copy = clone_state(state);
+  // The one copy of the change: the session's snapshot is shared with every other reader.
+  State copy = clone_state(client.current());
   TxCtx ctx{user.id, today, copy};
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   if (!res) return Err(res.error());
   append_log(copy, now, user.id, std::string(code), res->message);
-  state = std::move(copy);
+  check_committed(copy, code);
+  client.next = std::move(copy);
   return TxRun{std::move(*res), true};
+}
+
+Result<TxRun> run_transaction(DispatchTable table, State& state, const User& user,
+                              std::string_view code, const nlohmann::json& params,
+                              const std::string& today, const std::string& now) {
+  ClientSession client{state, std::nullopt};
+  Result<TxRun> run = run_transaction(table, client, user, code, params, today, now);
+  if (client.next) state = std::move(*client.next);
+  return run;
 }
 
 Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std::string& user,
@@ -62,4 +75,14 @@ void append_log(State& state, std::string ts, std::string user, std::string tx, 
   if (state.log.size() > kMaxLogEntries) {
     state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
   }
+}
+
+void check_committed([[maybe_unused]] const State& s, [[maybe_unused]] std::string_view code) {
+#ifdef ZELBO_CHECK_STATE
+  if (Result<void> r = check_state(s); !r) {
+    std::string line = fill("check_state after {}: {}\n", code, r.error());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::abort();
+  }
+#endif
 }

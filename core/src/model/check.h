@@ -1,0 +1,17 @@
+// The invariants of a client's data set that every transaction keeps by construction, stated in
+// one place and checked by `check_state`:
+//   - every number in it is finite: the file writer turns anything else into null, so a NaN
+//     that reached the data would come back from the file as something else;
+//   - every journal entry balances: its lines add up to zero within half a cent;
+//   - no two entries of one company and fiscal year share a number;
+//   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
+//     the range can never hand out a number that is already taken.
+// The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so
+// do the fuzz targets and the tests that build clients; the normal build never pays for it.
+#pragma once
+
+#include "model/state.h"
+#include "util/result.h"
+
+// Nothing, or the first broken invariant, in English, naming the record that breaks it.
+Result<void> check_state(const State& s);

@@ -1,0 +1,80 @@
+// The invariants of a data set: a client built by the code under test keeps them, and each kind
+// of damage is named.
+#include "model/check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "app/run.h"
+#include "seed/client.h"
+
+namespace {
+
+// A new client with one posted entry, built by client creation and FB50.
+const State& posted_client() {
+  static const State s = [] {
+    auto c = create_client(nlohmann::json{{"client", "310"}, {"mode", "empty"}}, "2025-03-14");
+    EXPECT_TRUE(c) << c.error();
+    State out = std::move(*c);
+    nlohmann::json fb50 = {
+        {"company", "1010"},
+        {"lines", nlohmann::json::array({{{"gl", "11000000"}, {"dc", "S"}, {"amt", "10"}},
+                                         {{"gl", "11001000"}, {"dc", "H"}, {"amt", "10"}}})}};
+    auto r = run_transaction_as(out, "TEST", "2025-03-14", "FB50", fb50);
+    EXPECT_TRUE(r) << r.error();
+    return out;
+  }();
+  return s;
+}
+
+TEST(CheckState, ClientsBuiltByTransactionsKeepEveryInvariant) {
+  const State& s = posted_client();
+  ASSERT_FALSE(s.journal.empty());
+  Result<void> r = check_state(s);
+  EXPECT_TRUE(r) << r.error();
+  EXPECT_TRUE(check_state(State{}));
+}
+
+TEST(CheckState, EachKindOfDamageIsNamed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* damage;
+    std::function<void(State&)> apply;
+    const char* named;
+  } cases[] = {
+      {"unbalanced entry", [](State& s) { s.journal[0].lines[0].amt += 0.01; }, "does not balance"},
+      {"entry twice", [](State& s) { s.journal.push_back(s.journal[0]); }, "is there twice"},
+      {"counter behind its entries",
+       [](State& s) {
+         const JDoc& e = s.journal[0];
+         s.numbers["JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ] -= 1;
+       },
+       "above the counter"},
+      {"range missing",
+       [](State& s) {
+         const JDoc& e = s.journal[0];
+         s.numbers.erase("JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ);
+       },
+       "above the counter"},
+      {"stock quantity not a number",
+       [nan](State& s) {
+         s.stock.push_back(Stock{"M1", "1010", "0001", nan});
+       },
+       "state.stock[0].qty"},
+      {"infinite quantity in a journal line", [inf](State& s) { s.journal[0].lines[1].qty = inf; },
+       "state.journal[0].lines[1].qty"},
+  };
+  for (const Case& c : cases) {
+    State s = posted_client();
+    c.apply(s);
+    Result<void> r = check_state(s);
+    ASSERT_FALSE(r) << c.damage;
+    EXPECT_NE(r.error().find(c.named), std::string::npos) << c.damage << ": " << r.error();
+  }
+}
+
+}  // namespace
