@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "fuzz/fuzz_client.h"
+#include "fuzz_client.h"
 #include "soap/soap.h"
 #include "soap/xml.h"
 
