@@ -16,37 +16,39 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
   st.companies.push_back(Company{.code = "1010", .plant = "1010"});
   {
     LangScope it(Lang::it);
-    EXPECT_EQ(get_cost_center(st, "9999").error(), "Centro di costo 9999 non esiste");
-    EXPECT_EQ(get_order(st, "1").error(), "Ordine 1 non esiste");
-    EXPECT_EQ(get_bp(st, "X").error(), "Business Partner X non esiste");
+    EXPECT_EQ(require_cost_center(st, "9999").error(), "Centro di costo 9999 non esiste");
+    EXPECT_EQ(require_order(st, "1").error(), "Ordine 1 non esiste");
+    EXPECT_EQ(require_bp(st, "X").error(), "Business Partner X non esiste");
     EXPECT_EQ(company_of_plant(st, "2010").error(), "Divisione 2010 non esiste");
-    EXPECT_EQ(get_company(st, "2010").error(), "Società 2010 non esiste");
-    EXPECT_EQ(get_account(st, "1").error(), "Conto Co.Ge. 1 non esiste nel piano dei conti YCOA");
-    EXPECT_EQ(get_material(st, "M").error(), "Materiale M non esiste");
-    EXPECT_EQ(get_po(st, "45").error(), "OdA 45 non esiste");
+    EXPECT_EQ(require_company(st, "2010").error(), "Società 2010 non esiste");
+    EXPECT_EQ(require_account(st, "1").error(),
+              "Conto Co.Ge. 1 non esiste nel piano dei conti YCOA");
+    EXPECT_EQ(require_material(st, "M").error(), "Materiale M non esiste");
+    EXPECT_EQ(require_po(st, "45").error(), "OdA 45 non esiste");
   }
   LangScope en(Lang::en);
-  EXPECT_EQ(get_cost_center(st, "9999").error(), "Cost center 9999 does not exist");
-  EXPECT_EQ(get_order(st, "1").error(), "Order 1 does not exist");
-  EXPECT_EQ(get_bp(st, "X").error(), "Business partner X does not exist");
+  EXPECT_EQ(require_cost_center(st, "9999").error(), "Cost center 9999 does not exist");
+  EXPECT_EQ(require_order(st, "1").error(), "Order 1 does not exist");
+  EXPECT_EQ(require_bp(st, "X").error(), "Business partner X does not exist");
   EXPECT_EQ(company_of_plant(st, "2010").error(), "Plant 2010 does not exist");
   EXPECT_EQ(*company_of_plant(st, "1010"), "1010");
-  EXPECT_EQ(get_company(st, "2010").error(), "Company code 2010 does not exist");
-  EXPECT_EQ(get_account(st, "1").error(), "G/L account 1 does not exist in chart of accounts YCOA");
-  EXPECT_EQ(get_material(st, "M").error(), "Material M does not exist");
-  EXPECT_EQ(get_po(st, "45").error(), "PO 45 does not exist");
+  EXPECT_EQ(require_company(st, "2010").error(), "Company code 2010 does not exist");
+  EXPECT_EQ(require_account(st, "1").error(),
+            "G/L account 1 does not exist in chart of accounts YCOA");
+  EXPECT_EQ(require_material(st, "M").error(), "Material M does not exist");
+  EXPECT_EQ(require_po(st, "45").error(), "PO 45 does not exist");
 }
 
 TEST(Lookups, ReturnTheFirstMatchForChange) {
   State st;
   st.ccs = {CostCenter{.id = "1101", .name = "first"}, CostCenter{.id = "1101", .name = "second"},
             CostCenter{.id = "1102"}};
-  auto cc = get_cost_center(st, "1101");
+  auto cc = require_cost_center(st, "1101");
   ASSERT_TRUE(cc);
   EXPECT_EQ((*cc)->name, "first");
   (*cc)->name = "changed";
   EXPECT_EQ(st.ccs[0].name, "changed");
-  EXPECT_FALSE(get_cost_center(st, "1101 "));  // exact comparison
+  EXPECT_FALSE(require_cost_center(st, "1101 "));  // exact comparison
 
   st.assets.push_back(Asset{.id = "AS1"});
   st.commits.push_back(FmCommit{.id = "6000000001"});
@@ -65,14 +67,14 @@ TEST(Lookups, ReturnTheFirstMatchForChange) {
   EXPECT_EQ(find_account(st, "11001000"), &st.gl[0]);
   EXPECT_EQ(find_user(st, "ANNA"), &st.users[0]);
   EXPECT_EQ(find_user(st, "anna"), nullptr);
-  EXPECT_EQ(*get_material(st, "M1"), &st.materials[0]);
+  EXPECT_EQ(*require_material(st, "M1"), &st.materials[0]);
   EXPECT_EQ(find_bp(st, "C1"), &st.bps[0]);
   const State& view = st;
-  EXPECT_EQ(*get_account(view, "11001000"), &st.gl[0]);
+  EXPECT_EQ(*require_account(view, "11001000"), &st.gl[0]);
 
   st.pos = {Po{.id = "45"}, Po{.id = "45"}};
   st.prs = {Pr{.id = "10"}};
-  EXPECT_EQ(*get_po(st, "45"), &st.pos[0]);
+  EXPECT_EQ(*require_po(st, "45"), &st.pos[0]);
   EXPECT_EQ(find_pr(st, "10"), &st.prs[0]);
   Order o{.comps = {OrdComp{.mat = "A"}, OrdComp{.mat = "B"}, OrdComp{.mat = "B"}}};
   EXPECT_EQ(find_ord_comp(o, "B"), &o.comps[1]);

@@ -36,7 +36,7 @@ struct OpenAsset {
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
   Result<std::string> id = required_param(params, "asset", "Cespite");
   if (!id) return Err(id.error());
-  Result<Asset*> asset = get_asset(state, *id);
+  Result<Asset*> asset = require_asset(state, *id);
   if (!asset) return Err(asset.error());
   if ((*asset)->retired) return Err(lang_text("Cespite già dismesso", "Asset already retired"));
   Result<const AssetClass*> klass = asset_class_of(state, **asset);
@@ -80,16 +80,16 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cls = required_param(params, "cls", "Classe cespite");
   if (!cls) return Err(cls.error());
-  Result<const AssetClass*> found = get_asset_class(state, *cls);
+  Result<const AssetClass*> found = require_asset_class(state, *cls);
   if (!found) return Err(found.error());
   const AssetClass& klass = **found;
   const std::string company = company_param(state, params);
-  if (Result<const Company*> c = get_company(std::as_const(state), company); !c) {
+  if (Result<const Company*> c = require_company(std::as_const(state), company); !c) {
     return Err(c.error());
   }
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  if (Result<const CostCenter*> c = get_cost_center(std::as_const(state), *cc); !c) {
+  if (Result<const CostCenter*> c = require_cost_center(std::as_const(state), *cc); !c) {
     return Err(c.error());
   }
   // Numbered per company, whatever the class: assets of several classes never share a number.

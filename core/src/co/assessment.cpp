@@ -42,14 +42,14 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cycle.id = utf8_upper(*id);
   Result<std::string> sender = required_param(params, "sender", "CdC emittente");
   if (!sender) return Err(sender.error());
-  if (auto cc = get_cost_center(std::as_const(state), *sender); !cc) return Err(cc.error());
+  if (auto cc = require_cost_center(std::as_const(state), *sender); !cc) return Err(cc.error());
   cycle.sender = std::move(*sender);
   // Receivers may repeat and a share may be 0 or negative: only the total must be 100.
   double sum = 0.0;
   for (const nlohmann::json& el : lines_param(params, "receivers")) {
     Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
     if (!cc) return Err(cc.error());
-    if (auto found = get_cost_center(std::as_const(state), *cc); !found) {
+    if (auto found = require_cost_center(std::as_const(state), *cc); !found) {
       return Err(found.error());
     }
     const double pct = number_param(el, "pct");
@@ -104,7 +104,7 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
                           "No costs to allocate (sender balance zero or already allocated)");
     return r;
   }
-  Result<const CostCenter*> sender = get_cost_center(std::as_const(state), cycle.sender);
+  Result<const CostCenter*> sender = require_cost_center(std::as_const(state), cycle.sender);
   if (!sender) return Err(sender.error());
 
   JDoc entry;

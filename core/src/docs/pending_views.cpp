@@ -51,7 +51,7 @@ Result<DocView> bill_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> ord_view(const State& s, std::string_view key) {
-  auto order = get_order(s, key);
+  auto order = require_order(s, key);
   return found_or(order.has_value(), "ORD", order ? std::string() : order.error());
 }
 
@@ -61,7 +61,7 @@ Result<DocView> mat_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> bp_view(const State& s, std::string_view key) {
-  auto bp = get_bp(s, key);
+  auto bp = require_bp(s, key);
   return found_or(bp.has_value(), "BP", bp ? std::string() : bp.error());
 }
 

@@ -24,7 +24,7 @@ bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat
 bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
 
 Result<void> check_order(const State& st, std::string_view id) {
-  auto o = get_order(st, id);
+  auto o = require_order(st, id);
   if (!o) return Err(o.error());
   if ((*o)->status == "CLSD")
     return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), id));
@@ -36,7 +36,7 @@ Result<void> check_order(const State& st, std::string_view id) {
 // default one.
 Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) {
   if (!l.cc.empty()) {
-    if (auto cc = get_cost_center(st, l.cc); !cc) return Err(cc.error());
+    if (auto cc = require_cost_center(st, l.cc); !cc) return Err(cc.error());
     if (!l.order.empty()) return check_order(st, l.order);
     return {};
   }
@@ -54,7 +54,7 @@ Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) 
   if (!l.material.empty() || !l.customer.empty()) return {};
   if (!acc.def_cc.empty()) {
     l.cc = acc.def_cc;
-    if (auto cc = get_cost_center(st, l.cc); !cc) return Err(cc.error());
+    if (auto cc = require_cost_center(st, l.cc); !cc) return Err(cc.error());
     return {};
   }
   return Err(fill(lang_text("Il conto {} è un elemento di costo: indicare centro di costo o ordine",
@@ -68,7 +68,7 @@ Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) 
 // it, then its assignments.
 Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Entered entered,
                            Line& l) {
-  Result<const GlAccount*> found = get_account(st, l.gl);
+  Result<const GlAccount*> found = require_account(st, l.gl);
   if (!found) return Err(found.error());
   const GlAccount* acc = *found;
   if (acc->blocked) {
@@ -107,12 +107,12 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, En
   }
   l.pc = line_profit_center(st, l);
   if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {
-    auto bp = get_bp(st, l.bp);
+    auto bp = require_bp(st, l.bp);
     l.due = add_days(e.ddate, bp ? (*bp)->terms : 30);
   }
   if (co.fm_active && is_primary_cost_element(*acc)) {
     if (l.fc.empty() && !l.cc.empty()) {
-      if (auto cc = get_cost_center(st, l.cc)) l.fc = (*cc)->fc;
+      if (auto cc = require_cost_center(st, l.cc)) l.fc = (*cc)->fc;
     }
     if (l.ci.empty()) l.ci = acc->ci;
   }
@@ -186,7 +186,7 @@ bool posted_only_by_transactions(const GlAccount& account) {
 }
 
 Result<std::string> post_document(State& state, JDoc e, Entered entered) {
-  Result<Company*> company = get_company(state, e.company);
+  Result<Company*> company = require_company(state, e.company);
   if (!company) return Err(company.error());
   const Company* co = *company;
   if (e.pdate.empty()) {

@@ -36,7 +36,7 @@ Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  Result<const CostCenter*> center = get_cost_center(std::as_const(state), *cc);
+  Result<const CostCenter*> center = require_cost_center(std::as_const(state), *cc);
   if (!center) return Err(center.error());
   Employee e;
   e.company = (*center)->company;

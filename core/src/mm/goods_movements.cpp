@@ -57,7 +57,7 @@ bool differ(double a, double b) { return round_cents(a - b) != 0; }
 // order; the moving average price is left alone, as the receipt is valued at it.
 Result<Movement> plan_order_receipt(const State& state, const json& params,
                                     const std::string& order_id) {
-  Result<const Order*> found = get_order(state, order_id);
+  Result<const Order*> found = require_order(state, order_id);
   if (!found) return Err(found.error());
   const Order& order = **found;
   if (order.otype != "PP") {
@@ -73,7 +73,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
                               "Order {}: no quantity left to receive ({} received of {})"),
                     order.id, plain_number(order.gr_qty), plain_number(order.qty)));
   }
-  Result<const Material*> mat = get_material(state, order.material);
+  Result<const Material*> mat = require_material(state, order.material);
   if (!mat) return Err(mat.error());
   const Material& m = **mat;
   const std::string sloc = text_param(params, "sloc", kDefaultSloc);
@@ -128,7 +128,7 @@ struct Receipt {
 Result<Movement> plan_po_receipt(const State& state, const json& params) {
   Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
   if (!po_id) return Err(po_id.error());
-  Result<const Po*> found = get_po(state, *po_id);
+  Result<const Po*> found = require_po(state, *po_id);
   if (!found) return Err(found.error());
   const Po& po = **found;
   const auto wanted = items_param(lines_param(params, "items"));
@@ -169,7 +169,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
                                        "Item {} assigned to cost center {}: expense {} at receipt"),
                              pos.item, pos.cc, format_amount(rc.value)));
     } else {
-      Result<const Material*> mat = get_material(state, pos.mat);
+      Result<const Material*> mat = require_material(state, pos.mat);
       if (!mat) return Err(mat.error());
       const Material& m = **mat;
       rc.to_stock = true;
@@ -258,7 +258,7 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
   Place p;
   p.mat = std::move(*mat);
   if (!transfer) {
-    Result<const Material*> m = get_material(state, p.mat);
+    Result<const Material*> m = require_material(state, p.mat);
     if (!m) return Err(m.error());
     p.material = *m;
     p.price = valuation_price(**m);
@@ -325,7 +325,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   if (mvt == "261") {
     Result<std::string> order = required_param(params, "order", "Ordine");
     if (!order) return Err(order.error());
-    if (auto o = get_order(state, *order); !o) return Err(o.error());
+    if (auto o = require_order(state, *order); !o) return Err(o.error());
     offset.order = it.order = std::move(*order);
   } else {
     Result<std::string> cc = required_param(params, "cc", "Centro di costo");

@@ -35,7 +35,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
     it.text = json_text(el, "text");
     it.cc = json_text(el, "cc");
     if (!it.mat.empty()) {
-      Result<const Material*> m = get_material(std::as_const(state), it.mat);
+      Result<const Material*> m = require_material(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
     } else if (it.cc.empty()) {
@@ -111,7 +111,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       if (ri.price > 0) {
         it.price = ri.price;
       } else if (!ri.mat.empty()) {
-        Result<const Material*> m = get_material(std::as_const(state), ri.mat);
+        Result<const Material*> m = require_material(std::as_const(state), ri.mat);
         if (!m) return Err(m.error());
         it.price = valuation_price(**m);
       }
@@ -144,7 +144,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     it.cc = json_text(el, "cc");
     double fallback = 0;
     if (!it.mat.empty()) {
-      Result<const Material*> m = get_material(std::as_const(state), it.mat);
+      Result<const Material*> m = require_material(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
       fallback = valuation_price(**m);

@@ -82,10 +82,10 @@ const Company* find_company(const State& state, std::string_view code) {
 Company* find_company(State& state, std::string_view code) {
   return mutable_of(find_company(std::as_const(state), code));
 }
-Result<const Company*> get_company(const State& state, std::string_view code) {
+Result<const Company*> require_company(const State& state, std::string_view code) {
   return found_or(find_company(state, code), kCompanyIt, kCompanyEn, code);
 }
-Result<Company*> get_company(State& state, std::string_view code) {
+Result<Company*> require_company(State& state, std::string_view code) {
   return found_or(find_company(state, code), kCompanyIt, kCompanyEn, code);
 }
 
@@ -102,10 +102,10 @@ const GlAccount* find_account(const State& state, std::string_view id) {
 GlAccount* find_account(State& state, std::string_view id) {
   return mutable_of(find_account(std::as_const(state), id));
 }
-Result<const GlAccount*> get_account(const State& state, std::string_view id) {
+Result<const GlAccount*> require_account(const State& state, std::string_view id) {
   return found_or(find_account(state, id), kAccountIt, kAccountEn, id);
 }
-Result<GlAccount*> get_account(State& state, std::string_view id) {
+Result<GlAccount*> require_account(State& state, std::string_view id) {
   return found_or(find_account(state, id), kAccountIt, kAccountEn, id);
 }
 
@@ -113,23 +113,23 @@ const Bp* find_bp(const State& state, std::string_view id) { return first_with_i
 Bp* find_bp(State& state, std::string_view id) {
   return mutable_of(find_bp(std::as_const(state), id));
 }
-Result<const Bp*> get_bp(const State& state, std::string_view id) {
+Result<const Bp*> require_bp(const State& state, std::string_view id) {
   return found_or(find_bp(state, id), kBpIt, kBpEn, id);
 }
-Result<Bp*> get_bp(State& state, std::string_view id) {
+Result<Bp*> require_bp(State& state, std::string_view id) {
   return found_or(find_bp(state, id), kBpIt, kBpEn, id);
 }
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
-  return partner_in_role(get_bp(state, id), true, id);
+  return partner_in_role(require_bp(state, id), true, id);
 }
 Result<Bp*> customer_bp(State& state, std::string_view id) {
-  return partner_in_role(get_bp(state, id), true, id);
+  return partner_in_role(require_bp(state, id), true, id);
 }
 Result<const Bp*> supplier_bp(const State& state, std::string_view id) {
-  return partner_in_role(get_bp(state, id), false, id);
+  return partner_in_role(require_bp(state, id), false, id);
 }
 Result<Bp*> supplier_bp(State& state, std::string_view id) {
-  return partner_in_role(get_bp(state, id), false, id);
+  return partner_in_role(require_bp(state, id), false, id);
 }
 
 const Material* find_material(const State& state, std::string_view id) {
@@ -138,10 +138,10 @@ const Material* find_material(const State& state, std::string_view id) {
 Material* find_material(State& state, std::string_view id) {
   return mutable_of(find_material(std::as_const(state), id));
 }
-Result<const Material*> get_material(const State& state, std::string_view id) {
+Result<const Material*> require_material(const State& state, std::string_view id) {
   return found_or(find_material(state, id), kMaterialIt, kMaterialEn, id);
 }
-Result<Material*> get_material(State& state, std::string_view id) {
+Result<Material*> require_material(State& state, std::string_view id) {
   return found_or(find_material(state, id), kMaterialIt, kMaterialEn, id);
 }
 
@@ -154,10 +154,10 @@ const Po* find_po(const State& state, std::string_view id) { return first_with_i
 Po* find_po(State& state, std::string_view id) {
   return mutable_of(find_po(std::as_const(state), id));
 }
-Result<const Po*> get_po(const State& state, std::string_view id) {
+Result<const Po*> require_po(const State& state, std::string_view id) {
   return found_or(find_po(state, id), kPoIt, kPoEn, id);
 }
-Result<Po*> get_po(State& state, std::string_view id) {
+Result<Po*> require_po(State& state, std::string_view id) {
   return found_or(find_po(state, id), kPoIt, kPoEn, id);
 }
 
@@ -167,10 +167,10 @@ const CostCenter* find_cost_center(const State& state, std::string_view id) {
 CostCenter* find_cost_center(State& state, std::string_view id) {
   return mutable_of(find_cost_center(std::as_const(state), id));
 }
-Result<const CostCenter*> get_cost_center(const State& state, std::string_view id) {
+Result<const CostCenter*> require_cost_center(const State& state, std::string_view id) {
   return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
 }
-Result<CostCenter*> get_cost_center(State& state, std::string_view id) {
+Result<CostCenter*> require_cost_center(State& state, std::string_view id) {
   return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
 }
 
@@ -180,10 +180,10 @@ const Order* find_order(const State& state, std::string_view id) {
 Order* find_order(State& state, std::string_view id) {
   return mutable_of(find_order(std::as_const(state), id));
 }
-Result<const Order*> get_order(const State& state, std::string_view id) {
+Result<const Order*> require_order(const State& state, std::string_view id) {
   return found_or(find_order(state, id), kOrderIt, kOrderEn, id);
 }
-Result<Order*> get_order(State& state, std::string_view id) {
+Result<Order*> require_order(State& state, std::string_view id) {
   return found_or(find_order(state, id), kOrderIt, kOrderEn, id);
 }
 
@@ -191,10 +191,10 @@ const So* find_so(const State& state, std::string_view id) { return first_with_i
 So* find_so(State& state, std::string_view id) {
   return mutable_of(find_so(std::as_const(state), id));
 }
-Result<const So*> get_so(const State& state, std::string_view id) {
+Result<const So*> require_so(const State& state, std::string_view id) {
   return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
 }
-Result<So*> get_so(State& state, std::string_view id) {
+Result<So*> require_so(State& state, std::string_view id) {
   return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
 }
 
@@ -204,10 +204,10 @@ const Dlv* find_dlv(const State& state, std::string_view id) {
 Dlv* find_dlv(State& state, std::string_view id) {
   return mutable_of(find_dlv(std::as_const(state), id));
 }
-Result<const Dlv*> get_dlv(const State& state, std::string_view id) {
+Result<const Dlv*> require_dlv(const State& state, std::string_view id) {
   return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
 }
-Result<Dlv*> get_dlv(State& state, std::string_view id) {
+Result<Dlv*> require_dlv(State& state, std::string_view id) {
   return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
 }
 
@@ -217,10 +217,10 @@ const Bill* find_bill(const State& state, std::string_view id) {
 Bill* find_bill(State& state, std::string_view id) {
   return mutable_of(find_bill(std::as_const(state), id));
 }
-Result<const Bill*> get_bill(const State& state, std::string_view id) {
+Result<const Bill*> require_bill(const State& state, std::string_view id) {
   return found_or(find_bill(state, id), kBillIt, kBillEn, id);
 }
-Result<Bill*> get_bill(State& state, std::string_view id) {
+Result<Bill*> require_bill(State& state, std::string_view id) {
   return found_or(find_bill(state, id), kBillIt, kBillEn, id);
 }
 
@@ -237,17 +237,17 @@ const Asset* find_asset(const State& state, std::string_view id) {
 Asset* find_asset(State& state, std::string_view id) {
   return mutable_of(find_asset(std::as_const(state), id));
 }
-Result<const Asset*> get_asset(const State& state, std::string_view id) {
+Result<const Asset*> require_asset(const State& state, std::string_view id) {
   return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
 }
-Result<Asset*> get_asset(State& state, std::string_view id) {
+Result<Asset*> require_asset(State& state, std::string_view id) {
   return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
 }
 
 const AssetClass* find_asset_class(const State& state, std::string_view id) {
   return first_with_id(state.asset_classes, id);
 }
-Result<const AssetClass*> get_asset_class(const State& state, std::string_view id) {
+Result<const AssetClass*> require_asset_class(const State& state, std::string_view id) {
   return found_or(find_asset_class(state, id), kAssetClassIt, kAssetClassEn, id);
 }
 

@@ -1,8 +1,8 @@
 // The lookups of a client's records: one family per record kind, over the whole State.
 //
 // `find_<kind>(state, id...)` gives the first record of that id in list order, or nullptr;
-// `get_<kind>` fails instead with the kind's bilingual not-found message, which the caller passes
-// on as its own failure. Ids compare exactly and case-sensitively. Each has a const twin for
+// `require_<kind>` fails instead with the kind's bilingual not-found message, which the caller
+// passes on as its own failure. Ids compare exactly and case-sensitively. Each has a const twin for
 // callers that only read, and the pointer a non-const one gives lets the caller change the record.
 //
 // They take the State rather than one of its lists so that an index, should a hot path ever need
@@ -19,21 +19,21 @@
 
 Company* find_company(State& state, std::string_view code);
 const Company* find_company(const State& state, std::string_view code);
-Result<Company*> get_company(State& state, std::string_view code);
-Result<const Company*> get_company(const State& state, std::string_view code);
+Result<Company*> require_company(State& state, std::string_view code);
+Result<const Company*> require_company(const State& state, std::string_view code);
 
 User* find_user(State& state, std::string_view id);
 const User* find_user(const State& state, std::string_view id);
 
 GlAccount* find_account(State& state, std::string_view id);
 const GlAccount* find_account(const State& state, std::string_view id);
-Result<GlAccount*> get_account(State& state, std::string_view id);
-Result<const GlAccount*> get_account(const State& state, std::string_view id);
+Result<GlAccount*> require_account(State& state, std::string_view id);
+Result<const GlAccount*> require_account(const State& state, std::string_view id);
 
 Bp* find_bp(State& state, std::string_view id);
 const Bp* find_bp(const State& state, std::string_view id);
-Result<Bp*> get_bp(State& state, std::string_view id);
-Result<const Bp*> get_bp(const State& state, std::string_view id);
+Result<Bp*> require_bp(State& state, std::string_view id);
+Result<const Bp*> require_bp(const State& state, std::string_view id);
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
 Result<Bp*> customer_bp(State& state, std::string_view id);
@@ -43,48 +43,48 @@ Result<const Bp*> supplier_bp(const State& state, std::string_view id);
 
 Material* find_material(State& state, std::string_view id);
 const Material* find_material(const State& state, std::string_view id);
-Result<Material*> get_material(State& state, std::string_view id);
-Result<const Material*> get_material(const State& state, std::string_view id);
+Result<Material*> require_material(State& state, std::string_view id);
+Result<const Material*> require_material(const State& state, std::string_view id);
 
 Pr* find_pr(State& state, std::string_view id);
 const Pr* find_pr(const State& state, std::string_view id);
 Po* find_po(State& state, std::string_view id);
 const Po* find_po(const State& state, std::string_view id);
-Result<Po*> get_po(State& state, std::string_view id);
-Result<const Po*> get_po(const State& state, std::string_view id);
+Result<Po*> require_po(State& state, std::string_view id);
+Result<const Po*> require_po(const State& state, std::string_view id);
 
 So* find_so(State& state, std::string_view id);
 const So* find_so(const State& state, std::string_view id);
-Result<So*> get_so(State& state, std::string_view id);
-Result<const So*> get_so(const State& state, std::string_view id);
+Result<So*> require_so(State& state, std::string_view id);
+Result<const So*> require_so(const State& state, std::string_view id);
 Dlv* find_dlv(State& state, std::string_view id);
 const Dlv* find_dlv(const State& state, std::string_view id);
-Result<Dlv*> get_dlv(State& state, std::string_view id);
-Result<const Dlv*> get_dlv(const State& state, std::string_view id);
+Result<Dlv*> require_dlv(State& state, std::string_view id);
+Result<const Dlv*> require_dlv(const State& state, std::string_view id);
 Bill* find_bill(State& state, std::string_view id);
 const Bill* find_bill(const State& state, std::string_view id);
-Result<Bill*> get_bill(State& state, std::string_view id);
-Result<const Bill*> get_bill(const State& state, std::string_view id);
+Result<Bill*> require_bill(State& state, std::string_view id);
+Result<const Bill*> require_bill(const State& state, std::string_view id);
 
 CostCenter* find_cost_center(State& state, std::string_view id);
 const CostCenter* find_cost_center(const State& state, std::string_view id);
-Result<CostCenter*> get_cost_center(State& state, std::string_view id);
-Result<const CostCenter*> get_cost_center(const State& state, std::string_view id);
+Result<CostCenter*> require_cost_center(State& state, std::string_view id);
+Result<const CostCenter*> require_cost_center(const State& state, std::string_view id);
 
 Order* find_order(State& state, std::string_view id);
 const Order* find_order(const State& state, std::string_view id);
-Result<Order*> get_order(State& state, std::string_view id);
-Result<const Order*> get_order(const State& state, std::string_view id);
+Result<Order*> require_order(State& state, std::string_view id);
+Result<const Order*> require_order(const State& state, std::string_view id);
 
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 Asset* find_asset(State& state, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view id);
-Result<Asset*> get_asset(State& state, std::string_view id);
-Result<const Asset*> get_asset(const State& state, std::string_view id);
+Result<Asset*> require_asset(State& state, std::string_view id);
+Result<const Asset*> require_asset(const State& state, std::string_view id);
 const AssetClass* find_asset_class(const State& state, std::string_view id);
-Result<const AssetClass*> get_asset_class(const State& state, std::string_view id);
+Result<const AssetClass*> require_asset_class(const State& state, std::string_view id);
 
 Cycle* find_cycle(State& state, std::string_view id);
 const Cycle* find_cycle(const State& state, std::string_view id);

@@ -73,10 +73,10 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
     return Err(
         fill(lang_text("Consegna già fatturata ({})", "Delivery already billed ({})"), dlv.bill));
   }
-  Result<const So*> order = get_so(view, dlv.so);
+  Result<const So*> order = require_so(view, dlv.so);
   if (!order) return Err(order.error());
   const So& so = **order;
-  Result<const Bp*> cust = get_bp(view, so.cust);
+  Result<const Bp*> cust = require_bp(view, so.cust);
   if (!cust) return Err(cust.error());
   const Bp& customer = **cust;
   const Company* company = find_company(view, so.company);
@@ -190,7 +190,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   Result<std::string> bill_id = required_param(params, "bill", "Fattura");
   if (!bill_id) return Err(bill_id.error());
-  Result<const Bill*> found = get_bill(std::as_const(state), *bill_id);
+  Result<const Bill*> found = require_bill(std::as_const(state), *bill_id);
   if (!found) return Err(found.error());
   const Bill& bill = **found;
   if (bill.cancelled)
@@ -236,7 +236,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   set_clearing(state.journal, items, *doc, ctx.today);
   state.journal[entry].rev_by = *doc;
 
-  Bill& cancelled = **get_bill(state, *bill_id);
+  Bill& cancelled = **require_bill(state, *bill_id);
   cancelled.cancelled = true;
   Dlv* dlv = find_dlv(state, cancelled.dlv);
   if (dlv) dlv->bill.clear();

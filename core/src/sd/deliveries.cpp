@@ -57,7 +57,7 @@ bool goods_issue_wanted(const json& params) {
 Result<const Dlv*> delivery_param(const State& state, const json& params) {
   Result<std::string> id = required_param(params, "dlv", "Consegna");
   if (!id) return Err(id.error());
-  return get_dlv(state, *id);
+  return require_dlv(state, *id);
 }
 
 Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
@@ -69,7 +69,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   if (!dlv->pgi_doc.empty()) {
     return Err(lang_text("Uscita merci già registrata", "Goods issue already posted"));
   }
-  Result<const So*> order = get_so(view, dlv->so);
+  Result<const So*> order = require_so(view, dlv->so);
   if (!order) return Err(order.error());
   const So* so = *order;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
@@ -86,7 +86,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<MdItem> items;
   std::vector<std::string> calc;
   for (const DlvItem& it : dlv->items) {
-    Result<const Material*> mat = get_material(view, it.mat);
+    Result<const Material*> mat = require_material(view, it.mat);
     if (!mat) return Err(mat.error());
     const double price = valuation_price(**mat);
     const double value = round_cents(it.qty * price);
@@ -163,7 +163,7 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
   if (!so_id) return Err(so_id.error());
-  Result<So*> found = get_so(state, *so_id);
+  Result<So*> found = require_so(state, *so_id);
   if (!found) return Err(found.error());
   So* so = *found;
   if (so->credit_block) {

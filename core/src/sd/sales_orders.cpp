@@ -83,7 +83,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   for (const json& el : lines) {
     Result<std::string> mat_id = required_param(el, "mat", "Materiale");
     if (!mat_id) return Err(mat_id.error());
-    Result<const Material*> mat = get_material(view, *mat_id);
+    Result<const Material*> mat = require_material(view, *mat_id);
     if (!mat) return Err(mat.error());
     const double qty = number_param(el, "qty");
     if (!(qty > 0)) return Err(lang_text("Quantità ordine mancante", "Order quantity missing"));

@@ -57,7 +57,7 @@ ItemRead read_item(const State& state, const XmlNode& item) {
   }
   const bool creditor = item.name == "CreditorItem";
   l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
-  Result<const Bp*> bp = get_bp(state, l.bp);
+  Result<const Bp*> bp = require_bp(state, l.bp);
   if (!bp) {
     out.error = bp.error();
   } else {
