@@ -107,12 +107,16 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   ASSERT_GE(slow, 0);
   // Once the server has read its headers, a second large body does not fit beside it. (On a
   // crowded machine the system may refuse the slow connection a thread; it is then sent again.)
+  // Under a sanitizer with many servers running, a slow connection has been seen never to reach
+  // the budget at all; one that has not within a few seconds is opened anew.
   Reply refused;
-  auto until = std::chrono::steady_clock::now() + 20s;
+  auto until = std::chrono::steady_clock::now() + 30s;
+  auto opened = std::chrono::steady_clock::now();
   while (refused.status != 503 && std::chrono::steady_clock::now() < until) {
-    if (closed_by_server(slow, 0ms)) {
+    if (closed_by_server(slow, 0ms) || std::chrono::steady_clock::now() - opened > 3s) {
       close(slow);
       slow = open_slow();
+      opened = std::chrono::steady_clock::now();
     }
     refused = post("/api/tx/BP?sap-language=en", std::string(30000, ' '), login("ADMIN"));
   }
