@@ -335,6 +335,10 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     req->now = stamp.now;
     req->base_url = "http://localhost:" + std::to_string(port);
     Routed out = route_request(*ctx, *req, port);
+    // A peer that has its reply may send its next body at once: the share of this one is given
+    // back before the reply goes out, not when the connection's thread gets round to it.
+    req->body = std::string();
+    in.hold = BodyHold();
     const Response& r = out.response;
     write_response(conn, r.status, r.headers, r.body, out.head_only);
     slot->close();
