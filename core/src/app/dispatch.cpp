@@ -8,9 +8,12 @@
 #include "aa/depreciation.h"
 #include "admin/reports.h"
 #include "admin/users.h"
+#include "co/allocation.h"
 #include "co/assessment.h"
+#include "co/cost_centers.h"
 #include "co/internal_orders.h"
 #include "co/plan_actual.h"
+#include "co/planning.h"
 #include "fi/balances.h"
 #include "fi/bank_statement.h"
 #include "fi/consolidation.h"
@@ -78,11 +81,11 @@ constexpr DispatchRow kDispatch[] = {
     {"OB52", tx_ob52, nullptr, ""},
     {"FAGL_FCV", tx_fagl_fcv, nullptr, ""},
     {"FAGLGVTR", nullptr, tx_faglgvtr, ""},
-    {"KS01", nullptr, nullptr, ""},                // co: tx_ks01
-    {"KL01", nullptr, nullptr, ""},                // co: tx_kl01
-    {"KP26", nullptr, nullptr, ""},                // co: tx_kp26
-    {"KP06", nullptr, nullptr, ""},                // co: tx_kp06
-    {"KB21N", nullptr, nullptr, ""},               // co: tx_kb21n
+    {"KS01", tx_ks01, nullptr, ""},
+    {"KL01", tx_kl01, nullptr, ""},
+    {"KP26", tx_kp26, nullptr, ""},
+    {"KP06", tx_kp06, nullptr, ""},
+    {"KB21N", tx_kb21n, nullptr, ""},
     {"KSU1", tx_ksu1, nullptr, ""},
     {"KSU5", tx_ksu5, nullptr, ""},
     {"KSB1", nullptr, nullptr, "CC"},              // reports: tx_ksb1

@@ -7,14 +7,6 @@
 
 namespace {
 
-template <class Rec>
-bool has_id(const std::vector<Rec>& list, std::string_view id) {
-  for (const Rec& r : list) {
-    if (r.id == id) return true;
-  }
-  return false;
-}
-
 Result<DocView> found_or(bool found, std::string_view kind, std::string message) {
   if (!found) return Err(std::move(message));
   return display_not_available(kind);
@@ -31,7 +23,7 @@ Result<DocView> po_view(const State& s, std::string_view key) {
 }
 
 Result<DocView> md_view(const State& s, std::string_view key) {
-  return found_or(has_id(s.matdocs, key), "MD",
+  return found_or(find_matdoc(s, key) != nullptr, "MD",
                   lang_text("Documento materiale non trovato", "Material document not found"));
 }
 

@@ -64,6 +64,10 @@ constexpr std::string_view kPoIt = "OdA {} non esiste";
 constexpr std::string_view kPoEn = "PO {} does not exist";
 constexpr std::string_view kCcIt = "Centro di costo {} non esiste";
 constexpr std::string_view kCcEn = "Cost center {} does not exist";
+constexpr std::string_view kPcIt = "Profit center {} non esiste";
+constexpr std::string_view kPcEn = "Profit center {} does not exist";
+constexpr std::string_view kActIt = "Tipo attività {} non esiste";
+constexpr std::string_view kActEn = "Activity type {} does not exist";
 constexpr std::string_view kOrderIt = "Ordine {} non esiste";
 constexpr std::string_view kOrderEn = "Order {} does not exist";
 constexpr std::string_view kDlvIt = "Consegna {} non esiste";
@@ -174,6 +178,20 @@ Result<CostCenter*> require_cost_center(State& state, std::string_view id) {
   return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
 }
 
+const ProfitCenter* find_profit_center(const State& state, std::string_view id) {
+  return first_with_id(state.pcs, id);
+}
+Result<const ProfitCenter*> get_profit_center(const State& state, std::string_view id) {
+  return found_or(find_profit_center(state, id), kPcIt, kPcEn, id);
+}
+
+const ActType* find_act_type(const State& state, std::string_view id) {
+  return first_with_id(state.acts, id);
+}
+Result<const ActType*> get_act_type(const State& state, std::string_view id) {
+  return found_or(find_act_type(state, id), kActIt, kActEn, id);
+}
+
 const Order* find_order(const State& state, std::string_view id) {
   return first_with_id(state.orders, id);
 }
@@ -222,6 +240,20 @@ Result<const Bill*> require_bill(const State& state, std::string_view id) {
 }
 Result<Bill*> require_bill(State& state, std::string_view id) {
   return found_or(find_bill(state, id), kBillIt, kBillEn, id);
+}
+
+const Bom* find_bom(const State& state, std::string_view mat) {
+  return first_of(state.boms, [&](const Bom& b) { return b.mat == mat; });
+}
+const Routing* find_routing(const State& state, std::string_view mat) {
+  return first_of(state.routings, [&](const Routing& r) { return r.mat == mat; });
+}
+
+const MatDoc* find_matdoc(const State& state, std::string_view id) {
+  return first_with_id(state.matdocs, id);
+}
+MatDoc* find_matdoc(State& state, std::string_view id) {
+  return mutable_of(find_matdoc(std::as_const(state), id));
 }
 
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {

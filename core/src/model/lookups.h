@@ -71,10 +71,23 @@ const CostCenter* find_cost_center(const State& state, std::string_view id);
 Result<CostCenter*> require_cost_center(State& state, std::string_view id);
 Result<const CostCenter*> require_cost_center(const State& state, std::string_view id);
 
+const ProfitCenter* find_profit_center(const State& state, std::string_view id);
+Result<const ProfitCenter*> get_profit_center(const State& state, std::string_view id);
+const ActType* find_act_type(const State& state, std::string_view id);
+Result<const ActType*> get_act_type(const State& state, std::string_view id);
+
 Order* find_order(State& state, std::string_view id);
 const Order* find_order(const State& state, std::string_view id);
 Result<Order*> require_order(State& state, std::string_view id);
 Result<const Order*> require_order(const State& state, std::string_view id);
+
+// The bill of materials and the routing of a material, whatever plant they were saved for: a
+// material has at most one of each.
+const Bom* find_bom(const State& state, std::string_view mat);
+const Routing* find_routing(const State& state, std::string_view mat);
+
+MatDoc* find_matdoc(State& state, std::string_view id);
+const MatDoc* find_matdoc(const State& state, std::string_view id);
 
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);

@@ -1,0 +1,98 @@
+#include "co/planning.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "model/lookups.h"
+#include "model/state.h"
+#include "util/dates.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+// The fiscal year of a plan: the field, else the year of the run's date.
+int32_t plan_year(const TxCtx& ctx, const nlohmann::json& params) {
+  return whole_param(params, "year", year_of_date(ctx.today));
+}
+
+Result<std::string> existing_cost_center(const State& state, const nlohmann::json& params) {
+  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  if (!cc) return cc;
+  Result<const CostCenter*> found = get_cost_center(state, *cc);
+  if (!found) return Err(found.error());
+  return cc;
+}
+
+}  // namespace
+
+Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  Result<std::string> cc = existing_cost_center(state, params);
+  if (!cc) return Err(cc.error());
+  Result<std::string> act = required_param(params, "act", "Tipo attività");
+  if (!act) return Err(act.error());
+  if (Result<const ActType*> known = get_act_type(std::as_const(state), *act); !known) {
+    return Err(known.error());
+  }
+  const int32_t year = plan_year(ctx, params);
+  const double rate = round_cents(number_param(params, "rate"));
+
+  std::erase_if(state.rates,
+                [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
+  ActRate entry;
+  entry.cc = *cc;
+  entry.act = *act;
+  entry.year = year;
+  entry.rate = rate;
+  state.rates.push_back(std::move(entry));
+  return new_tx_result(
+      fill(lang_text("Tariffa {}/{} {} = {} per unità", "Rate {}/{} {} = {} per unit"), *cc, *act,
+           std::to_string(year), format_amount(rate)));
+}
+
+Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  Result<std::string> cc = existing_cost_center(state, params);
+  if (!cc) return Err(cc.error());
+  Result<std::string> gl = required_param(params, "gl", "Elemento di costo");
+  if (!gl) return Err(gl.error());
+  if (Result<const GlAccount*> known = get_account(std::as_const(state), *gl); !known) {
+    return Err(known.error());
+  }
+  const int32_t year = plan_year(ctx, params);
+  const double amount = round_cents(number_param(params, "amount"));
+  const int32_t period = whole_param(params, "period", 0);
+  const bool one_period = json_text(params, "dist") == "1" || period >= 1;
+
+  std::erase_if(state.plan,
+                [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
+  auto append = [&](int32_t per, double amt) {
+    PlanLine p;
+    p.cc = *cc;
+    p.gl = *gl;
+    p.year = year;
+    p.period = per;
+    p.amt = amt;
+    state.plan.push_back(std::move(p));
+  };
+  std::vector<std::string> calc;
+  // Each period's share is rounded on its own; the few cents by which the twelve fall short of
+  // the annual amount stay unplanned rather than landing on one period.
+  if (!one_period) {
+    const double share = round_cents(amount / 12);
+    for (int32_t per = 1; per <= 12; ++per) append(per, share);
+    calc.push_back(fill(lang_text("Importo annuo {} distribuito uniformemente: {} per periodo "
+                                  "(chiave di distribuzione 2)",
+                                  "Annual amount {} distributed equally: {} per period "
+                                  "(distribution key 2)"),
+                        format_amount(amount), format_amount(share)));
+  } else {
+    append(std::max<int32_t>(period, 1), amount);
+  }
+  TxResult r = new_tx_result(fill(lang_text("Pianificazione salvata ({} periodi) per {}/{}",
+                                            "Plan saved ({} periods) for {}/{}"),
+                                  one_period ? "1" : "12", *cc, *gl));
+  return with_calc(std::move(r), std::move(calc));
+}
