@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "fi/client.h"
-#include "model/lookups.h"
 #include "util/lang_scope.h"
 
 namespace {
@@ -20,12 +19,6 @@ TxResult must(State& s, std::string_view code, const json& params) {
   Result<TxResult> r = run(s, code, params);
   EXPECT_TRUE(r) << code << ": " << r.error();
   return r ? *r : TxResult{};
-}
-
-const CostCenter* cost_center(const State& s, std::string_view id) {
-  auto it =
-      std::find_if(s.ccs.begin(), s.ccs.end(), [&](const CostCenter& c) { return c.id == id; });
-  return it == s.ccs.end() ? nullptr : &*it;
 }
 
 TEST(CostCenters, KS01StoresUpperCaseIdsAndDefaults) {
