@@ -215,7 +215,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"pdate", "2025-13-01"}}), "Data non valida '2025-13-01'"},
+                   {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
                    {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
                    {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
                    {"ABZON", acq({{"pdate", "2026-01-10"}}),

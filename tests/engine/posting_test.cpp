@@ -115,7 +115,7 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
        "Company code 9999 does not exist"},
       {"no posting date", with(ok, [](JDoc& e) { e.pdate = ""; }), "Posting date missing"},
       {"bad posting date", with(ok, [](JDoc& e) { e.pdate = "2025-13-01"; }),
-       "Data non valida '2025-13-01'"},
+       "Invalid date '2025-13-01'"},
       {"closed period", with(ok, [](JDoc& e) { e.pdate = "2026-01-15"; }),
        "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
       {"month not a number", with(ok, [](JDoc& e) { e.pdate = "2025-3-15"; }),

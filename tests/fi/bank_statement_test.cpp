@@ -127,7 +127,7 @@ TEST(Ff67, RefusalsAndEmptyStatements) {
   invoice(s, "FB70", 100);
   fi_client::expect_refusals(
       s, {
-             {"FF67", {{"date", "2025-3-40"}}, "Data non valida '2025-3-40'"},
+             {"FF67", {{"date", "2025-3-40"}}, "Invalid date '2025-3-40'"},
              {"FF67", statement(json::array({{{"amt", 5}}, {{"amt", 6}}}), "2026-01-10"),
               "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
              {"FF67",

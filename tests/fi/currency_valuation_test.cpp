@@ -173,7 +173,7 @@ TEST(FaglFcv, RefusalsPostNothing) {
   s.fx.push_back({"USD", "EUR", 1, "2025-12-31"});
   fi_client::expect_refusals(
       s, {
-             {"FAGL_FCV", {{"key_date", "2025-12-32"}}, "Data non valida '2025-12-32'"},
+             {"FAGL_FCV", {{"key_date", "2025-12-32"}}, "Invalid date '2025-12-32'"},
              {"FAGL_FCV", {{"company", "9999"}}, "Company code 9999 does not exist"},
          });
   // The reversal falls into a period that is not open: the users' runner keeps nothing.

@@ -232,7 +232,7 @@ TEST(Fbl3n, EmptySelectionAndBadKeyDate) {
   EXPECT_EQ(r->calc.size(), 2u);
   EXPECT_EQ(r->calc[0], "Selection total = 0.00");
   EXPECT_EQ(r->main->cols.size(), 12u);
-  EXPECT_EQ(run(s, "FBL5N", {{"key_date", "2025-13-01"}}).error(), "Data non valida '2025-13-01'");
+  EXPECT_EQ(run(s, "FBL5N", {{"key_date", "2025-13-01"}}).error(), "Invalid date '2025-13-01'");
 
   LangScope it(Lang::it);
   r = run(s, "FBL1N", json::object());

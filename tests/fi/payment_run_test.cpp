@@ -183,7 +183,7 @@ TEST(F110, RefusalsChangeNothing) {
   due_invoice(s, kSupplier, 100, "2025-02-01");
   fi_client::expect_refusals(
       s, {
-             {"F110", {{"run_date", "2025-13-01"}}, "Data non valida '2025-13-01'"},
+             {"F110", {{"run_date", "2025-13-01"}}, "Invalid date '2025-13-01'"},
              {"F110", {{"next_run", "soon"}}, "Invalid date 'soon' (format YYYY-MM-DD)"},
              {"F110",
               {{"run_date", "2026-01-05"}, {"execute", true}},

@@ -180,7 +180,7 @@ TEST(F53, RefusalsChangeNothing) {
   const std::string blocked = start.bps.back().id;
   fi_client::expect_refusals(
       start, {
-                 {"F-53", {{"pdate", "2025-02-30x"}}, "Data non valida '2025-02-30x'"},
+                 {"F-53", {{"pdate", "2025-02-30x"}}, "Invalid date '2025-02-30x'"},
                  {"F-53", json::object(), "Fill in required entry field 'BP'"},
                  {"F-28", json::object(), "Fill in required entry field 'BP'"},
                  {"F-53", {{"bp", "4711"}}, "Business partner 4711 does not exist"},

@@ -59,7 +59,7 @@ TEST(Fbs1, RefusalsPostNothing) {
       fi_client::seeded(),
       {
           {"FBS1", no_date, "Fill in required entry field 'Data storno'"},
-          {"FBS1", accrual("1010", "2025-03-31", "2025-13-01"), "Data non valida '2025-13-01'"},
+          {"FBS1", accrual("1010", "2025-03-31", "2025-13-01"), "Invalid date '2025-13-01'"},
           {"FBS1", accrual("1010", "2025-03-31", "1 April"),
            "Invalid date '1 April' (format YYYY-MM-DD)"},
           {"FBS1", unbalanced,
@@ -115,7 +115,7 @@ TEST(F81, RefusalsChangeNothing) {
   ASSERT_TRUE(run(s, "FBS1", accrual("1010", "2025-12-31", "2026-01-01")));
   fi_client::expect_refusals(
       s, {
-             {"F.81", {{"key_date", "2025-02-30x"}}, "Data non valida '2025-02-30x'"},
+             {"F.81", {{"key_date", "2025-02-30x"}}, "Invalid date '2025-02-30x'"},
              {"F.81",
               {{"key_date", "2026-01-31"}},
               "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
@@ -214,7 +214,7 @@ TEST(Fb08, RefusalsChangeNothing) {
               "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
              {"FB08",
               {{"doc", "100000004"}, {"pdate", "2025-02-30x"}},
-              "Data non valida '2025-02-30x'"},
+              "Invalid date '2025-02-30x'"},
              {"FB08",
               {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
               "Posting period 1/2026 is not open for company code 1010 (see OB52)"},

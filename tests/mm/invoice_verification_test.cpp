@@ -212,7 +212,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
           {"MIRO", json::object(), "Fill in required entry field 'Ordine d'acquisto'"},
           {"MIRO", {{"po", "999"}}, "PO 999 does not exist"},
           {"MIRO", {{"po", "4500000099"}}, "Supplier " + blocked.supp + " is blocked"},
-          {"MIRO", {{"po", po}, {"pdate", "2025-13-01"}}, "Data non valida '2025-13-01'"},
+          {"MIRO", {{"po", po}, {"pdate", "2025-13-01"}}, "Invalid date '2025-13-01'"},
           {"MIRO",
            {{"po", po},
             {"items", json::array({{{"item", "40"}, {"qty", 1}}, {{"item", "10"}, {"qty", 0}}})}},

@@ -61,7 +61,7 @@ TEST(Me51n, RefusesAnIncompleteItemAndKeepsNothing) {
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 1}},
                     {{"mat", "RM101"}, {"qty", 1}, {"date", "2025-13-01"}}}),
-       "Data non valida '2025-13-01'"},  // a month out of range reads so in both languages
+       "Invalid date '2025-13-01'"},
       {json::array(), "Enter at least one item"},
       {json("RM101"), "Enter at least one item"},
   };

@@ -61,7 +61,7 @@ Result<DateParts> parse_date(std::string_view text) {
   DateParts d;
   if (!read_int64(parts[0], d.year) || !read_int64(parts[1], d.month) ||
       !read_int64(parts[2], d.day) || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) {
-    return Err(fill(same_text("Data non valida '{}'"), text));
+    return Err(fill(lang_text("Data non valida '{}'", "Invalid date '{}'"), text));
   }
   return d;
 }
