@@ -45,7 +45,7 @@ TEST(Dispatcher, ItalianMessages) {
   LangScope it(Lang::it);
   State s = fixture::client();
   EXPECT_EQ(dispatch(s, "FB50x").error(), "Transazione non implementata");
-  EXPECT_EQ(dispatch(s, "MBST").error(), "Transazione MBST non ancora disponibile");
+  EXPECT_EQ(dispatch(s, "KE30").error(), "Transazione KE30 non ancora disponibile");
 }
 
 // Every catalog code reaches a row of its own: none falls through to the default, and a code

@@ -11,6 +11,7 @@
 #include "co/allocation.h"
 #include "co/assessment.h"
 #include "co/cost_centers.h"
+#include "co/cost_estimate.h"
 #include "co/internal_orders.h"
 #include "co/plan_actual.h"
 #include "co/planning.h"
@@ -34,11 +35,15 @@
 #include "fm/commitments.h"
 #include "hr/employees.h"
 #include "hr/payroll.h"
+#include "mm/cancellation.h"
 #include "mm/goods_movements.h"
 #include "mm/invoice_verification.h"
 #include "mm/materials.h"
 #include "mm/purchasing.h"
 #include "mm/stock_reports.h"
+#include "pp/confirmation.h"
+#include "pp/master_data.h"
+#include "pp/orders.h"
 #include "sd/billing.h"
 #include "sd/deliveries.h"
 #include "sd/sales_orders.h"
@@ -93,7 +98,7 @@ constexpr DispatchRow kDispatch[] = {
     {"KO01", tx_ko01, nullptr, ""},
     {"KO88", tx_ko88, nullptr, ""},
     {"KOB1", nullptr, nullptr, "ORD"},             // reports: tx_ksb1
-    {"CK11N", nullptr, nullptr, ""},               // co: tx_ck11n
+    {"CK11N", tx_ck11n, nullptr, ""},
     {"KE30", nullptr, nullptr, ""},                // reports: tx_ke30
     {"KE5Z", nullptr, nullptr, ""},                // reports: tx_ke5z
     {"MM01", tx_mm01, nullptr, ""},
@@ -101,7 +106,7 @@ constexpr DispatchRow kDispatch[] = {
     {"ME21N", tx_me21n, nullptr, ""},
     {"ME2N", nullptr, nullptr, ""},                // reports: tx_me2n
     {"MIGO", tx_migo, nullptr, ""},
-    {"MBST", nullptr, nullptr, ""},                // mm: tx_mbst
+    {"MBST", tx_mbst, nullptr, ""},
     {"MIRO", tx_miro, nullptr, ""},
     {"MRBR", tx_mrbr, nullptr, ""},
     {"MMBE", nullptr, tx_mmbe, ""},
@@ -113,11 +118,11 @@ constexpr DispatchRow kDispatch[] = {
     {"VL02N", tx_vl02n, nullptr, ""},
     {"VF01", tx_vf01, nullptr, ""},
     {"VF11", tx_vf11, nullptr, ""},
-    {"CS01", nullptr, nullptr, ""},                // pp: tx_cs01
-    {"CA01", nullptr, nullptr, ""},                // pp: tx_ca01
-    {"CO01", nullptr, nullptr, ""},                // pp: tx_co01
-    {"CO11N", nullptr, nullptr, ""},               // pp: tx_co11n
-    {"COOIS", nullptr, nullptr, ""},               // pp: tx_coois
+    {"CS01", tx_cs01, nullptr, ""},
+    {"CA01", tx_ca01, nullptr, ""},
+    {"CO01", tx_co01, nullptr, ""},
+    {"CO11N", tx_co11n, nullptr, ""},
+    {"COOIS", nullptr, tx_coois, ""},
     {"FMBB", tx_fmbb, nullptr, ""},
     {"FMX1", tx_fmx1, nullptr, "PREN"},
     {"FMZ1", tx_fmx1, nullptr, "IMP"},

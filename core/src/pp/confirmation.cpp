@@ -1,0 +1,152 @@
+#include "pp/confirmation.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "co/allocation.h"
+#include "engine/calculations.h"
+#include "engine/posting.h"
+#include "mm/goods_movements.h"
+#include "mm/stock.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "util/dates.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+constexpr std::string_view kBackflushSloc = "0001";
+constexpr double kQtyEpsilon = 0.0001;
+
+// A flag whose absence means yes.
+bool flag_or_true(const nlohmann::json& params, std::string_view key) {
+  return !has_param(params, key) || json_flag(params, key);
+}
+
+// Appends what a goods movement run for the confirmation shows.
+void take_over(TxResult& into, TxResult&& from) {
+  for (DocLink& d : from.docs) into.docs.push_back(std::move(d));
+  for (std::string& c : from.calc) into.calc.push_back(std::move(c));
+}
+
+}  // namespace
+
+std::string backflush_message(std::string_view component, std::string_view message) {
+  return fill(lang_text("Prelievo retroattivo {}: {}", "Backflush {}: {}"), component, message);
+}
+
+Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  Result<std::string> id = required_param(params, "order", "Ordine");
+  if (!id) return Err(id.error());
+  Result<const Order*> found = get_order(std::as_const(state), *id);
+  if (!found) return Err(found.error());
+  const Order& order = **found;
+  if (order.otype != "PP") {
+    return Err(lang_text("Conferma possibile solo su ordini di produzione",
+                         "Confirmation only for production orders"));
+  }
+  if (order.status == "CRTD") {
+    return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
+  }
+  // A closed order is settled: a confirmation would charge it again and take it out of CLSD, so
+  // it is refused here, before the backflush check or any posting.
+  if (order.status == "CLSD") {
+    return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), order.id));
+  }
+  double m = round_qty(number_param(params, "qty"));
+  if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
+  if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
+  Result<std::string> pdate = date_param(params, "pdate", ctx.today);
+  if (!pdate) return Err(pdate.error());
+  const int32_t year = year_of_date(*pdate);
+  const bool backflush = flag_or_true(params, "backflush");
+  const bool receipt = flag_or_true(params, "gr");
+
+  // Each component on its own against storage location 0001, before anything changes; a
+  // component with no requirement has nothing to issue and is passed over.
+  std::vector<std::pair<std::string, double>> issues;
+  if (backflush) {
+    for (const OrdComp& c : order.comps) {
+      const double required = round_qty(c.qty_per * m);
+      const double available = stock_qty(state, c.mat, order.plant, kBackflushSloc);
+      if (required > available + kQtyEpsilon) {
+        return Err(fill(lang_text("Prelievo retroattivo impossibile: componente {} disponibile "
+                                  "{}, richiesto {} (verificare con COGI/MMBE)",
+                                  "Backflush not possible: component {} available {}, required "
+                                  "{} (check COGI/MMBE)"),
+                        c.mat, plain_number(available), plain_number(required)));
+      }
+      if (required > 0) issues.emplace_back(c.mat, required);
+    }
+  }
+
+  JDoc entry;
+  entry.company = order.company;
+  entry.typ = "CO";
+  entry.src = "CO";
+  entry.pdate = *pdate;
+  entry.text = fill("CO11N {}", order.id);
+  entry.user = ctx.user;
+  std::vector<std::string> calc;
+  for (const OrdOp& op : order.ops) {
+    const double hours = round_qty(op.hrs_per * m);
+    const double price = activity_rate(state.rates, op.cc, op.act, year);
+    const double value = round_cents(hours * price);
+    if (value == 0) continue;
+    for (Line& l : activity_allocation_lines(op.cc, op.act, hours, value, "", order.id)) {
+      entry.lines.push_back(std::move(l));
+    }
+    calc.push_back(fill(lang_text("Op. {}: {} h × tariffa {} = {} (Avere CdC {}, Dare ordine)",
+                                  "Op. {}: {} h × rate {} = {} (credit cost center {}, debit "
+                                  "order)"),
+                        op.op, plain_number(hours), format_amount(price), format_amount(value),
+                        op.cc));
+  }
+
+  TxResult r = new_tx_result(
+      fill(lang_text("Conferma registrata per {} unità", "Confirmation saved for {} units"),
+           plain_number(m)));
+  const std::string plant = order.plant;
+  if (!entry.lines.empty()) {
+    const std::string company = entry.company;
+    Result<std::string> doc = post_document(state, std::move(entry));
+    if (!doc) return Err(doc.error());
+    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  }
+  r.calc = std::move(calc);
+
+  // The order is found again: the reference above may not outlive a change of the State.
+  Order& o = **get_order(state, *id);
+  o.conf_qty = round_qty(o.conf_qty + m);
+  for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.hrs_per * m + op.conf_hrs);
+  if (o.conf_qty >= o.qty) o.status = "CNF";
+
+  for (const auto& [mat, required] : issues) {
+    Result<TxResult> issued = tx_migo(ctx,
+                                      {{"mvt", "261"},
+                                       {"material", mat},
+                                       {"plant", plant},
+                                       {"qty", required},
+                                       {"order", *id},
+                                       {"pdate", *pdate}},
+                                      "");
+    if (!issued) return Err(backflush_message(mat, issued.error()));
+    take_over(r, std::move(*issued));
+  }
+  if (receipt) {
+    Result<TxResult> received =
+        tx_migo(ctx, {{"mvt", "101"}, {"order", *id}, {"qty", m}, {"pdate", *pdate}}, "");
+    if (!received) return Err(received.error());
+    take_over(r, std::move(*received));
+  }
+  r.calc.push_back(lang_text(
+      "Lo scostamento (costi effettivi − carico a standard) resta sull'ordine fino alla "
+      "liquidazione KO88",
+      "The variance (actual costs − receipt at standard) stays on the order until settlement "
+      "KO88"));
+  return r;
+}

@@ -1,0 +1,240 @@
+// Cancellation of material documents (MBST) on the materials tests' client.
+#include "mm/cancellation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include "mm/client.h"
+#include "mm/stock.h"
+#include "model/lookups.h"
+
+namespace {
+
+using namespace mm_test;
+using fi_client::expect_refusals;
+
+using StockKey = std::tuple<std::string, std::string, std::string>;
+// Stock by key, leaving out entries at 0: an entry is never removed once made.
+std::map<StockKey, double> stock_of(const State& s) {
+  std::map<StockKey, double> out;
+  for (const Stock& e : s.stock) {
+    if (e.qty != 0) out[{e.mat, e.plant, e.sloc}] = e.qty;
+  }
+  return out;
+}
+
+std::string last_md(const State& s) { return s.matdocs.back().id; }
+
+// A released production order of 10 pumps, each of 2 RM101.
+void add_order(State& s) {
+  Order o;
+  o.id = "1000001";
+  o.otype = "PP";
+  o.company = "1010";
+  o.status = "REL";
+  o.material = "FG101";
+  o.plant = "1010";
+  o.qty = 10;
+  o.comps = {{"RM101", 2, 0}};
+  s.orders.push_back(o);
+}
+
+std::string order_po(State& s, json items) {
+  TxResult r = must(s, "ME21N", {{"supp", kSupplier}, {"items", std::move(items)}});
+  return r.docs.empty() ? "" : r.docs[0].id;
+}
+
+// Each kind of movement is undone: stock, order and purchase order quantities as they were, a
+// new document of the reverse movement with the items turned round, and the journal entry
+// reversed line by line in an entry of its own document type.
+TEST(Mbst, CancelsEveryKindOfMovement) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* label;
+    json params;
+    const char* reverse;
+  };
+  const Case cases[] = {
+      {"initial entry", {{"mvt", "561"}, {"material", "TG101"}, {"qty", 4}}, "562"},
+      {"issue to cost center",
+       {{"mvt", "201"}, {"material", "RM101"}, {"qty", 3}, {"cc", "10101101"}},
+       "202"},
+      {"issue to order",
+       {{"mvt", "261"}, {"material", "RM101"}, {"qty", 4}, {"order", "1000001"}},
+       "262"},
+      {"scrapping", {{"mvt", "551"}, {"material", "RM101"}, {"qty", 1}, {"cc", "10101101"}}, "552"},
+      {"transfer",
+       {{"mvt", "311"}, {"material", "RM101"}, {"qty", 3}, {"sloc", "0001"}, {"to_sloc", "0002"}},
+       "312"},
+      {"inventory surplus", {{"mvt", "701"}, {"material", "RM101"}, {"counted", 12}}, "702"},
+      {"inventory shortage", {{"mvt", "701"}, {"material", "RM101"}, {"counted", 7}}, "703"},
+      {"receipt for order", {{"mvt", "101"}, {"order", "1000001"}, {"qty", 2}}, "102"},
+      {"receipt for purchase order", {{"mvt", "101"}, {"po", "4500000001"}}, "102"},
+  };
+  State start = client();
+  put_stock(start, "RM101", 10);
+  add_order(start);
+  order_po(start, json::array({{{"mat", "FG101"}, {"qty", 5}, {"price", 12}}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    State s = start;
+    must(s, "MIGO", c.params);
+    const MatDoc md = s.matdocs.back();
+    const size_t entries = s.journal.size();
+
+    Result<TxResult> r = run(s, "MBST", {{"matdoc", md.id}});
+    ASSERT_TRUE(r) << r.error();
+    const MatDoc& cancel = s.matdocs.back();
+    EXPECT_EQ(r->message,
+              "Document " + md.id + " cancelled with " + cancel.id + " (mvt " + c.reverse + ")");
+    EXPECT_EQ(stock_of(s), stock_of(start));
+    EXPECT_EQ(s.orders, start.orders);
+    EXPECT_EQ(s.pos, start.pos);
+    EXPECT_EQ(s.matdocs[s.matdocs.size() - 2].cancelled_by, cancel.id);
+    EXPECT_EQ(cancel.mvt, c.reverse);
+    EXPECT_EQ(cancel.text, "Cancel " + md.id);
+    EXPECT_EQ(cancel.date, fi_client::kToday);
+    EXPECT_EQ(cancel.cancelled_by, "");
+    ASSERT_EQ(cancel.items.size(), md.items.size());
+    for (size_t i = 0; i < md.items.size(); ++i) {
+      MdItem turned = md.items[i];
+      turned.qty = -turned.qty;
+      turned.amt = -turned.amt;
+      EXPECT_EQ(cancel.items[i], turned);
+    }
+    if (md.fi_doc.empty()) {
+      EXPECT_EQ(s.journal.size(), entries);
+      EXPECT_EQ(cancel.fi_doc, "");
+      EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", cancel.id}}));
+      continue;
+    }
+    ASSERT_EQ(s.journal.size(), entries + 1);
+    const JDoc& original = s.journal[entries - 1];
+    const JDoc& reversal = s.journal.back();
+    EXPECT_EQ(cancel.fi_doc, "1010/" + reversal.doc);
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", cancel.id}, {"JE", cancel.fi_doc}}));
+    EXPECT_EQ(reversal.typ, original.typ);
+    EXPECT_EQ(reversal.src, "MBST");
+    EXPECT_EQ(reversal.rev_of, original.doc);
+    EXPECT_EQ(reversal.refr, original.refr);
+    EXPECT_EQ(original.rev_by, "");
+    ASSERT_EQ(reversal.lines.size(), original.lines.size());
+    for (size_t i = 0; i < original.lines.size(); ++i) {
+      Line turned = original.lines[i];
+      turned.amt = -turned.amt;
+      turned.amt_dc = -turned.amt_dc;
+      turned.qty = -turned.qty;
+      EXPECT_EQ(reversal.lines[i], turned) << i;
+    }
+  }
+}
+
+TEST(Mbst, ACancellationCanItselfBeCancelledButNothingTwice) {
+  LangScope en(Lang::en);
+  State s = client();
+  put_stock(s, "RM101", 10);
+  const std::string first = last_md(s);
+  must(s, "MBST", {{"matdoc", first}});
+  const std::string cancel = last_md(s);
+  Result<TxResult> r = run(s, "MBST", {{"matdoc", cancel}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(s.matdocs.back().mvt, "563");
+  EXPECT_EQ(stock_qty(s, "RM101", "1010", "0001"), 10);
+  expect_refusals(s, {{"MBST", {{"matdoc", first}}, "Document already cancelled"}});
+}
+
+TEST(Mbst, RefusalsChangeNothing) {
+  LangScope en(Lang::en);
+  State s = client();
+  put_stock(s, "RM101", 10);
+  const std::string receipt = last_md(s);
+  must(s, "MIGO",
+       {{"mvt", "311"}, {"material", "RM101"}, {"qty", 3}, {"sloc", "0001"}, {"to_sloc", "0002"}});
+  const std::string transfer = last_md(s);
+  must(s, "MIGO",
+       {{"mvt", "201"}, {"material", "RM101"}, {"qty", 2}, {"sloc", "0002"}, {"cc", "10101101"}});
+  MatDoc goods_issue;
+  goods_issue.id = "4900000099";
+  goods_issue.year = 2025;
+  goods_issue.mvt = "601";
+  s.matdocs.push_back(goods_issue);
+  expect_refusals(
+      s, {
+             {"MBST", json::object(), "Fill in required entry field 'Documento materiale'"},
+             {"MBST", {{"matdoc", "123"}}, "Material document 123 does not exist"},
+             {"MBST", {{"matdoc", "4900000099"}}, "Reverse goods issue from the delivery (VL09)"},
+             // 3 moved to 0002, of which 2 were issued since.
+             {"MBST", {{"matdoc", transfer}}, "Insufficient stock for reversal"},
+             // 10 received, 3 of them moved away and 2 issued.
+             {"MBST", {{"matdoc", receipt}}, "Insufficient stock to cancel 10 RM101"},
+         });
+
+  // A posting the engine refuses leaves stock, documents and number ranges as they were, under
+  // the runner that keeps what a failing handler did as well.
+  State t = client();
+  put_stock(t, "RM101", 10);
+  const State before = t;
+  Result<TxResult> r = run(t, "MBST", {{"matdoc", last_md(t)}}, "2026-01-05");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Posting period 1/2026 is not open for company code 1010 (see OB52)");
+  EXPECT_EQ(t, before);
+}
+
+// With 10 received in two receipts of 5 and 5 invoiced, one receipt can go and the other then
+// cannot; an account-assigned item was received without stock and is cancelled without.
+TEST(Mbst, PurchaseOrderReceipts) {
+  LangScope en(Lang::en);
+  State s = client();
+  const std::string po = order_po(
+      s, json::array({{{"mat", "RM101"}, {"qty", 10}, {"price", 10}},
+                      {{"text", "Service"}, {"qty", 1}, {"price", 80}, {"cc", "10101501"}}}));
+  must(s, "MIGO",
+       {{"mvt", "101"}, {"po", po}, {"items", json::array({{{"item", "10"}, {"qty", 5}}})}});
+  const std::string one = last_md(s);
+  must(s, "MIGO",
+       {{"mvt", "101"}, {"po", po}, {"items", json::array({{{"item", "10"}, {"qty", 5}}})}});
+  const std::string two = last_md(s);
+  must(s, "MIRO", {{"po", po}, {"items", json::array({{{"item", "10"}, {"qty", 5}}})}});
+
+  must(s, "MBST", {{"matdoc", one}});
+  EXPECT_EQ(s.pos.back().items[0].gr_qty, 5);
+  EXPECT_EQ(stock_qty(s, "RM101", "1010", "0001"), 5);
+  expect_refusals(s, {{"MBST",
+                       {{"matdoc", two}},
+                       "Invoice already posted for this receipt: reverse the invoice first"}});
+
+  must(s, "MIGO",
+       {{"mvt", "101"}, {"po", po}, {"items", json::array({{{"item", "20"}, {"qty", 1}}})}});
+  const std::vector<Stock> stock = s.stock;
+  Result<TxResult> r = run(s, "MBST", {{"matdoc", last_md(s)}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(s.pos.back().items[1].gr_qty, 0);
+  EXPECT_EQ(s.stock, stock);
+  EXPECT_EQ(s.journal.back().lines[0].gl, "61500000");
+  EXPECT_EQ(s.journal.back().lines[0].amt, -80);
+}
+
+// Journal numbers start again every year: the entry of a material document of 2025 shares its
+// number with one of 2024, and the cancellation must reverse the 2025 one. (A transfer, which
+// posts nothing, keeps the two documents' own numbers apart.)
+TEST(Mbst, ReversesTheEntryOfTheDocumentsOwnYear) {
+  State s = client();
+  must(s, "MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 7}, {"pdate", "2024-06-01"}});
+  must(s, "MIGO",
+       {{"mvt", "311"}, {"material", "RM101"}, {"qty", 1}, {"sloc", "0001"}, {"to_sloc", "0002"}});
+  must(s, "MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 3}});
+  const MatDoc md = s.matdocs.back();
+  ASSERT_EQ(md.year, 2025);
+  ASSERT_EQ(s.journal[0].doc, s.journal[1].doc);
+  ASSERT_EQ(md.fi_doc, "1010/" + s.journal[1].doc);
+
+  Result<TxResult> r = run(s, "MBST", {{"matdoc", md.id}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(s.journal.back().lines[0].qty, -3);
+  EXPECT_EQ(s.journal.back().lines[0].amt, -30);
+  EXPECT_EQ(stock_qty(s, "RM101", "1010", "0001"), 6);
+}
+
+}  // namespace
