@@ -17,7 +17,7 @@ Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_v
         fill(lang_text("Centro di costo {} esiste già", "Cost center {} already exists"), id));
   Result<std::string> pc = required_param(params, "pc", "Profit center");
   if (!pc) return Err(pc.error());
-  if (Result<const ProfitCenter*> found = get_profit_center(std::as_const(state), *pc); !found) {
+  if (Result<const ProfitCenter*> found = require_profit_center(std::as_const(state), *pc); !found) {
     return Err(found.error());
   }
   std::string company = company_param(state, params);

@@ -16,7 +16,7 @@
 #include "util/params.h"
 
 Result<CostEstimate> cost_estimate(const State& state, std::string_view material, int32_t year) {
-  Result<const Material*> found = get_material(state, material);
+  Result<const Material*> found = require_material(state, material);
   if (!found) return Err(found.error());
   const Material& m = **found;
   const Bom* bom = find_bom(state, m.id);
@@ -34,7 +34,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
        {"value", both_langs("Valore/Value"), 'a'}});
   double sum = 0;
   for (const BomComp& c : bom->comps) {
-    Result<const Material*> comp = get_material(state, c.mat);
+    Result<const Material*> comp = require_material(state, c.mat);
     if (!comp) return Err(comp.error());
     const double price = valuation_price(**comp);
     const double value = round_cents(c.qty * price);
@@ -86,7 +86,7 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   Result<CostEstimate> est = cost_estimate(state, *id, year_of_date(ctx.today));
   if (!est) return Err(est.error());
   const double new_price = est->unit_cost;
-  const Material& material = **get_material(std::as_const(state), *id);
+  const Material& material = **require_material(std::as_const(state), *id);
   const double old_price = material.std;
 
   if (!json_flag(params, "release")) {
@@ -141,6 +141,6 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
                             format_amount(old_price), format_amount(reval)));
     }
   }
-  (*get_material(state, *id))->std = new_price;
+  (*require_material(state, *id))->std = new_price;
   return r;
 }

@@ -181,14 +181,14 @@ Result<CostCenter*> require_cost_center(State& state, std::string_view id) {
 const ProfitCenter* find_profit_center(const State& state, std::string_view id) {
   return first_with_id(state.pcs, id);
 }
-Result<const ProfitCenter*> get_profit_center(const State& state, std::string_view id) {
+Result<const ProfitCenter*> require_profit_center(const State& state, std::string_view id) {
   return found_or(find_profit_center(state, id), kPcIt, kPcEn, id);
 }
 
 const ActType* find_act_type(const State& state, std::string_view id) {
   return first_with_id(state.acts, id);
 }
-Result<const ActType*> get_act_type(const State& state, std::string_view id) {
+Result<const ActType*> require_act_type(const State& state, std::string_view id) {
   return found_or(find_act_type(state, id), kActIt, kActEn, id);
 }
 

@@ -72,9 +72,9 @@ Result<CostCenter*> require_cost_center(State& state, std::string_view id);
 Result<const CostCenter*> require_cost_center(const State& state, std::string_view id);
 
 const ProfitCenter* find_profit_center(const State& state, std::string_view id);
-Result<const ProfitCenter*> get_profit_center(const State& state, std::string_view id);
+Result<const ProfitCenter*> require_profit_center(const State& state, std::string_view id);
 const ActType* find_act_type(const State& state, std::string_view id);
-Result<const ActType*> get_act_type(const State& state, std::string_view id);
+Result<const ActType*> require_act_type(const State& state, std::string_view id);
 
 Order* find_order(State& state, std::string_view id);
 const Order* find_order(const State& state, std::string_view id);
