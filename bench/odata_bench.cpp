@@ -59,7 +59,7 @@ const State& client() {
 std::string basic_student() { return credentials::basic("STUDENT", kInitialPassword); }
 
 void BM_ODataPartnerPageInProcess(benchmark::State& st) {
-  const State& s = client();
+  State s = client();  // a read leaves it as it is
   Request req;
   req.method = "GET";
   req.path = "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner";

@@ -10,7 +10,6 @@
 #include "odata/entity_sets.h"
 
 // Fills the whole reply. Authenticates by itself. `path` is the request's decoded path without
-// trailing "/". Every resource built so far only reads, so the client is taken as const and never
-// copied, and the reply is never marked changed.
-void handle_odata(Response& response, const State& state, const Request& req,
-                  std::string_view path);
+// trailing "/". `state` is the request's client: reads only look at it, and a write that succeeds
+// replaces it through its transaction and marks the reply changed, so the caller saves it.
+void handle_odata(Response& response, State& state, const Request& req, std::string_view path);
