@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "odata/odata.h"
+#include "odata/fixture.h"
 #include "sd/client.h"
 #include "support/credentials.h"
 #include "util/json_write.h"
@@ -42,12 +42,8 @@ Response call(State& s, const Call& c) {
   req.body = c.body;
   req.headers = {{"authorization", credentials::basic(c.user, kInitialPassword)},
                  {"x-csrf-token", s.csrf}};
-  req.base_url = "http://localhost:4300";
   req.today = sd_test::kToday;
-  req.now = std::string(sd_test::kToday) + "T10:00:00";
-  Response r;
-  handle_odata(r, s, req, c.path);
-  return r;
+  return odata_fixture::odata_call(s, std::move(req));
 }
 
 json body(const Response& r) { return json::parse(r.body, nullptr, false); }

@@ -8,9 +8,10 @@
 // it out on any method, and every method but GET and HEAD must carry it. A client without a token
 // (a file written before tokens existed) accepts no write rather than every write.
 //
-// Reads run on the client's data as const and never mark the reply changed. Creates, the update of
-// a business partner and the goods issue each run one transaction (odata/write.h), the only way
-// the client changes; their replies are marked changed when it did.
+// Reads run on the session's current client, the shared snapshot, as const and never mark the
+// reply changed. Creates, the update of a business partner and the goods issue each run one
+// transaction through the session (odata/write.h), the only way the client changes; their replies
+// are marked changed when it did.
 #include "odata/odata.h"
 
 #include <string>
@@ -101,7 +102,7 @@ ReadOptions read_options(const Request& req) {
 
 // <Set>[(<key>)][/<navigation>] under a service.
 Response entity_resource(WriteCtx& ctx, const Address& a) {
-  const State& state = ctx.state;
+  const State& state = ctx.client.current();
   const Request& req = ctx.req;
   std::string_view root = ctx.root;
   std::string_view resource = a.resource;
@@ -142,7 +143,9 @@ Response entity_resource(WriteCtx& ctx, const Address& a) {
 
 }  // namespace
 
-void handle_odata(Response& response, State& state, const Request& req, std::string_view path) {
+void handle_odata(Response& response, ClientSession& client, const Request& req,
+                  std::string_view path) {
+  const State& state = client.current();
   const Address a = address_of(path);
   if (!is_service(a.service)) {
     response = odata_error(
@@ -170,7 +173,7 @@ void handle_odata(Response& response, State& state, const Request& req, std::str
     }
   }
 
-  WriteCtx ctx{state, req, *user, a.version, root};
+  WriteCtx ctx{client, req, *user, a.version, root};
   Response r;
   if (a.resource.empty()) {
     r = service_document(a.service, a.version);
@@ -184,4 +187,9 @@ void handle_odata(Response& response, State& state, const Request& req, std::str
     r = entity_resource(ctx, a);
   }
   response = finish(std::move(r), a.version, extra);
+}
+
+Response odata_unsaved_reply(std::string_view path, std::string_view message) {
+  const ODataVersion v = address_of(path).version;
+  return finish(odata_error(v, 500, "SAVE", message), v, {});
 }

@@ -178,7 +178,7 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
 
-  Result<TxRun> run = run_transaction(ctx.state, odata_write_user(ctx.user), write->code,
+  Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), write->code,
                                       write->params, ctx.req.today, ctx.req.now);
   if (!run) return refused(ctx, write->code, run.error());
   const TxResult& result = run->result;
@@ -191,7 +191,8 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
     const json& given = member(*payload, "CostCenter");
     key = given.is_string() ? utf8_upper(given.get_ref<const std::string&>()) : std::string();
   }
-  std::optional<json> created = find_created_entity(ctx.state, def.entity_set, property, key);
+  std::optional<json> created =
+      find_created_entity(ctx.client.current(), def.entity_set, property, key);
   std::vector<std::string> expand;
   for (const NavProperty& nav : def.navigations) expand.emplace_back(nav.name);
   json entity = odata_entity_json(def, created ? *created : json::object(), ctx.version, ctx.root,
@@ -225,7 +226,7 @@ Response odata_update(WriteCtx& ctx, std::string_view key_part) {
       if (it != payload.end()) params[std::string(param)] = *it;
     }
   }
-  Result<TxRun> run = run_transaction(ctx.state, odata_write_user(ctx.user), "BPCH", params,
+  Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), "BPCH", params,
                                       ctx.req.today, ctx.req.now);
   if (!run) return refused(ctx, "BPCH", run.error());
   Response r;
@@ -240,12 +241,12 @@ Response post_goods_issue(WriteCtx& ctx) {
   while (!number.empty() && number.front() == '\'') number.remove_prefix(1);
   while (!number.empty() && number.back() == '\'') number.remove_suffix(1);
 
-  Result<TxRun> run = run_transaction(ctx.state, odata_write_user(ctx.user), "VL02N",
+  Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), "VL02N",
                                       json{{"dlv", number}}, ctx.req.today, ctx.req.now);
   if (!run) return refused(ctx, "VL/PGI", run.error());
   const EntitySetDef& def = *find_entity_set("A_OutbDeliveryHeader");
   std::optional<json> dlv =
-      find_created_entity(ctx.state, def.entity_set, "DeliveryDocument", number);
+      find_created_entity(ctx.client.current(), def.entity_set, "DeliveryDocument", number);
   // The entity is taken from the changed client, so it shows the goods issue just posted.
   json entity = dlv ? odata_entity_json(def, *dlv, ctx.version, ctx.root, {}, {}) : json::object();
   Response r = json_response(200, json{{"d", std::move(entity)}});

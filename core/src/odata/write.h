@@ -11,7 +11,8 @@
 // A create answers 201 with the created entity, projected from the changed client with every
 // navigation expanded, and a "sap-message" header with the transaction's code, message and
 // severity; an update answers 204 without body; the goods issue answers the delivery as it now
-// stands. Every successful write marks the reply changed, so the client is saved.
+// stands. Every successful write marks the reply changed, so the client is saved; the caller
+// sends the reply only once the save has succeeded.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -23,9 +24,8 @@
 #include "model/records.h"
 #include "odata/entity_sets.h"
 #include "odata/serialize.h"
+#include "tx/runner.h"
 #include "util/result.h"
-
-struct State;
 
 // A copy of `user`; with the role SAP_COM_API the copy holds the single role SAP_ALL. Never
 // stored.
@@ -44,10 +44,10 @@ Result<WriteRequest> odata_write(std::string_view set, const nlohmann::json& pay
 std::vector<nlohmann::json> payload_items(const nlohmann::json& payload,
                                           std::string_view navigation);
 
-// Where a write happens and who makes it; `state` is the request's own client, which a successful
-// transaction replaces.
+// Where a write happens and who makes it; `client` is the request's session, whose `next` a
+// successful transaction fills with the changed client.
 struct WriteCtx {
-  State& state;
+  ClientSession& client;
   const Request& req;
   const User& user;  // as logged on; the write acts as odata_write_user of it
   ODataVersion version;
