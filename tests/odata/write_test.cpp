@@ -210,6 +210,24 @@ TEST(ODataWrite, CreatesRunTheirTransactionAndAnswerTheNewEntity) {
   }
 }
 
+// A cost center has no number of its own: the answer is the one the payload named, upper-cased as
+// the transaction stores it.
+TEST(ODataWrite, ACreatedCostCenterIsFoundByItsUpperCasedId) {
+  State s = sd_test::client();
+  json payload = {{"CostCenter", "sales9"},
+                  {"CostCenterName", "Vendite Nord"},
+                  {"CompanyCode", "1010"},
+                  {"ProfitCenter", "YB110"}};
+  Response r =
+      call(s, {.path = kV2 + "API_COSTCENTER_SRV/A_CostCenter", .body = json_write(payload)});
+  ASSERT_EQ(r.status, 201) << r.body;
+  json d = body(r)["d"];
+  EXPECT_EQ(d["CostCenter"], "SALES9");
+  EXPECT_EQ(d["CostCenterName"], "Vendite Nord");
+  EXPECT_EQ(json::parse(header(r, "sap-message"))["code"], "KS01");
+  EXPECT_EQ(s.log.back().tx, "KS01");
+}
+
 TEST(ODataWrite, ACreatedSalesOrderComesBackWithItsItems) {
   State s = sd_test::client();
   json payload = {{"SoldToParty", sd_test::kCustomer},
@@ -291,8 +309,12 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
        "VA01", "99999999"},
       {kV2 + "API_OUTBOUND_DELIVERY_SRV/A_OutbDeliveryHeader", "{\"ReferenceSDDocument\": \"404\"}",
        "STUDENT", 400, "VL01N", "404"},
-      {kV2 + "API_COSTCENTER_SRV/A_CostCenter", "{\"CostCenter\": \"C9\"}", "STUDENT", 400, "KS01",
-       "KS01"},
+      {kV2 + "API_COSTCENTER_SRV/A_CostCenter",
+       "{\"CostCenter\": \"C9\", \"CostCenterName\": \"X\"}", "STUDENT", 400, "KS01",
+       "Profit center"},
+      {kV2 + "API_COSTCENTER_SRV/A_CostCenter",
+       "{\"CostCenter\": \"10101101\", \"CostCenterName\": \"X\", \"ProfitCenter\": \"YB110\"}",
+       "STUDENT", 400, "KS01", "10101101"},
   };
   for (const Case& c : cases) {
     const State start = sd_test::client();
