@@ -28,7 +28,7 @@ TEST(Dispatcher, MatchesTheWholeCodeExactly) {
       {"BP", "Fill in required entry field 'Nome'"},
       {"FBS1", "Fill in required entry field 'Data storno'"},
       {"FAGL_FCV", ""},
-      {"KE30", "Transaction KE30 is not available yet"},
+      {"KE30", ""},
       {"fb50", "Transaction not implemented"},
       {" FB50", "Transaction not implemented"},
       {"FB50 ", "Transaction not implemented"},
@@ -45,7 +45,6 @@ TEST(Dispatcher, ItalianMessages) {
   LangScope it(Lang::it);
   State s = fixture::client();
   EXPECT_EQ(dispatch(s, "FB50x").error(), "Transazione non implementata");
-  EXPECT_EQ(dispatch(s, "KE30").error(), "Transazione KE30 non ancora disponibile");
 }
 
 // Every catalog code reaches a row of its own: none falls through to the default, and a code
@@ -64,9 +63,10 @@ TEST(Dispatcher, EveryCatalogCodeHasARow) {
   }
 }
 
-// The table and the catalog list the same codes in the same order, and each row's handler is of
-// its code's kind: the runner picks the road by the catalog's kind, so a report with a changing
-// handler would never run, and a changing code with a report handler would never commit.
+// The table and the catalog list the same codes in the same order, and each row has a handler of
+// its code's kind and none of the other: the runner picks the road by the catalog's kind, so a
+// report with a changing handler would never run, and a changing code with a report handler would
+// never commit. Every code of the catalog is built, so none may answer that it is not available.
 TEST(DispatchTable, FollowsTheCatalogCodeByCodeAndKindByKind) {
   const DispatchTable table = dispatch_table();
   const std::span<const TxDef> catalog = tx_catalog();
@@ -76,8 +76,10 @@ TEST(DispatchTable, FollowsTheCatalogCodeByCodeAndKindByKind) {
     EXPECT_EQ(table[i].code, def.code) << "row " << i;
     if (def.kind == "report") {
       EXPECT_EQ(table[i].change, nullptr) << def.code;
+      EXPECT_NE(table[i].report, nullptr) << def.code;
     } else {
       EXPECT_EQ(table[i].report, nullptr) << def.code;
+      EXPECT_NE(table[i].change, nullptr) << def.code;
     }
   }
 }

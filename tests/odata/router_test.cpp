@@ -44,8 +44,12 @@ Response call(State& s, const Call& c) {
   req.path = c.path;
   req.query = c.query;
   req.headers = c.headers;
+  req.base_url = "http://localhost:4300";
   req.today = "2025-03-14";
-  return odata_fixture::odata_call(s, std::move(req));
+  req.now = "2025-03-14T10:00:00";
+  Response r;
+  handle_odata(r, s, req, c.path);
+  return r;
 }
 
 Response call(const Call& c) {

@@ -55,6 +55,10 @@ TEST(Dispatch, BindsTheRowsVariantAndViewsReportsReadOnly) {
   EXPECT_EQ(dispatch_report(kTable, view, "FAGLB03", json::object())->message, "seen X");
   EXPECT_EQ(dispatch_report(kTable, view, "FB50", json::object()).error(),
             "Transaction FB50 is not available yet");
+
+  LangScope it(Lang::it);
+  EXPECT_EQ(dispatch_transaction(kTable, ctx, "FBS1", json::object()).error(),
+            "Transazione FBS1 non ancora disponibile");
 }
 
 TEST(RunTransactionRoads, ReportsReadTheClientItselfAndChangesCommitACopy) {

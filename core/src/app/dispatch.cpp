@@ -44,6 +44,11 @@
 #include "pp/confirmation.h"
 #include "pp/master_data.h"
 #include "pp/orders.h"
+#include "reports/asset_reports.h"
+#include "reports/cash_position.h"
+#include "reports/cost_line_items.h"
+#include "reports/margins.h"
+#include "reports/purchase_orders.h"
 #include "sd/billing.h"
 #include "sd/deliveries.h"
 #include "sd/sales_orders.h"
@@ -74,15 +79,15 @@ constexpr DispatchRow kDispatch[] = {
     {"FBL5N", nullptr, tx_fbl3n, "AR"},
     {"UKM_BP", nullptr, tx_ukm_bp, ""},
     {"FF67", tx_ff67, nullptr, ""},
-    {"FF7A", nullptr, nullptr, ""},                // reports: tx_ff7a
+    {"FF7A", nullptr, tx_ff7a, ""},
     {"AS01", tx_as01, nullptr, ""},
     {"F-90", tx_f_90, nullptr, ""},
     {"ABZON", tx_f_90, nullptr, ""},
     {"AFAB", tx_afab, nullptr, ""},
     {"ABAON", tx_abaon, nullptr, "SALE"},
     {"ABAVN", tx_abaon, nullptr, "SCRAP"},
-    {"AW01N", nullptr, nullptr, ""},               // reports: tx_aw01n
-    {"AR02", nullptr, nullptr, ""},                // reports: tx_ar02
+    {"AW01N", nullptr, tx_aw01n, ""},
+    {"AR02", nullptr, tx_ar02, ""},
     {"OB52", tx_ob52, nullptr, ""},
     {"FAGL_FCV", tx_fagl_fcv, nullptr, ""},
     {"FAGLGVTR", nullptr, tx_faglgvtr, ""},
@@ -93,18 +98,18 @@ constexpr DispatchRow kDispatch[] = {
     {"KB21N", tx_kb21n, nullptr, ""},
     {"KSU1", tx_ksu1, nullptr, ""},
     {"KSU5", tx_ksu5, nullptr, ""},
-    {"KSB1", nullptr, nullptr, "CC"},              // reports: tx_ksb1
+    {"KSB1", nullptr, tx_ksb1, "CC"},
     {"S_ALR_87013611", nullptr, tx_s_alr_87013611, ""},
     {"KO01", tx_ko01, nullptr, ""},
     {"KO88", tx_ko88, nullptr, ""},
-    {"KOB1", nullptr, nullptr, "ORD"},             // reports: tx_ksb1
+    {"KOB1", nullptr, tx_ksb1, "ORD"},
     {"CK11N", tx_ck11n, nullptr, ""},
-    {"KE30", nullptr, nullptr, ""},                // reports: tx_ke30
-    {"KE5Z", nullptr, nullptr, ""},                // reports: tx_ke5z
+    {"KE30", nullptr, tx_ke30, ""},
+    {"KE5Z", nullptr, tx_ke5z, ""},
     {"MM01", tx_mm01, nullptr, ""},
     {"ME51N", tx_me51n, nullptr, ""},
     {"ME21N", tx_me21n, nullptr, ""},
-    {"ME2N", nullptr, nullptr, ""},                // reports: tx_me2n
+    {"ME2N", nullptr, tx_me2n, ""},
     {"MIGO", tx_migo, nullptr, ""},
     {"MBST", tx_mbst, nullptr, ""},
     {"MIRO", tx_miro, nullptr, ""},

@@ -1,0 +1,56 @@
+// The lines are listed in journal order as they were posted, values as stored: a settlement
+// shows as the credit it is, so an order settled in full totals zero. The partner column names
+// the sending cost center of an allocation before the business partner of an invoice.
+#include "reports/cost_line_items.h"
+
+#include <string>
+#include <utility>
+
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
+                         std::string_view variant) {
+  const State& state = ctx.state;
+  const bool orders = variant == "ORD";
+  const std::string obj = json_text(params, "obj");
+
+  ReportTable t = new_report_table(
+      orders ? lang_text("Partite singole ordini (KOB1)", "Order line items (KOB1)")
+             : lang_text("Partite singole centri di costo (KSB1)", "Cost center line items (KSB1)"),
+      {{"obj", both_langs("Oggetto/Object"), 's'},
+       {"doc", same_text("Doc."), 's'},
+       {"pdate", both_langs("Data/Date"), 'd'},
+       {"gl", both_langs("Elem. costo/Cost elem."), 's'},
+       {"text", same_text("Descr."), 's'},
+       {"amt", both_langs("Valore/Value"), 'a'},
+       {"qty", both_langs("Qtà/Qty"), 'n'},
+       {"partner", same_text("Partner"), 's'},
+       {"src", both_langs("Origine/Source"), 's'}});
+  const ChartIndex chart = index_chart(state.gl);
+  double total = 0.0;
+  for (const JDoc& d : state.journal) {
+    if (!d.ledger.empty()) continue;
+    for (const Line& l : d.lines) {
+      const std::string& object = orders ? l.order : l.cc;
+      if (object.empty() || (!obj.empty() && object != obj)) continue;
+      const GlAccount* acc = find_account(chart, l.gl);
+      t.rows.push_back({{"amt", l.amt},
+                        {"doc", d.doc},
+                        {"gl", l.gl},
+                        {"obj", object},
+                        {"partner", l.sender.empty() ? l.bp : l.sender},
+                        {"pdate", d.pdate},
+                        {"qty", l.qty},
+                        {"src", d.src},
+                        {"text", acc ? acc->text : std::string()}});
+      total += l.amt;
+    }
+  }
+  return report_result(std::move(t),
+                       {fill(lang_text("Totale = {}", "Total = {}"), format_amount(total))});
+}
