@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docs/client.h"
+#include "docs/display.h"
 #include "docs/views.h"
 #include "util/lang_scope.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 using nlohmann::json;
 
-json header(std::vector<std::pair<std::string, std::string>> rows) {
-  json out = json::array();
-  for (auto& [label, value] : rows) out.push_back(json::array({label, value}));
-  return out;
-}
+using display::header;
 
 json flow_node(std::string kind, std::string id, std::string text) {
   return {{"id", id}, {"kind", kind}, {"text", text}};
@@ -27,11 +24,7 @@ json flow_node(std::string kind, std::string id, std::string text) {
 
 struct DocumentDisplay : ::testing::Test {
   State s = views::client();
-  json show(std::string_view kind, std::string_view key) {
-    Result<json> d = display_document(s, kind, key);
-    EXPECT_TRUE(d) << kind << " " << key << ": " << d.error();
-    return d ? *d : json();
-  }
+  json show(std::string_view kind, std::string_view key) { return display::show(s, kind, key); }
   JDoc& entry(size_t i) { return s.journal.at(i); }
 };
 
@@ -75,21 +68,6 @@ TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
       ASSERT_FALSE(d);
       EXPECT_EQ(d.error(), l == Lang::it ? c.it : c.en);
     }
-  }
-}
-
-TEST_F(DocumentDisplay, KindsStillToComeSayTheyCannotBeShownYet) {
-  LangScope en(Lang::en);
-  struct Case {
-    const char* kind;
-    const char* key;
-  } cases[] = {{"PO", "4500000001"}, {"MD", "4900000001"}, {"SO", "10000001"},
-               {"DLV", "80000001"},  {"BILL", "90000001"}, {"ORD", "400001"},
-               {"MAT", "M-1"},       {"BP", "C-1"},        {"AS", "100001"}};
-  for (const Case& c : cases) {
-    Result<json> d = display_document(s, c.kind, c.key);
-    ASSERT_FALSE(d) << c.kind;
-    EXPECT_EQ(d.error(), "Documents of kind " + std::string(c.kind) + " cannot be displayed yet");
   }
 }
 

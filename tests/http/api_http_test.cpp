@@ -229,6 +229,17 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
   ASSERT_EQ(vh.status, 200);
   EXPECT_EQ(json::parse(vh.body)[0]["k"], "100000001");
 
+  Reply kpi = get("/api/kpi", login("CFO"));
+  ASSERT_EQ(kpi.status, 200) << kpi.raw;
+  json figures = json::parse(kpi.body);
+  EXPECT_EQ(json_write(figures), kpi.body);
+  EXPECT_EQ(keys_of(figures),
+            (std::vector<std::string>{"ap_open", "ar_open", "ar_overdue", "bank", "company",
+                                      "counts", "expenses", "months", "profit", "revenue",
+                                      "stock_value", "todos", "year"}));
+  EXPECT_EQ(figures["bank"], -100.0);
+  EXPECT_EQ(figures["counts"]["docs"], 1);
+
   EXPECT_EQ(client_file(), before);
 }
 

@@ -197,7 +197,7 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
   if (post && n == 2 && head == "tx") return tx_reply(client, *user, req, seg[1]);
   if ((post || get) && n == 1 && head == "login") return login_reply(state, *user, req);
   if (get && n == 1) {
-    if (head == "kpi") return result_reply(build_kpis(state, req.today));
+    if (head == "kpi") return json_response(200, build_kpis(state, req.today));
     if (head == "meta") return json_response(200, catalog_json(user->roles));
     if (head == "tables") return json_response(200, tables_catalog_json());
     if (head == "export") return export_reply(state, *user);

@@ -56,8 +56,4 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
   flow.push_back({std::string(kind), std::string(id), std::move(text)});
 }
 
-Err display_not_available(std::string_view kind) {
-  return Err(fill(lang_text("La visualizzazione dei documenti di tipo {} non è ancora disponibile",
-                            "Documents of kind {} cannot be displayed yet"),
-                  kind));
-}
+std::string items_title() { return lang_text("Posizioni", "Items"); }

@@ -10,6 +10,7 @@
 // A new kind is one function of the DocViewFn shape, listed in the kind table of document.cpp.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ using DocViewFn = Result<DocView> (*)(const State& state, std::string_view key);
 void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::string_view id,
                    std::string text);
 
+// The title of a document's table of items: "Posizioni" / "Items".
+std::string items_title();
+
 // The line-items table of a journal entry.
 ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
                              const std::vector<Line>& lines);
@@ -47,8 +51,16 @@ ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
 const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc& entry);
 const Bill* find_bill_by_fi_doc(const std::vector<Bill>& bills, const JDoc& entry);
 
-// The answer for a document that exists but whose kind cannot be displayed yet.
-Err display_not_available(std::string_view kind);
+// The status of a sales order, the same text in both languages: "Bloccato credito",
+// "Completato", "Consegnato", "Consegnato parz." or "Aperto".
+std::string so_status_text(const So& so);
+
+// What an order's view lists: every line posted to the order, reversed entries included, as
+// {"doc", "pdate", "gl", "amt", "qty", "src"} in journal and line order, and the sum of their
+// "amt" (a row without a number there counts 0).
+nlohmann::json order_line_to_json(const JDoc& entry, const Line& line);
+std::vector<nlohmann::json> order_cost_lines(const std::vector<JDoc>& journal, const Order& order);
+double sum_line_amounts(const std::vector<nlohmann::json>& rows);
 
 // The views, one per kind.
 Result<DocView> je_view(const State& state, std::string_view key);

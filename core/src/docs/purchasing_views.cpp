@@ -1,0 +1,156 @@
+// The views of procure-to-pay: a purchase requisition, a purchase order and a material document.
+// A purchase order's flow walks its road forward (requisitions, goods movements with their
+// accounting documents, the invoice receipts and their payments); a requisition and a material
+// document show their immediate neighbours.
+#include <nlohmann/json.hpp>
+
+#include "docs/views.h"
+#include "model/journal.h"
+#include "model/lookups.h"
+#include "util/format.h"
+#include "util/lang.h"
+
+namespace {
+
+// The name of the partner, or empty when it is not a business partner: the document still shows.
+std::string partner_name(const State& s, std::string_view id) {
+  const Bp* bp = find_bp(s, id);
+  return bp ? bp->name : std::string();
+}
+
+}  // namespace
+
+Result<DocView> pr_view(const State& state, std::string_view key) {
+  const Pr* pr = find_pr(state, key);
+  if (!pr) return Err(lang_text("RdA non trovata", "PR not found"));
+  DocView v;
+  v.title = fill("{} {}", lang_text("Richiesta d'acquisto", "Purchase requisition"), pr->id);
+  v.header = {{lang_text("Creata da", "Created by"), pr->user},
+              {lang_text("Data", "Date"), pr->date}};
+  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
+                                                   {"mat", same_text("Materiale"), 's'},
+                                                   {"text", same_text("Testo"), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"plant", same_text("Div."), 's'},
+                                                   {"date", same_text("Consegna"), 'd'},
+                                                   {"cc", same_text("CdC"), 's'},
+                                                   {"po", same_text("OdA"), 's'}});
+  for (const PrItem& it : pr->items) {
+    t.rows.push_back({{"item", it.item},
+                      {"mat", it.mat},
+                      {"text", it.text},
+                      {"qty", it.qty},
+                      {"plant", it.plant},
+                      {"date", it.date},
+                      {"cc", it.cc},
+                      {"po", it.po}});
+    add_flow_node(v.flow, "PO", it.po, lang_text("Ordine d'acquisto", "Purchase order"));
+  }
+  v.tables.push_back(std::move(t));
+  return v;
+}
+
+Result<DocView> po_view(const State& state, std::string_view key) {
+  const Po* po = find_po(state, key);
+  if (!po) return Err(lang_text("OdA non trovato", "PO not found"));
+  DocView v;
+  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
+                                                   {"mat", same_text("Materiale"), 's'},
+                                                   {"text", same_text("Testo"), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"price", same_text("Prezzo"), 'a'},
+                                                   {"value", same_text("Valore"), 'a'},
+                                                   {"acct", same_text("Imp."), 's'},
+                                                   {"cc", same_text("CdC"), 's'},
+                                                   {"gr", same_text("EM"), 'n'},
+                                                   {"ir", same_text("FR"), 'n'}});
+  // The header's net value sums the unrounded products: the amount formatting rounds it once.
+  double net = 0.0;
+  for (const PoItem& it : po->items) {
+    net += it.qty * it.price;
+    t.rows.push_back({{"item", it.item},
+                      {"mat", it.mat},
+                      {"text", it.text},
+                      {"qty", it.qty},
+                      {"price", it.price},
+                      {"value", round_cents(it.qty * it.price)},
+                      {"acct", it.acct},
+                      {"cc", it.cc},
+                      {"gr", it.gr_qty},
+                      {"ir", it.ir_qty}});
+    add_flow_node(v.flow, "PR", it.pr, lang_text("Richiesta d'acquisto", "Purchase requisition"));
+  }
+  v.tables.push_back(std::move(t));
+
+  // Every movement that names the order, whatever its type: receipts, returns, cancellations.
+  for (const MatDoc& md : state.matdocs) {
+    bool names_order = false;
+    for (const MdItem& it : md.items) names_order = names_order || it.po == po->id;
+    if (!names_order) continue;
+    add_flow_node(v.flow, "MD", md.id, fill("{} {}", lang_text("Movimento", "Movement"), md.mvt));
+    add_flow_node(v.flow, "JE", md.fi_doc, lang_text("Doc. contabile EM", "GR accounting doc"));
+  }
+  // Invoice receipts are the logistics invoices only: a G/L posting that names the order in a
+  // reference is no invoice of it.
+  for (const JDoc& e : state.journal) {
+    if (e.src != "MIRO") continue;
+    bool invoices_order = false;
+    for (const Line& l : e.lines) invoices_order = invoices_order || l.refdoc == po->id;
+    if (!invoices_order) continue;
+    add_flow_node(v.flow, "JE", entry_ref(e.company, e.doc),
+                  lang_text("Fattura logistica (MIRO)", "Supplier invoice (MIRO)"));
+    for (const Line& l : e.lines) {
+      if (l.clr.empty() || l.bp.empty()) continue;
+      add_flow_node(v.flow, "JE", entry_ref(e.company, l.clr), lang_text("Pagamento", "Payment"));
+    }
+  }
+
+  v.title = fill("{} {}", lang_text("Ordine d'acquisto", "Purchase order"), po->id);
+  v.header = {
+      {lang_text("Fornitore", "Supplier"), fill("{} {}", po->supp, partner_name(state, po->supp))},
+      {lang_text("Società", "Company"), po->company},
+      {lang_text("Org. acquisti", "Purch. org."), po->porg},
+      {lang_text("Data", "Date"), po->date},
+      {lang_text("Valore netto", "Net value"), format_amount(net)},
+  };
+  return v;
+}
+
+Result<DocView> md_view(const State& state, std::string_view key) {
+  const MatDoc* md = find_matdoc(state, key);
+  if (!md) return Err(lang_text("Documento materiale non trovato", "Material document not found"));
+  DocView v;
+  v.title = fill("{} {} ({} {})", lang_text("Documento materiale", "Material document"), md->id,
+                 lang_text("mov.", "mvt"), md->mvt);
+  v.header = {{lang_text("Data", "Date"), md->date},
+              {lang_text("Tipo movimento", "Movement type"), md->mvt},
+              {lang_text("Testo", "Text"), md->text},
+              {lang_text("Utente", "User"), md->user}};
+  add_flow_node(v.flow, "JE", md->fi_doc, lang_text("Documento contabile", "Accounting document"));
+  add_flow_node(v.flow, "MD", md->cancelled_by, lang_text("Storno", "Cancellation"));
+  ReportTable t = new_report_table(items_title(), {{"mat", same_text("Materiale"), 's'},
+                                                   {"plant", same_text("Div."), 's'},
+                                                   {"sloc", same_text("Mag."), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"amt", same_text("Valore"), 'a'},
+                                                   {"po", same_text("OdA"), 's'},
+                                                   {"order", same_text("Ordine"), 's'},
+                                                   {"cc", same_text("CdC"), 's'},
+                                                   {"dlv", same_text("Consegna"), 's'}});
+  for (const MdItem& it : md->items) {
+    t.rows.push_back({{"mat", it.mat},
+                      {"plant", it.plant},
+                      {"sloc", it.sloc},
+                      {"qty", it.qty},
+                      {"amt", it.amt},
+                      {"po", it.po},
+                      {"order", it.order},
+                      {"cc", it.cc},
+                      {"dlv", it.dlv}});
+    add_flow_node(v.flow, "PO", it.po, lang_text("Ordine d'acquisto", "Purchase order"));
+    add_flow_node(v.flow, "ORD", it.order, lang_text("Ordine", "Order"));
+    add_flow_node(v.flow, "DLV", it.dlv, lang_text("Consegna", "Delivery"));
+  }
+  v.tables.push_back(std::move(t));
+  return v;
+}

@@ -1,0 +1,162 @@
+// The views of order-to-cash: a sales order, an outbound delivery and a billing document. The
+// sales order's flow walks the whole road forward, delivery by delivery (goods issue and its
+// cost-of-sales entry, invoice, revenue entry, the customer's payments), so that each delivery's
+// documents stand together; a delivery and a billing document show their immediate neighbours.
+#include <nlohmann/json.hpp>
+
+#include "docs/views.h"
+#include "model/journal.h"
+#include "model/lookups.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/text.h"
+
+namespace {
+
+// The payments that cleared the customer items of a revenue entry given as "company/number":
+// the number is empty when the reference has no "/", and then nothing is found.
+void add_payments(std::vector<FlowNode>& flow, const State& s, std::string_view fi_doc) {
+  std::vector<std::string_view> parts = split_at(fi_doc, '/');
+  std::string_view company = parts[0];
+  std::string_view number = parts.size() > 1 ? parts[1] : std::string_view();
+  const JDoc* revenue = find_doc(s, company, number, 0);
+  if (!revenue) return;
+  for (const Line& l : revenue->lines) {
+    if (l.clr.empty() || l.bp.empty()) continue;
+    add_flow_node(flow, "JE", entry_ref(revenue->company, l.clr), lang_text("Incasso", "Payment"));
+  }
+}
+
+}  // namespace
+
+std::string so_status_text(const So& so) {
+  if (so.credit_block) return same_text("Bloccato credito");
+  double ordered = 0.0, delivered = 0.0, billed = 0.0;
+  for (const SoItem& it : so.items) {
+    ordered += it.qty;
+    delivered += it.dlv_qty;
+    billed += it.bill_qty;
+  }
+  if (ordered > 0 && billed >= ordered) return same_text("Completato");
+  if (delivered >= ordered) return same_text("Consegnato");
+  if (delivered > 0) return same_text("Consegnato parz.");
+  return same_text("Aperto");
+}
+
+Result<DocView> so_view(const State& state, std::string_view key) {
+  const So* so = find_so(state, key);
+  if (!so) return Err(lang_text("Ordine non trovato", "Order not found"));
+  DocView v;
+  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
+                                                   {"mat", same_text("Materiale"), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"price", same_text("PR00"), 'a'},
+                                                   {"disc", same_text("K007"), 'a'},
+                                                   {"net", same_text("Netto"), 'a'},
+                                                   {"tax", same_text("MWST"), 'a'},
+                                                   {"dlv", same_text("Consegnato"), 'n'},
+                                                   {"bill", same_text("Fatturato"), 'n'}});
+  double net = 0.0;
+  for (const SoItem& it : so->items) {
+    net += it.net;
+    // The discount is stored as the amount taken off; the condition shows it as a deduction
+    // (0.0 - x, so that no discount is 0 rather than -0).
+    t.rows.push_back({{"item", it.item},
+                      {"mat", it.mat},
+                      {"qty", it.qty},
+                      {"price", it.price},
+                      {"disc", 0.0 - it.disc},
+                      {"net", it.net},
+                      {"tax", it.tax},
+                      {"dlv", it.dlv_qty},
+                      {"bill", it.bill_qty}});
+  }
+  v.tables.push_back(std::move(t));
+
+  for (const Dlv& d : state.dlvs) {
+    if (d.so != so->id) continue;
+    add_flow_node(v.flow, "DLV", d.id, lang_text("Consegna in uscita", "Outbound delivery"));
+    if (!d.pgi_doc.empty()) {
+      add_flow_node(v.flow, "MD", d.pgi_doc, lang_text("Uscita merci 601", "Goods issue 601"));
+      if (const MatDoc* gi = find_matdoc(state, d.pgi_doc)) {
+        add_flow_node(v.flow, "JE", gi->fi_doc,
+                      lang_text("Doc. contabile costo del venduto", "COGS accounting doc"));
+      }
+    }
+    if (!d.bill.empty()) {
+      add_flow_node(v.flow, "BILL", d.bill, lang_text("Fattura", "Invoice"));
+      if (const Bill* b = find_bill(state, d.bill)) {
+        add_flow_node(v.flow, "JE", b->fi_doc,
+                      lang_text("Doc. contabile ricavi", "Revenue accounting doc"));
+        add_payments(v.flow, state, b->fi_doc);
+      }
+    }
+  }
+
+  const Bp* customer = find_bp(state, so->cust);
+  v.title = fill("{} {}", lang_text("Ordine standard", "Standard order"), so->id);
+  v.header = {
+      {lang_text("Committente", "Sold-to party"),
+       fill("{} {}", so->cust, customer ? customer->name : std::string())},
+      {lang_text("Org. commerciale", "Sales org."), so->sorg},
+      {lang_text("Rif. cliente", "Customer ref."), so->cref},
+      {lang_text("Data", "Date"), so->date},
+      {lang_text("Valore netto", "Net value"), format_amount(round_cents(net))},
+      {lang_text("Stato", "Status"), so_status_text(*so)},
+  };
+  return v;
+}
+
+Result<DocView> dlv_view(const State& state, std::string_view key) {
+  const Dlv* d = find_dlv(state, key);
+  if (!d) return Err(lang_text("Consegna non trovata", "Delivery not found"));
+  DocView v;
+  v.title = fill("{} {}", lang_text("Consegna", "Delivery"), d->id);
+  v.header = {{lang_text("Data", "Date"), d->date},
+              {lang_text("Uscita merci", "Goods issue"),
+               d->pgi_doc.empty() ? lang_text("non registrata", "not posted") : d->pgi_doc}};
+  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
+                                                   {"mat", same_text("Materiale"), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"plant", same_text("Div."), 's'},
+                                                   {"sloc", same_text("Mag."), 's'}});
+  for (const DlvItem& it : d->items) {
+    t.rows.push_back({{"item", it.item},
+                      {"mat", it.mat},
+                      {"qty", it.qty},
+                      {"plant", it.plant},
+                      {"sloc", it.sloc}});
+  }
+  v.tables.push_back(std::move(t));
+  add_flow_node(v.flow, "SO", d->so, lang_text("Ordine cliente", "Sales order"));
+  add_flow_node(v.flow, "MD", d->pgi_doc, lang_text("Uscita merci", "Goods issue"));
+  add_flow_node(v.flow, "BILL", d->bill, lang_text("Fattura", "Invoice"));
+  return v;
+}
+
+Result<DocView> bill_view(const State& state, std::string_view key) {
+  const Bill* b = find_bill(state, key);
+  if (!b) return Err(lang_text("Fattura non trovata", "Billing document not found"));
+  DocView v;
+  v.title = fill("{} {}", lang_text("Fattura", "Invoice"), b->id);
+  v.header = {{lang_text("Cliente", "Customer"), b->cust},
+              {lang_text("Data", "Date"), b->date},
+              {lang_text("Netto", "Net"), format_amount(b->net)},
+              {lang_text("IVA", "Tax"), format_amount(b->tax)},
+              {lang_text("Totale", "Total"), format_amount(b->net + b->tax)},
+              {lang_text("Annullata", "Cancelled"), b->cancelled ? "X" : ""}};
+  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
+                                                   {"mat", same_text("Materiale"), 's'},
+                                                   {"qty", same_text("Qtà"), 'n'},
+                                                   {"net", same_text("Netto"), 'a'},
+                                                   {"tax", same_text("IVA"), 'a'}});
+  for (const BillItem& it : b->items) {
+    t.rows.push_back(
+        {{"item", it.item}, {"mat", it.mat}, {"qty", it.qty}, {"net", it.net}, {"tax", it.tax}});
+  }
+  v.tables.push_back(std::move(t));
+  add_flow_node(v.flow, "SO", b->so, lang_text("Ordine cliente", "Sales order"));
+  add_flow_node(v.flow, "DLV", b->dlv, lang_text("Consegna", "Delivery"));
+  add_flow_node(v.flow, "JE", b->fi_doc, lang_text("Documento contabile", "Accounting document"));
+  return v;
+}

@@ -1,0 +1,300 @@
+// The document display of orders, materials, business partners and assets: their postings,
+// prices, exposure and values, in both languages, on the financial client with records made by
+// their transactions.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "aa/client.h"
+#include "docs/display.h"
+#include "docs/views.h"
+#include "mm/client.h"
+#include "model/lookups.h"
+#include "util/lang_scope.h"
+
+// Records are written with designated initializers: the fields left out keep their zero values.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+using display::header;
+using display::Rows;
+using display::show;
+using mm_test::must;
+using nlohmann::json;
+
+// A cost of `amt` on the order, paid from the bank; the entry's number.
+std::string post_on_order(State& s, const std::string& order, double amt) {
+  must(s, "FB50",
+       {{"company", "1010"},
+        {"lines", json::array({{{"gl", "63000000"}, {"amt", amt}, {"dc", "S"}, {"order", order}},
+                               {{"gl", "11001000"}, {"amt", amt}, {"dc", "H"}}})}});
+  return s.journal.back().doc;
+}
+
+TEST(OrderDisplay, AnInternalOrderShowsItsPostingsAndBalance) {
+  State s = mm_test::client();
+  const std::string id =
+      must(s, "KO01", {{"text", "Fiera Milano"}, {"company", "1010"}, {"settle_to", "10101101"}})
+          .docs.at(0)
+          .id;
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json d = show(s, "ORD", id);
+    EXPECT_EQ(d["title"],
+              (l == Lang::it ? "Ordine interno " : "Internal order ") + id + " – Fiera Milano");
+    ASSERT_EQ(d["tables"].size(), 1u);
+    EXPECT_EQ(d["tables"][0]["title"],
+              l == Lang::it ? "Costi e accrediti sull'ordine" : "Costs and credits on the order");
+    EXPECT_EQ(d["tables"][0]["rows"], json::array());
+    EXPECT_EQ(d["flow"], json::array());
+    const Order& o = *find_order(std::as_const(s), id);
+    EXPECT_EQ(d["header"],
+              header(l == Lang::it ? Rows{{"Stato", "REL"},
+                                          {"Società", "1010"},
+                                          {"Profit center", o.pc},
+                                          {"Ricevente liquidazione", "10101101"},
+                                          {"Quantità / confermata / entrata", "0 / 0 / 0"},
+                                          {"Saldo", "0,00"}}
+                                   : Rows{{"Status", "REL"},
+                                          {"Company", "1010"},
+                                          {"Profit center", o.pc},
+                                          {"Settlement receiver", "10101101"},
+                                          {"Qty / confirmed / received", "0 / 0 / 0"},
+                                          {"Balance", "0.00"}}));
+  }
+
+  // A reversed cost and its reversal are both rows and net out; the one left stands.
+  const std::string reversed = post_on_order(s, id, 250);
+  must(s, "FB08", {{"doc", reversed}});
+  const std::string reversal = s.journal.back().doc;
+  const std::string kept = post_on_order(s, id, 100.5);
+  LangScope en(Lang::en);
+  json d = show(s, "ORD", id);
+  const json& rows = d["tables"][0]["rows"];
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], json({{"amt", 250.0},
+                           {"doc", reversed},
+                           {"gl", "63000000"},
+                           {"pdate", mm_test::kToday},
+                           {"qty", 0.0},
+                           {"src", "FB50"}}));
+  EXPECT_EQ(rows[1]["doc"], reversal);
+  EXPECT_EQ(rows[1]["amt"], -250.0);
+  EXPECT_EQ(rows[1]["src"], "FB08");
+  EXPECT_EQ(rows[2]["doc"], kept);
+  EXPECT_EQ(d["header"][5], json::array({"Balance", "100.50"}));
+}
+
+TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
+  // Production orders come from CO01, which is still to land: the record is put in directly.
+  State s = mm_test::client();
+  s.orders.push_back(
+      {.id = "1000001",
+       .otype = "PP",
+       .text = "Pompa",
+       .status = "REL",
+       .qty = 3,
+       .gr_qty = 0,
+       .conf_qty = 1,
+       .comps = {{.mat = "RM101", .qty_per = 0.3333, .issued = 0.5}},
+       .ops = {{.op = "0010", .cc = "10101301", .act = "MACH", .hrs_per = 1.25, .conf_hrs = 2}}});
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json d = show(s, "ORD", "1000001");
+    EXPECT_EQ(d["title"], (l == Lang::it ? "Ordine di produzione" : "Production order") +
+                              std::string(" 1000001 – Pompa"));
+    ASSERT_EQ(d["tables"].size(), 3u);
+    EXPECT_EQ(d["tables"][1]["title"], l == Lang::it ? "Componenti" : "Components");
+    EXPECT_EQ(d["tables"][2]["title"], l == Lang::it ? "Operazioni" : "Operations");
+    // 0.9999 to three decimals is 1; 1.25 hours a piece for three pieces plan 3.75.
+    EXPECT_EQ(d["tables"][1]["rows"],
+              json::array({{{"issued", 0.5}, {"mat", "RM101"}, {"req", 1.0}}}));
+    EXPECT_EQ(d["tables"][2]["rows"], json::array({{{"act", "MACH"},
+                                                    {"cc", "10101301"},
+                                                    {"conf", 2.0},
+                                                    {"op", "0010"},
+                                                    {"plan", 3.75}}}));
+    EXPECT_EQ(d["header"][4][1], "3 / 1 / 0");
+  }
+  s.orders.back().qty = 2.5;
+  EXPECT_EQ(show(s, "ORD", "1000001")["header"][4][1], "2.5 / 1 / 0");
+}
+
+TEST(MaterialDisplay, PricesValuationAccountAndStock) {
+  State s = mm_test::client();
+  mm_test::put_stock(s, "RM101", 4);
+  mm_test::put_stock(s, "RM101", 2.5, "0002");
+  // Three different prices, so that each row shows its own.
+  Material& m = *find_material(s, "RM101");
+  m.std = 12;
+  m.sales = 1234.5;
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json d = show(s, "MAT", "RM101");
+    EXPECT_EQ(d["title"],
+              (l == Lang::it ? "Materiale" : "Material") + std::string(" RM101 – Steel sheet"));
+    const std::string vclass = m.vclass + " → 13100000";
+    EXPECT_EQ(d["header"], header(l == Lang::it ? Rows{{"Tipo", "ROH"},
+                                                       {"UM", m.uom},
+                                                       {"Controllo prezzo", "V"},
+                                                       {"Prezzo standard", "12,00"},
+                                                       {"Prezzo medio mobile", "10,00"},
+                                                       {"Prezzo di vendita", "1.234,50"},
+                                                       {"Classe valorizzazione", vclass},
+                                                       {"Profit center", m.pc}}
+                                                : Rows{{"Type", "ROH"},
+                                                       {"UM", m.uom},
+                                                       {"Price control", "V"},
+                                                       {"Standard price", "12.00"},
+                                                       {"Moving average price", "10.00"},
+                                                       {"Sales price", "1,234.50"},
+                                                       {"Valuation class", vclass},
+                                                       {"Profit center", m.pc}}));
+    ASSERT_EQ(d["tables"].size(), 1u);
+    EXPECT_EQ(d["tables"][0]["title"], "Stock");
+    EXPECT_EQ(d["tables"][0]["rows"],
+              json::array({{{"plant", "1010"}, {"qty", 4.0}, {"sloc", "0001"}},
+                           {{"plant", "1010"}, {"qty", 2.5}, {"sloc", "0002"}}}));
+    EXPECT_EQ(d["flow"], json::array());
+  }
+  LangScope en(Lang::en);
+  EXPECT_EQ(show(s, "MAT", "TG101")["tables"][0]["rows"], json::array());
+  struct Case {
+    const char* vclass;
+    const char* shown;
+  } classes[] = {{"7920", "7920 → 13200000"},
+                 {"7900", "7900 → 13250000"},
+                 {"3100", "3100 → 13300000"},
+                 {"3000", "3000 → 13100000"},
+                 {"", " → 13100000"}};
+  for (const Case& c : classes) {
+    find_material(s, "TG101")->vclass = c.vclass;
+    EXPECT_EQ(show(s, "MAT", "TG101")["header"][6][1], c.shown);
+  }
+}
+
+TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
+  State s = mm_test::client();
+  // An open invoice of 300 and an open sales order: the exposure is their sum.
+  fi_client::invoice(s, "FB70", 300);
+  mm_test::put_stock(s, "TG101", 5);
+  find_material(s, "TG101")->sales = 8;
+  must(s, "VA01",
+       {{"cust", mm_test::kCustomer}, {"items", json::array({{{"mat", "TG101"}, {"qty", 5}}})}});
+  Bp& c = *find_bp(s, mm_test::kCustomer);
+  c.credit_limit = 5000;
+  c.dun_level = 2;
+  c.partner = "1710";
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json d = show(s, "BP", mm_test::kCustomer);
+    EXPECT_EQ(d["title"], "Business Partner 10300002 – Cliente Uno");
+    EXPECT_EQ(
+        d["header"],
+        header(l == Lang::it ? Rows{{"Ruoli", "FLCU01 "},
+                                    {"Paese / città", c.country + " " + c.city},
+                                    {"Partita IVA", c.vat},
+                                    {"IBAN", c.iban},
+                                    {"Condizioni di pagamento", "30 giorni"},
+                                    {"Conti riconciliazione", "AR 12100000 / AP " + c.recon_ap},
+                                    {"Fido", "5.000,00"},
+                                    {"Esposizione", "348,80"},
+                                    {"Livello sollecito", "2"},
+                                    {"Trading partner", "1710"},
+                                    {"Bloccato", ""}}
+                             : Rows{{"Roles", "FLCU01 "},
+                                    {"Country / city", c.country + " " + c.city},
+                                    {"VAT number", c.vat},
+                                    {"IBAN", c.iban},
+                                    {"Payment terms", "30 days"},
+                                    {"Reconciliation accounts", "AR 12100000 / AP " + c.recon_ap},
+                                    {"Credit limit", "5,000.00"},
+                                    {"Exposure", "348.80"},
+                                    {"Dunning level", "2"},
+                                    {"Trading partner", "1710"},
+                                    {"Blocked", ""}}));
+    EXPECT_EQ(d["tables"], json::array());
+    EXPECT_EQ(d["flow"], json::array());
+  }
+
+  struct Case {
+    bool cust, supp, blocked, pay_block;
+    const char* roles;
+    const char* it;
+    const char* en;
+  } cases[] = {
+      {true, true, true, true, "FLCU01 FLVN01", "registrazioni pagamenti", "posting payments"},
+      {false, true, true, false, "FLVN01", "registrazioni ", "posting "},
+      {true, false, false, true, "FLCU01 ", "pagamenti", "payments"},
+      {false, false, false, false, "", "", ""},
+  };
+  for (const Case& k : cases) {
+    c.cust = k.cust;
+    c.supp = k.supp;
+    c.blocked = k.blocked;
+    c.pay_block = k.pay_block;
+    for (Lang l : {Lang::it, Lang::en}) {
+      LangScope lang(l);
+      json h = show(s, "BP", mm_test::kCustomer)["header"];
+      EXPECT_EQ(h[0][1], k.roles);
+      EXPECT_EQ(h[10][1], l == Lang::it ? k.it : k.en);
+    }
+  }
+}
+
+TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
+  State s = fi_client::with_partners();
+  const std::string id = asset_client::create(s);
+  asset_client::acquire(s, id, 12000, "2025-01-02");
+  ASSERT_TRUE(asset_client::depreciate(s, 3));
+  const Asset& a = *find_asset(std::as_const(s), id);
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json d = show(s, "AS", id);
+    EXPECT_EQ(d["title"], (l == Lang::it ? "Cespite " : "Asset ") + id + "-0 Pressa");
+    EXPECT_EQ(d["header"], header(l == Lang::it ? Rows{{"Classe", "3000"},
+                                                       {"Centro di costo", "10101101"},
+                                                       {"Capitalizzazione", "2025-01-02"},
+                                                       {"Vita utile", "120 mesi"},
+                                                       {"Valore acquisizione", "12.000,00"},
+                                                       {"Fondo ammortamento", "-300,00"},
+                                                       {"Valore netto", "11.700,00"},
+                                                       {"Dismesso", ""}}
+                                                : Rows{{"Class", "3000"},
+                                                       {"Cost center", "10101101"},
+                                                       {"Capitalized on", "2025-01-02"},
+                                                       {"Useful life", "120 months"},
+                                                       {"APC", "12,000.00"},
+                                                       {"Accumulated depreciation", "-300.00"},
+                                                       {"Net book value", "11,700.00"},
+                                                       {"Retired", ""}}));
+    ASSERT_EQ(d["tables"].size(), 1u);
+    EXPECT_EQ(d["tables"][0]["title"], l == Lang::it ? "Movimenti" : "Transactions");
+    EXPECT_EQ(d["flow"], json::array());
+  }
+  EXPECT_EQ(a.accum, 300);
+  // The acquisition and the depreciation on the asset's balance-sheet accounts; the expense line
+  // of the depreciation carries the asset too, but on an account of another kind.
+  LangScope en(Lang::en);
+  json rows = show(s, "AS", id)["tables"][0]["rows"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["gl"], "16000000");
+  EXPECT_EQ(rows[0]["amt"], 12000.0);
+  EXPECT_EQ(rows[0]["src"], "ABZON");
+  EXPECT_EQ(rows[0]["pdate"], "2025-01-02");
+  EXPECT_EQ(rows[1]["gl"], "16010000");
+  EXPECT_EQ(rows[1]["amt"], -300.0);
+  EXPECT_EQ(rows[1]["src"], "AFAB");
+
+  Asset& changed = *find_asset(s, id);
+  changed.accum = 3000;
+  changed.retired = true;
+  changed.ret_date = "2025-03-31";
+  json h = show(s, "AS", id)["header"];
+  EXPECT_EQ(h[5][1], "-3,000.00");
+  EXPECT_EQ(h[6][1], "9,000.00");
+  EXPECT_EQ(h[7][1], "2025-03-31");
+}
+
+}  // namespace
