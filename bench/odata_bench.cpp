@@ -59,7 +59,8 @@ const State& client() {
 std::string basic_student() { return credentials::basic("STUDENT", kInitialPassword); }
 
 void BM_ODataPartnerPageInProcess(benchmark::State& st) {
-  const State& s = client();
+  // A read answers from the shared snapshot as it is, without a copy.
+  ClientSession session{client(), std::nullopt};
   Request req;
   req.method = "GET";
   req.path = "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner";
@@ -69,7 +70,7 @@ void BM_ODataPartnerPageInProcess(benchmark::State& st) {
   size_t bytes = 0;
   for (auto _ : st) {
     Response r;
-    handle_odata(r, s, req, req.path);
+    handle_odata(r, session, req, req.path);
     if (r.status != 200) st.SkipWithError("not 200");
     bytes = r.body.size();
     benchmark::DoNotOptimize(r);

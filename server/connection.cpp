@@ -150,7 +150,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     if (client.next) {
       // A change whose file cannot be written is not made, and the user is told so.
       auto saved = save_client(ctx, std::move(*client.next));
-      if (!saved) out.response = json_error(500, saved.error());
+      if (!saved) out.response = unsaved_change_reply(req, saved.error());
     }
     out.head_only = req.method == "HEAD";
     return out;

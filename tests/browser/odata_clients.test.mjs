@@ -1,7 +1,10 @@
 // The OData services as outside clients meet them, against the real program: every metadata
 // document, in both versions, read by a general-purpose XML parser and checked against the
-// entity-set table that the service directory publishes.
+// entity-set table that the service directory publishes; and the write road of a client library,
+// token fetch, kept cookies and the token on every write, driven with Node's own fetch.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { XMLParser, XMLValidator } from 'fast-xml-parser';
 import { startServer } from './harness.mjs';
@@ -121,4 +124,76 @@ test('every V4 metadata document declares the sets of its service as the table h
     }
     assert.equal(container.FunctionImport, undefined);
   }
+});
+
+// What a client library keeps between its calls: the cookies the server set, sent back on each
+// later request.
+function session() {
+  const cookies = new Map();
+  return async (url, { method = 'GET', headers = {}, body } = {}) => {
+    const all = { authorization: AUTH, ...headers };
+    if (cookies.size) all.cookie = [...cookies].map(([k, v]) => `${k}=${v}`).join('; ');
+    const reply = await fetch(url, { method, headers: all, body });
+    for (const line of reply.headers.getSetCookie()) {
+      const [pair] = line.split(';');
+      const eq = pair.indexOf('=');
+      cookies.set(pair.slice(0, eq).trim(), pair.slice(eq + 1).trim());
+    }
+    return reply;
+  };
+}
+
+test('a partner is created, changed and read back behind the token, as a client library does it', async () => {
+  const root = `${services[0].v2}/`;
+  const call = session();
+  const json = { 'content-type': 'application/json', accept: 'application/json' };
+  const payload = JSON.stringify({
+    BusinessPartnerFullName: 'Officine Nodo Srl',
+    IsCustomer: true,
+    CityName: 'Torino',
+    CreditLimitAmount: '2500.50',
+  });
+
+  const refused = await call(`${root}A_BusinessPartner`, { method: 'POST', headers: json, body: payload });
+  assert.equal(refused.status, 403);
+  assert.equal(refused.headers.get('x-csrf-token'), 'Required');
+
+  // Libraries fetch with HEAD on the service root, some with its trailing "/", some without.
+  const fetched = await call(root, { method: 'HEAD', headers: { 'x-csrf-token': 'Fetch' } });
+  assert.equal(fetched.status, 200);
+  const token = fetched.headers.get('x-csrf-token');
+  assert.match(token, /^[0-9a-f]{16}$/);
+  const withToken = { ...json, 'x-csrf-token': token };
+
+  const created = await call(`${root}A_BusinessPartner`, { method: 'POST', headers: withToken, body: payload });
+  assert.equal(created.status, 201, await created.clone().text());
+  const entity = (await created.json()).d;
+  const id = entity.BusinessPartner;
+  assert.equal(entity.BusinessPartnerFullName, 'Officine Nodo Srl');
+  assert.equal(entity.CreditLimitAmount, '2500.5');
+  assert.equal(entity.__metadata.uri, `${root}A_BusinessPartner('${id}')`);
+  const message = JSON.parse(created.headers.get('sap-message'));
+  assert.equal(message.code, 'BP');
+  assert.equal(message.severity, 'success');
+
+  const uri = entity.__metadata.uri;
+  const patched = await call(uri, { method: 'PATCH', headers: withToken, body: JSON.stringify({ CityName: 'Genova' }) });
+  assert.equal(patched.status, 204);
+  assert.equal(await patched.text(), '');
+  const merged = await call(uri, { method: 'MERGE', headers: withToken, body: JSON.stringify({ CreditLimitAmount: '3000' }) });
+  assert.equal(merged.status, 204);
+
+  const read = await call(uri, { headers: json });
+  assert.equal(read.status, 200);
+  const now = (await read.json()).d;
+  assert.deepEqual([now.CityName, now.CreditLimitAmount, now.IsCustomer], ['Genova', '3000', true]);
+
+  // The same partner in the V4 service, in the JSON API's table browser and in the client file.
+  const v4 = await call(`${services[0].v4}/A_BusinessPartner('${id}')`);
+  assert.equal((await v4.json()).CreditLimitAmount, 3000);
+  const table = await call(`${server.base}/api/table/BUT000?top=100000`);
+  assert.ok(JSON.stringify(await table.json()).includes('Officine Nodo Srl'));
+  const file = JSON.parse(fs.readFileSync(path.join(server.dataDir, 'client-100.json'), 'utf8'));
+  const stored = file.bps.find((b) => b.id === id);
+  assert.deepEqual([stored?.city, stored?.credit_limit], ['Genova', 3000]);
 });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/state.h"
+#include "odata/odata.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -124,5 +125,18 @@ inline constexpr SetCount kSetCounts[] = {
     {"A_ProductionOrder_2", "API_PRODUCTION_ORDER_2_SRV", 1},
     {"A_CompanyCode", "API_COMPANYCODE_SRV", 1},
 };
+
+// `req` through the OData entry on `s` as the server runs it, at ten in the morning of its
+// `today`: on a session over `s`, whose committed change then becomes `s`, as the server swaps
+// the saved client in.
+inline Response odata_call(State& s, Request req) {
+  req.base_url = "http://localhost:4300";
+  req.now = req.today + "T10:00:00";
+  ClientSession client{s, std::nullopt};
+  Response r;
+  handle_odata(r, client, req, req.path);
+  if (client.next) s = std::move(*client.next);
+  return r;
+}
 
 }  // namespace odata_fixture

@@ -44,12 +44,8 @@ Response call(State& s, const Call& c) {
   req.path = c.path;
   req.query = c.query;
   req.headers = c.headers;
-  req.base_url = "http://localhost:4300";
   req.today = "2025-03-14";
-  req.now = "2025-03-14T10:00:00";
-  Response r;
-  handle_odata(r, s, req, c.path);
-  return r;
+  return odata_fixture::odata_call(s, std::move(req));
 }
 
 Response call(const Call& c) {

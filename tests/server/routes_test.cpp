@@ -351,6 +351,49 @@ TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
             *get_client(*ctx, "270", "2025-03-01", "it"));
 }
 
+// An OData client reads its errors from the gateway's error body only: a create whose client
+// cannot be saved is answered in that body of its own version, never acknowledged, and leaves
+// the file and the cache as they were.
+TEST_F(RoutesTest, ODataWriteWhoseSaveFailsAnswersTheGatewayErrorBody) {
+  ASSERT_EQ(call("POST", "/api/wizard", "{\"client\":\"271\",\"mode\":\"empty\"}").response.status,
+            200);
+  const std::string file = dir.file("client-271.json");
+  const std::string saved = slurp(file);
+  HeaderList admin = {{"authorization", basic("ADMIN:" + std::string(kInitialPassword))},
+                      {"sap-client", "271"},
+                      {"x-csrf-token", get_client(*ctx, "271", "2025-03-01", "it")->csrf}};
+  struct Case {
+    std::string path;
+    bool v4;
+  };
+  const Case cases[] = {
+      {"/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner", false},
+      {"/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001/"
+       "A_BusinessPartner",
+       true},
+  };
+  platform::FaultPlan plan;
+  plan.fail = platform::FileStep::rename;
+  for (const Case& c : cases) {
+    platform::FaultyOs faults(plan);
+    testing::internal::CaptureStderr();
+    Routed r = call("POST", c.path,
+                    "{\"BusinessPartnerFullName\":\"Rossi Srl\",\"IsCustomer\":true}", admin);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.response.status, 500) << c.path;
+    nlohmann::json error = nlohmann::json::parse(r.response.body)["error"];
+    EXPECT_EQ(error["code"], "SAVE") << r.response.body;
+    std::string message = c.v4 ? error["message"] : error["message"]["value"];
+    EXPECT_NE(message.find("Client 271 could not be saved"), std::string::npos) << message;
+    std::string version;
+    for (const auto& [name, value] : r.response.headers)
+      if (name == "dataserviceversion") version = value;
+    EXPECT_EQ(version, c.v4 ? "4.0" : "2.0") << c.path;
+    EXPECT_EQ(slurp(file), saved);
+  }
+  EXPECT_EQ(write_state_json(*get_client(*ctx, "271", "2025-03-01", "it")), saved);
+}
+
 // A folder that refuses writes (read-only, or one the program's user may not write, which no
 // permission bit shows when it runs as root) is said at start-up, and every request that needs a
 // client says why it gets none, instead of a demo client that only memory would hold.

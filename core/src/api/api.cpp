@@ -232,7 +232,7 @@ Response route(ClientSession& client, const Request& req) {
   if (path == "/api/services") return services_reply(req);
   if (path.substr(0, 14) == "/sap/opu/odata") {
     Response r;
-    handle_odata(r, state, req, path);
+    handle_odata(r, client, req, path);
     return r;
   }
   if (path.substr(0, 12) == "/sap/bc/srt/") return soap_gate(client, req, path);
@@ -260,6 +260,11 @@ Response dispatch_api(State& state, const Request& req) {
   Response r = dispatch_api(client, req);
   if (client.next) state = std::move(*client.next);
   return r;
+}
+
+Response unsaved_change_reply(const Request& req, const std::string& message) {
+  if (req.path.substr(0, 14) == "/sap/opu/odata") return odata_unsaved_reply(req.path, message);
+  return json_error(500, message);
 }
 
 std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_view service,

@@ -8,9 +8,10 @@
 // it out on any method, and every method but GET and HEAD must carry it. A client without a token
 // (a file written before tokens existed) accepts no write rather than every write.
 //
-// Reads run on the client's data as const and never mark the reply changed; only a transaction may
-// change the client. Creates, updates and the goods issue are answered as not available yet until
-// they are built.
+// Reads run on the session's current client, the shared snapshot, as const and never mark the
+// reply changed. Creates, the update of a business partner and the goods issue each run one
+// transaction through the session (odata/write.h), the only way the client changes; their replies
+// are marked changed when it did.
 #include "odata/odata.h"
 
 #include <string>
@@ -21,6 +22,7 @@
 #include "odata/query.h"
 #include "odata/read.h"
 #include "odata/serialize.h"
+#include "odata/write.h"
 #include "util/lang.h"
 #include "util/password.h"
 #include "util/text.h"
@@ -81,10 +83,6 @@ Response finish(Response r, ODataVersion v, const HeaderList& extra) {
   return r;
 }
 
-Response not_built_yet(ODataVersion v, std::string_view what) {
-  return odata_error(v, 501, "NOT_IMPLEMENTED", fill(same_text("{} not available yet"), what));
-}
-
 Response method_not_allowed(ODataVersion v, std::string_view message) {
   return odata_error(v, 405, "METHOD", message);
 }
@@ -103,8 +101,10 @@ ReadOptions read_options(const Request& req) {
 }
 
 // <Set>[(<key>)][/<navigation>] under a service.
-Response entity_resource(const State& state, const Request& req, const Address& a,
-                         std::string_view root) {
+Response entity_resource(WriteCtx& ctx, const Address& a) {
+  const State& state = ctx.client.current();
+  const Request& req = ctx.req;
+  std::string_view root = ctx.root;
   std::string_view resource = a.resource;
   size_t slash = resource.find('/');
   std::string_view segment = resource.substr(0, slash);
@@ -131,20 +131,21 @@ Response entity_resource(const State& state, const Request& req, const Address& 
   }
   if (m == "POST") {
     if (keyed) return method_not_allowed(a.version, "POST on entity not allowed");
-    return not_built_yet(a.version, same_text("Creates are"));
+    return odata_create(ctx, *def);
   }
   if (m == "PUT" || m == "PATCH" || m == "MERGE") {
     if (!keyed || def->entity_set != "A_BusinessPartner")
       return method_not_allowed(a.version, same_text("Update not supported on this entity set"));
-    return not_built_yet(a.version, same_text("Updates are"));
+    return odata_update(ctx, key_part);
   }
   return method_not_allowed(a.version, same_text("Method not allowed"));
 }
 
 }  // namespace
 
-void handle_odata(Response& response, const State& state, const Request& req,
+void handle_odata(Response& response, ClientSession& client, const Request& req,
                   std::string_view path) {
+  const State& state = client.current();
   const Address a = address_of(path);
   if (!is_service(a.service)) {
     response = odata_error(
@@ -152,7 +153,8 @@ void handle_odata(Response& response, const State& state, const Request& req,
         fill(same_text("No service found for namespace '', name '{}', version '0001'"), a.service));
     return;
   }
-  if (!basic_auth(state.users, req.headers, state.client)) {
+  std::optional<User> user = basic_auth(state.users, req.headers, state.client);
+  if (!user) {
     response = unauthorized_response();
     return;
   }
@@ -171,6 +173,7 @@ void handle_odata(Response& response, const State& state, const Request& req,
     }
   }
 
+  WriteCtx ctx{client, req, *user, a.version, root};
   Response r;
   if (a.resource.empty()) {
     r = service_document(a.service, a.version);
@@ -178,10 +181,15 @@ void handle_odata(Response& response, const State& state, const Request& req,
     r = xml_response(
         200, a.version == ODataVersion::v4 ? metadata_v4(a.service) : metadata_v2(a.service));
   } else if (a.resource.size() >= 14 && a.resource.substr(0, 14) == "PostGoodsIssue") {
-    r = req.method == "POST" ? not_built_yet(a.version, same_text("The goods issue is"))
+    r = req.method == "POST" ? post_goods_issue(ctx)
                              : method_not_allowed(a.version, same_text("Method not allowed"));
   } else {
-    r = entity_resource(state, req, a, root);
+    r = entity_resource(ctx, a);
   }
   response = finish(std::move(r), a.version, extra);
+}
+
+Response odata_unsaved_reply(std::string_view path, std::string_view message) {
+  const ODataVersion v = address_of(path).version;
+  return finish(odata_error(v, 500, "SAVE", message), v, {});
 }

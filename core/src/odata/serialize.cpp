@@ -24,12 +24,6 @@ bool names(std::span<const std::string> list, std::string_view name) {
 // Years beyond this cannot be the date of a record, and their milliseconds would not fit.
 constexpr int64_t kMaxDateYear = 1'000'000'000'000;
 
-json string_value(const json& v) {
-  if (v.is_null()) return "";
-  if (v.is_string()) return v;
-  return json_write(v);
-}
-
 json int_value(const json& v) {
   if (v.is_number_unsigned())
     return v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) ? json(v.get<int64_t>()) : json(0);
@@ -49,7 +43,7 @@ json property_value(std::string_view edm_type, const json& v, ODataVersion versi
     if (version == ODataVersion::v2) return v2_date_json(v);
     return v.is_string() && !v.get_ref<const std::string&>().empty() ? v : json(nullptr);
   }
-  return string_value(v);
+  return edm_string_text(v);
 }
 
 }  // namespace
@@ -58,6 +52,12 @@ std::string service_root(std::string_view base_url, std::string_view service, OD
   if (v == ODataVersion::v2) return fill("{}/sap/opu/odata/sap/{}/", base_url, service);
   std::string lower = utf8_lower(service);
   return fill("{}/sap/opu/odata4/sap/{}/srvd_a2x/sap/{}/0001/", base_url, lower, lower);
+}
+
+std::string edm_string_text(const json& v) {
+  if (v.is_null()) return "";
+  if (v.is_string()) return v.get<std::string>();
+  return json_write(v);
 }
 
 std::string v2_decimal_text(double x) {

@@ -44,6 +44,10 @@ nlohmann::json service_document_json(std::string_view service, ODataVersion v);
 // follows the thread's language flag, not the language of the text.
 nlohmann::json odata_error_json(ODataVersion v, std::string_view code, std::string_view message);
 
+// The text an Edm.String property takes of any value: a text as it is, "" for null, anything else
+// as its compact JSON text (5, true). Payload members sent to a transaction read the same way.
+std::string edm_string_text(const nlohmann::json& v);
+
 // A V2 decimal: rounded to three places, shortest form, no exponent, no ".0" (25, 0.6, 1234.568).
 std::string v2_decimal_text(double x);
 // A V2 date "/Date(ms)/" for a date text that `parse_date` accepts; null otherwise.
