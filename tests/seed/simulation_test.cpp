@@ -351,4 +351,66 @@ TEST(SimRun, EarlyStartExtendsPeriodsRatesAndPricesBack) {
   EXPECT_EQ(short_run->fx.size(), 72u);
 }
 
+// Client 100's first start on a fixed day: whatever the steps did, the books balance, the
+// migration account is cleared, no stock went below zero, and the open cases for the student are
+// there.
+TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
+  Result<State> made = create_client({{"client", "100"},
+                                      {"client_name", "Zelbo DEMO"},
+                                      {"mode", "sim"},
+                                      {"months", 6},
+                                      {"volume", "M"}},
+                                     "2025-06-13");
+  ASSERT_TRUE(made);
+  const State& s = *made;
+  double migration = 0;
+  for (const JDoc& d : s.journal) {
+    double balance = 0;
+    for (const Line& l : d.lines) {
+      balance += l.amt;
+      if (l.gl == kMigrationClearing) migration += l.amt;
+    }
+    EXPECT_NEAR(balance, 0, 0.005) << d.company << "/" << d.doc;
+  }
+  EXPECT_NEAR(migration, 0, 0.005);
+  for (const Stock& st : s.stock) EXPECT_GE(st.qty, 0) << st.mat;
+  EXPECT_FALSE(s.pos.empty());
+  EXPECT_FALSE(s.bills.empty());
+
+  const JDoc* blocked = nullptr;
+  for (const JDoc& d : s.journal) {
+    if (d.text == "Consulenza progetto S/4 (bloccata)") blocked = &d;
+  }
+  ASSERT_NE(blocked, nullptr);
+  EXPECT_EQ(blocked->pdate, "2025-06-13");
+  bool open_and_blocked = false;
+  for (const Line& l : blocked->lines) {
+    open_and_blocked |= l.bp == "10100006" && l.block == "R" && l.clr.empty();
+  }
+  EXPECT_TRUE(open_and_blocked);
+
+  bool earmarked = false;
+  for (const FmCommit& c : s.commits) {
+    earmarked |= c.typ == "PREN" && c.fc == "FC-IT" && c.ci == "SERVIZI" && c.amt == 12000 &&
+                 !c.closed && c.year == 2025;
+  }
+  EXPECT_TRUE(earmarked);
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].msg, "Istanza simulata: 6 mesi di dati");
+}
+
+// One month from its first day: a single day, with the Monday's purchasing and no month-end.
+TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
+  Result<State> s = create_client(sim_params(1, "S", false), "2025-09-01");
+  ASSERT_TRUE(s);
+  for (const JDoc& d : s->journal) EXPECT_EQ(d.pdate, "2025-09-01") << d.doc;
+  ASSERT_FALSE(s->pos.empty());
+  for (const Po& po : s->pos) {
+    EXPECT_EQ(po.date, "2025-09-01");
+    EXPECT_EQ(po.items.front().gr_qty, 0);  // received two days later at the earliest
+  }
+  EXPECT_TRUE(s->payrolls.empty());
+  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mesi di dati");
+}
+
 }  // namespace
