@@ -170,16 +170,28 @@ void step_credit_release(SimRun& run, const SimDay& d) {
 }
 
 void step_deliveries(SimRun& run, const SimDay& d) {
-  for (const std::string& id : collect_deliverable_orders(run.state, d.day)) {
-    const So* so = find_so(run.state, id);
-    if (so == nullptr || !order_available(run, *so)) continue;
+  // By position rather than id: records are never removed or reordered, and a search by id for
+  // every waiting order every day would grow with the square of the orders.
+  std::vector<size_t> at;
+  for (size_t i = next_deliverable_order(run.state, d.day, 0); i < run.state.sos.size();
+       i = next_deliverable_order(run.state, d.day, i + 1)) {
+    at.push_back(i);
+  }
+  for (size_t i : at) {
+    if (!order_available(run, run.state.sos[i])) continue;
+    const std::string id = run.state.sos[i].id;
     Result<TxResult> dlv =
         sim_tx(run, "SALES", d.date, "VL01N", {{"so", id}, {"pgi", true}, {"pdate", d.date}});
     const std::string dlv_id = first_link(dlv, "DLV");
     if (dlv_id.empty()) continue;
     Result<TxResult> bill =
         sim_tx(run, "SALES", d.date, "VF01", {{"dlv", dlv_id}, {"pdate", d.date}});
-    const Bill* b = find_bill(run.state, first_link(bill, "BILL"));
+    // The new billing document is the last one, where a search from the front would come last.
+    const std::string bill_id = first_link(bill, "BILL");
+    const std::vector<Bill>& bills = run.state.bills;
+    const Bill* b = !bills.empty() && bills.back().id == bill_id && !bill_id.empty()
+                        ? &bills.back()
+                        : find_bill(run.state, bill_id);
     if (b == nullptr) continue;
     const Bp* cust = find_bp(run.state, b->cust);
     const int64_t terms = cust != nullptr ? cust->terms : 30;
