@@ -61,11 +61,9 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
   std::printf("  Creo il client 100 con dati simulati (solo al primo avvio)...\n");
   std::fflush(stdout);
   set_lang(lang_of_tag(lang));
-  // Client 100 starts from the base seed until every step of the simulated history runs; the
-  // wizard's mode "sim" already gives the history as far as it goes.
   nlohmann::json params = {{"client", "100"},
                            {"client_name", "Zelbo DEMO"},
-                           {"mode", "empty"},
+                           {"mode", "sim"},
                            {"months", 6},
                            {"volume", "M"}};
   auto created = create_client(params, today);

@@ -4,6 +4,7 @@
 
 #include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/lookups.h"
 #include "seed/base_seed.h"
 #include "seed/client.h"
 #include "seed/sim_master_data.h"
@@ -137,6 +138,11 @@ TEST(SimMasterData, SmallVolumeWithOneCompany) {
   EXPECT_EQ(s.materials[0].map, 4.2);
   EXPECT_EQ(s.materials[6].price_ctrl, "V");
   EXPECT_EQ(s.materials[5].sales, 549);
+  // The finished goods are priced by their cost estimate at the base seed's activity prices:
+  // FG201 is 3.5 * 4.2 + 38 + 22.5 + 1.8 + 1.5 * 45 + 0.5 * 80 = 184.5, plus 5 % (9.225,
+  // which the estimate rounds on its own row).
+  EXPECT_NEAR(s.materials[4].std, 193.73, 0.011);
+  EXPECT_EQ(s.materials[4].map, s.materials[4].std);
   ASSERT_EQ(s.boms.size(), 2u);
   EXPECT_EQ(s.boms[1].comps.size(), 5u);
   EXPECT_EQ(s.boms[1].plant, "1010");
@@ -376,6 +382,13 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
   for (const Stock& st : s.stock) EXPECT_GE(st.qty, 0) << st.mat;
   EXPECT_FALSE(s.pos.empty());
   EXPECT_FALSE(s.bills.empty());
+  // The finished goods are priced and made: production orders with their goods received.
+  for (std::string_view fg : {"FG201", "FG202"}) EXPECT_GT(find_material(s, fg)->std, 0) << fg;
+  double produced = 0;
+  for (const Order& o : s.orders) {
+    if (!o.material.empty()) produced += o.gr_qty;
+  }
+  EXPECT_GT(produced, 0);
 
   const JDoc* blocked = nullptr;
   for (const JDoc& d : s.journal) {

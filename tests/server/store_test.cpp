@@ -218,6 +218,9 @@ TEST_F(StoreTest, FirstStartCreatesClient100OnceAndWritesItsFile) {
   EXPECT_EQ(first->client, "100");
   EXPECT_EQ(first->client_name, "Zelbo DEMO");
   EXPECT_EQ(first, second);
+  // The demo client comes with its months of business, not only the base seed.
+  EXPECT_GT(first->journal.size(), 100u);
+  EXPECT_FALSE(first->orders.empty());
   for (const auto& u : first->users) EXPECT_TRUE(is_sealed_password(u.pwd)) << u.id;
   EXPECT_EQ(slurp(dir.file("client-100.json")), write_state_json(*first));
   EXPECT_FALSE(std::filesystem::exists(dir.file("client-100.tmp")));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "co/cost_estimate.h"
+#include "model/lookups.h"
 #include "util/dates.h"
 #include "util/hash.h"
 #include "util/lang.h"
@@ -100,6 +102,14 @@ std::string padded(int64_t n, size_t width) {
   return s;
 }
 
+// Prices a finished good from its bill of materials and routing; a failing estimate leaves the
+// price at 0, as the material was made.
+void price_from_estimate(State& state, std::string_view id, int32_t year) {
+  Result<CostEstimate> est = cost_estimate(state, id, year);
+  if (!est) return;
+  if (Material* m = find_material(state, id)) m->std = m->map = est->unit_cost;
+}
+
 }  // namespace
 
 Material new_sim_material(std::string id, std::string desc, std::string mtype, std::string uom,
@@ -169,6 +179,8 @@ void seed_sim_master_data(State& state, Lang lang, SimRng& rng, int volume) {
   }
 
   const int32_t year = year_of_date(state.created);
+  price_from_estimate(state, "FG201", year);
+  price_from_estimate(state, "FG202", year);
 
   std::vector<Bp> bps;
   for (const PartnerRow& r : kNamedPartners) {
