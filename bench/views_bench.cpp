@@ -4,7 +4,7 @@
 // process and over loopback HTTP one request at a time through the real listener, store and
 // dispatcher. A view reads the shared snapshot, so a request costs one pass over the lists it
 // reads; the loopback figures give the median and the 99th percentile and count the replies that
-// were not a 200.
+// were not a 200, beside a ping's for the cost of the connection itself.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -121,7 +121,7 @@ Target target(const std::string& name) {
 }
 
 void BM_DocInProcess(benchmark::State& st, std::string name) {
-  const Target t = target(name);
+  const Target t = target(name);  // builds the client before the clock runs
   size_t bytes = 0;
   for (auto _ : st) {
     Result<nlohmann::json> d = display_document(client(), t.kind, t.key);
@@ -138,7 +138,8 @@ BENCHMARK_CAPTURE(BM_DocInProcess, BP, std::string("BP"))->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_DocInProcess, AS, std::string("AS"))->Unit(benchmark::kMicrosecond);
 
 void BM_KpisInProcess(benchmark::State& st) {
-  for (auto _ : st) benchmark::DoNotOptimize(build_kpis(client(), "2025-03-15"));
+  const State& s = client();  // built before the clock runs
+  for (auto _ : st) benchmark::DoNotOptimize(build_kpis(s, "2025-03-15"));
 }
 BENCHMARK(BM_KpisInProcess)->Unit(benchmark::kMicrosecond);
 
@@ -160,8 +161,8 @@ void BM_OverLoopback(benchmark::State& st, std::string name) {
     st.SkipWithError("no port");
     return;
   }
-  std::string path = "/api/kpi";
-  if (name != "KPI") {
+  std::string path = name == "PING" ? "/api/ping" : "/api/kpi";
+  if (name != "KPI" && name != "PING") {
     const Target t = target(name);
     path = std::string("/api/doc/") + t.kind + "/" + t.key;
   }
@@ -179,6 +180,10 @@ void BM_OverLoopback(benchmark::State& st, std::string name) {
   st.counters["p99_ms"] = load.at(0.99);
   st.counters["errors"] = load.errors;
 }
+// The floor of every figure below: a reply that reads nothing of the client.
+BENCHMARK_CAPTURE(BM_OverLoopback, PING, std::string("PING"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_OverLoopback, KPI, std::string("KPI"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -19,6 +19,7 @@ using display::header;
 using display::Rows;
 using display::show;
 using nlohmann::json;
+using road::must;
 using road::Road;
 
 struct Node {
@@ -352,10 +353,21 @@ TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
   EXPECT_EQ(show(s, "MD", m.id)["flow"].size(), 1u);
   m.fi_doc = "";
   EXPECT_EQ(show(s, "MD", m.id)["flow"], json::array());
-  // Cancellations come from the stock transactions still to be built; the link is set here.
-  m.cancelled_by = "4900000099";
-  EXPECT_EQ(show(s, "MD", m.id)["flow"],
-            json::array({{{"id", "4900000099"}, {"kind", "MD"}, {"text", "Cancellation"}}}));
+}
+
+TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
+  State s = road::road().s;
+  const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
+  must(s, "MBST", {{"matdoc", id}});
+  const MatDoc& cancel = s.matdocs.back();
+  for (Lang l : {Lang::it, Lang::en}) {
+    LangScope lang(l);
+    json flow = show(s, "MD", id)["flow"];
+    ASSERT_EQ(flow.size(), 2u);
+    EXPECT_EQ(flow[1], json({{"id", cancel.id},
+                             {"kind", "MD"},
+                             {"text", l == Lang::it ? "Storno" : "Cancellation"}}));
+  }
 }
 
 TEST(SalesOrderStatus, TheFirstRuleThatHoldsIsItalianInBothLanguages) {

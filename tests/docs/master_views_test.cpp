@@ -10,6 +10,7 @@
 #include "docs/views.h"
 #include "mm/client.h"
 #include "model/lookups.h"
+#include "util/format.h"
 #include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -87,38 +88,48 @@ TEST(OrderDisplay, AnInternalOrderShowsItsPostingsAndBalance) {
 }
 
 TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
-  // Production orders come from CO01, which is still to land: the record is put in directly.
+  // Three pumps of a third of a sheet and an hour and a quarter of labour each, one confirmed
+  // with its backflush and receipt.
   State s = mm_test::client();
-  s.orders.push_back(
-      {.id = "1000001",
-       .otype = "PP",
-       .text = "Pompa",
-       .status = "REL",
-       .qty = 3,
-       .gr_qty = 0,
-       .conf_qty = 1,
-       .comps = {{.mat = "RM101", .qty_per = 0.3333, .issued = 0.5}},
-       .ops = {{.op = "0010", .cc = "10101301", .act = "MACH", .hrs_per = 1.25, .conf_hrs = 2}}});
+  must(s, "CS01",
+       {{"mat", "FG101"}, {"comps", json::array({{{"mat", "RM101"}, {"qty", 0.3333}}})}});
+  must(s, "CA01",
+       {{"mat", "FG101"},
+        {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1.25}}})}});
+  mm_test::put_stock(s, "RM101", 10);
+  const std::string id = must(s, "CO01", {{"mat", "FG101"}, {"qty", 3}}).docs.at(0).id;
+  must(s, "CO11N", {{"order", id}, {"qty", 1}});
+  const Order& o = *find_order(std::as_const(s), id);
+  ASSERT_EQ(o.comps.size(), 1u);
+  ASSERT_EQ(o.ops.size(), 1u);
   for (Lang l : {Lang::it, Lang::en}) {
     LangScope lang(l);
-    json d = show(s, "ORD", "1000001");
-    EXPECT_EQ(d["title"], (l == Lang::it ? "Ordine di produzione" : "Production order") +
-                              std::string(" 1000001 – Pompa"));
+    json d = show(s, "ORD", id);
+    EXPECT_EQ(d["title"], (l == Lang::it ? "Ordine di produzione " : "Production order ") + id +
+                              " – " + o.text);
     ASSERT_EQ(d["tables"].size(), 3u);
     EXPECT_EQ(d["tables"][1]["title"], l == Lang::it ? "Componenti" : "Components");
     EXPECT_EQ(d["tables"][2]["title"], l == Lang::it ? "Operazioni" : "Operations");
     // 0.9999 to three decimals is 1; 1.25 hours a piece for three pieces plan 3.75.
     EXPECT_EQ(d["tables"][1]["rows"],
-              json::array({{{"issued", 0.5}, {"mat", "RM101"}, {"req", 1.0}}}));
-    EXPECT_EQ(d["tables"][2]["rows"], json::array({{{"act", "MACH"},
-                                                    {"cc", "10101301"},
-                                                    {"conf", 2.0},
-                                                    {"op", "0010"},
+              json::array({{{"issued", o.comps[0].issued}, {"mat", "RM101"}, {"req", 1.0}}}));
+    EXPECT_EQ(d["tables"][2]["rows"], json::array({{{"act", "LAB"},
+                                                    {"cc", "1010PROD"},
+                                                    {"conf", 1.25},
+                                                    {"op", o.ops[0].op},
                                                     {"plan", 3.75}}}));
-    EXPECT_EQ(d["header"][4][1], "3 / 1 / 0");
+    EXPECT_EQ(d["header"][4][1], "3 / 1 / 1");
+    // The confirmation's activity, component issue and receipt are on the order; the balance
+    // nets them.
+    std::string postings;
+    for (const json& row : d["tables"][0]["rows"])
+      postings +=
+          row["gl"].get<std::string>() + " " + plain_number(row["amt"].get<double>()) + "; ";
+    EXPECT_EQ(postings, "94100000 56.25; 51100000 3.33; 52000000 -10; ");
+    EXPECT_EQ(d["header"][5][1], l == Lang::it ? "49,58" : "49.58");
   }
-  s.orders.back().qty = 2.5;
-  EXPECT_EQ(show(s, "ORD", "1000001")["header"][4][1], "2.5 / 1 / 0");
+  find_order(s, id)->qty = 2.5;
+  EXPECT_EQ(show(s, "ORD", id)["header"][4][1], "2.5 / 1 / 1");
 }
 
 TEST(MaterialDisplay, PricesValuationAccountAndStock) {

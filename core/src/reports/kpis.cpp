@@ -1,6 +1,6 @@
 // The dashboard is computed anew on every request in one pass over each list it reads; the
-// journal pass looks accounts up through one index of the chart, so the cost is linear in the
-// client.
+// journal pass looks each line's account up once in what it gathered of the chart, so the cost
+// is linear in the client.
 //
 // The profit and loss reads the documents of all ledgers (ledger "") of the year only, so that a
 // local-ledger adjustment does not count twice; open items, overdue items and the bank read every
@@ -9,12 +9,11 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "mm/stock.h"
 #include "model/accounts.h"
-#include "model/lookups.h"
 #include "util/dates.h"
 #include "util/format.h"
 
@@ -35,15 +34,25 @@ bool is_revenue_account(std::string_view gl) {
   return gl.substr(0, 1) == "4" || gl.substr(0, 2) == "72";
 }
 
-// Every id that some entry of the chart gives the reconciliation kind: should the chart hold an
-// id twice, either entry makes its lines open items of that kind.
-std::set<std::string_view> accounts_with_recon(const std::vector<GlAccount>& chart,
-                                               std::string_view recon) {
-  std::set<std::string_view> ids;
+// What the figures need to know of an account, gathered from the chart once so that each line
+// costs one lookup. The profit-and-loss type is the first entry's of an id, as everywhere; a
+// receivable or payable is an id that any entry of the chart gives that reconciliation kind.
+struct AccountUse {
+  bool pnl = false;
+  bool ar = false;
+  bool ap = false;
+};
+
+std::unordered_map<std::string_view, AccountUse> account_uses(const std::vector<GlAccount>& chart) {
+  std::unordered_map<std::string_view, AccountUse> uses;
+  uses.reserve(chart.size());
   for (const GlAccount& a : chart) {
-    if (a.recon == recon) ids.insert(a.id);
+    auto [it, first] = uses.try_emplace(a.id);
+    if (first) it->second.pnl = a.typ == "PL";
+    it->second.ar = it->second.ar || a.recon == "AR";
+    it->second.ap = it->second.ap || a.recon == "AP";
   }
-  return ids;
+  return uses;
 }
 
 double stock_value(const State& s) {
@@ -57,11 +66,9 @@ double stock_value(const State& s) {
   return value;
 }
 
-json worklists(const State& s) {
-  int64_t blocked = 0, credit_blocked = 0, open_receipts = 0, to_bill = 0, to_deliver = 0;
-  for (const JDoc& d : s.journal) {
-    for (const Line& l : d.lines) blocked += l.block == "R" && l.clr.empty();
-  }
+// The blocked invoices are counted in the pass over the journal, which reads every line anyway.
+json worklists(const State& s, int64_t blocked) {
+  int64_t credit_blocked = 0, open_receipts = 0, to_bill = 0, to_deliver = 0;
   for (const So& so : s.sos) {
     if (so.credit_block) {
       ++credit_blocked;
@@ -96,34 +103,36 @@ json counts(const State& s) {
 json build_kpis(const State& state, std::string_view date) {
   const std::string company = state.companies.empty() ? std::string() : state.companies[0].code;
   const int32_t year = year_of_date(date);
-  const ChartIndex chart = index_chart(state.gl);
-  const std::set<std::string_view> ar = accounts_with_recon(state.gl, "AR");
-  const std::set<std::string_view> ap = accounts_with_recon(state.gl, "AP");
+  const std::unordered_map<std::string_view, AccountUse> uses = account_uses(state.gl);
 
   double revenue = 0.0, expenses = 0.0, ar_open = 0.0, ar_overdue = 0.0, ap_open = 0.0;
   double bank = 0.0;
+  int64_t blocked = 0;  // of every company
   std::map<int32_t, MonthSums> months;
   for (const JDoc& d : state.journal) {
-    if (d.company != company) continue;
-    const bool pnl = d.year == year && d.ledger.empty();
+    const bool mine = d.company == company;
+    const bool pnl = mine && d.year == year && d.ledger.empty();
+    MonthSums* month = nullptr;  // made on the document's first P&L line
     for (const Line& l : d.lines) {
+      blocked += l.block == "R" && l.clr.empty();
+      if (!mine) continue;
       if (l.gl == kBankAccount) bank += l.amt;
+      auto use = uses.find(l.gl);
+      if (use == uses.end()) continue;
       if (l.clr.empty()) {
-        if (ar.count(l.gl)) {
+        if (use->second.ar) {
           ar_open += l.amt;
           if (!l.due.empty() && l.due < date) ar_overdue += l.amt;
         }
-        if (ap.count(l.gl)) ap_open += l.amt;
+        if (use->second.ap) ap_open += l.amt;
       }
-      if (!pnl) continue;
-      const GlAccount* account = find_account(chart, l.gl);
-      if (!account || account->typ != "PL") continue;
-      MonthSums& m = months[date_month(d.pdate)];
+      if (!pnl || !use->second.pnl) continue;
+      if (!month) month = &months[date_month(d.pdate)];
       if (is_revenue_account(l.gl)) {
-        m.rev -= l.amt;
+        month->rev -= l.amt;
         revenue -= l.amt;
       } else {
-        m.cost += l.amt;
+        month->cost += l.amt;
         expenses += l.amt;
       }
     }
@@ -144,7 +153,7 @@ json build_kpis(const State& state, std::string_view date) {
       {"profit", cents(revenue - expenses)},
       {"revenue", cents(revenue)},
       {"stock_value", cents(stock_value(state))},
-      {"todos", worklists(state)},
+      {"todos", worklists(state, blocked)},
       {"year", year},
   };
 }
