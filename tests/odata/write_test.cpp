@@ -249,6 +249,20 @@ TEST(ODataWrite, ACreatedSalesOrderComesBackWithItsItems) {
   EXPECT_EQ(s.log.back().tx, "VA01");
 }
 
+// An order over the customer's credit limit is still created, blocked: a client must be able to
+// tell that from a plain success.
+TEST(ODataWrite, ACreditBlockedOrderIsCreatedWithAWarning) {
+  State s = sd_test::client();
+  json payload = {{"SoldToParty", sd_test::kLimited},
+                  {"to_Item", {{{"Material", "FG102"}, {"RequestedQuantity", "20"}}}}};
+  Response r = call(s, {.path = kV4Sales + "A_SalesOrder", .body = json_write(payload)});
+  ASSERT_EQ(r.status, 201) << r.body;
+  json msg = json::parse(header(r, "sap-message"));
+  EXPECT_EQ(msg["severity"], "warning") << msg;
+  EXPECT_EQ(msg["code"], "VA01");
+  EXPECT_TRUE(s.sos.back().credit_block);
+}
+
 TEST(ODataWrite, ADeliveryIsCreatedWithoutItsGoodsIssueWhichPostsOnce) {
   State s = sd_test::client();
   std::string so = sd_test::order(s, sd_test::kCustomer, {{{"mat", "FG102"}, {"qty", 2}}});
@@ -328,6 +342,16 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(s, start) << c.path << " " << c.body;
   }
+}
+
+// Students read a refusal in their own language, and V2 says which one it is.
+TEST(ODataWrite, ARefusalIsInTheRequestsLanguage) {
+  LangScope it(Lang::it);
+  State s = sd_test::client();
+  Response r = call(s, {.path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner", .body = "{}"});
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(body(r)["error"]["message"],
+            (json{{"lang", "it"}, {"value", "Inserire un valore nel campo obbligatorio 'Nome'"}}));
 }
 
 TEST(ODataWrite, APartnerUpdatePassesOnlyTheFieldsGiven) {
