@@ -394,6 +394,27 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
   EXPECT_EQ(state.payrolls.size(), 1u);
 }
 
+// The reports over the API, each by a role that may run it and in the language its request asks
+// for: none changes the client, and a refusal is an error like any other.
+TEST_F(DispatchTest, ReportsOverTheApi) {
+  const TxStep steps[] = {
+      {"AP_ACC", "FF7A", "{}", "it", "I", "6 righe selezionate", false},
+      {"ASSET_ACC", "AS01", R"({"cls":"3200","cc":"10101102","desc":"Server"})", "en", "S",
+       "Asset 100001", true},
+      {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", false},
+      {"ASSET_ACC", "AW01N", R"({"asset":"100009"})", "en", "E", "Asset 100009 does not exist",
+       false},
+      {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 rows selected", false},
+      {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", false},
+      {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", false},
+      {"CONTROLLER", "KE30", R"({"by":"material"})", "en", "I", "0 rows selected", false},
+      {"CONTROLLER", "KE5Z", "{}", "it", "I", "0 righe selezionate", false},
+      {"BUYER", "ME2N", "{}", "en", "I", "0 rows selected", false},
+      {"BUYER", "KE30", "{}", "it", "E", "Nessuna autorizzazione per la transazione KE30", false},
+  };
+  run_steps(steps);
+}
+
 TEST_F(DispatchTest, ExportIsTheClientFileWithStoredPasswordsOnly) {
   Response r = call("GET", "/api/export", as("ADMIN"));
   ASSERT_EQ(r.status, 200) << r.body;
