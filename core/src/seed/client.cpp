@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "seed/base_seed.h"
+#include "seed/csv_import.h"
 #include "seed/simulation.h"
+#include "tx/runner.h"
 #include "util/dates.h"
 #include "util/hash.h"
 #include "util/lang.h"
@@ -106,7 +108,18 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
   Result<State> s =
       seed_base_client(p->client, p->client_name, p->companies, lang, today, first_year);
   if (!s) return s;
-  // CSV data ("import") is not built into the system yet: such a client is the base seed alone.
-  if (sim) simulate_activity(*s, today, p->months, p->volume, p->sim_seed, lang);
+  if (sim) {
+    simulate_activity(*s, today, p->months, p->volume, p->sim_seed, lang);
+  } else if (p->mode == "import") {
+    const nlohmann::json no_csv = nlohmann::json::object();
+    const nlohmann::json* csv = &no_csv;
+    if (params.is_object()) {
+      if (auto it = params.find("csv"); it != params.end()) csv = &*it;
+    }
+    (void)import_csv_client(*s, *csv, today);
+    // Creation records the import once more in its own name: the import's entry, repeated.
+    const LogEntry entry = s->log.back();
+    append_log(*s, entry.ts, entry.user, entry.tx, entry.msg);
+  }
   return s;
 }

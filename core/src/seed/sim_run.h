@@ -62,8 +62,6 @@ SimDay sim_day(int64_t day);
 // Runs one transaction of the simulation as `user` on `date`; a failure is only passed back.
 Result<TxResult> sim_tx(SimRun& run, std::string_view user, const std::string& date,
                         std::string_view code, const nlohmann::json& params);
-// The id of the first document link of that kind; empty after a failure or without one.
-std::string first_link(const Result<TxResult>& result, std::string_view kind);
 
 // The phases of the run and the steps of a day's schedule, in the order they run.
 void run_opening(SimRun& run);

@@ -50,14 +50,6 @@ Result<TxResult> sim_tx(SimRun& run, std::string_view user, const std::string& d
   return run_transaction_as(run.state, std::string(user), date, code, params);
 }
 
-std::string first_link(const Result<TxResult>& result, std::string_view kind) {
-  if (!result) return {};
-  for (const DocLink& l : result->docs) {
-    if (l.kind == kind) return l.id;
-  }
-  return {};
-}
-
 size_t next_deliverable_order(const State& state, int64_t cutoff, size_t from) {
   for (size_t i = from; i < state.sos.size(); ++i) {
     const So& so = state.sos[i];

@@ -25,6 +25,14 @@ TxResult with_calc(TxResult result, std::vector<std::string> lines) {
   return result;
 }
 
+std::string first_link(const Result<TxResult>& result, std::string_view kind) {
+  if (!result) return {};
+  for (const DocLink& l : result->docs) {
+    if (l.kind == kind) return l.id;
+  }
+  return {};
+}
+
 ReportTable new_report_table(std::string title, std::vector<ReportCol> columns) {
   ReportTable t;
   t.title = std::move(title);

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "util/result.h"
+
 struct State;
 
 struct TxCtx {
@@ -65,6 +67,9 @@ struct TxResult {
 TxResult new_tx_result(std::string message);
 TxResult with_doc_link(TxResult result, std::string kind, std::string id);
 TxResult with_calc(TxResult result, std::vector<std::string> lines);
+// The id of the first document link of that kind; empty after a failure or without one. The
+// system's own callers (simulation, import) take the new document's id this way.
+std::string first_link(const Result<TxResult>& result, std::string_view kind);
 ReportTable new_report_table(std::string title, std::vector<ReportCol> columns);
 
 nlohmann::json tx_result_json(const TxResult& result);

@@ -1,0 +1,81 @@
+// One pass over the text, line by line; each line is read byte by byte, which is safe in UTF-8
+// because the quote, the separators and the line feed never occur inside a multi-byte sequence.
+#include "seed/csv.h"
+
+#include <algorithm>
+#include <string>
+
+#include "util/text.h"
+
+namespace {
+
+// Only the first line decides, quotes or not, so a file that starts with a blank line is read
+// with semicolons whatever its header uses.
+char separator_of(std::string_view text) {
+  const std::string_view first = text.substr(0, text.find('\n'));
+  const auto semicolons = std::count(first.begin(), first.end(), ';');
+  const auto commas = std::count(first.begin(), first.end(), ',');
+  return semicolons < commas ? ',' : ';';
+}
+
+// The trimmed fields of one line, at most `max` of them; true when the line holds more, whose
+// text is then not read at all.
+bool split_fields(std::string_view line, char sep, size_t max, std::vector<std::string>& out) {
+  out.clear();
+  std::string field;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == sep && !quoted) {
+      out.emplace_back(utf8_trim(field));
+      field.clear();
+      if (out.size() == max) return true;
+    } else {
+      field.push_back(c);
+    }
+  }
+  out.emplace_back(utf8_trim(field));
+  return false;
+}
+
+}  // namespace
+
+CsvRows parse_csv(std::string_view text) {
+  CsvRows out;
+  const char sep = separator_of(text);
+  std::vector<std::string> columns;
+  bool have_header = false;
+  std::vector<std::string> fields;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? lf : lf - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (utf8_trim(line).empty()) continue;
+
+    if (!have_header) {
+      if (split_fields(line, sep, kMaxCsvColumns, columns)) {
+        out.too_large = true;
+        return out;
+      }
+      for (std::string& c : columns) c = utf8_lower(c);
+      have_header = true;
+      continue;
+    }
+    if (out.rows.size() == kMaxCsvRows) {
+      out.rows.clear();
+      out.too_large = true;
+      return out;
+    }
+    (void)split_fields(line, sep, columns.size(), fields);
+    nlohmann::json row = nlohmann::json::object();
+    // Assigned in header order, so of two columns with one name the later one's field stays.
+    for (size_t i = 0; i < columns.size(); ++i) {
+      row[columns[i]] = i < fields.size() ? std::move(fields[i]) : std::string();
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
