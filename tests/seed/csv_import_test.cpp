@@ -49,6 +49,8 @@ std::vector<double> amounts(const JDoc& e) {
 // account ends at zero.
 const json kComplete = {
     {"gl", "account;text;type;recon\n41900000;Ricavi migrati;pl;\n19910000;Transitorio;bs;\n"},
+    // The company column gives way to the first company's code.
+    {"costcenters", "id;name;pc;cat;resp;company\n10109999;Migrati;YB110;F;Rossi;9999\n"},
     {"bp",
      "id;name;roles;country;city;vat;terms;credit_limit\n"
      "c100;Rossi S.p.A.;C;it;Roma;IT01234567890;45;\"5.000,50\"\n"
@@ -57,7 +59,7 @@ const json kComplete = {
     {"stock", "material;plant;sloc;qty;value\nRM900;;;48;600\n"},
     {"assets",
      "class,desc,cc,life_months,acq_value,accum_dep,cap_date\n"
-     "3000,Pressa,10101101,100,85000,25500,2020-01-01\n"},
+     "3000,Pressa,10109999,100,85000,25500,2020-01-01\n"},
     {"opening",
      "account;amount;bp;due;text;cc\n11001000;10000;;;Banca;\n"
      "12100000;1220;C100;2025-07-15;Fattura 12;\n33000000;-71320;;;Utili;\n"},
@@ -75,6 +77,14 @@ TEST(SeedCsvImport, CompleteMigrationLeavesTheClearingAccountAtZero) {
   EXPECT_EQ(revenue->text, "Ricavi migrati");
   EXPECT_EQ(revenue->typ, "PL");
   EXPECT_EQ(revenue->cat, "11");
+
+  const CostCenter* cc = find_cost_center(s, "10109999");
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->name, "Migrati");
+  EXPECT_EQ(cc->company, "1010");
+  EXPECT_EQ(cc->pc, "YB110");
+  EXPECT_EQ(cc->cat, "F");
+  EXPECT_EQ(cc->resp, "Rossi");
 
   const Bp* customer = find_bp(s, "C100");
   ASSERT_NE(customer, nullptr);
@@ -100,6 +110,7 @@ TEST(SeedCsvImport, CompleteMigrationLeavesTheClearingAccountAtZero) {
   EXPECT_EQ(a.accum, 25500);
   EXPECT_EQ(a.cap_date, "2020-01-01");
   EXPECT_EQ(a.life_m, 100);
+  EXPECT_EQ(a.cc, "10109999");
   const JDoc* values = entry_from(s, "AS91");
   ASSERT_NE(values, nullptr);
   EXPECT_EQ(values->typ, "AA");
@@ -303,9 +314,10 @@ TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsReported) {
 }
 
 TEST(SeedCsvImport, ClearingBalanceSpeaksTheThreadsLanguage) {
-  const json csv = {{"materials", "id;desc;type;price\nRM900;Lamiera;ROH;12,5\n"},
-                    {"stock", "material;qty;value\nRM900;48;600\n"},
-                    {"assets", kComplete["assets"]}};
+  const json csv = {
+      {"materials", "id;desc;type;price\nRM900;Lamiera;ROH;12,5\n"},
+      {"stock", "material;qty;value\nRM900;48;600\n"},
+      {"assets", "class;desc;cc;acq_value;accum_dep\n3000;Pressa;10101101;85000;25500\n"}};
   {
     State s = base_client();
     EXPECT_EQ(import_csv_client(s, csv, kToday).back(), clearing_it("-60.100,00"));
