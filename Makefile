@@ -1,8 +1,12 @@
 # The two commands a new user needs: `make run` builds and starts the program, `make test`
 # builds and runs every test. Both install the missing system packages first.
+#
+# Two configurations serve every target: the optimised GCC build (`make run`, `make test`,
+# `make bench`) and one clang build instrumented with AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage, which runs the tests (`make test-asan`) and links the fuzz targets
+# (`make fuzz`), so CI compiles the code twice, not three times.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
-FUZZ_BUILD  ?= build-fuzz
 # The fuzz run has one budget in seconds of fuzzing, shared equally by the targets, so that more
 # targets mean shorter runs each rather than a longer CI; FUZZ_SECONDS, when given, is the time of
 # each target instead. The targets run JOBS at a time.
@@ -32,8 +36,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-	  -DZELBO_SANITIZE=ON
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DZELBO_SANITIZE=ON -DZELBO_FUZZ=ON
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -43,18 +47,14 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 bench: build
 	$(BUILD)/zelbo_bench
 
-$(FUZZ_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" -DZELBO_FUZZ=ON
-
 # Each fuzz target runs from its own corpus folder and its seeds; any crash fails the run.
-fuzz: deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_TOTAL=$(FUZZ_TOTAL) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) \
+fuzz: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@FUZZ_BUILD=$(ASAN_BUILD) FUZZ_TOTAL=$(FUZZ_TOTAL) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) \
 	  bash scripts/fuzz.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -23,6 +23,9 @@
 
 namespace loopback {
 
+// The connections of every load at once, the count the performance targets are stated for.
+inline constexpr int kConnections = 16;
+
 // One request on a fresh connection; the whole reply, empty when the connection gave none.
 inline std::string exchange(uint16_t port, const std::string& text) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -1,6 +1,7 @@
 // The OData read path on a client with a few thousand partners and documents: one page of
 // business partners in-process, and the same read over loopback HTTP from 16 connections at
-// once, through the real listener, store and dispatcher. The loopback figure reports the median
+// once, through the real listener, store and dispatcher, on that client and on client 100 as the
+// first start simulates it. The loopback figure reports the median
 // and the 99th percentile of the request latencies and counts every reply that is not a 200.
 #include <benchmark/benchmark.h>
 
@@ -27,14 +28,13 @@ namespace {
 
 constexpr int kPartners = 3000;
 constexpr int kDocuments = 2000;  // journal entries, and as many purchase and sales orders
-constexpr int kConnections = 16;
 constexpr int kRequestsEach = 40;
 const char* const kTarget =
     "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner?$top=50&$inlinecount=allpages";
 
 // The benchmark client cut to a few thousand documents, with partners enough, and the users and
 // token client creation gives.
-const State& client() {
+const State& partners_client() {
   static const State s = [] {
     State c = bench_client();
     for (int i = static_cast<int>(c.bps.size()); i < kPartners; ++i) {
@@ -56,11 +56,26 @@ const State& client() {
   return s;
 }
 
+// Client 100 as the first start makes it: six simulated months at volume M.
+const State& simulated_client() {
+  static const State s = [] {
+    auto made = create_client(nlohmann::json{{"client", "100"},
+                                             {"client_name", "Zelbo DEMO"},
+                                             {"mode", "sim"},
+                                             {"months", 6},
+                                             {"volume", "M"}},
+                              "2025-06-13");
+    if (!made) std::abort();
+    return std::move(*made);
+  }();
+  return s;
+}
+
 std::string basic_student() { return credentials::basic("STUDENT", kInitialPassword); }
 
 void BM_ODataPartnerPageInProcess(benchmark::State& st) {
   // A read answers from the shared snapshot as it is, without a copy.
-  ClientSession session{client(), std::nullopt};
+  ClientSession session{partners_client(), std::nullopt};
   Request req;
   req.method = "GET";
   req.path = "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner";
@@ -79,11 +94,12 @@ void BM_ODataPartnerPageInProcess(benchmark::State& st) {
 }
 BENCHMARK(BM_ODataPartnerPageInProcess)->Unit(benchmark::kMicrosecond);
 
-void BM_ODataPartnerPageOverLoopback(benchmark::State& st) {
+void BM_ODataPartnerPageOverLoopback(benchmark::State& st, const State& (*make)()) {
+  const State& c = make();
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("zelbo-bench-" + std::to_string(std::random_device()()));
   std::filesystem::create_directories(dir / "data");
-  std::ofstream(dir / "data" / "client-100.json", std::ios::binary) << write_state_json(client());
+  std::ofstream(dir / "data" / "client-100.json", std::ios::binary) << write_state_json(c);
   std::shared_ptr<AppCtx> ctx = make_app_ctx((dir / "data").string(), "");
 
   uint16_t port = loopback::serve(ctx);
@@ -102,10 +118,10 @@ void BM_ODataPartnerPageOverLoopback(benchmark::State& st) {
   }
 
   loopback::Load load;
-  for (auto _ : st) load = loopback::run(port, text, kConnections, kRequestsEach);
+  for (auto _ : st) load = loopback::run(port, text, loopback::kConnections, kRequestsEach);
   // What one copy of this client costs: a change pays it once, a read not at all.
   auto copy_start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(clone_state(client()));
+  for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(clone_state(c));
   st.counters["client_copy_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copy_start)
           .count() /
@@ -117,6 +133,11 @@ void BM_ODataPartnerPageOverLoopback(benchmark::State& st) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_ODataPartnerPageOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ODataPartnerPageOverLoopback, synthetic, partners_client)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ODataPartnerPageOverLoopback, simulated_client_100, simulated_client)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -9,13 +9,13 @@
 
 namespace {
 
-const State& client() {
+const State& big_client() {
   static const State s = bench_client();
   return s;
 }
 
 void BM_CloneState(benchmark::State& st) {
-  const State& s = client();
+  const State& s = big_client();
   for (auto _ : st) {
     State c = clone_state(s);
     benchmark::DoNotOptimize(c);
@@ -24,7 +24,7 @@ void BM_CloneState(benchmark::State& st) {
 BENCHMARK(BM_CloneState)->Unit(benchmark::kMillisecond);
 
 void BM_WriteStateJson(benchmark::State& st) {
-  const State& s = client();
+  const State& s = big_client();
   size_t bytes = 0;
   for (auto _ : st) {
     std::string text = write_state_json(s);
@@ -38,7 +38,7 @@ BENCHMARK(BM_WriteStateJson)->Unit(benchmark::kMillisecond);
 
 // The same content through a document tree: what the writer saves us.
 void BM_NlohmannTreeAndDump(benchmark::State& st) {
-  const State& s = client();
+  const State& s = big_client();
   size_t bytes = 0;
   for (auto _ : st) {
     std::string text = state_as_tree(s).dump();

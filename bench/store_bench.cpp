@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kConnections = 16;
-
 // A new client with `entries` journal entries of an earlier year beside its own, written to a data
 // folder of its own and served on a port of its own; one server per size for every run.
 uint16_t port_for(int64_t entries) {
@@ -81,7 +79,7 @@ void run_load(benchmark::State& st, const std::string& method, const std::string
     return;
   }
   loopback::Load load;
-  for (auto _ : st) load = loopback::run(port, text, kConnections, each);
+  for (auto _ : st) load = loopback::run(port, text, loopback::kConnections, each);
   st.counters["per_s"] = load.per_second();
   st.counters["median_ms"] = load.at(0.5);
   st.counters["p99_ms"] = load.at(0.99);

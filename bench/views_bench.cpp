@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kRequests = 200;
 
-const State& client() {
+const State& views_client() {
   static const State s = [] {
     State c = bench_client();
     auto made = create_client(nlohmann::json{{"client", "100"}, {"mode", "empty"}}, "2025-03-14");
@@ -105,7 +105,7 @@ struct Target {
   std::string key;
 };
 Target target(const std::string& name) {
-  const State& s = client();
+  const State& s = views_client();
   const size_t mid = s.sos.size() / 2;
   if (name == "PO") return {"PO", s.pos[mid].id};
   if (name == "MD") return {"MD", s.matdocs[mid].id};
@@ -124,7 +124,7 @@ void BM_DocInProcess(benchmark::State& st, std::string name) {
   const Target t = target(name);  // builds the client before the clock runs
   size_t bytes = 0;
   for (auto _ : st) {
-    Result<nlohmann::json> d = display_document(client(), t.kind, t.key);
+    Result<nlohmann::json> d = display_document(views_client(), t.kind, t.key);
     if (!d) st.SkipWithError(d.error().c_str());
     bytes = d ? d->dump().size() : 0;
     benchmark::DoNotOptimize(d);
@@ -138,7 +138,7 @@ BENCHMARK_CAPTURE(BM_DocInProcess, BP, std::string("BP"))->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_DocInProcess, AS, std::string("AS"))->Unit(benchmark::kMicrosecond);
 
 void BM_KpisInProcess(benchmark::State& st) {
-  const State& s = client();  // built before the clock runs
+  const State& s = views_client();  // built before the clock runs
   for (auto _ : st) benchmark::DoNotOptimize(build_kpis(s, "2025-03-15"));
 }
 BENCHMARK(BM_KpisInProcess)->Unit(benchmark::kMicrosecond);
@@ -149,7 +149,7 @@ uint16_t port() {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("zelbo-bench-views-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "client-100.json", std::ios::binary) << write_state_json(client());
+    std::ofstream(dir / "client-100.json", std::ios::binary) << write_state_json(views_client());
     return loopback::serve(make_app_ctx(dir.string(), ""));
   }();
   return p;

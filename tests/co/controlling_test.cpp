@@ -12,14 +12,9 @@
 namespace {
 
 using fi_client::expect_refusals;
+using fi_client::must;
 using fi_client::run;
 using nlohmann::json;
-
-TxResult must(State& s, std::string_view code, const json& params) {
-  Result<TxResult> r = run(s, code, params);
-  EXPECT_TRUE(r) << code << ": " << r.error();
-  return r ? *r : TxResult{};
-}
 
 TEST(CostCenters, KS01StoresUpperCaseIdsAndDefaults) {
   LangScope en(Lang::en);

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string column_keys(const json& table) {
+std::string string_column_keys(const json& table) {
   std::string out;
   for (const json& c : table["cols"]) {
     EXPECT_EQ(c["l"], c["k"]);
@@ -80,7 +80,7 @@ TEST_F(TableBrowser, EachTableStartsWithItsFirstRecordAndShowsItsColumns) {
     ASSERT_FALSE(t["rows"].empty());
     EXPECT_EQ(t["rows"][0][c.key], c.value);
     if (*c.cols) {
-      EXPECT_EQ(column_keys(t), c.cols);
+      EXPECT_EQ(string_column_keys(t), c.cols);
     }
   }
 }
@@ -109,7 +109,7 @@ TEST_F(TableBrowser, ItemTablesWalkTheNewestDocumentFirstAndStopAtTheLimit) {
   }
   // The columns are the first row's keys in byte order, then each key a later row adds, where
   // that row shows it: the second line's partner comes last.
-  EXPECT_EQ(column_keys(acdoca),
+  EXPECT_EQ(string_column_keys(acdoca),
             "BELNR,BLART,BUDAT,DOCLN,GJAHR,RBUKRS,RLDNR,amt,amt_dc,cc,ci,fc,gl,pc,bp");
 
   json all = table("ACDOCA", 6);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "docs/client.h"
 #include "util/lang_scope.h"
@@ -15,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 // The keys of the entries, comma-separated.
-std::string keys(const json& list) {
+std::string entry_keys(const json& list) {
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + list[i]["k"].get<std::string>();
   return out;
@@ -51,7 +52,7 @@ TEST_F(ValueHelp, FixedListsFollowTheLanguageAndTheQuery) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " '" + c.query + "'");
     LangScope lang(c.lang);
-    EXPECT_EQ(keys(vh(c.type, c.query)), c.keys);
+    EXPECT_EQ(entry_keys(vh(c.type, c.query)), c.keys);
   }
   {
     LangScope en(Lang::en);
@@ -87,9 +88,11 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
   s.assets.push_back({.id = "100002", .desc = "Muletto", .retired = true});
   s.companies.push_back(
       {.code = "1020", .name = "Filiale", .city = "Milano", .curr = "EUR", .plant = "1010"});
+  // A list, not a json: braces around one json copy it under some compilers and make an array of
+  // it under others.
   struct Case {
     const char* type;
-    json entries;
+    std::vector<json> entries;
   } cases[] = {
       {"po",
        {entry("4500000003", "X-9 "), entry("4500000002", "S-1 Bianchi Srl"),
@@ -113,7 +116,7 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
       {"bp", {entry("C-1", "Rossi SpA"), entry("S-1", "Bianchi Srl")}},
       {"emp", {entry("00000001", "Anna Neri")}},
   };
-  for (const Case& c : cases) EXPECT_EQ(vh(c.type), c.entries) << c.type;
+  for (const Case& c : cases) EXPECT_EQ(vh(c.type), json(c.entries)) << c.type;
 
   json co = vh("co");
   EXPECT_EQ(co.back(), entry("1020", "Filiale (EUR)"));
@@ -149,11 +152,11 @@ TEST_F(ValueHelp, AccountListsKeepOnlyTheirAccounts) {
     for (const GlAccount& a : s.gl)
       if (c.keep(a)) want += (want.empty() ? "" : ",") + a.id;
     EXPECT_FALSE(want.empty()) << c.type;
-    EXPECT_EQ(keys(vh(c.type)), want) << c.type;
+    EXPECT_EQ(entry_keys(vh(c.type)), want) << c.type;
   }
   json gl = vh("gl");
   for (const char* automatic : {"12100000", "21100000", "21700000", "12600000"})
-    EXPECT_EQ(keys(gl).find(automatic), std::string::npos) << automatic;
+    EXPECT_EQ(entry_keys(gl).find(automatic), std::string::npos) << automatic;
   EXPECT_EQ(gl[0]["t"], s.gl[0].text);
 }
 

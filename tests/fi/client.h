@@ -32,6 +32,13 @@ inline Result<TxResult> run(State& s, std::string_view code, const json& params,
   return dispatch_transaction(dispatch_table(), ctx, code, params);
 }
 
+// Runs a transaction that the fixture or the test needs to succeed.
+inline TxResult must(State& s, std::string_view code, const json& params) {
+  Result<TxResult> r = run(s, code, params);
+  EXPECT_TRUE(r) << code << ": " << r.error();
+  return r ? *r : TxResult{};
+}
+
 inline const State& seeded() {
   static const State s = [] {
     const Lang before = current_lang();

@@ -7,7 +7,7 @@
 namespace {
 
 // The framework client's chart, with accounts whose reconciliation kind is not exactly "AP".
-State client() {
+State mixed_recon_client() {
   State s = fixture::client();
   s.gl.push_back(fixture::account("16000000", "BS", "Assets", "AA"));
   s.gl.push_back(fixture::account("21110000", "BS", "Lower case", "ap"));
@@ -21,7 +21,7 @@ JDoc with_clearing(JDoc d, size_t line, std::string clr, std::string date) {
 }
 
 TEST(OpenItems, PartnerLinesOnReconciliationAccountsThatAreNotCleared) {
-  State s = client();
+  State s = mixed_recon_client();
   s.journal = {
       // 0: the invoice and 1: a partial payment of it are both open.
       fixture::entry("1010", "2025-01-10", {{"21100000", -1220, "", "", "S1"}, {"61000000", 1220}}),
@@ -56,7 +56,7 @@ TEST(OpenItems, PartnerLinesOnReconciliationAccountsThatAreNotCleared) {
 
 // The run over all partners finds each partner's items exactly as the search for one does.
 TEST(OpenItemsByPartner, EachPartnersItemsAsOpenItemsGivesThem) {
-  State s = client();
+  State s = mixed_recon_client();
   s.journal = {
       fixture::entry(
           "1010", "2025-01-10",
@@ -73,7 +73,7 @@ TEST(OpenItemsByPartner, EachPartnersItemsAsOpenItemsGivesThem) {
 }
 
 TEST(SetClearing, WritesEveryPositionAndOverwrites) {
-  State s = client();
+  State s = mixed_recon_client();
   s.journal = {fixture::entry(
       "1010", "2025-01-10",
       {{"21100000", -2, "", "", "S1"}, {"21100000", -3, "", "", "S1"}, {"61000000", 5}})};
@@ -90,7 +90,7 @@ TEST(SetClearing, WritesEveryPositionAndOverwrites) {
 }
 
 TEST(UnclearedPartnerLines, LinesWithAPartnerThatNoClearingMarks) {
-  State s = client();
+  State s = mixed_recon_client();
   s.journal = {with_clearing(fixture::entry("1010", "2025-01-10",
                                             {{"11001000", 1},
                                              {"21100000", -1, "", "", "S1"},

@@ -12,7 +12,7 @@ using fi_client::run;
 using nlohmann::json;
 
 // The customer of the fixture, blocked for payment and posting, with terms 30 and a limit of 5000.
-State client() {
+State blocked_customer() {
   State s = fi_client::with_partners();
   Bp& b = s.bps[1];
   b.blocked = true;
@@ -51,7 +51,7 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
       {{{"add_cust", false}, {"add_supp", "x"}}, [](Bp& b) { b.supp = true; }},
   };
   for (const Case& c : cases) {
-    State s = client();
+    State s = blocked_customer();
     json params = c.params;
     params["id"] = kCustomer;
     Result<TxResult> r = run(s, "BPCH", params);
@@ -59,7 +59,7 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
     EXPECT_EQ(r->type, 'S');
     EXPECT_EQ(r->message, "BP 10300002 changed");
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BP", kCustomer}}));
-    State expected = client();
+    State expected = blocked_customer();
     c.expect(expected.bps[1]);
     EXPECT_EQ(s, expected) << c.params;
   }
@@ -67,7 +67,7 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
 
 // A role is added, never taken away.
 TEST(Bpch, NeverRemovesARole) {
-  State s = client();
+  State s = blocked_customer();
   ASSERT_TRUE(run(s, "BPCH", {{"id", kCustomer}, {"add_supp", true}}));
   ASSERT_TRUE(run(s, "BPCH", {{"id", kCustomer}, {"add_supp", false}, {"add_cust", false}}));
   EXPECT_TRUE(s.bps[1].cust);
@@ -76,13 +76,13 @@ TEST(Bpch, NeverRemovesARole) {
 
 TEST(Bpch, Refusals) {
   LangScope en(Lang::en);
-  fi_client::expect_refusals(client(),
+  fi_client::expect_refusals(blocked_customer(),
                              {
                                  {"BPCH", {{"name", "X"}}, "Fill in required entry field 'BP'"},
                                  {"BPCH", {{"id", "4711"}}, "BP 4711 does not exist"},
                                  {"BPCH", {{"id", "10300002x"}}, "BP 10300002x does not exist"},
                              });
-  State s = client();
+  State s = blocked_customer();
   s.bps[1].id = "C1";
   EXPECT_EQ(run(s, "BPCH", {{"id", "c1"}}).error(), "BP c1 does not exist");
   LangScope it(Lang::it);

@@ -13,20 +13,20 @@ using fi_client::kSupplier;
 using fi_client::run;
 using nlohmann::json;
 
-struct Row {
+struct StatementRow {
   std::string sec;
   std::string grp;
   double amt;
-  bool operator==(const Row&) const = default;
+  bool operator==(const StatementRow&) const = default;
 };
 
-std::vector<Row> rows(const TxResult& r) {
-  std::vector<Row> out;
+std::vector<StatementRow> statement_rows(const TxResult& r) {
+  std::vector<StatementRow> out;
   for (const json& row : fixture::rows(r)) out.push_back({row["sec"], row["grp"], row["amt"]});
   return out;
 }
 
-std::ostream& operator<<(std::ostream& os, const Row& r) {
+std::ostream& operator<<(std::ostream& os, const StatementRow& r) {
   return os << r.sec << " | " << r.grp << " | " << r.amt;
 }
 
@@ -75,16 +75,17 @@ TEST(F01, SectionsOfTheYearAndTheirTotals) {
   EXPECT_EQ(r->main->title, "Financial statements 1010 2025 (periods 1-12, ledger 0L)");
   // Receivables hold the open invoice and the input tax; payables the supplier and the output
   // tax; the revenue of 2024 is in the retained earnings only.
-  EXPECT_EQ(rows(*r),
-            (std::vector<Row>{{"Assets", "Cash and banks", 1000},
-                              {"Assets", "Receivables", 2550},
-                              {"Expenses", "Operating expenses", 500},
-                              {"Liabilities and equity", "Payables", 1050},
-                              {"Revenue", "Revenue", 2000},
-                              {"Liabilities and equity", "Retained earnings (prior years)", 1000},
-                              {"Liabilities and equity", "Net income for the year", 1500},
-                              {"Σ", "Total assets", 3550},
-                              {"Σ", "Total liabilities and equity", 3550}}));
+  EXPECT_EQ(statement_rows(*r),
+            (std::vector<StatementRow>{
+                {"Assets", "Cash and banks", 1000},
+                {"Assets", "Receivables", 2550},
+                {"Expenses", "Operating expenses", 500},
+                {"Liabilities and equity", "Payables", 1050},
+                {"Revenue", "Revenue", 2000},
+                {"Liabilities and equity", "Retained earnings (prior years)", 1000},
+                {"Liabilities and equity", "Net income for the year", 1500},
+                {"Σ", "Total assets", 3550},
+                {"Σ", "Total liabilities and equity", 3550}}));
   EXPECT_EQ(r->data,
             (json{{"revenue", 2000}, {"expenses", 500}, {"profit", 1500}, {"assets", 3550}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
@@ -137,7 +138,7 @@ TEST(F01, SelectionByYearPeriodAndLedger) {
     Result<TxResult> r = run(s, "F.01", c.params);
     ASSERT_TRUE(r) << c.params << ": " << r.error();
     EXPECT_EQ(r->main->title, c.title);
-    const std::vector<Row> all = rows(*r);
+    const std::vector<StatementRow> all = statement_rows(*r);
     ASSERT_GE(all.size(), 4u);
     const size_t n = all.size();
     EXPECT_EQ(all[n - 4].amt, c.retained) << c.params;
@@ -153,7 +154,7 @@ TEST(F01, CompanyWithoutEntries) {
   Result<TxResult> r = run(s, "F.01", {{"company", "1710"}, {"year", 2025}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "4 rows selected");
-  for (const Row& row : rows(*r)) EXPECT_EQ(row.amt, 0) << row;
+  for (const StatementRow& row : statement_rows(*r)) EXPECT_EQ(row.amt, 0) << row;
   EXPECT_EQ(r->data, (json{{"revenue", 0}, {"expenses", 0}, {"profit", 0}, {"assets", 0}}));
 }
 
@@ -170,7 +171,7 @@ TEST(F01, GroupOrderFollowsTheLanguage) {
   auto groups = [&] {
     std::vector<std::string> out;
     Result<TxResult> r = run(s, "F.01", json::object());
-    for (const Row& row : rows(*r)) out.push_back(row.sec + ": " + row.grp);
+    for (const StatementRow& row : statement_rows(*r)) out.push_back(row.sec + ": " + row.grp);
     return out;
   };
   {

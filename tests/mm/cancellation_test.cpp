@@ -27,25 +27,6 @@ std::map<StockKey, double> stock_of(const State& s) {
 
 std::string last_md(const State& s) { return s.matdocs.back().id; }
 
-// A released production order of 10 pumps, each of 2 RM101.
-void add_order(State& s) {
-  Order o;
-  o.id = "1000001";
-  o.otype = "PP";
-  o.company = "1010";
-  o.status = "REL";
-  o.material = "FG101";
-  o.plant = "1010";
-  o.qty = 10;
-  o.comps = {{"RM101", 2, 0}};
-  s.orders.push_back(o);
-}
-
-std::string order_po(State& s, json items) {
-  TxResult r = must(s, "ME21N", {{"supp", kSupplier}, {"items", std::move(items)}});
-  return r.docs.empty() ? "" : r.docs[0].id;
-}
-
 // Each kind of movement is undone: stock, order and purchase order quantities as they were, a
 // new document of the reverse movement with the items turned round, and the journal entry
 // reversed line by line in an entry of its own document type.
@@ -75,7 +56,7 @@ TEST(Mbst, CancelsEveryKindOfMovement) {
   };
   State start = client();
   put_stock(start, "RM101", 10);
-  add_order(start);
+  start.orders.push_back(production_order());
   order_po(start, json::array({{{"mat", "FG101"}, {"qty", 5}, {"price", 12}}}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

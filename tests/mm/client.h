@@ -21,15 +21,9 @@ namespace mm_test {
 using fi_client::kCustomer;
 using fi_client::kSupplier;
 using fi_client::kToday;
+using fi_client::must;
 using fi_client::run;
 using nlohmann::json;
-
-// Runs a transaction that the fixture or the test needs to succeed.
-inline TxResult must(State& s, std::string_view code, const json& params) {
-  Result<TxResult> r = run(s, code, params);
-  EXPECT_TRUE(r) << code << ": " << r.error();
-  return r ? *r : TxResult{};
-}
 
 inline const State& client() {
   static const State s = [] {
@@ -47,6 +41,28 @@ inline void put_stock(State& s, const std::string& mat, double qty,
                       const std::string& sloc = "0001", const std::string& plant = "1010") {
   must(s, "MIGO",
        {{"mvt", "561"}, {"material", mat}, {"qty", qty}, {"sloc", sloc}, {"plant", plant}});
+}
+
+// A purchase order of the fixture's supplier in company 1010; its number.
+inline std::string order_po(State& s, json items) {
+  TxResult r = must(s, "ME21N", {{"supp", kSupplier}, {"items", std::move(items)}});
+  return r.docs.empty() ? "" : r.docs[0].id;
+}
+
+// Order 1000001: 10 pumps released, as production would create it, each of 1 TG101 and 2 RM101,
+// `gr_qty` of them received.
+inline Order production_order(double gr_qty = 0) {
+  Order o;
+  o.id = "1000001";
+  o.otype = "PP";
+  o.company = "1010";
+  o.status = "REL";
+  o.material = "FG101";
+  o.plant = "1010";
+  o.qty = 10;
+  o.gr_qty = gr_qty;
+  o.comps = {{"TG101", 1, 0}, {"RM101", 2, 0}};
+  return o;
 }
 
 }  // namespace mm_test

@@ -33,27 +33,6 @@ std::vector<Posted> posted(const JDoc& d) {
   return out;
 }
 
-// A purchase order of the fixture's supplier in company 1010; its number.
-std::string order_po(State& s, json items) {
-  TxResult r = must(s, "ME21N", {{"supp", kSupplier}, {"items", std::move(items)}});
-  return r.docs.empty() ? "" : r.docs[0].id;
-}
-
-// A released production order of 10 pumps, as production would create it.
-Order production_order(double gr_qty = 0) {
-  Order o;
-  o.id = "1000001";
-  o.otype = "PP";
-  o.company = "1010";
-  o.status = "REL";
-  o.material = "FG101";
-  o.plant = "1010";
-  o.qty = 10;
-  o.gr_qty = gr_qty;
-  o.comps = {{"TG101", 1, 0}, {"RM101", 2, 0}};
-  return o;
-}
-
 double qty_at(const State& s, const char* mat, const char* sloc = "0001") {
   return stock_qty(s, mat, "1010", sloc);
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "model/state.h"
 #include "odata/odata.h"
@@ -137,6 +139,18 @@ inline Response odata_call(State& s, Request req) {
   handle_odata(r, client, req, req.path);
   if (client.next) s = std::move(*client.next);
   return r;
+}
+
+// The value of the reply's header `name`, or "(none)".
+inline std::string header(const Response& r, std::string_view name) {
+  for (const auto& [k, v] : r.headers)
+    if (k == name) return v;
+  return "(none)";
+}
+
+// The reply's body as JSON; a body that is not JSON reads as a discarded value.
+inline nlohmann::json body(const Response& r) {
+  return nlohmann::json::parse(r.body, nullptr, false);
 }
 
 }  // namespace odata_fixture

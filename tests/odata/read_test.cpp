@@ -9,10 +9,9 @@
 namespace {
 
 using nlohmann::json;
+using odata_fixture::body;
 
 const EntitySetDef& set(std::string_view name) { return *find_entity_set(name); }
-
-json body(const Response& r) { return json::parse(r.body); }
 
 Response v4_collection(const State& s, std::string_view name, ReadOptions o) {
   return read_collection(s, set(name), o, ODataVersion::v4, "R/", false);

@@ -15,6 +15,7 @@
 namespace {
 
 using nlohmann::json;
+using odata_fixture::header;
 
 const std::string kToken = "0123456789abcdef";
 
@@ -51,12 +52,6 @@ Response call(State& s, const Call& c) {
 Response call(const Call& c) {
   State s = client();
   return call(s, c);
-}
-
-std::string header(const Response& r, std::string_view name) {
-  for (const auto& [k, v] : r.headers)
-    if (k == name) return v;
-  return "(none)";
 }
 
 std::string error_code(const Response& r) {

@@ -21,12 +21,14 @@
 namespace {
 
 using nlohmann::json;
+using odata_fixture::body;
+using odata_fixture::header;
 
 const std::string kV2 = "/sap/opu/odata/sap/";
 const std::string kV4Sales =
     "/sap/opu/odata4/sap/api_sales_order_srv/srvd_a2x/sap/api_sales_order_srv/0001/";
 
-struct Call {
+struct Change {
   std::string method = "POST";
   std::string path;
   std::string body;
@@ -34,7 +36,7 @@ struct Call {
   std::string query;
 };
 
-Response call(State& s, const Call& c) {
+Response change(State& s, const Change& c) {
   Request req;
   req.method = c.method;
   req.path = c.path;
@@ -44,14 +46,6 @@ Response call(State& s, const Call& c) {
                  {"x-csrf-token", s.csrf}};
   req.today = sd_test::kToday;
   return odata_fixture::odata_call(s, std::move(req));
-}
-
-json body(const Response& r) { return json::parse(r.body, nullptr, false); }
-
-std::string header(const Response& r, std::string_view name) {
-  for (const auto& [k, v] : r.headers)
-    if (k == name) return v;
-  return "(none)";
 }
 
 TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
@@ -194,7 +188,7 @@ TEST(ODataWrite, CreatesRunTheirTransactionAndAnswerTheNewEntity) {
   };
   for (const Case& c : cases) {
     State s = sd_test::client();
-    Response r = call(s, {.path = c.path, .body = json_write(c.payload)});
+    Response r = change(s, {.path = c.path, .body = json_write(c.payload)});
     ASSERT_EQ(r.status, 201) << c.path << " " << r.body;
     EXPECT_TRUE(r.changed);
     json e = body(r);
@@ -205,7 +199,7 @@ TEST(ODataWrite, CreatesRunTheirTransactionAndAnswerTheNewEntity) {
     EXPECT_EQ(msg["severity"], "success");
     EXPECT_NE(msg["message"].get<std::string>().find(id), std::string::npos) << msg;
     // The same entity, read back from the changed client.
-    Response read = call(s, {.method = "GET", .path = c.path + "('" + id + "')"});
+    Response read = change(s, {.method = "GET", .path = c.path + "('" + id + "')"});
     EXPECT_EQ(read.status, 200) << c.path;
   }
 }
@@ -219,7 +213,7 @@ TEST(ODataWrite, ACreatedCostCenterIsFoundByItsUpperCasedId) {
                   {"CompanyCode", "1010"},
                   {"ProfitCenter", "YB110"}};
   Response r =
-      call(s, {.path = kV2 + "API_COSTCENTER_SRV/A_CostCenter", .body = json_write(payload)});
+      change(s, {.path = kV2 + "API_COSTCENTER_SRV/A_CostCenter", .body = json_write(payload)});
   ASSERT_EQ(r.status, 201) << r.body;
   json d = body(r)["d"];
   EXPECT_EQ(d["CostCenter"], "SALES9");
@@ -237,7 +231,7 @@ TEST(ODataWrite, ACreatedSalesOrderComesBackWithItsItems) {
                      {{{"Material", "FG102"}, {"RequestedQuantity", "1"}},
                       {{"Material", "TG102"}, {"RequestedQuantity", "3"}}}}}}};
   Response r =
-      call(s, {.path = kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", .body = json_write(payload)});
+      change(s, {.path = kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", .body = json_write(payload)});
   ASSERT_EQ(r.status, 201) << r.body;
   json d = body(r)["d"];
   EXPECT_EQ(d["PurchaseOrderByCustomer"], "PO-77");
@@ -255,7 +249,7 @@ TEST(ODataWrite, ACreditBlockedOrderIsCreatedWithAWarning) {
   State s = sd_test::client();
   json payload = {{"SoldToParty", sd_test::kLimited},
                   {"to_Item", {{{"Material", "FG102"}, {"RequestedQuantity", "20"}}}}};
-  Response r = call(s, {.path = kV4Sales + "A_SalesOrder", .body = json_write(payload)});
+  Response r = change(s, {.path = kV4Sales + "A_SalesOrder", .body = json_write(payload)});
   ASSERT_EQ(r.status, 201) << r.body;
   json msg = json::parse(header(r, "sap-message"));
   EXPECT_EQ(msg["severity"], "warning") << msg;
@@ -267,8 +261,8 @@ TEST(ODataWrite, ADeliveryIsCreatedWithoutItsGoodsIssueWhichPostsOnce) {
   State s = sd_test::client();
   std::string so = sd_test::order(s, sd_test::kCustomer, {{{"mat", "FG102"}, {"qty", 2}}});
   const std::string svc = kV2 + "API_OUTBOUND_DELIVERY_SRV/";
-  Response created = call(s, {.path = svc + "A_OutbDeliveryHeader",
-                              .body = json_write(json{{"ReferenceSDDocument", so}})});
+  Response created = change(s, {.path = svc + "A_OutbDeliveryHeader",
+                                .body = json_write(json{{"ReferenceSDDocument", so}})});
   ASSERT_EQ(created.status, 201) << created.body;
   json d = body(created)["d"];
   EXPECT_EQ(d["ReferenceSDDocument"], so);
@@ -276,16 +270,16 @@ TEST(ODataWrite, ADeliveryIsCreatedWithoutItsGoodsIssueWhichPostsOnce) {
   std::string dlv = d["DeliveryDocument"];
 
   Response issued =
-      call(s, {.path = svc + "PostGoodsIssue", .query = "DeliveryDocument='" + dlv + "'"});
+      change(s, {.path = svc + "PostGoodsIssue", .query = "DeliveryDocument='" + dlv + "'"});
   ASSERT_EQ(issued.status, 200) << issued.body;
   EXPECT_TRUE(issued.changed);
   EXPECT_EQ(body(issued)["d"]["OverallGoodsMovementStatus"], "C");
   EXPECT_FALSE(body(issued)["d"]["MaterialDocument"].get<std::string>().empty());
 
   // The bare number names the same delivery, and V4 wraps the answer in "d" as well.
-  Response again = call(s, {.path = "/sap/opu/odata4/sap/api_outbound_delivery_srv/srvd_a2x/sap/"
-                                    "api_outbound_delivery_srv/0001/PostGoodsIssue()",
-                            .query = "DeliveryDocument=" + dlv});
+  Response again = change(s, {.path = "/sap/opu/odata4/sap/api_outbound_delivery_srv/srvd_a2x/sap/"
+                                      "api_outbound_delivery_srv/0001/PostGoodsIssue()",
+                              .query = "DeliveryDocument=" + dlv});
   EXPECT_EQ(again.status, 400);
   EXPECT_EQ(body(again)["error"]["code"], "VL/PGI");
   EXPECT_FALSE(again.changed);
@@ -333,7 +327,7 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
   for (const Case& c : cases) {
     const State start = sd_test::client();
     State s = start;
-    Response r = call(s, {.path = c.path, .body = c.body, .user = c.user});
+    Response r = change(s, {.path = c.path, .body = c.body, .user = c.user});
     EXPECT_EQ(r.status, c.status) << c.path << " " << c.body;
     json b = body(r);
     EXPECT_EQ(b["error"]["code"], c.code) << c.path << " " << c.body << " " << r.body;
@@ -348,7 +342,7 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
 TEST(ODataWrite, ARefusalIsInTheRequestsLanguage) {
   LangScope it(Lang::it);
   State s = sd_test::client();
-  Response r = call(s, {.path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner", .body = "{}"});
+  Response r = change(s, {.path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner", .body = "{}"});
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(body(r)["error"]["message"],
             (json{{"lang", "it"}, {"value", "Inserire un valore nel campo obbligatorio 'Nome'"}}));
@@ -358,7 +352,7 @@ TEST(ODataWrite, APartnerUpdatePassesOnlyTheFieldsGiven) {
   State s = sd_test::client();
   const Bp before = s.bps.back();
   const std::string path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner('" + before.id + "')";
-  Response r = call(s, {.method = "PATCH", .path = path, .body = "{\"CityName\": \"Lodi\"}"});
+  Response r = change(s, {.method = "PATCH", .path = path, .body = "{\"CityName\": \"Lodi\"}"});
   EXPECT_EQ(r.status, 204) << r.body;
   EXPECT_TRUE(r.body.empty());
   EXPECT_EQ(r.headers, (HeaderList{{"dataserviceversion", "2.0"}}));
@@ -369,14 +363,14 @@ TEST(ODataWrite, APartnerUpdatePassesOnlyTheFieldsGiven) {
 
   // A body that is not JSON still runs the change, with the partner alone.
   for (const char* method : {"MERGE", "PUT"}) {
-    Response bare = call(s, {.method = method, .path = path, .body = "city=Como"});
+    Response bare = change(s, {.method = method, .path = path, .body = "city=Como"});
     EXPECT_EQ(bare.status, 204) << method << " " << bare.body;
     EXPECT_EQ(s.bps.back().city, "Lodi");
   }
   Response typed =
-      call(s, {.method = "PATCH",
-               .path = path,
-               .body = "{\"BusinessPartnerIsBlocked\": true, \"PaymentTermsDays\": 45}"});
+      change(s, {.method = "PATCH",
+                 .path = path,
+                 .body = "{\"BusinessPartnerIsBlocked\": true, \"PaymentTermsDays\": 45}"});
   EXPECT_EQ(typed.status, 204) << typed.body;
   EXPECT_TRUE(s.bps.back().blocked);
   EXPECT_EQ(s.bps.back().terms, 45);
@@ -400,7 +394,7 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
   for (const Case& c : cases) {
     const State start = sd_test::client();
     State s = start;
-    Response r = call(
+    Response r = change(
         s, {.method = "PATCH", .path = c.path, .body = "{\"CityName\": \"X\"}", .user = c.user});
     EXPECT_EQ(r.status, c.status) << c.path;
     EXPECT_EQ(body(r)["error"]["code"], c.code) << c.path << " " << r.body;
@@ -411,9 +405,10 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
 
 TEST(ODataWrite, ACommunicationUserWritesThroughOData) {
   State s = sd_test::client();
-  Response r = call(s, {.path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner",
-                        .body = "{\"BusinessPartnerFullName\": \"Via API\", \"IsSupplier\": true}",
-                        .user = "API_USER"});
+  Response r =
+      change(s, {.path = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner",
+                 .body = "{\"BusinessPartnerFullName\": \"Via API\", \"IsSupplier\": true}",
+                 .user = "API_USER"});
   EXPECT_EQ(r.status, 201) << r.body;
   EXPECT_EQ(s.bps.back().name, "Via API");
   EXPECT_EQ(s.log.back().user, "API_USER");

@@ -16,7 +16,7 @@ using nlohmann::json;
 // Today is 2025-03-15; an invoice dated `ddate` with `terms` days is due on their sum.
 json due_in(const char* ddate, int terms) { return {{"ddate", ddate}, {"terms", terms}}; }
 
-json fb50(const char* debit, const char* credit, double amt) {
+json gl_transfer(const char* debit, const char* credit, double amt) {
   return {{"company", "1010"},
           {"lines", json::array({{{"gl", debit}, {"dc", "S"}, {"amt", amt}},
                                  {{"gl", credit}, {"dc", "H"}, {"amt", amt}}})}};
@@ -36,8 +36,8 @@ State cash_client() {
   invoice(s, "FB60", 1000, due_in("2025-03-15", 10));
   const std::string paid = invoice(s, "FB70", 50);
   must(s, "F-28", {{"company", "1010"}, {"bp", kCustomer}, {"docs", paid}});
-  must(s, "FB50", fb50("11001020", "11001010", 30));
-  json local = fb50("11001000", "41000000", 999);
+  must(s, "FB50", gl_transfer("11001020", "11001010", 30));
+  json local = gl_transfer("11001000", "41000000", 999);
   local["ledger"] = "2L";
   must(s, "FB50L", local);
   invoice(s, "FB70", 777, {{"company", "1710"}});

@@ -13,7 +13,7 @@ using fi_client::run;
 using mm_test::must;
 using nlohmann::json;
 
-json fb50(const char* object_key, const char* object, double amt) {
+json charged_expense(const char* object_key, const char* object, double amt) {
   return {{"company", "1010"},
           {"pdate", "2025-03-05"},
           {"lines", json::array({{{"gl", "63000000"}, {"amt", amt}, {object_key, object}},
@@ -27,10 +27,10 @@ json fb50(const char* object_key, const char* object, double amt) {
 State cost_client() {
   State s = fi_client::with_partners();
   fi_client::invoice(s, "FB60", 500);
-  must(s, "FB50", fb50("cc", "10101102", 80));
+  must(s, "FB50", charged_expense("cc", "10101102", 80));
   must(s, "KO01", {{"text", "Fiera"}, {"settle_to", "10101202"}});
-  must(s, "FB50", fb50("order", "400001", 300));
-  json local = fb50("cc", "10101101", 1000);
+  must(s, "FB50", charged_expense("order", "400001", 300));
+  json local = charged_expense("cc", "10101101", 1000);
   local["ledger"] = "2L";
   must(s, "FB50L", local);
   must(s, "KO88", {{"order", "400001"}, {"pdate", "2025-03-31"}});

@@ -19,7 +19,7 @@ void sell(State& s, const std::string& cust, const char* mat, int qty, bool bill
   if (bill) must(s, "VF01", {{"dlv", dlv}});
 }
 
-json fb50(const char* pdate, const char* gl, double amt, const char* cc) {
+json bank_posting(const char* pdate, const char* gl, double amt, const char* cc) {
   json line = {{"gl", gl}, {"amt", amt}};
   if (*cc) line["cc"] = cc;
   return {{"company", "1010"},
@@ -51,17 +51,17 @@ const State& sales_client() {
          {{"bp", kCustomer},
           {"tax", "A0"},
           {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}, {"cc", "10101201"}}})}});
-    must(c, "FB50", fb50("2025-03-10", "63000000", 80, "10101101"));
-    must(c, "FB50", fb50("2025-03-10", "72100000", -10, ""));
+    must(c, "FB50", bank_posting("2025-03-10", "63000000", 80, "10101101"));
+    must(c, "FB50", bank_posting("2025-03-10", "72100000", -10, ""));
     must(c, "FB70",
          {{"company", "1710"},
           {"bp", kCustomer},
           {"tax", "A0"},
           {"lines", json::array({{{"gl", "41000000"}, {"amt", 500}}})}});
-    json local = fb50("2025-03-10", "63000000", 1000, "10101101");
+    json local = bank_posting("2025-03-10", "63000000", 1000, "10101101");
     local["ledger"] = "2L";
     must(c, "FB50L", local);
-    must(c, "FB50", fb50("2024-06-01", "63000000", 50, "10101101"));
+    must(c, "FB50", bank_posting("2024-06-01", "63000000", 50, "10101101"));
     return c;
   }();
   return s;

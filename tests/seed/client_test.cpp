@@ -6,17 +6,13 @@
 #include "model/check.h"
 #include "util/hash.h"
 #include "util/lang.h"
+#include "util/lang_scope.h"
 
 namespace {
 
 using nlohmann::json;
 
 // Restores Italian, the language every other test expects, however the test ends.
-struct LangGuard {
-  explicit LangGuard(Lang l) { set_lang(l); }
-  ~LangGuard() { set_lang(Lang::it); }
-};
-
 ClientParams read_ok(const std::string& body) {
   Result<ClientParams> p = read_client_params(json::parse(body));
   EXPECT_TRUE(p) << body << ": " << p.error();
@@ -68,7 +64,7 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
 TEST(SeedClient, RefusalsSpeakTheThreadsLanguage) {
   const json both_wrong = json::parse(R"({"client": "1", "company_code": "x"})");
   const json bad_code = json::parse(R"({"company_code": "x"})");
-  LangGuard en(Lang::en);
+  LangScope en(Lang::en);
   EXPECT_EQ(create_client(both_wrong, "2025-06-15").error(), "Client must be 3 digits (e.g. 200)");
   EXPECT_EQ(create_client(bad_code, "2025-06-15").error(), "Company code must have 4 characters");
 }
@@ -257,7 +253,7 @@ TEST(SeedClient, TextsAreInTheCreatingThreadsLanguage) {
   const json empty = {{"mode", "empty"}};
   Result<State> it = create_client(empty, "2025-06-15");
   Result<State> en = [&] {
-    LangGuard g(Lang::en);
+    LangScope g(Lang::en);
     return create_client(empty, "2025-06-15");
   }();
   ASSERT_TRUE(it && en);

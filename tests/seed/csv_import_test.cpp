@@ -9,17 +9,13 @@
 #include "seed/client.h"
 #include "seed/csv.h"
 #include "util/lang.h"
+#include "util/lang_scope.h"
 
 namespace {
 
 using nlohmann::json;
 
 constexpr const char* kToday = "2025-06-15";
-
-struct LangGuard {
-  explicit LangGuard(Lang l) { set_lang(l); }
-  ~LangGuard() { set_lang(Lang::it); }
-};
 
 State base_client() {
   Result<State> s = create_client(json{{"client", "300"}, {"mode", "empty"}}, kToday);
@@ -183,7 +179,7 @@ TEST(SeedCsvImport, NoSectionsImportNothingButTheBalance) {
     ASSERT_EQ(s.log.size(), 1u) << csv;
     EXPECT_EQ(s.log[0].msg, clearing_it("0,00"));
   }
-  LangGuard en(Lang::en);
+  LangScope en(Lang::en);
   State s = base_client();
   EXPECT_EQ(import_csv_client(s, json::object(), kToday),
             std::vector<std::string>{
@@ -322,7 +318,7 @@ TEST(SeedCsvImport, ClearingBalanceSpeaksTheThreadsLanguage) {
     State s = base_client();
     EXPECT_EQ(import_csv_client(s, csv, kToday).back(), clearing_it("-60.100,00"));
   }
-  LangGuard en(Lang::en);
+  LangScope en(Lang::en);
   State s = base_client();
   EXPECT_EQ(import_csv_client(s, csv, kToday).back(),
             "Migration clearing 19900000 balance = -60,100.00 (must be zero when migration is "

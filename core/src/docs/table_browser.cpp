@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "docs/list_order.h"
 #include "docs/value_form.h"
 #include "util/lang.h"
 
@@ -16,9 +17,6 @@ namespace {
 
 using nlohmann::json;
 using Rows = std::vector<json>;
-
-constexpr bool kNewestFirst = true;
-constexpr bool kListOrder = false;
 
 // One row per record of the list `List` of State, in list order or newest first.
 template <auto List, auto Project, bool NewestFirst>

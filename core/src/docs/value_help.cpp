@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "docs/fixed_lists.h"
+#include "docs/list_order.h"
 #include "sd/sales_orders.h"
 #include "tx/roles.h"
 #include "util/format.h"
@@ -50,8 +51,6 @@ void entries(Collector& c, const std::vector<Rec>& list, bool newest_first, Keep
   }
 }
 
-constexpr bool kNewestFirst = true;
-constexpr bool kListOrder = false;
 constexpr auto kAll = [](const auto&) { return true; };
 
 template <class Rec>

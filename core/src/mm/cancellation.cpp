@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kQtyEpsilon = 0.0001;
-
 // The movement type read as a number, plus one; a type that is not a number reads as 0.
 std::string reverse_movement(std::string_view mvt) {
   long n = 0;

@@ -21,12 +21,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kDefaultSloc = "0001";
 // A receipt may bring an item up to 110 % of its ordered quantity. The small extra keeps binary
 // rounding (100 x 1.1 is 110.00000000000001, received quantities add up in thousandths) from
 // deciding a receipt of exactly the limit.
 constexpr double kOverReceipt = 1.1;
-constexpr double kQtyEpsilon = 0.0001;
 
 // What a movement posts and changes, worked out before anything is changed.
 struct Movement {

@@ -23,9 +23,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kPaymentBlock = "R";
-// Quantities are stored in thousandths; the margin keeps a binary residue of their sums from
-// deciding a three-way match that is exact.
-constexpr double kQtyEpsilon = 0.0001;
 // A typed gross total passes when it is within a cent of the calculated one; the margin is far
 // below a cent and only absorbs the binary error of two amounts that differ by exactly one.
 constexpr double kCentTolerance = 0.01 - 1e-6;

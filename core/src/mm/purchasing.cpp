@@ -18,7 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kDefaultSloc = "0001";
 constexpr std::string_view kInputTaxCode = "V1";
 
 std::string item_number(size_t position) { return std::to_string(position * 10); }

@@ -16,6 +16,12 @@
 
 #include "model/state.h"
 
+// Two quantities closer than this are the same quantity: stored ones have three decimals, so
+// anything smaller is the residue of adding them up.
+inline constexpr double kQtyEpsilon = 0.0001;
+// The storage location of a movement or an order item that names none.
+inline constexpr std::string_view kDefaultSloc = "0001";
+
 // The quantity of a material in a plant, in one storage location or, when `sloc` is empty, in
 // all of them together; 0 when nothing is on record. Sums are rounded to three decimals like the
 // entries they add up, so 0.1 + 0.2 is 0.3 and a check against a request sees no residue.

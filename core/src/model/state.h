@@ -39,6 +39,15 @@ struct FundsActuals {
 };
 
 struct State {
+  // Copying, destroying and comparing a State instantiates the same for every record kind: done
+  // once, in state.cpp, rather than in every file that holds or compares a client.
+  State();
+  State(const State&);
+  State(State&&) noexcept;
+  State& operator=(const State&);
+  State& operator=(State&&) noexcept;
+  ~State();
+
   uint32_t version = 0;
   std::string client;
   std::string client_name;
@@ -127,7 +136,7 @@ struct State {
     v("csrf", s.csrf);
     v("log", s.log);
   }
-  bool operator==(const State&) const = default;
+  bool operator==(const State&) const;
 };
 
 // A complete copy sharing nothing with `s`. Every member is a value type, so the copy

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::string_view kBackflushSloc = "0001";
-constexpr double kQtyEpsilon = 0.0001;
 
 // A flag whose absence means yes.
 bool flag_or_true(const nlohmann::json& params, std::string_view key) {

@@ -20,10 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// Stored quantities are thousandths; the margin keeps a binary residue from refusing an issue of
-// exactly the quantity on hand.
-constexpr double kQtyEpsilon = 0.0001;
-
 // The first item of a delivery whose material and storage place hold less than all the
 // delivery's items of them need together, with what they hold and what is needed.
 struct Shortage {
