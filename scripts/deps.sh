@@ -6,7 +6,7 @@
 set -eu
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config
+  build-essential g++ cmake ninja-build pkg-config lld
   clang libclang-rt-14-dev clang-format
   nlohmann-json3-dev libexpat1-dev libutf8proc-dev libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,3 @@
+#include "util/json_instance.h"
+
+template class nlohmann::basic_json<>;
