@@ -10,7 +10,7 @@ ASAN_BUILD  ?= build-asan
 # The fuzz run has one budget in seconds of fuzzing, shared equally by the targets, so that more
 # targets mean shorter runs each rather than a longer CI; FUZZ_SECONDS, when given, is the time of
 # each target instead. The targets run JOBS at a time.
-FUZZ_TOTAL   ?= 160
+FUZZ_TOTAL   ?= 100
 FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)
 

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#include "target.h"
+
+ZELBO_FUZZ_TARGET(csv) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   const CsvRows read = parse_csv(text);
   if (read.too_large && !read.rows.empty()) __builtin_trap();

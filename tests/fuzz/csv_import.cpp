@@ -19,6 +19,7 @@
 #include "model/check.h"
 #include "model/reader.h"
 #include "model/writer.h"
+#include "target.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 
@@ -34,7 +35,7 @@ const State& base() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(csv_import) {
   if (size == 0) return 0;
   set_lang(data[0] & 1 ? Lang::en : Lang::it);
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);

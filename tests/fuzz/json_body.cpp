@@ -15,6 +15,7 @@
 #include "model/check.h"
 #include "model/reader.h"
 #include "model/writer.h"
+#include "target.h"
 #include "util/json_parse.h"
 #include "util/params.h"
 
@@ -34,7 +35,7 @@ const std::vector<std::string_view>& changing_codes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(json_body) {
   if (size == 0) return 0;
   const auto& codes = changing_codes();
   std::string_view code = codes[data[0] % codes.size()];

@@ -12,8 +12,9 @@
 #include "odata/entity_sets.h"
 #include "odata/keys.h"
 #include "odata/query.h"
+#include "target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(odata_query) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   const nlohmann::json entities[] = {
       {{"Name", "Delta Impianti"}, {"Amount", 10.5}, {"Flag", true}, {"Empty", ""}},

@@ -12,6 +12,7 @@
 #include "model/reader.h"
 #include "model/writer.h"
 #include "odata/odata.h"
+#include "target.h"
 #include "util/password.h"
 
 namespace {
@@ -35,7 +36,7 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(odata_write) {
   if (size == 0) return 0;
   const Route& route = kRoutes[data[0] % (sizeof kRoutes / sizeof kRoutes[0])];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);

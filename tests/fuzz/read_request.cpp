@@ -5,8 +5,9 @@
 #include <string>
 
 #include "server/http.h"
+#include "target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(read_request) {
   if (size == 0) return 0;
   size_t chunk = (data[0] % 64) + 1;
   std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -8,8 +8,9 @@
 
 #include "model/reader.h"
 #include "model/writer.h"
+#include "target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(read_state) {
   auto first = read_state(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!first) return 0;
   std::string text = write_state_json(*first);

@@ -11,6 +11,7 @@
 #include "fuzz_client.h"
 #include "soap/soap.h"
 #include "soap/xml.h"
+#include "target.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ State& client() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(soap_body) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
   const User& user = client().users.front();
   for (const SoapServiceDef& row : soap_service_table()) {

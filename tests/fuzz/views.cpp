@@ -12,6 +12,7 @@
 #include "docs/table_browser.h"
 #include "docs/value_help.h"
 #include "fuzz_client.h"
+#include "target.h"
 #include "util/json_write.h"
 #include "util/lang.h"
 #include "util/text.h"
@@ -40,7 +41,7 @@ constexpr std::string_view kTypes[] = {"gl", "je", "bp", "mtype", "recon", "role
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+ZELBO_FUZZ_TARGET(views) {
   if (size < 2) return 0;
   set_lang(data[0] & 1 ? Lang::en : Lang::it);
   const uint8_t pick = data[1];
