@@ -717,7 +717,7 @@ const MANUAL = [
     icon: 'ℹ',
     t: { it: 'Informazioni su Zelbo', en: 'About Zelbo' },
     body: {
-      it: `<p><b>Zelbo</b> è un simulatore didattico di un sistema ERP, pensato per studenti e docenti che preparano le certificazioni SAP S/4HANA. È realizzato da Vantrel. Un unico motore, scritto in C++, esegue transazioni, registrazioni e report: lo stesso motore gira nell'eseguibile portable per Windows e, compilato per il browser, nella demo online.</p>
+      it: `<p><b>Zelbo</b> è un simulatore didattico di un sistema ERP, pensato per studenti e docenti che preparano le certificazioni SAP S/4HANA. È realizzato da Vantrel. Un unico motore, scritto in C++, esegue transazioni, registrazioni e report: lo stesso motore gira nell'eseguibile portable per Windows e, compilato in WebAssembly per il browser, nella demo online.</p>
 <h3>Cosa è e cosa non è</h3>
 <p>Zelbo riproduce la logica, gli oggetti e i nomi di transazioni, tabelle e API di SAP a scopo di formazione. Non contiene codice, dati o schermate di SAP e non è un prodotto SAP. Alcuni calcoli sono semplificati (imposte, payroll, conversione valuta), e ogni semplificazione è sempre spiegata sotto «Come è stato calcolato» nel risultato della transazione.</p>
 <h3>Versione portable</h3>
@@ -730,7 +730,7 @@ const MANUAL = [
 <li>Material ledger con actual costing.</li>
 <li>PSM: mandati e reversali, fatturazione elettronica (SDI).</li>
 <li>Aula virtuale con un client per studente e una dashboard per il docente.</li></ul>`,
-      en: `<p><b>Zelbo</b> is an educational simulator of an ERP system, made for students and teachers preparing the SAP S/4HANA certifications. It is made by Vantrel. One engine, written in C++, runs the transactions, postings and reports: the same engine runs in the portable Windows executable and, built for the browser, in the online demo.</p>
+      en: `<p><b>Zelbo</b> is an educational simulator of an ERP system, made for students and teachers preparing the SAP S/4HANA certifications. It is made by Vantrel. One engine, written in C++, runs the transactions, postings and reports: the same engine runs in the portable Windows executable and, compiled to WebAssembly for the browser, in the online demo.</p>
 <h3>What it is and isn't</h3>
 <p>Zelbo reproduces SAP's logic, objects and the names of its transactions, tables and APIs for training. It contains none of SAP's code, data or screens and is not an SAP product. Some calculations are simplified (tax, payroll, currency translation), and every simplification is always explained under «How it was calculated» in the transaction's result.</p>
 <h3>Portable edition</h3>
