@@ -872,7 +872,7 @@ const QUIZ = {
     {
       q: {
         it: 'Entrata merci di 100 pezzi con prezzo standard 10 e prezzo d\'ordine 11: che cosa succede?',
-        en: 'Goods receipt of 100 pieces at standard price 10 with PO price 11: what happens?',
+        en: 'Goods receipt of 100 units at standard price 10 with PO price 11: what happens?',
       },
       o: {
         it: [
@@ -1021,7 +1021,7 @@ const QUIZ = {
     {
       q: {
         it: 'PR00 100 × 5 pezzi con sconto K007 del 3%: valore netto?',
-        en: 'PR00 100 × 5 pieces with a K007 discount of 3%: net value?',
+        en: 'PR00 100 × 5 units with a K007 discount of 3%: net value?',
       },
       o: {
         it: ['500', '485', '515', '497'],
@@ -1420,7 +1420,7 @@ const EXERCISES = [
         'Registra con MIGO l\'entrata merci 101 e guarda l\'accredito del conto EM/FR 21700000.',
         'Registra con MIRO una fattura più alta del 15%: la fattura resta bloccata al pagamento (R).',
         'Rilascia la fattura con MRBR.',
-        'Esegui F110 con Esegui, poi registra con FF67 l\'uscita con importo negativo.',
+        'Esegui F110 con una prossima data di esecuzione successiva alla scadenza della fattura e con Esegui, poi registra con FF67 l\'uscita con importo negativo.',
       ],
       en: [
         'Create with ME51N a purchase requisition for 200 RM104.',
@@ -1428,7 +1428,7 @@ const EXERCISES = [
         'Post with MIGO the goods receipt 101 and look at the credit on GR/IR account 21700000.',
         'Post with MIRO an invoice 15% higher: the invoice stays blocked for payment (R).',
         'Release the invoice with MRBR.',
-        'Run F110 with Execute, then enter with FF67 the outflow as a negative amount.',
+        'Run F110 with a next run date after the invoice\'s due date and with Execute, then enter with FF67 the outflow as a negative amount.',
       ],
     },
     tx: ['ME51N', 'ME21N', 'MIGO', 'MIRO', 'MRBR', 'F110', 'FF67'],
@@ -1441,14 +1441,14 @@ const EXERCISES = [
         'Controlla l\'esposizione del cliente con UKM_BP.',
         'Rilascia l\'ordine con VKM1.',
         'Crea con VL01N la consegna con uscita merci, poi la fattura con VF01.',
-        'Registra l\'incasso con FF67 indicando come riferimento il documento contabile della fattura.',
+        'Registra con FF67 l\'incasso dell\'importo della fattura, indicando come riferimento il suo documento contabile.',
       ],
       en: [
         'Create with VA01 an order of 60 FG202 for customer 10200005: the order is credit-blocked.',
         'Check the customer\'s exposure with UKM_BP.',
         'Release the order with VKM1.',
         'Create with VL01N the delivery with goods issue, then the billing document with VF01.',
-        'Enter the receipt with FF67, giving the invoice\'s accounting document as reference.',
+        'Enter with FF67 the receipt of the invoice\'s amount, giving its accounting document as reference.',
       ],
     },
     tx: ['VA01', 'VKM1', 'VL01N', 'VF01', 'FF67'],
@@ -1521,7 +1521,7 @@ const EXERCISES = [
       ],
       en: [
         'Compute with CK11N the cost estimate of FG201.',
-        'Create with CO01 an order of 10 pieces, released.',
+        'Create with CO01 an order of 10 units, released.',
         'Confirm with CO11N with backflush and goods receipt.',
         'Settle the variance with KO88.',
         'Analyse with KE30 the margin by material.',
@@ -1593,14 +1593,14 @@ const EXERCISES = [
         'Scarica i modelli e carica partner, materiali, stock e saldi.',
         'Controlla con FBL3N che il conto transitorio 19900000 sia a zero.',
         'Controlla con MMBE lo stock caricato.',
-        'Carica a mano con MIGO, movimento 561, lo stock iniziale di un altro materiale, come fa l\'importazione per ogni riga di stock.',
+        'Carica a mano con MIGO, movimento 561, lo stock iniziale di un altro materiale, come fa l\'importazione per ogni riga di stock: la contropartita va su 19900000, che ora mostra il valore finché un saldo di apertura non lo pareggia.',
       ],
       en: [
         'Create a new instance with the wizard in import mode.',
         'Download the templates and upload partners, materials, stock and balances.',
         'Check with FBL3N that clearing account 19900000 is zero.',
         'Check with MMBE the stock loaded.',
-        'Enter by hand with MIGO, movement 561, the initial stock of one more material, as the import does for each stock row.',
+        'Enter by hand with MIGO, movement 561, the initial stock of one more material, as the import does for each stock row: the offset goes to 19900000, which now shows the value until an opening balance clears it.',
       ],
     },
     tx: ['MIGO'],

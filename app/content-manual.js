@@ -280,7 +280,7 @@ const MANUAL = [
 <tr><td>210 / 200</td><td>Retirement with or without revenue</td><td>ABAON (sale), ABAVN (scrapping)</td></tr>
 <tr><td>300</td><td>Transfer</td><td>ABUMN</td></tr></table>
 <h3>Depreciation</h3>
-<p>AFAB computes for each asset the planned cumulative depreciation up to the period and posts the difference to what was already posted: a second run of the same period duplicates nothing, and skipped periods are caught up. In Zelbo the monthly rate is the acquisition value divided by the useful life in months, from the capitalization month; the posting (type AF) is debit 64000000 Depreciation on the asset's cost center / credit the class's accumulated depreciation account. A test run shows the calculation without posting.</p>
+<p>AFAB computes for each asset the planned cumulative depreciation up to the period and posts the difference to what was already posted: a second run of the same period posts nothing twice, and skipped periods are caught up. In Zelbo the monthly rate is the acquisition value divided by the useful life in months, from the capitalization month; the posting (type AF) is debit 64000000 Depreciation on the asset's cost center / credit the class's accumulated depreciation account. A test run shows the calculation without posting.</p>
 <h3>Retirement</h3>
 <p>On a sale the net book value is NBV = acquisition value − accumulated depreciation; gain or loss = revenue − NBV. In Zelbo ABAON charges the customer (revenue plus tax), removes value and accumulated depreciation and posts the difference to 72000000 Gain on asset sale or 73000000 Loss on asset retirement; ABAVN scraps without revenue, the whole NBV being a loss. Example: acquisition 10,000, accumulated 7,000, revenue 2,000: NBV 3,000, loss 1,000.</p>
 <h3>Closing</h3>
@@ -474,7 +474,7 @@ const MANUAL = [
 <h3>Procure-to-pay</h3>
 <p>The purchase requisition (ME51N) posts nothing to accounting. The purchase order (ME21N, also with reference to the requisition) fixes supplier, quantity and price. The goods receipt (MIGO 101) adds stock and opens GR/IR; the invoice (MIRO) clears it and creates the payable; the payment (F110) and the bank statement (FF67) close the cycle.</p>
 <h3>Valuation</h3>
-<p>With a <b>standard price (S)</b> stock is valued at a fixed price: differences between order price and standard go to 52100000 Price differences. With a <b>moving average price (V)</b> every receipt recomputes the price: (stock value + receipt value) / total quantity; for instance 100 pieces at 5 plus 100 at 7 give 6. In Zelbo raw materials and trading goods use V, finished goods S.</p>
+<p>With a <b>standard price (S)</b> stock is valued at a fixed price: differences between order price and standard go to 52100000 Price differences. With a <b>moving average price (V)</b> every receipt recomputes the price: (stock value + receipt value) / total quantity; for instance 100 units at 5 plus 100 at 7 give 6. In Zelbo raw materials and trading goods use V, finished goods S.</p>
 <h3>Account determination (OBYC)</h3>
 <table><tr><th>Key</th><th>Meaning</th><th>Account in Zelbo</th></tr>
 <tr><td>BSX</td><td>Inventory, by valuation class</td><td>13100000 raw materials (3000), 13200000 finished goods (7920), 13300000 trading goods (3100)</td></tr>
@@ -523,7 +523,7 @@ const MANUAL = [
 <h3>Order-to-cash</h3>
 <p>Sales order (VA01) → credit release if needed (VKM1) → delivery (VL01N) → goods issue (VL02N, or directly in VL01N) → billing (VF01) → payment (FF67 or F-28) → dunning (F150). VA05 lists the orders with their status; VF11 cancels a billing document.</p>
 <h3>Pricing</h3>
-<p>The condition technique computes the price from condition types in a pricing procedure: PR00 price, K007 customer discount, MWST tax. In Zelbo net = quantity × PR00 × (1 − K007%) and tax = net × rate, the rate being 0 for foreign customers. Example: PR00 100 × 5 pieces with K007 3% = 500 − 15 = 485.</p>
+<p>The condition technique computes the price from condition types in a pricing procedure: PR00 price, K007 customer discount, MWST tax. In Zelbo net = quantity × PR00 × (1 − K007%) and tax = net × rate, the rate being 0 for foreign customers. Example: PR00 100 × 5 units with K007 3% = 500 − 15 = 485.</p>
 <h3>Order checks</h3>
 <p>The availability check (ATP) compares the quantity requested with the stock less what other orders have already been promised; in Zelbo the result only informs and the order is saved all the same. The credit check adds open items, open orders and the new order: above the credit limit the order is blocked until VKM1 releases it.</p>
 <h3>Accounting integration</h3>
