@@ -329,7 +329,7 @@ async function send(method, url, body, extra = {}) {
       <b id="api-status" style="color:var(${ok ? '--ok' : '--err'})">${r.status}</b> · ${ms} ms</p>
       ${log ? `<p class="mono" id="api-csrf-log">${esc(log)}</p>` : ''}
       ${shown.length ? `<pre class="code" id="api-headers">${esc(shown.join('\n'))}</pre>` : ''}
-      <pre class="code" id="api-resp">${esc(readable(text).slice(0, BODY_SHOWN_MAX))}</pre>`;
+      <pre class="code" id="api-resp">${text ? esc(readable(text).slice(0, BODY_SHOWN_MAX)) : `<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
   } catch (e) {
     // The program is unreachable: say so where the reply would be, the page stays usable.
     out.innerHTML = `<div class="msg E">⛔ ${L('Errore di rete', 'Network error')}: ${esc(e && e.message ? e.message : e)}</div>
@@ -396,7 +396,7 @@ const r = await fetch(${JSON.stringify(target)}, {
   headers: { ...auth, 'x-csrf-token': t.headers.get('x-csrf-token'), 'Content-Type': 'application/json' },
   body: JSON.stringify(payload),
 });
-console.log(r.status, await r.json());`;
+console.log(r.status, await r.text());`;
     py = `# Python (requests)
 import json
 import requests
@@ -405,7 +405,7 @@ s.auth = (${JSON.stringify(API_CRED.user)}, ${JSON.stringify(API_CRED.pwd)})
 token = s.get(${JSON.stringify(tokenUrl)}, headers={'x-csrf-token': 'Fetch'}).headers.get('x-csrf-token', '')
 payload = json.loads(r"""${payload}""")
 r = s.request(${JSON.stringify(method)}, ${JSON.stringify(target)}, json=payload, headers={'x-csrf-token': token})
-print(r.status_code, r.json())`;
+print(r.status_code, r.text)`;
   }
   for (const [kind, text] of [['curl', curl], ['fetch', js], ['python', py]]) {
     const pre = $(`pre[data-snip="${kind}"]`);

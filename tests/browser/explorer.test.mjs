@@ -28,15 +28,16 @@ after(async () => {
   await server?.stop();
 });
 
-// Runs `fn` with a page logged on as STUDENT at the explorer's route `selection`. `refused` is the
-// status of an error reply that the test provokes on purpose, which Chromium reports in its console.
+// Runs `fn` with a page logged on as STUDENT at the explorer's route `selection`. `refused` matches
+// the statuses of the error replies that the test provokes on purpose, which Chromium reports in
+// its console.
 async function withExplorer({ selection = '', refused } = {}, fn) {
   const context = await browser.newContext({ locale: 'it-IT', acceptDownloads: true });
   const errors = [];
   context.on('page', (page) => {
     page.on('console', (m) => {
       if (m.type() !== 'error') return;
-      if (refused && m.text().includes(`status of ${refused}`)) return;
+      if (refused && new RegExp(`status of ${refused}`).test(m.text())) return;
       // The shell's icons and manifest are the web client test's concern.
       const where = new URL(m.location().url || 'about:blank');
       if (m.text().startsWith('Failed to load resource') && !/^\/(sap|api)\//.test(where.pathname)) return;
@@ -52,7 +53,8 @@ async function withExplorer({ selection = '', refused } = {}, fn) {
     }, DEMO_PWD);
     const page = await context.newPage();
     await page.goto(server.base + '/app/#/api/' + selection);
-    await page.waitForSelector('#api-panel .card, #api-panel:empty');
+    // The page fills the panel of its selection as it draws the catalog.
+    await page.waitForSelector('#api-panel', { state: 'attached' });
     await fn(page);
     assert.deepEqual(errors, [], 'the browser console reported errors');
   } finally {
@@ -92,7 +94,7 @@ async function runSnippet(page) {
 
 describe('API explorer', { concurrency: true }, () => {
   it('reads in V2 and V4, creates with the token it fetched, and shows the refusal without it', async () => {
-    await withExplorer({ selection: 'o:API_BUSINESS_PARTNER:A_BusinessPartner', refused: 403 }, async (page) => {
+    await withExplorer({ selection: 'o:API_BUSINESS_PARTNER:A_BusinessPartner', refused: '40[13]' }, async (page) => {
       assert.equal(await page.getAttribute('.catalog a.on', 'data-sel'), 'o:API_BUSINESS_PARTNER:A_BusinessPartner');
       const v2 = server.base + '/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner';
       assert.equal(await page.inputValue('#api-url'), v2 + '?$top=5&$inlinecount=allpages&$format=json');
@@ -108,6 +110,12 @@ describe('API explorer', { concurrency: true }, () => {
       assert.ok(Number(d.__count) > 2, read.body);
       assert.match(await page.innerText('#api-headers'), /dataserviceversion: 2\.0/);
       assert.equal(await runSnippet(page), 200);
+      await page.click('#api-count');
+      await page.waitForSelector('#api-status');
+      assert.equal(await page.innerText('#api-resp'), d.__count);
+      await page.click('#api-meta');
+      await page.waitForSelector('#api-status');
+      assert.match(await page.innerText('#api-resp'), /<EntityType Name="A_BusinessPartnerType"/);
 
       await page.selectOption('#api-ver', 'v4');
       const v4 = server.base +
@@ -141,6 +149,12 @@ describe('API explorer', { concurrency: true }, () => {
       assert.equal(refused.status, 403);
       assert.equal(JSON.parse(refused.body).error.message.value, 'CSRF token validation failed');
       assert.match(await page.innerText('#api-headers'), /x-csrf-token: Required/);
+
+      await page.selectOption('#api-method', 'GET');
+      await page.fill('#api-pwd', 'wrong');
+      const unknown = await sendAndRead(page);
+      assert.equal(unknown.status, 401);
+      assert.equal(JSON.parse(unknown.body).error, 'Autenticazione richiesta (utente/password)');
     });
   });
 
@@ -153,6 +167,48 @@ describe('API explorer', { concurrency: true }, () => {
       assert.equal(reply.status, 200, reply.body);
       assert.match(reply.body, /<AccountingDocument>\d+<\/AccountingDocument>/);
       assert.match(await page.innerText('#api-headers'), /content-type: text\/xml/);
+    });
+  });
+
+  it('reaches every entity set in V2 and V4 and every SOAP service of the catalog', async () => {
+    await withExplorer({}, async (page) => {
+      // Each panel of the catalog in turn, its default request sent from the page itself.
+      const replies = await page.evaluate(async () => {
+        const sendNow = async () => {
+          $('#api-out').innerHTML = '';
+          $('#api-send').click();
+          while (!$('#api-status') && !$('#api-out .msg')) await new Promise((r) => setTimeout(r, 20));
+          const status = $('#api-status');
+          return status ? Number(status.textContent) : $('#api-out').innerText;
+        };
+        const seen = [];
+        for (const link of $$('.catalog [data-sel]')) {
+          link.click();
+          const versions = link.dataset.sel.startsWith('o:') ? ['v2', 'v4'] : ['soap'];
+          for (const v of versions) {
+            const select = $('#api-ver');
+            if (select) {
+              select.value = v;
+              select.dispatchEvent(new Event('change'));
+            }
+            seen.push([link.dataset.sel, v, await sendNow()]);
+          }
+        }
+        return seen;
+      });
+      const catalog = await (
+        await fetch(server.base + '/api/services', {
+          headers: { authorization: 'Basic ' + Buffer.from('API_USER:' + DEMO_PWD).toString('base64') },
+        })
+      ).json();
+      const expected = [];
+      for (const svc of catalog.odata) {
+        for (const set of svc.sets) {
+          for (const v of ['v2', 'v4']) expected.push([`o:${svc.service}:${set.name}`, v, 200]);
+        }
+      }
+      for (const row of catalog.soap) expected.push([`s:${row.name}`, 'soap', 200]);
+      assert.deepEqual(replies, expected);
     });
   });
 
