@@ -17,13 +17,16 @@ ZELBO_FUZZ_TARGET(read_request) {
   budget.limit = 64;
   Incoming in = read_request_from(
       [&](char* buf, size_t len) -> long {
+        if (budget.held > budget.limit) __builtin_trap();
         size_t n = std::min({len, chunk, bytes.size() - pos});
         for (size_t i = 0; i < n; ++i) buf[i] = bytes[pos + i];
         pos += n;
         return static_cast<long>(n);
       },
       budget);
-  if (in.refusal != Refusal::none && (!in.request || !in.request->body.empty())) __builtin_trap();
+  if (in.refusal != Refusal::none &&
+      (!in.request || !in.request->body.empty() || in.unread > kMaxDiscard))
+    __builtin_trap();
   const std::optional<Request>& req = in.request;
   if (req) {
     // What a route does with a request must hold for whatever the reader let through.
