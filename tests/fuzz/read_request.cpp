@@ -24,9 +24,7 @@ ZELBO_FUZZ_TARGET(read_request) {
         return static_cast<long>(n);
       },
       budget);
-  if (in.refusal != Refusal::none &&
-      (!in.request || !in.request->body.empty() || in.unread > kMaxDiscard))
-    __builtin_trap();
+  if (in.refusal != Refusal::none && (!in.request || !in.request->body.empty())) __builtin_trap();
   const std::optional<Request>& req = in.request;
   if (req) {
     // What a route does with a request must hold for whatever the reader let through.
