@@ -42,12 +42,12 @@ async function pageApi(main, selection) {
     .map(
       (svc) => `<div class="svc">${esc(svc.service)}</div>` +
         listOr(svc.sets, [])
-          .map((set) => `<a data-sel="${esc('o:' + svc.service + ':' + set.name)}">${esc(set.name)}</a>`)
+          .map((set) => apiLink('o:' + svc.service + ':' + set.name, set.name))
           .join(''),
     )
     .join('');
   const soap = CAT.soap
-    .map((s) => `<a data-sel="${esc('s:' + s.name)}">${esc(s.name)}</a>`)
+    .map((s) => apiLink('s:' + s.name, s.name))
     .join('');
   main.innerHTML = `<div class="page" data-help="api_title"><h1>🔌 ${U('api_explorer')}</h1>
   <p class="muted">${U('api_intro')}</p></div>
@@ -56,7 +56,7 @@ async function pageApi(main, selection) {
     <h3>OData V2 / V4 (REST)</h3>${odata}
     <h3>SOAP</h3>${soap}
     <h3>${U('tools')}</h3>
-    <a id="api-postman">⬇ Postman collection</a>
+    <a id="api-postman" href="#/api">⬇ Postman collection</a>
     <a href="#/learn/integration">📖 ${U('integration_guide')}</a>
   </nav>
   <section id="api-panel"></section>
@@ -68,12 +68,25 @@ async function pageApi(main, selection) {
     for (const a of links) a.classList.toggle('on', a === link);
     showApi(link.dataset.sel, base);
   };
-  for (const a of links) a.addEventListener('click', () => pick(a));
-  $('#api-postman', main).addEventListener('click', () =>
-    download('Zelbo.postman_collection.json', postmanText(base), 'application/json'),
-  );
+  // A click shows the panel at once; the address follows without a new visit of the route, so
+  // that a reload or a bookmark comes back to the same panel.
+  for (const a of links) {
+    a.addEventListener('click', (e) => {
+      e.preventDefault();
+      history.replaceState(null, '', a.getAttribute('href'));
+      pick(a);
+    });
+  }
+  $('#api-postman', main).addEventListener('click', (e) => {
+    e.preventDefault();
+    download('Zelbo.postman_collection.json', postmanText(base), 'application/json');
+  });
   const wanted = selection ? links.find((a) => a.dataset.sel === selection) : links[0];
   if (wanted) pick(wanted);
+}
+
+function apiLink(selection, label) {
+  return `<a data-sel="${esc(selection)}" href="#/api/${esc(encodeURI(selection))}">${esc(label)}</a>`;
 }
 
 // The entity set or SOAP service that a selection names, or null.

@@ -173,7 +173,7 @@ describe('API explorer', { concurrency: true }, () => {
   it('reaches every entity set in V2 and V4 and every SOAP service of the catalog', async () => {
     await withExplorer({}, async (page) => {
       // Each panel of the catalog in turn, its default request sent from the page itself.
-      const replies = await page.evaluate(async () => {
+      const { seen: replies, hash } = await page.evaluate(async () => {
         const sendNow = async () => {
           $('#api-out').innerHTML = '';
           $('#api-send').click();
@@ -194,7 +194,7 @@ describe('API explorer', { concurrency: true }, () => {
             seen.push([link.dataset.sel, v, await sendNow()]);
           }
         }
-        return seen;
+        return { seen, hash: location.hash };
       });
       const catalog = await (
         await fetch(server.base + '/api/services', {
@@ -209,6 +209,8 @@ describe('API explorer', { concurrency: true }, () => {
       }
       for (const row of catalog.soap) expected.push([`s:${row.name}`, 'soap', 200]);
       assert.deepEqual(replies, expected);
+      // The address names the panel last shown, for a reload to come back to.
+      assert.equal(hash, '#/api/' + expected.at(-1)[0]);
     });
   });
 
