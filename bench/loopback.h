@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "server/connection.h"
 #include "server/context.h"
+#include "server/routes.h"
 
 namespace loopback {
 

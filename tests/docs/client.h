@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/dispatch.h"
+#include "registry/dispatch.h"
 #include "seed/client.h"
 #include "util/lang.h"
 

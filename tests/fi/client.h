@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatch.h"
 #include "model/state.h"
+#include "registry/dispatch.h"
 #include "seed/client.h"
-#include "tx/result.h"
+#include "tx/tx_result.h"
 #include "util/lang.h"
 
 namespace fi_client {

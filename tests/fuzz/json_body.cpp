@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "api/api.h"
-#include "app/run.h"
 #include "fuzz_client.h"
 #include "model/check.h"
 #include "model/reader.h"
 #include "model/writer.h"
+#include "registry/run.h"
 #include "target.h"
 #include "util/json_parse.h"
 #include "util/params.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "tx/fixture.h"
 #include "util/lang_scope.h"
 
