@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "server/connection_thread.h"
 #include "server/context.h"
 #include "server/routes.h"
 

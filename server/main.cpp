@@ -10,6 +10,7 @@
 
 #include "http/request.h"
 #include "platform/platform.h"
+#include "server/connection_thread.h"
 #include "server/context.h"
 #include "server/options.h"
 #include "server/routes.h"

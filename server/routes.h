@@ -1,7 +1,7 @@
-// One connection: read one request, answer it, close. The routes that need no client (the update
-// status and start, the client list, the client wizard) are answered here; every other path under
-// "/api/" and "/sap/" gets its client from the store and goes to the JSON API dispatcher; the rest
-// is an embedded file.
+// The routes of one read request. Those that need no client (the update status and start, the
+// client list, the client wizard) are answered here; every other path under "/api/" and "/sap/"
+// gets its client from the store and goes to the JSON API dispatcher; the rest is an embedded
+// file.
 //
 // Only requests whose Host names the loopback are answered, so a page reached through another
 // name cannot talk to the server. A request that may change data (any method but GET, HEAD and
@@ -22,11 +22,6 @@
 #include "platform/platform.h"
 #include "server/context.h"
 #include "util/result.h"
-
-// Never throws; returns when the connection is closed. The connection first takes its place in
-// the table of open connections (which may end the oldest one still waiting for its request) and
-// must then deliver its request within the context's request time.
-void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
 
 struct Routed {
   Response response;

@@ -26,7 +26,7 @@ namespace {
 const std::vector<std::string_view>& changing_codes() {
   static const std::vector<std::string_view> codes = [] {
     std::vector<std::string_view> out;
-    for (const DispatchRow& row : dispatch_table())
+    for (const TxDef& row : transaction_table())
       if (row.change != nullptr) out.push_back(row.code);
     return out;
   }();

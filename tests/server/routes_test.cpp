@@ -13,6 +13,7 @@
 #include "model/writer.h"
 #include "platform/faults.h"
 #include "server/assets.h"
+#include "server/connection_thread.h"
 #include "server/store.h"
 #include "server/temp_dir.h"
 #include "util/lang.h"

@@ -1,5 +1,5 @@
-// State: all data of one client. There is one per client; every request and every transaction
-// works on a deep copy (`clone_state`) and a successful change replaces the whole value.
+// State: all data of one client. Readers share one immutable snapshot of it without a copy; a
+// change works on one deep copy (`clone_state`), and a successful change replaces the whole value.
 //
 // The member order is the key order of the client file; `fields` lists it once for the writer
 // and the reader, so members and `fields` change together.

@@ -1,4 +1,3 @@
-// The table is short (one row per catalog code), so a code is found by a scan.
 #include "tx/dispatch.h"
 
 #include "util/lang.h"
@@ -17,29 +16,24 @@ Result<TxResult> not_available(std::string_view code) {
 
 }  // namespace
 
-const DispatchRow* find_dispatch_row(DispatchTable table, std::string_view code) {
-  for (const DispatchRow& row : table) {
-    if (row.code == code) return &row;
-  }
-  return nullptr;
-}
-
-Result<TxResult> dispatch_transaction(DispatchTable table, TxCtx& ctx, std::string_view code,
+Result<TxResult> dispatch_transaction(TxTable table, TxCtx& ctx, std::string_view code,
                                       const nlohmann::json& params) {
-  const DispatchRow* row = find_dispatch_row(table, code);
+  const TxDef* row = find_tx_def(table, code);
   if (row == nullptr) return not_implemented();
   if (row->change != nullptr) return row->change(ctx, params, row->variant);
   if (row->report != nullptr) {
-    const ReportCtx view{ctx.user, ctx.today, ctx.state};
+    const ReportCtx view{ctx.user, ctx.today, ctx.state, table};
     return row->report(view, params, row->variant);
   }
   return not_available(row->code);
 }
 
-Result<TxResult> dispatch_report(DispatchTable table, const ReportCtx& ctx, std::string_view code,
+Result<TxResult> dispatch_report(TxTable table, const ReportCtx& ctx, std::string_view code,
                                  const nlohmann::json& params) {
-  const DispatchRow* row = find_dispatch_row(table, code);
+  const TxDef* row = find_tx_def(table, code);
   if (row == nullptr) return not_implemented();
   if (row->report == nullptr) return not_available(row->code);
-  return row->report(ctx, params, row->variant);
+  ReportCtx view = ctx;
+  view.catalog = table;
+  return row->report(view, params, row->variant);
 }

@@ -67,16 +67,14 @@ bool roles_contain_sap_all(const std::vector<std::string>& roles) {
   return false;
 }
 
-bool tx_allowed(const std::vector<std::string>& roles, std::string_view code) {
-  const TxDef* def = find_tx_def(code);
-  if (def == nullptr) return false;
+bool tx_allowed(const std::vector<std::string>& roles, const TxDef& def) {
   for (const std::string& id : roles) {
     const RoleDef* role = find_role_def(id);
     if (role == nullptr) continue;
     if (role->extra == "@all") return true;
-    if (role->extra == "@reports" && def->kind == "report") return true;
-    if (def->module != "ADMIN" && list_has(role->modules, def->module)) return true;
-    if (list_has(role->extra, def->code)) return true;
+    if (role->extra == "@reports" && def.kind == "report") return true;
+    if (def.module != "ADMIN" && list_has(role->modules, def.module)) return true;
+    if (list_has(role->extra, def.code)) return true;
   }
   return false;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tx/catalog.h"
+
 struct RoleDef {
   std::string_view id;
   std::string_view title_it;
@@ -24,8 +26,9 @@ std::span<const RoleDef> role_table();
 // The role whose id equals `id` byte for byte, or nullptr.
 const RoleDef* find_role_def(std::string_view id);
 
-// Whether one of `roles` grants `code`. A code outside the catalog is never allowed.
-bool tx_allowed(const std::vector<std::string>& roles, std::string_view code);
+// Whether one of `roles` grants the catalog row `def`. Above the catalog, registry/run.h asks it
+// by code, and a code outside the catalog is never allowed.
+bool tx_allowed(const std::vector<std::string>& roles, const TxDef& def);
 
 // Whether one of `roles` is exactly "SAP_ALL": the administrator, who alone may export or delete
 // a client.

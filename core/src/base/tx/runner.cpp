@@ -11,15 +11,15 @@
 #include "tx/roles.h"
 #include "util/lang.h"
 
-Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const User& user,
+Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
                               std::string_view code, const nlohmann::json& params,
                               const std::string& today, const std::string& now) {
-  const TxDef* def = find_tx_def(code);
+  const TxDef* def = find_tx_def(table, code);
   if (def == nullptr) {
     return Err(
         fill(lang_text("La transazione {} non esiste", "Transaction {} does not exist"), code));
   }
-  if (!tx_allowed(user.roles, code)) {
+  if (!tx_allowed(user.roles, *def)) {
     std::string roles;
     for (const std::string& r : user.roles) {
       if (!roles.empty()) roles += ", ";
@@ -31,7 +31,7 @@ Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const 
   }
 
   if (def->kind == "report") {
-    const ReportCtx ctx{user.id, today, client.current()};
+    const ReportCtx ctx{user.id, today, client.current(), table};
     Result<TxResult> res = dispatch_report(table, ctx, code, params);
     if (!res) return Err(res.error());
     return TxRun{std::move(*res), false};
@@ -48,16 +48,16 @@ Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const 
   return TxRun{std::move(*res), true};
 }
 
-Result<TxRun> run_transaction(DispatchTable table, State& state, const User& user,
-                              std::string_view code, const nlohmann::json& params,
-                              const std::string& today, const std::string& now) {
+Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,
+                              const nlohmann::json& params, const std::string& today,
+                              const std::string& now) {
   ClientSession client{state, std::nullopt};
   Result<TxRun> run = run_transaction(table, client, user, code, params, today, now);
   if (client.next) state = std::move(*client.next);
   return run;
 }
 
-Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std::string& user,
+Result<TxResult> run_transaction_as(TxTable table, State& state, const std::string& user,
                                     const std::string& date, std::string_view code,
                                     const nlohmann::json& params) {
   TxCtx ctx{user, date, state};

@@ -9,7 +9,7 @@
 // `run_transaction_as` is the system's own road (simulator, CSV import): no catalog, no roles,
 // no copy and no log, on the State it is given, so a failing handler's changes stay.
 //
-// Both take the dispatch table as an argument, so the kernel knows no module; callers above the
+// Both take the catalog as an argument, so the kernel knows no module; callers above the
 // table use registry/run.h, which passes it for them.
 //
 // With ZELBO_CHECK_STATE defined (the sanitizer build), every committed change is checked
@@ -43,17 +43,17 @@ struct TxRun {
   bool committed = false;  // the session holds a next client: the caller must save it
 };
 
-Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const User& user,
+Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
                               std::string_view code, const nlohmann::json& params,
                               const std::string& today, const std::string& now);
 // The same on a State the caller owns, which a committed change replaces.
-Result<TxRun> run_transaction(DispatchTable table, State& state, const User& user,
-                              std::string_view code, const nlohmann::json& params,
-                              const std::string& today, const std::string& now);
+Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,
+                              const nlohmann::json& params, const std::string& today,
+                              const std::string& now);
 
 // With the environment variable ZB_DEBUG set, a failure is also written to standard error as
 // "SIM <code> <date>: <message>".
-Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std::string& user,
+Result<TxResult> run_transaction_as(TxTable table, State& state, const std::string& user,
                                     const std::string& date, std::string_view code,
                                     const nlohmann::json& params);
 

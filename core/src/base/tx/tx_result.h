@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tx/catalog.h"
 #include "util/result.h"
 
 struct State;
@@ -31,7 +32,8 @@ struct TxCtx {
 struct ReportCtx {
   std::string user;
   std::string today;
-  const State& state;  // the client itself
+  const State& state;    // the client itself
+  TxTable catalog = {};  // the table the report was dispatched from
 };
 
 struct DocLink {

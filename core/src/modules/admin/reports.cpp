@@ -21,8 +21,8 @@ Result<TxResult> tx_pfcg(const ReportCtx& ctx, const nlohmann::json&, std::strin
       codes = same_text("OData / SOAP");
     } else {
       const std::vector<std::string> one{std::string(role.id)};
-      for (const TxDef& d : tx_catalog()) {
-        if (!tx_allowed(one, d.code)) continue;
+      for (const TxDef& d : ctx.catalog) {
+        if (!tx_allowed(one, d)) continue;
         if (!codes.empty()) codes += ' ';
         codes += d.code;
       }

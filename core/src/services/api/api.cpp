@@ -26,37 +26,6 @@ namespace {
 
 constexpr uint64_t kDefaultRowLimit = 200;
 
-struct TableTitle {
-  std::string_view name, it, en;
-};
-
-constexpr TableTitle kTableCatalog[] = {
-    {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items"},
-    {"BKPF", "Testate documenti contabili", "Accounting document headers"},
-    {"BUT000", "Business Partner", "Business partners"},
-    {"SKA1", "Piano dei conti", "G/L accounts (chart of accounts)"},
-    {"MARA", "Anagrafica materiali", "Material master"},
-    {"MARD", "Stock per magazzino", "Storage location stock"},
-    {"EKKO", "Testate ordini d'acquisto", "Purchasing document headers"},
-    {"EKPO", "Posizioni ordini d'acquisto", "Purchasing document items"},
-    {"MATDOC", "Documenti materiale", "Material documents"},
-    {"VBAK", "Testate ordini cliente", "Sales document headers"},
-    {"VBAP", "Posizioni ordini cliente", "Sales document items"},
-    {"LIKP", "Consegne", "Deliveries"},
-    {"VBRK", "Fatture", "Billing documents"},
-    {"CSKS", "Centri di costo", "Cost centers"},
-    {"CEPC", "Profit center", "Profit centers"},
-    {"AUFK", "Ordini (interni e produzione)", "Orders (internal and production)"},
-    {"ANLA", "Cespiti", "Assets"},
-    {"STKO", "Distinte base", "BOMs"},
-    {"FMBDT", "Budget FM", "FM budget"},
-    {"KBLP", "Prenotazioni e impegni FM", "FM earmarks and commitments"},
-    {"PA0001", "Dipendenti (assegnazione organizzativa)", "Employees (org. assignment)"},
-    {"TCURR", "Tassi di cambio", "Exchange rates"},
-    {"T001B", "Periodi contabili", "Posting periods"},
-    {"USR02", "Utenti", "Users"},
-};
-
 nlohmann::json bilingual(std::string_view it, std::string_view en) {
   return {{"en", en}, {"it", it}};
 }
@@ -285,13 +254,6 @@ std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_v
                         {"navs", std::move(navs)},
                         {"props", std::move(props)},
                         {"write", row.create_tx}};
-}
-
-nlohmann::json tables_catalog_json() {
-  nlohmann::json out = nlohmann::json::array();
-  for (const TableTitle& t : kTableCatalog)
-    out.push_back({{"en", t.en}, {"it", t.it}, {"name", t.name}});
-  return out;
 }
 
 nlohmann::json companies_json(const std::vector<Company>& companies) {

@@ -49,9 +49,6 @@ std::optional<nlohmann::json> next_entity_set_json(
     size_t& cursor, std::string_view service,
     std::span<const EntitySetDef> table = entity_set_table());
 
-// The 24 tables of the table browser as {"en", "it", "name"}, in catalog order.
-nlohmann::json tables_catalog_json();
-
 // One {"city", "code", "country", "curr", "fm_active", "name", "plant", "porg", "sorg",
 // "vat_rate"} per company, in stored order.
 nlohmann::json companies_json(const std::vector<Company>& companies);

@@ -47,35 +47,54 @@ void items(Rows& rows, const State& state, uint64_t limit) {
 
 struct TableDef {
   std::string_view name;
+  std::string_view title_it;
+  std::string_view title_en;
   void (*fill)(Rows&, const State&, uint64_t);
 };
 
-// The order of the catalog of the JSON API, which lists the first sixteen.
+// In the order of the catalog of the JSON API.
 constexpr TableDef kTables[] = {
-    {"ACDOCA", items<&State::journal, &JDoc::lines, acdoca_rows>},
-    {"BKPF", records<&State::journal, bkpf_row, kNewestFirst>},
-    {"BUT000", records<&State::bps, bp_to_json, kListOrder>},
-    {"SKA1", records<&State::gl, gl_account_to_json, kListOrder>},
-    {"MARA", records<&State::materials, material_to_json, kListOrder>},
-    {"MARD", records<&State::stock, stock_to_json, kListOrder>},
-    {"EKKO", records<&State::pos, po_to_json, kNewestFirst>},
-    {"EKPO", items<&State::pos, &Po::items, ekpo_row>},
-    {"MATDOC", items<&State::matdocs, &MatDoc::items, matdoc_rows>},
-    {"VBAK", records<&State::sos, so_to_json, kNewestFirst>},
-    {"VBAP", items<&State::sos, &So::items, vbap_row>},
-    {"LIKP", records<&State::dlvs, dlv_to_json, kNewestFirst>},
-    {"VBRK", records<&State::bills, bill_to_json, kNewestFirst>},
-    {"CSKS", records<&State::ccs, cost_center_to_json, kListOrder>},
-    {"CEPC", records<&State::pcs, profit_center_to_json, kListOrder>},
-    {"AUFK", records<&State::orders, order_to_json, kNewestFirst>},
-    {"ANLA", records<&State::assets, asset_to_json, kListOrder>},
-    {"STKO", records<&State::boms, bom_to_json, kListOrder>},
-    {"FMBDT", records<&State::budget, fm_budget_to_json, kListOrder>},
-    {"KBLP", records<&State::commits, fm_commit_to_json, kListOrder>},
-    {"PA0001", records<&State::employees, employee_to_json, kListOrder>},
-    {"TCURR", records<&State::fx, fx_to_json, kListOrder>},
-    {"T001B", records<&State::periods, period_ctl_to_json, kListOrder>},
-    {"USR02", records<&State::users, user_to_json, kListOrder>},
+    {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items",
+     items<&State::journal, &JDoc::lines, acdoca_rows>},
+    {"BKPF", "Testate documenti contabili", "Accounting document headers",
+     records<&State::journal, bkpf_row, kNewestFirst>},
+    {"BUT000", "Business Partner", "Business partners",
+     records<&State::bps, bp_to_json, kListOrder>},
+    {"SKA1", "Piano dei conti", "G/L accounts (chart of accounts)",
+     records<&State::gl, gl_account_to_json, kListOrder>},
+    {"MARA", "Anagrafica materiali", "Material master",
+     records<&State::materials, material_to_json, kListOrder>},
+    {"MARD", "Stock per magazzino", "Storage location stock",
+     records<&State::stock, stock_to_json, kListOrder>},
+    {"EKKO", "Testate ordini d'acquisto", "Purchasing document headers",
+     records<&State::pos, po_to_json, kNewestFirst>},
+    {"EKPO", "Posizioni ordini d'acquisto", "Purchasing document items",
+     items<&State::pos, &Po::items, ekpo_row>},
+    {"MATDOC", "Documenti materiale", "Material documents",
+     items<&State::matdocs, &MatDoc::items, matdoc_rows>},
+    {"VBAK", "Testate ordini cliente", "Sales document headers",
+     records<&State::sos, so_to_json, kNewestFirst>},
+    {"VBAP", "Posizioni ordini cliente", "Sales document items",
+     items<&State::sos, &So::items, vbap_row>},
+    {"LIKP", "Consegne", "Deliveries", records<&State::dlvs, dlv_to_json, kNewestFirst>},
+    {"VBRK", "Fatture", "Billing documents", records<&State::bills, bill_to_json, kNewestFirst>},
+    {"CSKS", "Centri di costo", "Cost centers",
+     records<&State::ccs, cost_center_to_json, kListOrder>},
+    {"CEPC", "Profit center", "Profit centers",
+     records<&State::pcs, profit_center_to_json, kListOrder>},
+    {"AUFK", "Ordini (interni e produzione)", "Orders (internal and production)",
+     records<&State::orders, order_to_json, kNewestFirst>},
+    {"ANLA", "Cespiti", "Assets", records<&State::assets, asset_to_json, kListOrder>},
+    {"STKO", "Distinte base", "BOMs", records<&State::boms, bom_to_json, kListOrder>},
+    {"FMBDT", "Budget FM", "FM budget", records<&State::budget, fm_budget_to_json, kListOrder>},
+    {"KBLP", "Prenotazioni e impegni FM", "FM earmarks and commitments",
+     records<&State::commits, fm_commit_to_json, kListOrder>},
+    {"PA0001", "Dipendenti (assegnazione organizzativa)", "Employees (org. assignment)",
+     records<&State::employees, employee_to_json, kListOrder>},
+    {"TCURR", "Tassi di cambio", "Exchange rates", records<&State::fx, fx_to_json, kListOrder>},
+    {"T001B", "Periodi contabili", "Posting periods",
+     records<&State::periods, period_ctl_to_json, kListOrder>},
+    {"USR02", "Utenti", "Users", records<&State::users, user_to_json, kListOrder>},
 };
 
 // Every key of the rows that holds a plain value, in the order the rows (and, within a row, the
@@ -105,4 +124,11 @@ Result<nlohmann::json> table_rows(const State& state, std::string_view name, uin
     return json{{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", t.name}};
   }
   return Err(lang_text("Tabella non disponibile", "Table not available"));
+}
+
+nlohmann::json tables_catalog_json() {
+  json out = json::array();
+  for (const TableDef& t : kTables)
+    out.push_back({{"en", t.title_en}, {"it", t.title_it}, {"name", t.name}});
+  return out;
 }
