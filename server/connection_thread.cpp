@@ -26,7 +26,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
       set_lang(lang_of_tag(request_language(*req)));
       Response r = refusal_response(in.refusal);
       write_response(conn, r.status, r.headers, r.body, false);
-      discard_body(conn, in.unread_body);
+      discard_rest(conn, in.unread);
       return slot->close();
     }
     if (req->method == "OPTIONS") {
