@@ -11,6 +11,11 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     TIMEOUT 300
     # The longest test by far: started first, it runs beside all the others instead of after them.
     COST 10000)
+  # The landing page, the manifest and the icons: one program and one browser of their own.
+  add_test(NAME browser.site
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs)
+  set_tests_properties(browser.site PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 120)
   # The OData services as outside clients read and write them: Node's own fetch and a
   # general-purpose XML parser from the same lock file, no browser.
   add_test(NAME browser.odata_clients

@@ -20,7 +20,10 @@ const FLAGS = [
   '--no-first-run',
 ];
 
-export async function startServer(binary = process.env.ZELBO_BINARY) {
+// `updateUrl` lets the program check that address for a newer version at its start; without it
+// the program asks for none.
+export async function startServer({ updateUrl } = {}) {
+  const binary = process.env.ZELBO_BINARY;
   if (!binary) throw new Error('ZELBO_BINARY names the built program');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-browser-'));
   const exe = path.join(dir, 'Zelbo');
@@ -30,7 +33,8 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
     fs.copyFileSync(binary, exe);
     fs.chmodSync(exe, 0o755);
   }
-  const child = spawn(exe, ['--no-browser', '--no-update', '--port', '0'], {
+  const update = updateUrl ? ['--update-url', updateUrl] : ['--no-update'];
+  const child = spawn(exe, ['--no-browser', ...update, '--port', '0'], {
     cwd: dir,
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -54,6 +58,8 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
   process.on('exit', reap);
   return {
     base: `http://127.0.0.1:${port}`,
+    port,
+    dir,
     dataDir: path.join(dir, 'data'),
     async stop() {
       process.off('exit', reap);
@@ -69,4 +75,18 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
 
 export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
+}
+
+// Files the app page links that belong to screens not built yet: while the program does not embed
+// one, the browser's report of its 404 is expected. Each stops being excused once it is there.
+const LINKED_LATER = ['/app/content-manual.js', '/app/content-learn.js'];
+
+// The full URLs of those that the program does not serve yet.
+export async function notEmbedded(base) {
+  const missing = new Set();
+  for (const p of LINKED_LATER) {
+    const r = await fetch(base + p, { method: 'HEAD' });
+    if (r.status === 404) missing.add(base + p);
+  }
+  return missing;
 }

@@ -10,21 +10,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, startServer } from './harness.mjs';
+import { launchBrowser, notEmbedded as linkedLater, startServer } from './harness.mjs';
 
 const DEMO_PWD = 'Quartio6';
 const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-shots');
-
-// Files the page links that belong to screens not built yet: while the program does not embed
-// one, the browser's report of its 404 is expected. Each stops being excused once it is there.
-const LINKED_LATER = [
-  '/app/content-manual.js',
-  '/app/content-learn.js',
-  '/app/manifest.webmanifest',
-  '/favicon.ico',
-  '/icon.svg',
-  '/icon-192.png',
-];
 
 let server;
 let browser;
@@ -32,7 +21,7 @@ let browser;
 // the others' scripts, and with every test's page loading together the slowest ran past their
 // time limits.
 const PAGES_AT_ONCE = 4;
-const notEmbedded = new Set();
+let notEmbedded = new Set();
 // Value help, a route of the JSON API that is not built yet: while the program answers it as an
 // unknown route, the browser's report of each 404 is expected, and the lists stay empty.
 let vhLive = true;
@@ -52,10 +41,7 @@ async function apiCall(pathAndQuery, body) {
 
 before(async () => {
   [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  for (const p of LINKED_LATER) {
-    const r = await fetch(server.base + p, { method: 'HEAD' });
-    if (r.status === 404) notEmbedded.add(server.base + p);
-  }
+  notEmbedded = await linkedLater(server.base);
   const vh = await apiCall('/api/vh/dc');
   vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
   fs.mkdirSync(SHOTS, { recursive: true });
