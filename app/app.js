@@ -207,9 +207,9 @@ function keepLogin(reply) {
   S.serverToday = reply.today;
 }
 
-// The product logo; until the icon is there, an empty space of its size rather than a broken image.
+// The product logo, the icon the landing page and the manifest show too.
 function logo(size) {
-  return `<img src="../icon.svg" width="${size}" height="${size}" alt="" onerror="this.style.visibility='hidden'">`;
+  return `<img src="../icon.svg" width="${size}" height="${size}" alt="">`;
 }
 
 function applyTheme() {
@@ -285,16 +285,6 @@ function openTutor() {
 function searchKB() {
   return [];
 }
-function renderWizard() {
-  applyTheme();
-  document.body.innerHTML = `<div id="login"><div class="loginbox single">
-    <div class="lcol"><div class="row"><h2 class="grow">✨ ${U('new_instance')}</h2>
-    <button class="btn ghost" id="wz-close">✕</button></div>
-    <p class="muted">${L('Non ancora disponibile.', 'Not available yet.')}</p></div></div></div>`;
-  $('#wz-close').addEventListener('click', renderLogin);
-}
-function checkUpdate() {}
-function setupPwa() {}
 
 // ---- transaction screen -----------------------------------------------------------------------
 // One screen serves every transaction of the catalog. The form is generated from the transaction's

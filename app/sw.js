@@ -24,6 +24,8 @@ const SHELL = [
   'content-ui.js',
   'content-manual.js',
   'content-learn.js',
+  'wizard.js',
+  'update.js',
   'manifest.webmanifest',
   'zbcore.wasm',
   '../icon.svg',

@@ -30,6 +30,8 @@ constexpr Entry kTable[] = {
     {"/app/index.html", 0, "index.html"},
     {"/app/manifest.webmanifest", 0, "manifest.webmanifest"},
     {"/app/sw.js", 0, "sw.js"},
+    {"/app/update.js", 0, "update.js"},
+    {"/app/wizard.js", 0, "wizard.js"},
     {"/favicon.ico", 1, "favicon.ico"},
     {"/icon-192.png", 1, "icon-192.png"},
     {"/icon-256.png", 1, "icon-256.png"},

@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const CHROMIUM = '/usr/bin/chromium';
@@ -89,4 +90,22 @@ export async function notEmbedded(base) {
     if (r.status === 404) missing.add(base + p);
   }
   return missing;
+}
+
+// Runs `fn` with a page in a browser context of its own (its own storage), then fails on any error
+// the browser console reported, except the failed loads of the URLs in `excused`.
+export async function withCleanPage(browser, { locale = 'it-IT', excused = new Set() } = {}, fn) {
+  const context = await browser.newContext({ locale, acceptDownloads: true });
+  const errors = [];
+  try {
+    const page = await context.newPage();
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !excused.has(m.location().url)) errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+    await fn(page);
+    assert.deepEqual(errors, [], 'the browser console reported errors');
+  } finally {
+    await context.close();
+  }
 }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, notEmbedded, startServer } from './harness.mjs';
+import { launchBrowser, notEmbedded, startServer, withCleanPage } from './harness.mjs';
 
 let server;
 let browser;
@@ -26,7 +26,7 @@ async function get(path, init) {
 }
 
 describe('files of the web client and the landing page', () => {
-  it('serves the manifest, the worker and every icon with its content type, unchached', async () => {
+  it('serves the manifest, the worker and every icon with its content type, uncached', async () => {
     const cases = [
       ['/app/manifest.webmanifest', 'application/octet-stream'],
       ['/app/sw.js', 'application/javascript; charset=utf-8'],
@@ -87,24 +87,13 @@ describe('files of the web client and the landing page', () => {
 });
 
 describe('landing page', () => {
-  // A page in a context of its own that fails on any console error and on any request beyond
-  // the four the page makes: itself, site.json and the two icons.
-  async function withLanding(locale, fn) {
-    const context = await browser.newContext({ locale });
-    const errors = [];
-    const asked = new Set();
-    try {
-      const page = await context.newPage();
-      page.on('console', (m) => {
-        if (m.type() === 'error' && !later.has(m.location().url)) errors.push(m.text());
-      });
-      page.on('pageerror', (e) => errors.push(String(e)));
+  // A page that fails on any console error; `asked` gathers the paths it requested.
+  function withLanding(locale, fn) {
+    return withCleanPage(browser, { locale, excused: later }, (page) => {
+      const asked = new Set();
       page.on('request', (q) => asked.add(new URL(q.url()).pathname));
-      await fn(page, asked);
-      assert.deepEqual(errors, []);
-    } finally {
-      await context.close();
-    }
+      return fn(page, asked);
+    });
   }
 
   it('shows the version of site.json in both languages and keeps the choice', async () => {
