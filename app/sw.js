@@ -16,6 +16,8 @@
 
 const VERSION = '1.0.0-202612111612';
 const CACHE = 'zelbo-' + VERSION;
+// The application shell: the page, every script index.html loads (a new screen's file joins the
+// list with its line there), the style sheet, the manifest, the engine and the icons.
 const SHELL = [
   './',
   'index.html',
@@ -24,8 +26,14 @@ const SHELL = [
   'content-ui.js',
   'content-manual.js',
   'content-learn.js',
+  'core.js',
+  'tables.js',
+  'tx.js',
+  'login.js',
+  'shell.js',
   'wizard.js',
   'update.js',
+  'pwa.js',
   'manifest.webmanifest',
   'zbcore.wasm',
   '../icon.svg',
@@ -66,7 +74,7 @@ self.addEventListener('fetch', (ev) => {
   if (url.origin !== self.location.origin) return;
   const path = url.pathname;
   if (!path.startsWith('/api/') && !path.startsWith('/sap/')) {
-    if (path.startsWith('/app/')) ev.respondWith(fromShell(ev));
+    if (path.startsWith('/app/') && ev.request.method === 'GET') ev.respondWith(fromShell(ev));
     return;
   }
   if (path === '/api/snapshot' || path === '/api/restore') return;

@@ -1,13 +1,12 @@
 'use strict';
-// The system bar's two slots that follow the server rather than the user: the update notice
-// (checkUpdate), with its explanation in the side panel and the self-update that waits for the
-// new version and reloads; and the network slot of a hosted edition, whose service worker
-// (setupPwa) reports when the page works from the local copy of the client.
+// The update notice in the system bar (checkUpdate, called each time the shell is drawn): when the
+// server has found a newer version, a link that explains it in the side panel and starts the
+// self-update, after which the page waits for the new program's own version and reloads.
 //
-// The program on the student's machine reports mode "local": it checks for updates and never
-// registers the worker. A hosted edition never offers a self-update.
+// Only the program on the student's machine (mode "local") updates itself; a hosted edition
+// never offers it.
 //
-// Uses: S, U, L, esc, tr, $, toast, api, openSide.
+// Uses: S, U, esc, tr, $, toast, api, openSide (core.js, shell.js).
 
 const UPDATE_FIRST_POLL_MS = 2500;
 const UPDATE_POLL_MS = 1500;
@@ -84,23 +83,4 @@ function waitForNewVersion(current) {
     setTimeout(poll, UPDATE_POLL_MS);
   };
   setTimeout(poll, UPDATE_FIRST_POLL_MS);
-}
-
-function setupPwa() {
-  if (S.mode === 'local' || S.pwaDone || !('serviceWorker' in navigator)) return;
-  S.pwaDone = true;
-  navigator.serviceWorker.register('sw.js').catch(() => {});
-  navigator.serviceWorker.addEventListener('message', (e) => {
-    const m = e.data;
-    if (!m || m.type !== 'zb-net') return;
-    S.offline = !!m.offline;
-    const slot = $('#netslot');
-    if (slot) slot.textContent = S.offline ? '📴 ' + U('offline_mode') : '';
-    toast(U(S.offline ? 'went_offline' : 'back_online'));
-  });
-  window.addEventListener('online', () => {
-    navigator.serviceWorker.ready
-      .then((reg) => reg.active && reg.active.postMessage('sync'))
-      .catch(() => {});
-  });
 }
