@@ -78,29 +78,15 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
 }
 
-// Files the app page links that belong to screens not built yet: while the program does not embed
-// one, the browser's report of its 404 is expected. Each stops being excused once it is there.
-const LINKED_LATER = ['/app/content-manual.js', '/app/content-learn.js'];
-
-// The full URLs of those that the program does not serve yet.
-export async function notEmbedded(base) {
-  const missing = new Set();
-  for (const p of LINKED_LATER) {
-    const r = await fetch(base + p, { method: 'HEAD' });
-    if (r.status === 404) missing.add(base + p);
-  }
-  return missing;
-}
-
 // Runs `fn` with a page in a browser context of its own (its own storage), then fails on any error
-// the browser console reported, except the failed loads of the URLs in `excused`.
-export async function withCleanPage(browser, { locale = 'it-IT', excused = new Set() } = {}, fn) {
+// the browser console reported.
+export async function withCleanPage(browser, { locale = 'it-IT' } = {}, fn) {
   const context = await browser.newContext({ locale, acceptDownloads: true });
   const errors = [];
   try {
     const page = await context.newPage();
     page.on('console', (m) => {
-      if (m.type() === 'error' && !excused.has(m.location().url)) errors.push(m.text());
+      if (m.type() === 'error') errors.push(m.text());
     });
     page.on('pageerror', (e) => errors.push(String(e.stack || e)));
     await fn(page);

@@ -4,15 +4,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, notEmbedded, startServer, withCleanPage } from './harness.mjs';
+import { launchBrowser, startServer, withCleanPage } from './harness.mjs';
 
 let server;
 let browser;
-let later;
 
 before(async () => {
   [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  later = await notEmbedded(server.base);
 });
 
 after(async () => {
@@ -89,7 +87,7 @@ describe('files of the web client and the landing page', () => {
 describe('landing page', () => {
   // A page that fails on any console error; `asked` gathers the paths it requested.
   function withLanding(locale, fn) {
-    return withCleanPage(browser, { locale, excused: later }, (page) => {
+    return withCleanPage(browser, { locale }, (page) => {
       const asked = new Set();
       page.on('request', (q) => asked.add(new URL(q.url()).pathname));
       return fn(page, asked);

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, notEmbedded as linkedLater, startServer } from './harness.mjs';
+import { launchBrowser, startServer } from './harness.mjs';
 
 const DEMO_PWD = 'Quartio6';
 const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-shots');
@@ -21,7 +21,6 @@ let browser;
 // the others' scripts, and with every test's page loading together the slowest ran past their
 // time limits.
 const PAGES_AT_ONCE = 4;
-let notEmbedded = new Set();
 // Value help, a route of the JSON API that is not built yet: while the program answers it as an
 // unknown route, the browser's report of each 404 is expected, and the lists stay empty.
 let vhLive = true;
@@ -41,7 +40,6 @@ async function apiCall(pathAndQuery, body) {
 
 before(async () => {
   [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  notEmbedded = await linkedLater(server.base);
   const vh = await apiCall('/api/vh/dc');
   vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
   fs.mkdirSync(SHOTS, { recursive: true });
@@ -64,7 +62,6 @@ async function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
       if (m.text().includes(DEMO_PWD)) errors.push('password in the console: ' + m.text());
       if (m.type() !== 'error') return;
       if (m.text().startsWith('Failed to load resource')) {
-        if (notEmbedded.has(url)) return;
         if (!vhLive && m.text().includes('status of 404') && new URL(url).pathname.startsWith('/api/vh/'))
           return;
         if (refused && m.text().includes('status of 401') && new URL(url).pathname === refused)

@@ -10,7 +10,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, notEmbedded, startServer, withCleanPage } from './harness.mjs';
+import { launchBrowser, startServer, withCleanPage } from './harness.mjs';
 
 const NEW_VERSION = '9.9.9';
 
@@ -42,7 +42,6 @@ setTimeout(() => process.exit(0), 60000);
 let server;
 let browser;
 let origin;
-let later;
 
 function startOrigin() {
   const program = Buffer.from(STAND_IN);
@@ -66,7 +65,6 @@ before(async () => {
   origin = await startOrigin();
   const updateUrl = `http://127.0.0.1:${origin.address().port}/dl/latest.json`;
   [server, browser] = await Promise.all([startServer({ updateUrl }), launchBrowser()]);
-  later = await notEmbedded(server.base);
 });
 
 after(async () => {
@@ -83,7 +81,7 @@ after(async () => {
   origin?.close();
 });
 
-const withPage = (locale, fn) => withCleanPage(browser, { locale, excused: later }, fn);
+const withPage = (locale, fn) => withCleanPage(browser, { locale }, fn);
 
 async function openWizard(page) {
   await page.goto(server.base + '/app/');
