@@ -99,6 +99,15 @@ async function firstStep(page, client, name) {
 
 const stepOn = (page) => page.locator('.steps .on').innerText();
 
+// The success box stays only until the login screen comes back: its text is read as it appears.
+async function successText(page) {
+  const text = await page.waitForFunction(() => {
+    const box = document.querySelector('#wz-result .msg.S');
+    return box && box.innerText;
+  });
+  return text.jsonValue();
+}
+
 describe('client wizard', () => {
   it('creates a simulated client that can be logged on to at once, and refuses its number again', async () => {
     await withPage('it-IT', async (page) => {
@@ -133,12 +142,12 @@ describe('client wizard', () => {
       await page.click('#wz-next');
 
       await page.click('#wz-create');
-      await page.waitForSelector('#wz-result .msg.S');
-      assert.match(await page.locator('#wz-result').innerText(), /Istanza creata: 201 – Corso FI/);
-      // The login screen comes back with the new client chosen, and its users listed.
+      assert.match(await successText(page), /Istanza creata: 201 – Corso FI/);
+      // The login screen comes back with the new client chosen, and its users listed (the list
+      // of clients is filled in first).
       await page.waitForSelector('#lclient');
-      assert.equal(await page.inputValue('#lclient'), '201');
       await page.waitForSelector('.users .u.on');
+      assert.equal(await page.inputValue('#lclient'), '201');
       await page.click('#llogon');
       await page.waitForSelector('#sysbar');
       assert.match(await page.locator('#sysbar').innerText(), /Client 201 · Corso FI/);
@@ -185,8 +194,7 @@ describe('client wizard', () => {
       await page.click('#wz-next');
       assert.match(await page.locator('.wz-sum').innerText(), /Import from CSV: materials/);
       await page.click('#wz-create');
-      await page.waitForSelector('#wz-result .msg.S');
-      const log = await page.locator('#wz-result .wz-log').innerText();
+      const log = await successText(page);
       assert.match(log, /MM01 BAD1/);
       assert.doesNotMatch(log, /RM900/);
       assert.match(log, /Migration clearing 19900000 balance/);
