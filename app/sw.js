@@ -40,6 +40,9 @@ const SHELL = [
   '../icon-192.png',
   '../favicon.ico',
 ];
+// The icons lie beside the folder of the application: the cache serves them too, or the page
+// would show none offline although they were stored.
+const SHELL_PATHS = new Set(SHELL.map((p) => new URL(p, self.location).pathname));
 const NET_LIMIT_MS = 10000;
 const DEMO_SEED = { client: '100', client_name: 'Zelbo DEMO', mode: 'sim', months: 6, volume: 'M' };
 
@@ -74,7 +77,8 @@ self.addEventListener('fetch', (ev) => {
   if (url.origin !== self.location.origin) return;
   const path = url.pathname;
   if (!path.startsWith('/api/') && !path.startsWith('/sap/')) {
-    if (path.startsWith('/app/') && ev.request.method === 'GET') ev.respondWith(fromShell(ev));
+    const shell = path.startsWith('/app/') || SHELL_PATHS.has(path);
+    if (shell && ev.request.method === 'GET') ev.respondWith(fromShell(ev));
     return;
   }
   if (path === '/api/snapshot' || path === '/api/restore') return;

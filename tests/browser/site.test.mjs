@@ -1,6 +1,7 @@
 // The landing page, the web manifest and the icons, as the real program serves them: the files
 // with their content types, the folder without its slash sent to the folder, and the landing page
-// in Chromium in both languages with the data of site.json and its links into the web client.
+// in Chromium in both languages with the data of site.json and its links into the web client; and
+// the service worker that only a hosted edition registers.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
@@ -146,5 +147,53 @@ describe('landing page', () => {
       }
       assert.equal(new URL(page.url()).hash, '#/certs');
     });
+  });
+});
+
+// The program never registers the worker (it reports mode "local"); a hosted edition would. The
+// test plays one by rewriting the mode of the client list, and stands in for the engine module,
+// which is not part of this program, with an empty one: what needs no engine is checked.
+describe('service worker of a hosted edition', () => {
+  it('keeps the shell and answers the client list and unknown clients while offline', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'allow', locale: 'en-US' });
+    try {
+      await context.route('**/app/zbcore.wasm', (r) =>
+        r.fulfill({ contentType: 'application/wasm', body: Buffer.from('\0asm\x01\0\0\0', 'latin1') }),
+      );
+      const hosted = async (r) => {
+        const reply = await r.fetch();
+        r.fulfill({ response: reply, json: { ...(await reply.json()), mode: 'online' } });
+      };
+      await context.route('**/api/clients*', hosted);
+      const page = await context.newPage();
+      const failed = [];
+      page.on('requestfailed', (q) => failed.push(new URL(q.url()).pathname));
+      await page.goto(server.base + '/app/');
+      await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 20000 });
+      await context.unroute('**/api/clients*', hosted);
+
+      await context.setOffline(true);
+      const call = (p) =>
+        page.evaluate((u) => fetch(u).then(async (r) => [r.status, await r.json()]), p);
+      assert.deepEqual(await call('/api/clients'), [
+        200,
+        { clients: [{ client: '100', name: 'Zelbo DEMO' }], mode: 'online', offline: true },
+      ]);
+      assert.deepEqual(await call('/api/ping?sap-client=999'), [
+        404,
+        { error: 'Client 999 non disponibile offline' },
+      ]);
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('.toast')].some((t) => t.innerText.startsWith('No network')),
+      );
+
+      // Offline, the page and its icons come from the cache.
+      await page.reload();
+      await page.waitForSelector('#lclient option[value="100"]', { state: 'attached' });
+      assert.equal(await page.evaluate(() => document.querySelector('.brand img').naturalWidth > 0), true);
+      assert.deepEqual(failed.filter((p) => !p.startsWith('/api/')), []);
+    } finally {
+      await context.close();
+    }
   });
 });
