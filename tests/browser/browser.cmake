@@ -12,6 +12,17 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     TIMEOUT 300
     # The longest test by far: started first, it runs beside all the others instead of after them.
     COST 10000)
+  # The landing page, the manifest and the icons: one program and one browser of their own.
+  add_test(NAME browser.site
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs)
+  set_tests_properties(browser.site PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 240)
+  # The client wizard and the update notice, against a program that checks a local update
+  # address and replaces itself at the end.
+  add_test(NAME browser.wizard_update
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/wizard_update.test.mjs)
+  set_tests_properties(browser.wizard_update PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 240)
   # The OData services as outside clients read and write them: Node's own fetch and a
   # general-purpose XML parser from the same lock file, no browser.
   add_test(NAME browser.odata_clients
