@@ -21,9 +21,13 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (has_param(params, "blocked")) bp->blocked = json_flag(params, "blocked");
   if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
   // Terms of 0 days or fewer are no terms: they leave the partner's as they were.
-  if (number_param(params, "terms") > 0) bp->terms = json_int(params, "terms");
+  Result<double> terms = number_param(params, "terms");
+  if (!terms) return Err(terms.error());
+  if (*terms > 0) bp->terms = json_int(params, "terms");
   if (!json_text(params, "credit_limit").empty()) {
-    bp->credit_limit = number_param(params, "credit_limit");
+    Result<double> limit = number_param(params, "credit_limit");
+    if (!limit) return Err(limit.error());
+    bp->credit_limit = *limit;
   }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;

@@ -7,7 +7,10 @@
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken.
 // The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so
-// do the fuzz targets and the tests that build clients; the normal build never pays for it.
+// do the fuzz targets and the tests that build clients. The release build checks the first one,
+// `check_numbers_finite`, on every change before it commits: a number that is not finite would
+// cost the whole client at the next start, and the check reads each number once, far less than
+// writing the file does.
 #pragma once
 
 #include "model/state.h"
@@ -15,3 +18,6 @@
 
 // Nothing, or the first broken invariant, in English, naming the record that breaks it.
 Result<void> check_state(const State& s);
+// The first invariant alone: nothing, or the path of the first number that is not finite
+// ("state.stock[0].qty is not a finite number").
+Result<void> check_numbers_finite(const State& s);

@@ -121,5 +121,8 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
     const LogEntry entry = s->log.back();
     append_log(*s, entry.ts, entry.user, entry.tx, entry.msg);
   }
+  // The import ran rows of outside numbers through the system's own road, which keeps what a
+  // row changed; a client that could not be read back is not created at all.
+  if (Result<void> storable = refuse_unstorable(*s); !storable) return Err(storable.error());
   return s;
 }

@@ -42,6 +42,7 @@ Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const 
   TxCtx ctx{user.id, today, copy};
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   if (!res) return Err(res.error());
+  if (Result<void> storable = refuse_unstorable(copy); !storable) return Err(storable.error());
   append_log(copy, now, user.id, std::string(code), res->message);
   check_committed(copy, code);
   client.next = std::move(copy);
@@ -75,6 +76,16 @@ void append_log(State& state, std::string ts, std::string user, std::string tx, 
   if (state.log.size() > kMaxLogEntries) {
     state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
   }
+}
+
+Result<void> refuse_unstorable(const State& s) {
+  Result<void> finite = check_numbers_finite(s);
+  if (finite) return finite;
+  return Err(fill(lang_text("Modifica rifiutata, nulla è stato salvato: il risultato conterrebbe "
+                            "un numero non finito ({})",
+                            "Change refused, nothing was saved: the result would hold a number "
+                            "that is not finite ({})"),
+                  finite.error()));
 }
 
 void check_committed([[maybe_unused]] const State& s, [[maybe_unused]] std::string_view code) {
