@@ -48,8 +48,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.iban = json_text(params, "iban");
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
-  bp.terms = json_int(params, "terms");
-  if (bp.terms <= 0) bp.terms = 30;
+  bp.terms = whole_param(params, "terms", 30);
   Result<double> limit = number_param(params, "credit_limit");
   if (!limit) return Err(limit.error());
   Result<double> discount = number_param(params, "discount");
