@@ -88,7 +88,9 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     const size_t line = items.size() + 1;
     Result<double> qty_given = line_number_param(el, "qty", line);
     if (!qty_given) return Err(qty_given.error());
-    const double qty = *qty_given;
+    // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
+    // leaves nothing open.
+    const double qty = round_qty(*qty_given);
     if (!(qty > 0)) return Err(lang_text("Quantità ordine mancante", "Order quantity missing"));
     Result<double> price_given = line_number_param(el, "price", line);
     if (!price_given) return Err(price_given.error());
