@@ -30,6 +30,8 @@ struct TableTitle {
   std::string_view name, it, en;
 };
 
+// The tables the browser's selection list offers. ANLA, STKO, FMBDT, KBLP, PA0001, TCURR, T001B
+// and USR02 are not listed, and are served the same way when a request names them.
 constexpr TableTitle kTableCatalog[] = {
     {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items"},
     {"BKPF", "Testate documenti contabili", "Accounting document headers"},
@@ -47,14 +49,6 @@ constexpr TableTitle kTableCatalog[] = {
     {"CSKS", "Centri di costo", "Cost centers"},
     {"CEPC", "Profit center", "Profit centers"},
     {"AUFK", "Ordini (interni e produzione)", "Orders (internal and production)"},
-    {"ANLA", "Cespiti", "Assets"},
-    {"STKO", "Distinte base", "BOMs"},
-    {"FMBDT", "Budget FM", "FM budget"},
-    {"KBLP", "Prenotazioni e impegni FM", "FM earmarks and commitments"},
-    {"PA0001", "Dipendenti (assegnazione organizzativa)", "Employees (org. assignment)"},
-    {"TCURR", "Tassi di cambio", "Exchange rates"},
-    {"T001B", "Periodi contabili", "Posting periods"},
-    {"USR02", "Utenti", "Users"},
 };
 
 nlohmann::json bilingual(std::string_view it, std::string_view en) {
