@@ -22,6 +22,7 @@ concept Record = requires {
 // number and no allocation, so the release build can afford it on every committed change.
 struct AllFinite {
   bool ok = true;
+  size_t journal_from = 0;  // the entries before it are known to be finite
 
   void visit(double v) { ok = ok && std::isfinite(v); }
   template <class T>
@@ -32,6 +33,9 @@ struct AllFinite {
   void visit(const std::pair<A, B>& p) {
     visit(p.first);
     visit(p.second);
+  }
+  void visit(const std::vector<JDoc>& journal) {
+    for (size_t i = journal_from; i < journal.size() && ok; ++i) visit(journal[i]);
   }
   template <Record R>
   void visit(const R& r) {
@@ -89,6 +93,14 @@ Result<void> check_numbers_finite(const State& s) {
   FiniteCheck finite;
   finite.visit("state", s);
   return Err(fill("{} is not a finite number", finite.where));
+}
+
+Result<void> check_change_finite(const State& before, const State& after) {
+  AllFinite quick;
+  if (after.journal.size() >= before.journal.size()) quick.journal_from = before.journal.size();
+  quick.visit(after);
+  if (quick.ok) return {};
+  return check_numbers_finite(after);
 }
 
 Result<void> check_state(const State& s) {

@@ -42,7 +42,8 @@ Result<TxRun> run_transaction(DispatchTable table, ClientSession& client, const 
   TxCtx ctx{user.id, today, copy};
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   if (!res) return Err(res.error());
-  if (Result<void> storable = refuse_unstorable(copy); !storable) return Err(storable.error());
+  if (Result<void> storable = refuse_unstorable(copy, &client.current()); !storable)
+    return Err(storable.error());
   append_log(copy, now, user.id, std::string(code), res->message);
   check_committed(copy, code);
   client.next = std::move(copy);
@@ -78,8 +79,8 @@ void append_log(State& state, std::string ts, std::string user, std::string tx, 
   }
 }
 
-Result<void> refuse_unstorable(const State& s) {
-  Result<void> finite = check_numbers_finite(s);
+Result<void> refuse_unstorable(const State& s, const State* before) {
+  Result<void> finite = before ? check_change_finite(*before, s) : check_numbers_finite(s);
   if (finite) return finite;
   return Err(fill(lang_text("Modifica rifiutata, nulla è stato salvato: il risultato conterrebbe "
                             "un numero non finito ({})",

@@ -64,8 +64,9 @@ Result<TxResult> run_transaction_as(DispatchTable table, State& state, const std
 void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg);
 
 // Nothing when every number of `s` is finite; else the message of a refused change, which names
-// the first such number. Every road that commits a change asks this before it does.
-Result<void> refuse_unstorable(const State& s);
+// the first such number. Every road that commits a change asks this before it does; given the
+// client the change started from, only what the change can have touched is read.
+Result<void> refuse_unstorable(const State& s, const State* before = nullptr);
 
 // Ends the program when `s` breaks an invariant of the data set, in a build with
 // ZELBO_CHECK_STATE; does nothing otherwise.
