@@ -34,7 +34,7 @@ Result<TxResult> store_infinity(TxCtx& ctx, const json&, std::string_view) {
   ctx.state.bps.push_back(std::move(bp));
   return new_tx_result("stored");
 }
-constexpr DispatchRow kStoreInfinity[] = {{"BP", store_infinity, nullptr, ""}};
+constexpr TxDef kStoreInfinity[] = {{"BP", "FI-AP", "master", "", "", "", store_infinity}};
 
 TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
   LangScope en(Lang::en);

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "model/check.h"
 #include "pp/client.h"
 #include "tx/fixture.h"
