@@ -19,9 +19,10 @@ const DOC_LABELS = {
 };
 
 // Result-table columns whose non-empty values name documents: column key -> document kind. The
-// keys key, id and obj hold objects of changing kinds and are never links.
+// keys key, id and obj hold objects of changing kinds and are never links; doc is always a
+// journal entry, a material document's column is md.
 const LINK_COLS = {
-  doc: 'JE', fi: 'JE', clr: 'JE', po: 'PO', so: 'SO', dlv: 'DLV', bill: 'BILL', bp: 'BP',
+  doc: 'JE', fi: 'JE', clr: 'JE', md: 'MD', po: 'PO', so: 'SO', dlv: 'DLV', bill: 'BILL', bp: 'BP',
   cust: 'BP', supp: 'BP', mat: 'MAT', material: 'MAT', asset: 'AS', order: 'ORD',
   key: null, id: null, obj: null,
 };

@@ -253,6 +253,39 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens every document that the links of reports and the flows lead to', async () => {
+    await withShell({}, async (page) => {
+      // The links as the page writes them, from every report that runs without input, and the
+      // documents their flows lead to, breadth first; each must have a display.
+      const walk = await page.evaluate(async () => {
+        const queue = [];
+        const seen = new Set();
+        const add = (href) => {
+          if (!seen.has(href)) seen.add(href) && queue.push(href);
+        };
+        const box = document.createElement('div');
+        for (const t of S.meta.tx.filter((x) => x.kind === 'report' && !x.fields.some((f) => f.req))) {
+          const r = await api('/api/tx/' + encodeURIComponent(t.code), { json: {} });
+          for (const d of r.docs || []) add(docHref(d.kind, d.id));
+          box.innerHTML = (r.tables || []).map((tb) => tableHtml({ ...tb, rows: tb.rows.slice(0, 3) })).join('');
+          for (const a of box.querySelectorAll('a.doclink')) add(a.getAttribute('href'));
+        }
+        const failed = [];
+        const kinds = new Set();
+        for (let i = 0; i < queue.length && i < 300; i++) {
+          const [kind, ...id] = decodeURIComponent(queue[i].slice(6)).split('/');
+          kinds.add(kind);
+          const r = await api('/api/doc/' + [kind, ...id].map(encodeURIComponent).join('/'));
+          if (r.error) failed.push(queue[i] + ': ' + r.error);
+          else for (const n of r.flow || []) add(docHref(n.kind, n.id));
+        }
+        return { failed, kinds: [...kinds].sort() };
+      });
+      assert.deepEqual(walk.failed, []);
+      assert.deepEqual(walk.kinds, ['AS', 'BILL', 'BP', 'DLV', 'JE', 'MAT', 'MD', 'ORD', 'PO', 'SO']);
+    });
+  });
+
   it('answers a document that does not exist with the server\'s message', async () => {
     await withShell({ notFound: '/api/doc/' }, async (page) => {
       for (const [hash, kind] of [['#/doc/JE/1010/999999999', 'JE'], ['#/doc/PO/4599999999', 'PO'], ['#/doc/XX/1', 'XX']]) {
