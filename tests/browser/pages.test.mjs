@@ -378,7 +378,7 @@ describe('pages', { concurrency: 3 }, () => {
 
 // Alone, after the pages above: the figure it reads is a time.
 describe('a large result table', () => {
-  it('draws and sorts a table of 2,000 rows (FBL3N) in under 200 ms each', async () => {
+  it('draws and sorts a table of 2,000 rows (FBL3N) in one pass, in time linear in its rows', async () => {
     await withShell({}, async (page) => {
       const times = await page.evaluate(async () => {
         const r = await api('/api/tx/FBL3N', { json: {} });
@@ -386,24 +386,32 @@ describe('a large result table', () => {
         const rows = r.tables[0].rows;
         while (rows.length < 2000) rows.push(...rows.slice(0, 2000 - rows.length));
         const area = document.querySelector('#main');
-        const t0 = performance.now();
-        area.innerHTML = `<div class="tbl-wrap">${tableHtml(r.tables[0])}</div>`;
-        bindTable(area);
-        const script = performance.now() - t0;
-        area.getBoundingClientRect();
-        const t1 = performance.now();
-        document.querySelector('#main table.grid th:nth-child(7)').click();
-        area.getBoundingClientRect();
-        const t2 = performance.now();
-        return { rows: rows.length, draw: t1 - t0, script, sort: t2 - t1 };
+        const measure = (n) => {
+          const table = { ...r.tables[0], rows: rows.slice(0, n) };
+          area.replaceChildren();
+          area.getBoundingClientRect();
+          const t0 = performance.now();
+          area.innerHTML = `<div class="tbl-wrap">${tableHtml(table)}</div>`;
+          bindTable(area);
+          area.getBoundingClientRect();
+          const t1 = performance.now();
+          document.querySelector('#main table.grid th:nth-child(7)').click();
+          area.getBoundingClientRect();
+          return { rows: n, draw: t1 - t0, sort: performance.now() - t1 };
+        };
+        measure(200);
+        return [measure(200), measure(2000)];
       });
+      const [small, large] = times;
       const ms = (v) => v.toFixed(1) + ' ms';
-      console.log(`FBL3N: ${times.rows} rows drawn in ${ms(times.draw)} (markup and links ${ms(times.script)}, the rest layout), sorted in ${ms(times.sort)}`);
-      assert.equal(times.rows, 2000);
-      // A generous bound, for a shared machine: the figure is there to be read. It catches a
-      // table that works row by row (a layout or a request per row), which takes seconds more.
-      assert.ok(times.draw < 5000 && times.sort < 5000, JSON.stringify(times));
+      console.log(
+        `FBL3N: 2000 rows drawn in ${ms(large.draw)}, sorted in ${ms(large.sort)}; ` +
+          `200 rows in ${ms(small.draw)} and ${ms(small.sort)}`,
+      );
+      // The machine is shared, so the bound is a ratio of the same run: ten times the rows may
+      // cost at most thirty times the time, which work per row that grows with the table breaks.
+      assert.ok(large.draw < 30 * Math.max(small.draw, 5), JSON.stringify(times));
+      assert.ok(large.sort < 30 * Math.max(small.sort, 5), JSON.stringify(times));
     });
   });
-
 });
