@@ -57,14 +57,24 @@ function tr(v) {
   return String(v);
 }
 
+// One formatter per language and number of decimals: making one costs more than formatting, and a
+// table of thousands of amounts formats each through here.
+const NUMBER_FORMATS = new Map();
+
 function nf(v, decimals = 2) {
   if (v == null || v === '') return '';
   const n = Number(v);
   if (!Number.isFinite(n)) return String(v);
-  return n.toLocaleString(S.lang === 'en' ? 'en-US' : 'it-IT', {
-    minimumFractionDigits: decimals,
-    maximumFractionDigits: decimals,
-  });
+  const key = S.lang + decimals;
+  let format = NUMBER_FORMATS.get(key);
+  if (!format) {
+    format = new Intl.NumberFormat(S.lang === 'en' ? 'en-US' : 'it-IT', {
+      minimumFractionDigits: decimals,
+      maximumFractionDigits: decimals,
+    });
+    NUMBER_FORMATS.set(key, format);
+  }
+  return format.format(n);
 }
 
 function today() {

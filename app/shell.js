@@ -124,11 +124,16 @@ function userMenu() {
   const outside = (e) => {
     if (!menu.contains(e.target) && !e.target.closest('#avatar')) closeMenu();
   };
+  const escape = (e) => {
+    if (e.key === 'Escape') closeMenu();
+  };
   closeMenu = () => {
     menu.remove();
     document.removeEventListener('mousedown', outside);
+    document.removeEventListener('keydown', escape);
     closeMenu = null;
   };
+  document.addEventListener('keydown', escape);
   // The press that opened the menu must not close it again.
   setTimeout(() => {
     if (closeMenu) document.addEventListener('mousedown', outside);

@@ -19,9 +19,10 @@ const DOC_LABELS = {
 };
 
 // Result-table columns whose non-empty values name documents: column key -> document kind. The
-// keys key, id and obj hold objects of changing kinds and are never links.
+// keys key, id and obj hold objects of changing kinds and are never links; doc is always a
+// journal entry, a material document's column is md.
 const LINK_COLS = {
-  doc: 'JE', fi: 'JE', clr: 'JE', po: 'PO', so: 'SO', dlv: 'DLV', bill: 'BILL', bp: 'BP',
+  doc: 'JE', fi: 'JE', clr: 'JE', md: 'MD', po: 'PO', so: 'SO', dlv: 'DLV', bill: 'BILL', bp: 'BP',
   cust: 'BP', supp: 'BP', mat: 'MAT', material: 'MAT', asset: 'AS', order: 'ORD',
   key: null, id: null, obj: null,
 };
@@ -59,8 +60,8 @@ function cellHtml(col, value, company) {
   if (value == null || value === '') return '<td></td>';
   const kind = own(LINK_COLS, col.k);
   if (kind) {
-    const co = kind === 'JE' && company ? ` data-co="${esc(company)}"` : '';
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(value)}"${co}>${esc(value)}</a></td>`;
+    const id = String(value);
+    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(id)}" href="${esc(docHref(kind, linkId(kind, id, company)))}">${esc(id)}</a></td>`;
   }
   if (col.t === 'a') return numCell(value, 2);
   if (col.t === 'n') return numCell(value, String(value).includes('.') ? 2 : 0);
@@ -68,16 +69,24 @@ function cellHtml(col, value, company) {
   return `<td>${esc(value)}</td>`;
 }
 
-// A result table as HTML. `company`, when given, is the company of the journal entry on display:
-// a journal entry that a cell names by its number alone belongs to it.
+// The company of the journal entries that a row names by number alone: the row's own company code
+// where it has one (a report over several companies), else the table's.
+function rowCompany(row, company) {
+  const code = row.company;
+  return typeof code === 'string' && code !== '' ? code : company;
+}
+
+// A result table as HTML. `company`, when given, is the company the table is about (the journal
+// entry on display, the company a report was run for): a journal entry that a cell names by its
+// number alone belongs to it, unless its row names a company of its own.
 function tableHtml(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
   const head = cols.map((c) => `<th>${esc(colLabel(c))}</th>`).join('');
-  const body = rows.map(
-    (r) =>
-      `<tr${isTotalRow(cols, r) ? ' class="tot"' : ''}>${cols.map((c) => cellHtml(c, r[c.k], company)).join('')}</tr>`,
-  );
+  const body = rows.map((r) => {
+    const co = rowCompany(r, company);
+    return `<tr${isTotalRow(cols, r) ? ' class="tot"' : ''}>${cols.map((c) => cellHtml(c, r[c.k], co)).join('')}</tr>`;
+  });
   const amounts = cols.some((c) => c.t === 'a');
   if (rows.length > 1 && amounts && !rows.some((r) => isTotalRow(cols, r))) {
     const cells = cols.map((c, i) => {
@@ -98,13 +107,15 @@ function amountOf(value) {
   return Number.isFinite(n) ? n : 0;
 }
 
-// Document links and sorting for the tables drawn by tableHtml inside `root`.
+// The id of a linked document as its display takes it: a journal entry named by its number alone
+// belongs to `company`, else to the client's first company.
+function linkId(kind, id, company) {
+  return kind === 'JE' && !id.includes('/') ? (company || firstCompanyCode(S)) + '/' + id : id;
+}
+
+// Sorting for the tables drawn by tableHtml inside `root`; their document links come with their
+// targets, written in the same pass as the rest of the markup.
 function bindTable(root) {
-  for (const a of $$('a.doclink', root)) {
-    let id = a.dataset.id;
-    if (a.dataset.kind === 'JE' && !id.includes('/')) id = (a.dataset.co || firstCompanyCode(S)) + '/' + id;
-    a.setAttribute('href', docHref(a.dataset.kind, id));
-  }
   for (const table of $$('table.grid', root)) {
     $$('thead th', table).forEach((th, i) => th.addEventListener('click', () => sortTable(table, i)));
   }

@@ -100,6 +100,7 @@ function drawTx(main, code, t, values) {
     <span class="muted">F1 = ${U('help')} · F4 = ${U('value_help')}</span>
   </div>
 </div>
+<div id="txlive" class="sr-only" role="status" aria-live="polite"></div>
 <div id="txres" data-help="tx_result"></div>`;
 
   const form = $('#txform', main);
@@ -152,18 +153,22 @@ function fieldHtml(f, code) {
       <table><thead><tr>${heads}<th></th></tr></thead><tbody></tbody></table>
       <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
   }
-  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl">${label} ${info}</div>${inputHtml(f)}</div>`;
+  const id = 'txf-' + f.n;
+  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label> ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
 }
 
 // The control of a field or line column, by its type; every control carries the class "ctl".
-function inputHtml(f) {
-  if (f.t === 'num') return '<input class="ctl" inputmode="decimal" placeholder="0">';
-  if (f.t === 'date') return `<input class="ctl" type="date" placeholder="${today()}">`;
-  if (f.t === 'text') return '<input class="ctl" spellcheck="false">';
+// `name` is the attribute that gives it its accessible name: the id of its label, or the
+// aria-label of a control in a lines table, whose label is the column heading.
+function inputHtml(f, name) {
+  const a = name ? ' ' + name : '';
+  if (f.t === 'num') return `<input class="ctl"${a} inputmode="decimal" placeholder="0">`;
+  if (f.t === 'date') return `<input class="ctl"${a} type="date" placeholder="${today()}">`;
+  if (f.t === 'text') return `<input class="ctl"${a} spellcheck="false">`;
   if (STATIC_VH.has(f.t)) {
-    return `<select class="ctl" data-vh="${esc(f.t)}"><option value="">—</option></select>`;
+    return `<select class="ctl"${a} data-vh="${esc(f.t)}"><option value="">—</option></select>`;
   }
-  return `<div class="vh"><input class="ctl" data-vh="${esc(f.t)}" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4">▾</button></div>`;
+  return `<div class="vh"><input class="ctl"${a} data-vh="${esc(f.t)}" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4" aria-label="${esc(U('value_help'))}">▾</button></div>`;
 }
 
 // The container of a top-level field of the form.
@@ -183,9 +188,9 @@ function bindForm(form, t, code) {
     if (f.t === 'lines') {
       const tbody = $('tbody', box);
       const cols = listOr(f.cols, []);
-      addLine(tbody, cols);
-      addLine(tbody, cols);
-      $('[data-add]', box).addEventListener('click', () => addLine(tbody, cols));
+      addLine(tbody, cols, null, code);
+      addLine(tbody, cols, null, code);
+      $('[data-add]', box).addEventListener('click', () => addLine(tbody, cols, null, code));
     } else {
       bindVh(box);
     }
@@ -196,15 +201,16 @@ function bindForm(form, t, code) {
   });
 }
 
-function addLine(tbody, cols, row) {
+function addLine(tbody, cols, row, code) {
   const tr = document.createElement('tr');
   tr.innerHTML =
     cols
-      .map(
-        (c) =>
-          `<td data-c="${esc(c.n)}">${c.t === 'bool' ? '<input type="checkbox" class="ctl">' : inputHtml(c)}</td>`,
-      )
-      .join('') + '<td><button type="button" class="btn ghost small" data-del title="✕">✕</button></td>';
+      .map((c) => {
+        const name = `aria-label="${esc(fieldLabel(code, c.n))}"`;
+        return `<td data-c="${esc(c.n)}">${c.t === 'bool' ? `<input type="checkbox" class="ctl" ${name}>` : inputHtml(c, name)}</td>`;
+      })
+      .join('') +
+    `<td><button type="button" class="btn ghost small" data-del title="✕" aria-label="${esc(L('Elimina riga', 'Delete row'))}">✕</button></td>`;
   tbody.appendChild(tr);
   if (row) {
     for (const c of cols) {
@@ -246,7 +252,8 @@ function fillValues(form, t, values) {
       if (!Array.isArray(value)) continue;
       const tbody = $('tbody', box);
       tbody.replaceChildren();
-      for (const row of value) addLine(tbody, listOr(f.cols, []), row && typeof row === 'object' ? row : {});
+      const cols = listOr(f.cols, []);
+      for (const row of value) addLine(tbody, cols, row && typeof row === 'object' ? row : {}, t.code);
     } else if (!Array.isArray(value)) {
       setControl($('.ctl', box), value);
     }
@@ -309,6 +316,9 @@ function bindVhInput(input) {
     if (e.key === 'F4') {
       e.preventDefault();
       open();
+    } else if (e.key === 'Escape' && vhOwner === input) {
+      clearTimeout(timer);
+      closeDd();
     }
   });
   input.addEventListener('blur', () =>
@@ -411,12 +421,13 @@ async function runTx(code, t, form) {
     r = { error: String(e && e.message ? e.message : e) };
   }
   if (button) button.disabled = false;
-  if (area.isConnected) renderResult(area, r, code);
+  // The tables of a run belong to the company it was run for (none given: the first company).
+  if (area.isConnected) renderResult(area, r, code, params.company);
 }
 
 // ---- result ----------------------------------------------------------------------------------
 
-function renderResult(area, result, code) {
+function renderResult(area, result, code, company) {
   const r = result && typeof result === 'object' ? result : {};
   const type = own(MSG_ICON, r.type) ? r.type : 'I';
   const text = r.message != null && r.message !== '' ? r.message : r.error;
@@ -441,9 +452,12 @@ function renderResult(area, result, code) {
     html += `<div class="rtable"${i === 0 ? ' data-help="res_table"' : ''}>
       <div class="row"><h3 class="grow">${esc(tb.title)}</h3>
       <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
-      <div class="tbl-wrap">${tableHtml(tb)}</div></div>`;
+      <div class="tbl-wrap">${tableHtml(tb, company)}</div></div>`;
   });
   area.innerHTML = `<div class="page">${html}</div>`;
+  // Screen readers hear the message from the live region, which outlives each result.
+  const live = $('#txlive');
+  if (live) live.textContent = text == null ? '' : String(text);
   bindTable(area);
   for (const b of $$('[data-csv]', area)) {
     b.addEventListener('click', () =>

@@ -12,6 +12,12 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     TIMEOUT 300
     # The longest test by far: started first, it runs beside all the others instead of after them.
     COST 10000)
+  # My Home, the spaces, the document display and the table browser, with their accessibility
+  # checks: a program and a browser of their own, so that they run beside the test above.
+  add_test(NAME browser.pages
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/pages.test.mjs)
+  set_tests_properties(browser.pages PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 300 COST 5000)
   # The landing page, the manifest and the icons: one program and one browser of their own.
   add_test(NAME browser.site
     COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs)

@@ -138,12 +138,12 @@ TEST(Mb51, ListsItemsNewestDocumentFirstWithWhatTheyReferTo) {
   EXPECT_EQ(r->main->cols.size(), 10u);
   EXPECT_EQ(r->main->cols[1], (ReportCol{"date", "Data/Date", 'd'}));
   EXPECT_EQ(r->message, "10 rows selected");
-  EXPECT_EQ(column(*r, "doc"),
+  EXPECT_EQ(column(*r, "md"),
             (std::vector<std::string>{"4900000099", "4900000007", "4900000007", "4900000007",
                                       "4900000006", "4900000005", "4900000004", "4900000003",
                                       "4900000002", "4900000001"}));
   const json& receipt = rows(*r)[1];
-  EXPECT_EQ(receipt, (json{{"doc", "4900000007"},
+  EXPECT_EQ(receipt, (json{{"md", "4900000007"},
                            {"date", kToday},
                            {"mvt", "101"},
                            {"mat", "TG101"},
@@ -160,7 +160,7 @@ TEST(Mb51, ListsItemsNewestDocumentFirstWithWhatTheyReferTo) {
                                       "TG101", "FG101", "RM101"}));
 
   Result<TxResult> tg = report(s, "MB51", {{"material", "TG101"}});
-  EXPECT_EQ(column(*tg, "doc"),
+  EXPECT_EQ(column(*tg, "md"),
             (std::vector<std::string>{"4900000099", "4900000007", "4900000007", "4900000003"}));
   EXPECT_EQ(rows(*tg)[0]["qty"], -1.0);
   EXPECT_EQ(rows(*tg)[0]["fi"], "");

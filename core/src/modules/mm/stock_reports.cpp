@@ -66,7 +66,7 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string only = json_text(params, "material");
   ReportTable t =
       new_report_table(lang_text("Documenti materiale (MB51)", "Material documents (MB51)"),
-                       {{"doc", both_langs("Doc. mat./Mat. doc"), 's'},
+                       {{"md", both_langs("Doc. mat./Mat. doc"), 's'},
                         {"date", both_langs("Data/Date"), 'd'},
                         {"mvt", both_langs("Mov./Mvt"), 's'},
                         {"mat", both_langs("Materiale/Material"), 's'},
@@ -81,9 +81,9 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
       if (!only.empty() && it.mat != only) continue;
       t.rows.push_back({{"amt", it.amt},
                         {"date", md->date},
-                        {"doc", md->id},
                         {"fi", md->fi_doc},
                         {"mat", it.mat},
+                        {"md", md->id},
                         {"mvt", md->mvt},
                         {"plant", it.plant},
                         {"qty", it.qty},

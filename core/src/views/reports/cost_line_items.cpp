@@ -1,6 +1,7 @@
 // The lines are listed in journal order as they were posted, values as stored: a settlement
-// shows as the credit it is, so an order settled in full totals zero. The partner column names
-// the sending cost center of an allocation before the business partner of an invoice.
+// shows as the credit it is, so an order settled in full totals zero. The list spans every company
+// code, and a document number is only unique within one, so each row names its company. The partner
+// column names the sending cost center of an allocation before the business partner of an invoice.
 #include "reports/cost_line_items.h"
 
 #include <string>
@@ -23,6 +24,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
       orders ? lang_text("Partite singole ordini (KOB1)", "Order line items (KOB1)")
              : lang_text("Partite singole centri di costo (KSB1)", "Cost center line items (KSB1)"),
       {{"obj", both_langs("Oggetto/Object"), 's'},
+       {"company", both_langs("Società/Company"), 's'},
        {"doc", same_text("Doc."), 's'},
        {"pdate", both_langs("Data/Date"), 'd'},
        {"gl", both_langs("Elem. costo/Cost elem."), 's'},
@@ -40,6 +42,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
       if (object.empty() || (!obj.empty() && object != obj)) continue;
       const GlAccount* acc = find_account(chart, l.gl);
       t.rows.push_back({{"amt", l.amt},
+                        {"company", d.company},
                         {"doc", d.doc},
                         {"gl", l.gl},
                         {"obj", object},

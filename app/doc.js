@@ -1,0 +1,88 @@
+'use strict';
+// The document display (route "doc"): the server's view of one document of any kind — its object
+// header, its document flow, for a journal entry its lines as T accounts, and its tables — drawn
+// from /api/doc alone. Every flow node and every document link of its tables opens the next
+// display, so a student can walk a process from the order to the payment.
+//
+// Calls the shared core (core.js), the result tables (tables.js), and setHelp of the help panel by
+// name, which stands in until its file is there (app.js).
+
+// The T accounts of a journal entry's first table: one per account in order of first appearance,
+// debit amounts on the left, credit amounts on the right.
+function tAccountsHtml(table) {
+  const accounts = new Map();
+  for (const r of listOr(table && table.rows, [])) {
+    if (!r || typeof r !== 'object' || r.gl == null || r.gl === '') continue;
+    const key = String(r.gl);
+    if (!accounts.has(key)) accounts.set(key, { text: r.text, dr: [], cr: [] });
+    const amt = Number(r.amt) || 0;
+    if (amt >= 0) accounts.get(key).dr.push(amt);
+    else accounts.get(key).cr.push(-amt);
+  }
+  if (!accounts.size) return '';
+  const side = (list) => list.map((v) => esc(nf(v, 2))).join('<br>');
+  const ts = Array.from(accounts, ([gl, a]) => `<div class="tacc"><div class="tn">${esc(gl)} ${esc(a.text)}</div>
+    <div class="dr">${side(a.dr)}</div><div class="cr">${side(a.cr)}</div></div>`);
+  return `<h2>${U('t_accounts')}</h2><div class="taccts">${ts.join('')}</div><p class="muted">${U('t_hint')}</p>`;
+}
+
+async function pageDoc(main, kind, id) {
+  const k = String(kind || '');
+  const ident = String(id || '');
+  const path = '/api/doc/' + [k].concat(ident.split('/')).map(encodeURIComponent).join('/');
+  const shown = location.hash;
+  const r = await api(path);
+  // The user may have moved on while the reply was under way: that page is not to be overwritten.
+  if (location.hash !== shown) return;
+  const back = `<button type="button" class="btn small" id="docback">◀ ${U('back')}</button>`;
+  if (!r || typeof r !== 'object' || r.error) {
+    main.innerHTML = `<div class="page"><div class="row">${back}</div>
+      <div class="msg E" role="alert">${esc(r && r.error ? r.error : L('Documento non trovato', 'Document not found'))}</div></div>`;
+    $('#docback', main).addEventListener('click', () => history.back());
+    setHelp('doc', { kind: k });
+    return;
+  }
+  const je = k === 'JE';
+  const [company, number] = je ? [ident.split('/')[0], ident.split('/').slice(1).join('/')] : ['', ''];
+  const header = listOr(r.header, [])
+    .filter((p) => Array.isArray(p))
+    .map(
+      ([label, value]) =>
+        `<div><span class="cap">${esc(label)}</span><b>${value == null || value === '' ? '—' : esc(value)}</b></div>`,
+    )
+    .join('');
+  const flow = listOr(r.flow, []).filter((n) => n && typeof n === 'object');
+  const tables = listOr(r.tables, []).filter((t) => t && typeof t === 'object');
+  const flowHtml = flow.length
+    ? `<h2>🔗 ${U('doc_flow')}</h2><div class="flow" data-help="doc_flow">${flow
+        .map(
+          (n) =>
+            `<a class="node" href="${esc(docHref(n.kind, n.id))}">${esc(docLabel(n.kind))} ${esc(n.text)}<small class="mono">${esc(n.id)}</small></a>`,
+        )
+        .join('<span class="arr" aria-hidden="true">→</span>')}</div>`
+    : '';
+  const tableBlocks = tables
+    .map(
+      (t, i) => `<div class="rtable"><div class="row"><h3 class="grow">${esc(t.title)}</h3>
+      <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
+      <div class="tbl-wrap">${tableHtml(t, je ? company : '')}</div></div>`,
+    )
+    .join('');
+  main.innerHTML = `<div class="page doc">
+  <div class="row"><h1 class="grow">${esc(docLabel(k))} · ${esc(r.title)}</h1>${back}
+    ${je ? `<a class="btn small" id="docfb08" href="#/tx/FB08/company=${encodeURIComponent(company)}&amp;doc=${encodeURIComponent(number)}">↩ FB08</a>` : ''}</div>
+  <div class="objhead card" data-help="doc_header">${header}</div>
+  ${flowHtml}
+  ${je && tables.length ? tAccountsHtml(tables[0]) : ''}
+  ${tableBlocks}
+</div>`;
+  $('#docback', main).addEventListener('click', () => history.back());
+  bindTable(main);
+  for (const b of $$('[data-csv]', main)) {
+    b.addEventListener('click', () => {
+      const t = tables[Number(b.dataset.csv)];
+      download((t.title || k) + '.csv', toCsv(t), 'text/csv');
+    });
+  }
+  setHelp('doc', { kind: k, id: ident });
+}

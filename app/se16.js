@@ -1,0 +1,64 @@
+'use strict';
+// The table browser SE16N (route "se16"): the list of /api/tables to choose from, a row limit, and
+// the chosen table of /api/table drawn as a result table with its sorting, document links and CSV
+// download. It runs once right away, for the table the route names or the first of the list.
+//
+// Calls the shared core (core.js), the result tables (tables.js), and setHelp of the help panel by
+// name, which stands in until its file is there (app.js).
+
+async function pageSe16(main, table) {
+  const shown = location.hash;
+  const list = await api('/api/tables');
+  // The user may have moved on while the reply was under way: that page is not to be overwritten.
+  if (location.hash !== shown) return;
+  if (!Array.isArray(list)) {
+    main.innerHTML = `<div class="page"><div class="msg E" role="alert">${esc(list && list.error)}</div></div>`;
+    return;
+  }
+  const tables = list.filter((t) => t && typeof t === 'object');
+  const options = tables
+    .map(
+      (t) =>
+        `<option value="${esc(t.name)}"${t.name === table ? ' selected' : ''}>${esc(t.name)} – ${esc(tr(t))}</option>`,
+    )
+    .join('');
+  main.innerHTML = `<div class="page">
+  <h1>SE16N – ${U('data_browser')}</h1><p class="muted">${U('se16_sub')}</p>
+  <div class="row" data-help="se16_sel">
+    <label class="field">${L('Tabella', 'Table')}<select id="se16t">${options}</select></label>
+    <label class="field">${U('max_rows')}<input id="se16n" value="200" inputmode="numeric" style="width:80px"></label>
+    <button type="button" class="btn pri" id="se16go">▶ ${U('execute')}</button>
+  </div>
+  <div id="se16res" aria-live="polite"></div>
+</div>`;
+  const select = $('#se16t', main);
+  // A name that is not in the list selects nothing: the request for it shows the server's error.
+  if (table != null && !tables.some((t) => t.name === table)) select.value = '';
+  const run = async () => {
+    const area = $('#se16res', main);
+    area.innerHTML = '<span class="spinner"></span>';
+    const name = select.value;
+    const r = await api(
+      '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
+    );
+    if (!area.isConnected) return;
+    if (!r || typeof r !== 'object' || r.error) {
+      area.innerHTML = `<div class="msg E" role="alert">${esc(r && r.error)}</div>`;
+      return;
+    }
+    const rows = listOr(r.rows, []).length;
+    area.innerHTML = `<div class="rtable"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${U('rows')}</h3>
+      <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>
+      <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
+    bindTable(area);
+    $('#se16csv', area).addEventListener('click', () =>
+      download(String(r.title || name) + '.csv', toCsv(r), 'text/csv'),
+    );
+  };
+  $('#se16go', main).addEventListener('click', run);
+  $('#se16n', main).addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') run();
+  });
+  setHelp('se16', { table: select.value });
+  await run();
+}
