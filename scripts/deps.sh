@@ -11,6 +11,9 @@ packages=(
   nlohmann-json3-dev libexpat1-dev libutf8proc-dev libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  # The Windows program: the cross compiler, the unpacking of Debian's source packages for the
+  # libraries it builds itself, and Wine to run it in the tests.
+  g++-mingw-w64-x86-64-posix dpkg-dev wine64
   # The browser tests drive Debian's Chromium; the emoji font draws the interface's icons in
   # their screenshots, and Symbola the few symbols that neither it nor DejaVu has (such as ⏻).
   chromium fonts-noto-color-emoji fonts-symbola
