@@ -192,6 +192,10 @@ void shutdown_socket(Socket s) {
   if (s != kNoSocket) shutdown(static_cast<int>(s), SHUT_RDWR);
 }
 
+void end_sending(Socket s) {
+  if (s != kNoSocket) shutdown(static_cast<int>(s), SHUT_WR);
+}
+
 void close_socket(Socket s) {
   if (s != kNoSocket) close(static_cast<int>(s));
 }

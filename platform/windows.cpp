@@ -274,6 +274,10 @@ void shutdown_socket(Socket s) {
   if (s != kNoSocket) shutdown(socket_of(s), SD_BOTH);
 }
 
+void end_sending(Socket s) {
+  if (s != kNoSocket) shutdown(socket_of(s), SD_SEND);
+}
+
 void close_socket(Socket s) {
   if (s != kNoSocket) closesocket(socket_of(s));
 }

@@ -49,7 +49,8 @@ Response client_missing_reply(AppCtx& ctx, const std::string& number) {
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   JsonFault fault = JsonFault::none;
   Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
-  if (fault == JsonFault::too_deep) return json_error(400, parsed_body.error(), kPlainJsonType);
+  if (uint16_t status = json_refusal_status(fault))
+    return json_error(status, parsed_body.error(), kPlainJsonType);
   nlohmann::json params = json_body_or(std::move(parsed_body), nullptr);
   // The number creation will use, so that the existence check and the client created can never
   // disagree (a missing "client" is 100, " 200 " is 200). Parameters that creation refuses skip
@@ -323,7 +324,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
       set_lang(lang_of_tag(request_language(*req)));
       Response r = refusal_response(in.refusal);
       write_response(conn, r.status, r.headers, r.body, false);
-      discard_body(conn, in.unread_body);
+      discard_rest(conn, in.unread);
       return slot->close();
     }
     if (req->method == "OPTIONS") {

@@ -1,5 +1,5 @@
-// The reader bounds every line, the header count and the body length, and reads the body as it
-// arrives, so a peer costs memory only for what it really sends.
+// The reader bounds the request line, the header section and the body length, and reads the body
+// as it arrives, so a peer costs memory only for what it really sends.
 #include "server/http.h"
 
 #include <algorithm>
@@ -17,15 +17,16 @@ class LineReader {
  public:
   explicit LineReader(const ReceiveFn& receive) : receive_(receive) {}
 
-  enum class Line { ok, end, error };
+  enum class Line { ok, end, too_long, error };
 
-  // One line up to and including its LF (or what is left at the end of the stream).
-  Line read_line(std::string& line) {
+  // One line up to and including its LF (or what is left at the end of the stream), of at most
+  // `limit` bytes.
+  Line read_line(std::string& line, size_t limit) {
     line.clear();
     while (true) {
       auto lf = std::find(buf_.begin() + pos_, buf_.begin() + len_, '\n');
       size_t take = static_cast<size_t>(lf - (buf_.begin() + pos_)) + (lf != buf_.begin() + len_);
-      if (line.size() + take > kMaxLine) return Line::error;
+      if (line.size() + take > limit) return Line::too_long;
       line.append(buf_.data() + pos_, take);
       pos_ += take;
       if (!line.empty() && line.back() == '\n') return Line::ok;
@@ -35,24 +36,15 @@ class LineReader {
     }
   }
 
-  // Exactly `n` body bytes; false when the stream ends or fails first. The text grows as the bytes
-  // arrive, so an announced length costs memory only once it is sent.
-  // Bytes already taken from the connection and not yet read.
-  size_t buffered() const { return len_ - pos_; }
-
-  bool read_exact(std::string& out, uint64_t n) {
-    size_t from_buf = std::min<uint64_t>(n, len_ - pos_);
-    out.append(buf_.data() + pos_, from_buf);
-    pos_ += from_buf;
-    std::vector<char> chunk;
-    while (out.size() < n) {
-      if (chunk.empty()) chunk.resize(65536);
-      size_t want = std::min<uint64_t>(chunk.size(), n - out.size());
-      long got = receive_(chunk.data(), want);
-      if (got <= 0) return false;
-      out.append(chunk.data(), static_cast<size_t>(got));
+  // Up to `len` bytes: those the buffer holds first, then what one receive gives.
+  long read_some(char* out, size_t len) {
+    if (pos_ < len_) {
+      size_t n = std::min(len, len_ - pos_);
+      std::copy_n(buf_.data() + pos_, n, out);
+      pos_ += n;
+      return static_cast<long>(n);
     }
-    return true;
+    return receive_(out, len);
   }
 
  private:
@@ -67,6 +59,34 @@ class LineReader {
   std::vector<char> buf_ = std::vector<char>(8192);
   size_t pos_ = 0, len_ = 0;
 };
+
+enum class BodyRead { whole, cut, busy };
+
+// Exactly `length` body bytes into `body`. The text grows as the bytes arrive, doubling up to
+// the announced length, and each growth is taken from the budget before it is made, so the
+// budget always covers the buffer and an announced length costs nothing until it is sent.
+// `taken` counts the bytes taken from the connection, those that did not fit included.
+BodyRead read_body(LineReader& in, uint64_t length, BodyHold& hold, std::string& body,
+                   uint64_t& taken) {
+  std::vector<char> chunk(std::min<uint64_t>(length, 65536));
+  while (body.size() < length) {
+    long got = in.read_some(chunk.data(), std::min<uint64_t>(chunk.size(), length - body.size()));
+    if (got <= 0) return BodyRead::cut;
+    taken += static_cast<uint64_t>(got);
+    uint64_t need = body.size() + static_cast<uint64_t>(got);
+    if (need > hold.bytes()) {
+      // Near the end of the budget the buffer grows by what arrived, not by doubling.
+      uint64_t next = std::min(length, std::max(need, 2 * hold.bytes()));
+      if (!hold.grow(next - hold.bytes())) {
+        next = need;
+        if (!hold.grow(next - hold.bytes())) return BodyRead::busy;
+      }
+      body.reserve(next);
+    }
+    body.append(chunk.data(), static_cast<size_t>(got));
+  }
+  return BodyRead::whole;
+}
 
 const char* reason_of(uint16_t status) {
   switch (status) {
@@ -106,13 +126,14 @@ uint64_t parse_content_length(std::string_view v) {
   return n;
 }
 
-BodyHold::BodyHold(BodyBudget& budget, uint64_t bytes) {
-  uint64_t held = budget.held.load();
+bool BodyHold::grow(uint64_t more) {
+  if (!budget_) return false;
+  uint64_t held = budget_->held.load();
   do {
-    if (bytes > budget.limit || held > budget.limit - bytes) return;
-  } while (!budget.held.compare_exchange_weak(held, held + bytes));
-  budget_ = &budget;
-  bytes_ = bytes;
+    if (more > budget_->limit || held > budget_->limit - more) return false;
+  } while (!budget_->held.compare_exchange_weak(held, held + more));
+  bytes_ += more;
+  return true;
 }
 
 BodyHold::~BodyHold() {
@@ -121,6 +142,7 @@ BodyHold::~BodyHold() {
 
 BodyHold::BodyHold(BodyHold&& other) noexcept : budget_(other.budget_), bytes_(other.bytes_) {
   other.budget_ = nullptr;
+  other.bytes_ = 0;
 }
 
 BodyHold& BodyHold::operator=(BodyHold&& other) noexcept {
@@ -129,29 +151,48 @@ BodyHold& BodyHold::operator=(BodyHold&& other) noexcept {
     budget_ = other.budget_;
     bytes_ = other.bytes_;
     other.budget_ = nullptr;
+    other.bytes_ = 0;
   }
   return *this;
 }
 
 Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   Incoming out;
+  // A refused request is answered; the peer may still be sending any amount of it.
+  auto refuse = [&out](Refusal why, Request req) {
+    out.refusal = why;
+    out.unread = kMaxDiscard;
+    out.request = std::move(req);
+    return std::move(out);
+  };
   LineReader in(receive);
   std::string line;
-  if (in.read_line(line) != LineReader::Line::ok || !is_valid_utf8(line)) return out;
+  LineReader::Line got = in.read_line(line, kMaxRequestLine);
+  if (got == LineReader::Line::too_long) return refuse(Refusal::line_too_long, Request());
+  if (got != LineReader::Line::ok || !is_valid_utf8(line)) return out;
   std::vector<std::string> words = utf8_split_white(line);
   if (words.size() < 2) return out;
 
   Request req;
   req.method = std::move(words[0]);
+  const std::string& target = words[1];
+  size_t q = target.find('?');
+  req.path = url_decode(std::string_view(target).substr(0, q));
+  if (q != std::string::npos) req.query = target.substr(q + 1);
+
   uint64_t length = 0;
   bool coded = false;
+  size_t section = 0;
   for (size_t count = 0;; ++count) {
-    auto got = in.read_line(line);
+    got = in.read_line(line, kMaxHeaderSection - section);
     if (got == LineReader::Line::end) break;
+    if (got == LineReader::Line::too_long)
+      return refuse(Refusal::headers_too_large, std::move(req));
     if (got == LineReader::Line::error || !is_valid_utf8(line)) return out;
+    section += line.size();
     std::string_view text = utf8_trim(line);
     if (text.empty()) break;
-    if (count >= kMaxHeaderLines) return out;
+    if (count >= kMaxHeaderLines) return refuse(Refusal::headers_too_large, std::move(req));
     size_t colon = text.find(':');
     if (colon == std::string_view::npos) continue;
     std::string name = utf8_lower(utf8_trim(text.substr(0, colon)));
@@ -161,27 +202,28 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
     req.headers.emplace_back(std::move(name), std::move(value));
   }
 
-  const std::string& target = words[1];
-  size_t q = target.find('?');
-  req.path = url_decode(std::string_view(target).substr(0, q));
-  if (q != std::string::npos) req.query = target.substr(q + 1);
-
   // Whatever its coding, a body that is not read by its length would be read as empty, and its
   // bytes taken for the next request by anything in between that keeps the connection.
-  length = std::min(length, kMaxBody);
-  if (coded) {
-    out.refusal = Refusal::transfer_coding;
-  } else if (length > 0 && !(out.hold = BodyHold(budget, length)).held()) {
-    out.refusal = Refusal::busy;
-  }
-  if (out.refusal != Refusal::none) {
-    if (!coded) out.unread_body = length - std::min<uint64_t>(length, in.buffered());
-    out.request = std::move(req);
-    return out;
-  }
+  if (coded) return refuse(Refusal::transfer_coding, std::move(req));
 
+  length = std::min(length, kMaxBody);
+  out.hold = BodyHold(budget);
   std::string body;
-  if (!in.read_exact(body, length)) return out;
+  uint64_t taken = 0;
+  switch (read_body(in, length, out.hold, body, taken)) {
+    case BodyRead::cut:
+      return Incoming();
+    case BodyRead::busy: {
+      uint64_t unread = length - taken;
+      // The share taken so far goes back at once, with the bytes it covered.
+      out.hold = BodyHold();
+      Incoming busy = refuse(Refusal::busy, std::move(req));
+      busy.unread = unread;
+      return busy;
+    }
+    case BodyRead::whole:
+      break;
+  }
   // Valid text, as nearly every body is, is kept as it came rather than copied.
   req.body = is_valid_utf8(body) ? std::move(body) : utf8_lossy(body);
   out.request = std::move(req);
@@ -244,10 +286,15 @@ void ConnectionSlot::close() {
   platform::close_socket(socket_);
 }
 
-void discard_body(platform::Socket conn, uint64_t unread) {
+void discard_rest(platform::Socket conn, uint64_t unread) {
   if (unread > kMaxDiscard) return;
+  platform::end_sending(conn);
+  const int64_t deadline = platform::now_unix_seconds() + kDrainSeconds;
   char chunk[16384];
   while (unread > 0) {
+    int64_t left = deadline - platform::now_unix_seconds();
+    if (left <= 0) return;
+    platform::set_io_timeout(conn, static_cast<unsigned>(left));
     long got = platform::receive_some(conn, chunk, std::min<uint64_t>(sizeof chunk, unread));
     if (got <= 0) return;
     unread -= static_cast<uint64_t>(got);
@@ -255,6 +302,24 @@ void discard_body(platform::Socket conn, uint64_t unread) {
 }
 
 Response refusal_response(Refusal refusal) {
+  // The request was not read whole, so its language is not known.
+  if (refusal == Refusal::line_too_long) {
+    const std::string bytes = std::to_string(kMaxRequestLine);
+    return json_error(
+        414,
+        fill(both_langs("Riga di richiesta oltre {} byte / Request line longer than {} bytes"),
+             bytes, bytes),
+        kPlainJsonType);
+  }
+  if (refusal == Refusal::headers_too_large) {
+    const std::string bytes = std::to_string(kMaxHeaderSection);
+    const std::string lines = std::to_string(kMaxHeaderLines);
+    return json_error(431,
+                      fill(both_langs("Intestazioni della richiesta oltre {} byte o {} righe / "
+                                      "Request headers larger than {} bytes or {} lines"),
+                           bytes, lines, bytes, lines),
+                      kPlainJsonType);
+  }
   if (refusal == Refusal::transfer_coding) {
     return json_error(501,
                       lang_text("Corpo della richiesta in Transfer-Encoding non supportato: "

@@ -2,17 +2,20 @@
 //
 // The server speaks a small HTTP/1.1: one request per connection, a body only by content-length
 // (at most 50,000,000 bytes), no chunked coding, no keep-alive, and the same CORS block on every
-// reply. The reader bounds what a peer can make it hold: a request line or header line over
-// 64 KiB, more than 200 header lines, 30 seconds without a byte, or a request that has not
-// arrived whole within the request time end the connection without a reply, like every other
-// reading failure.
+// reply. The reader bounds what a peer can make it hold: a request line of at most 64 KiB and a
+// header section of at most 64 KiB in at most 200 lines, so a request costs no more than a few
+// hundred kilobytes before its body. 30 seconds without a byte, or a request that has not arrived
+// whole within the request time, end the connection without a reply, like a stream that breaks
+// off or is not text.
 //
-// Two requests are read up to their headers and then answered without being routed: one whose
-// body comes in a transfer coding (which the reader does not decode, and which must never be
-// taken for an empty body), and one whose body would take the bytes of request bodies held at
-// once across the server past their budget. The budget is taken before the first body byte is
-// read and given back when the request ends, so a flood of large bodies costs new requests a
-// 503, never the memory that every other request needs.
+// Some requests are answered without being routed: one whose request line or header section
+// passes its bound (414, 431), one whose body comes in a transfer coding (which the reader does
+// not decode, and which must never be taken for an empty body), and one whose body would take
+// the bytes of request bodies held at once across the server past their budget (503). The budget
+// counts what has arrived, in the buffer that holds it: a body takes its share as its bytes come
+// in, and gives it back when the request ends. A peer that only announces a large body costs
+// nothing, and a flood of bodies really sent costs new requests a 503, never the memory that
+// every other request needs.
 #pragma once
 
 #include <atomic>
@@ -26,7 +29,11 @@
 #include "http/request.h"
 #include "platform/platform.h"
 
-inline constexpr size_t kMaxLine = 64 * 1024;
+// The request line with its line end; past it the request is answered 414.
+inline constexpr size_t kMaxRequestLine = 64 * 1024;
+// The header lines with their line ends, the empty line that ends them included, and their
+// number; past either the request is answered 431.
+inline constexpr size_t kMaxHeaderSection = 64 * 1024;
 inline constexpr size_t kMaxHeaderLines = 200;
 inline constexpr unsigned kIdleSeconds = 30;
 // A request must arrive whole within this, however steadily its bytes trickle in.
@@ -43,36 +50,40 @@ struct BodyBudget {
   std::atomic<uint64_t> held{0};
 };
 
-// One request's share of a budget, given back when it is destroyed.
+// One request's share of a budget, which grows with its body and is given back when it is
+// destroyed.
 class BodyHold {
  public:
   BodyHold() = default;
-  // Takes `bytes` from the budget; holds nothing when they do not fit.
-  BodyHold(BodyBudget& budget, uint64_t bytes);
+  explicit BodyHold(BodyBudget& budget) : budget_(&budget) {}
   ~BodyHold();
   BodyHold(BodyHold&& other) noexcept;
   BodyHold& operator=(BodyHold&& other) noexcept;
   BodyHold(const BodyHold&) = delete;
   BodyHold& operator=(const BodyHold&) = delete;
 
-  bool held() const { return budget_ != nullptr; }
+  // Takes `more` bytes from the budget; false, taking nothing, when they do not fit.
+  bool grow(uint64_t more);
+  uint64_t bytes() const { return bytes_; }
 
  private:
   BodyBudget* budget_ = nullptr;
   uint64_t bytes_ = 0;
 };
 
-// Why a request read up to its headers is answered without being routed.
-enum class Refusal { none, transfer_coding, busy };
+// Why a request is answered without being routed.
+enum class Refusal { none, line_too_long, headers_too_large, transfer_coding, busy };
 
 struct Incoming {
   // Nothing when the connection must be closed without a reply. With a refusal, the request has
-  // its method, target and headers but no body.
+  // no body, and what was read of its method, target and headers: nothing of them after a
+  // request line that is too long.
   std::optional<Request> request;
   Refusal refusal = Refusal::none;
   BodyHold hold;  // the body's bytes in the budget, for as long as the request lives
-  // For a refusal: the announced body bytes the reader has not taken from the connection.
-  uint64_t unread_body = 0;
+  // For a refusal: the most bytes the peer may still be sending of this request, which the reader
+  // has not taken from the connection (kMaxDiscard when that is not known).
+  uint64_t unread = 0;
 };
 
 // The connections open at once. When a new one would pass the limit, the oldest connection still
@@ -129,11 +140,13 @@ Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned reques
 // The reply to a refused request, in the thread's language.
 Response refusal_response(Refusal refusal);
 
-// After a refusal has been written: reads and drops the rest of an announced body of at most
-// kMaxDiscard bytes, so that closing the connection does not reset it before the peer, still
-// sending, has read the reply. A larger rest is left unread.
+// After a refusal has been written: ends the sending side, then reads and drops what the peer
+// still sends of its request (until it closes, at most `unread` bytes, at most kDrainSeconds), so
+// that closing the connection does not reset it before the peer has read the reply. A rest
+// larger than kMaxDiscard is left unread: the connection is closed at once.
 inline constexpr uint64_t kMaxDiscard = 1 << 20;
-void discard_body(platform::Socket conn, uint64_t unread);
+inline constexpr unsigned kDrainSeconds = 5;
+void discard_rest(platform::Socket conn, uint64_t unread);
 
 // The content-length rule: an optional "+" and digits, fitting 64 bits; anything else is 0.
 uint64_t parse_content_length(std::string_view v);

@@ -127,11 +127,11 @@ Response tx_reply(ClientSession& client, const User& user, const Request& req,
   // The path was decoded once as a whole; the code is decoded once more, as the web client
   // encodes it on its own.
   std::string code = utf8_upper(url_decode(segment));
-  // A body that is not JSON runs the transaction with no parameters, but one nested too deep to
-  // be handled safely is refused outright.
+  // A body that is not JSON runs the transaction with no parameters, but one too deep or too
+  // large to be handled safely is refused outright.
   JsonFault fault = JsonFault::none;
   Result<nlohmann::json> parsed = parse_json_body(req.body, &fault);
-  if (fault == JsonFault::too_deep) return json_error(400, parsed.error());
+  if (uint16_t status = json_refusal_status(fault)) return json_error(status, parsed.error());
   nlohmann::json params = json_body_or(std::move(parsed), nlohmann::json::object());
   Result<TxRun> run = [&]() -> Result<TxRun> {
     // A handler that breaks its promise not to throw fails like any other: the runner commits

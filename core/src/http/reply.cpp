@@ -19,6 +19,12 @@ Response json_error(uint16_t status, const std::string& message, std::string_vie
   return json_response(status, nlohmann::json{{"error", message}}, content_type);
 }
 
+uint16_t json_refusal_status(JsonFault fault) {
+  if (fault == JsonFault::too_deep) return 400;
+  if (fault == JsonFault::too_large) return 413;
+  return 0;
+}
+
 Response xml_response(uint16_t status, std::string text, std::string_view content_type) {
   Response r;
   r.status = status;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "http/request.h"
+#include "util/json_parse.h"
 
 inline constexpr std::string_view kApiJsonType = "application/json; charset=utf-8";
 inline constexpr std::string_view kPlainJsonType = "application/json";
@@ -20,6 +21,10 @@ Response json_response(uint16_t status, const nlohmann::json& value,
 // {"error": message}.
 Response json_error(uint16_t status, const std::string& message,
                     std::string_view content_type = kApiJsonType);
+
+// The status of a JSON body refused for its shape before anything of it was built: 400 for one
+// nested too deep, 413 for one of too many values; 0 for any other.
+uint16_t json_refusal_status(JsonFault fault);
 
 inline constexpr std::string_view kXmlType = "application/xml; charset=utf-8";
 // SOAP 1.1 messages travel as text/xml, and clients of the protocol refuse any other type.

@@ -137,6 +137,13 @@ Response refused(const WriteCtx& ctx, std::string_view code, const std::string& 
   return odata_error(ctx.version, 400, code, message);
 }
 
+// The gateway's refusal of a payload it could not read.
+Response invalid_payload(const WriteCtx& ctx, JsonFault fault, const std::string& why) {
+  uint16_t status = json_refusal_status(fault);
+  return odata_error(ctx.version, status ? status : 400, "/IWBEP/CM_MGW_RT/002",
+                     fill(same_text("Invalid JSON payload: {}"), why));
+}
+
 }  // namespace
 
 User odata_write_user(const User& user) {
@@ -170,11 +177,9 @@ Result<WriteRequest> odata_write(std::string_view set, const json& payload) {
 }
 
 Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
-  Result<json> payload = parse_json_body(ctx.req.body);
-  if (!payload) {
-    return odata_error(ctx.version, 400, "/IWBEP/CM_MGW_RT/002",
-                       fill(same_text("Invalid JSON payload: {}"), payload.error()));
-  }
+  JsonFault fault = JsonFault::none;
+  Result<json> payload = parse_json_body(ctx.req.body, &fault);
+  if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
 
@@ -212,7 +217,12 @@ Response odata_update(WriteCtx& ctx, std::string_view key_part) {
   if (pairs.empty())
     return odata_error(ctx.version, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 
-  json payload = json_body_or(parse_json_body(ctx.req.body), json::object());
+  // A payload that is not JSON changes nothing but the id; one too deep or too large to read is
+  // refused.
+  JsonFault fault = JsonFault::none;
+  Result<json> parsed = parse_json_body(ctx.req.body, &fault);
+  if (json_refusal_status(fault)) return invalid_payload(ctx, fault, parsed.error());
+  json payload = json_body_or(std::move(parsed), json::object());
   json params = {{"id", pairs.front().value}};
   static constexpr std::pair<std::string_view, std::string_view> kFields[] = {
       {"name", "BusinessPartnerFullName"},

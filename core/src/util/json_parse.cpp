@@ -1,11 +1,13 @@
 #include "util/json_parse.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "util/lang.h"
 
-bool json_nests_deeper_than(std::string_view text, size_t limit) {
+JsonFault json_shape_fault(std::string_view text, size_t depth_limit, size_t value_limit) {
   size_t depth = 0;
+  size_t values = 1;
   bool in_string = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -23,7 +25,11 @@ bool json_nests_deeper_than(std::string_view text, size_t limit) {
         break;
       case '[':
       case '{':
-        if (++depth > limit) return true;
+        if (++depth > depth_limit) return JsonFault::too_deep;
+        if (++values > value_limit) return JsonFault::too_large;
+        break;
+      case ',':
+        if (++values > value_limit) return JsonFault::too_large;
         break;
       case ']':
       case '}':
@@ -34,7 +40,11 @@ bool json_nests_deeper_than(std::string_view text, size_t limit) {
         break;
     }
   }
-  return false;
+  return JsonFault::none;
+}
+
+bool json_nests_deeper_than(std::string_view text, size_t limit) {
+  return json_shape_fault(text, limit, SIZE_MAX) == JsonFault::too_deep;
 }
 
 std::string json_too_deep_message() {
@@ -47,9 +57,17 @@ Result<nlohmann::json> parse_json_body(std::string_view text, JsonFault* fault) 
   auto report = [&](JsonFault f) {
     if (fault) *fault = f;
   };
-  if (json_nests_deeper_than(text, kMaxJsonDepth)) {
-    report(JsonFault::too_deep);
-    return Err(json_too_deep_message());
+  switch (json_shape_fault(text, kMaxJsonDepth, kMaxJsonValues)) {
+    case JsonFault::too_deep:
+      report(JsonFault::too_deep);
+      return Err(json_too_deep_message());
+    case JsonFault::too_large:
+      report(JsonFault::too_large);
+      return Err(
+          fill(lang_text("Testo JSON con oltre {} valori", "JSON text holding more than {} values"),
+               std::to_string(kMaxJsonValues)));
+    default:
+      break;
   }
   try {
     nlohmann::json v = nlohmann::json::parse(text);
