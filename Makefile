@@ -7,6 +7,10 @@
 # (`make fuzz`), so CI compiles the code twice, not three times.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
+# The program for 64-bit Windows, cross-built with MinGW-w64 (`make windows`): Zelbo.exe and the
+# platform layer's tests; `make test` builds it too and runs it under Wine where Wine is there.
+WIN_BUILD   ?= build-windows
+WINE        ?= /usr/lib/wine/wine64
 # The fuzz run has one budget in seconds of fuzzing, shared equally by the targets, so that more
 # targets mean shorter runs each rather than a longer CI; FUZZ_SECONDS, when given, is the time of
 # each target instead. The targets run JOBS at a time.
@@ -14,7 +18,7 @@ FUZZ_TOTAL   ?= 100
 FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan bench fuzz format clean
+.PHONY: all deps build run test test-asan bench fuzz format clean windows
 
 all: build
 
@@ -32,8 +36,22 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/Zelbo
 
+# The tests of tests/wine/ find the Windows build and Wine by these variables, and skip without
+# them.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@if [ -x $(WINE) ]; then $(MAKE) --no-print-directory windows; fi
+	cd $(BUILD) && ZELBO_WINDOWS_BUILD=$(abspath $(WIN_BUILD)) ZELBO_WINE=$(WINE) \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The Debian sources of expat and utf8proc are unpacked into the build folder once.
+$(WIN_BUILD)/build.ninja:
+	bash scripts/windows-sources.sh $(abspath $(WIN_BUILD))/sources
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+
+windows: deps $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -57,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

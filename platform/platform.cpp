@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/fetch.h"
+
 namespace platform {
 
 namespace {
@@ -29,7 +31,12 @@ bool write_all(File file, const std::string& data, std::string* error) {
 }
 
 std::string folder_of(const std::string& path) {
+#ifdef _WIN32
+  // Windows takes either separator, and its own paths come with "\\".
+  size_t slash = path.find_last_of("/\\");
+#else
   size_t slash = path.rfind('/');
+#endif
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
@@ -51,7 +58,30 @@ std::string executable_dir() {
   return folder_of(s);
 }
 
-const char* exe_suffix() { return ""; }
+const char* exe_suffix() {
+#ifdef _WIN32
+  return ".exe";
+#else
+  return "";
+#endif
+}
+
+bool is_loopback_ipv4(std::string_view host) {
+  if (host.rfind("127.", 0) != 0) return false;
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.')
+      ++dots;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  return dots == 3;
+}
+
+bool is_loopback_ip(std::string_view ip) {
+  return is_loopback_ipv4(ip) || ip == "::1" ||
+         (ip.rfind("::ffff:", 0) == 0 && is_loopback_ipv4(ip.substr(7)));
+}
 
 bool send_all(Socket s, const char* data, size_t len) {
   while (len > 0) {

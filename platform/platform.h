@@ -4,6 +4,9 @@
 // in its place: platform/faults.h makes writes fail or fall short, the disk fill up, a flush or a
 // rename fail, and the clock stand still.
 //
+// Paths are UTF-8 with "/" separators on every system; the Windows table turns them into wide
+// texts with "\\" at its calls, so a folder named with "è" works there as it does here.
+//
 // The table holds the smallest steps the callers' logic is built from (open, write, flush, close,
 // rename), so that the logic above them, the durable write included, is the same code whichever
 // table runs it. A call through the table is one indirect call per operation, never per byte.
@@ -87,10 +90,10 @@ struct Os {
   bool (*spawn_detached)(const std::string& program, const std::vector<std::string>& args,
                          std::string* error);
   ProcessOutput (*run_process)(const std::string& program, const std::vector<std::string>& args);
-  void (*open_browser)(const std::string& url);
+  void (*open_browser)(const std::string& url, bool default_browser);
 };
 
-// The operating system's own table (POSIX here).
+// The operating system's own table (POSIX or Windows, whichever the program is built for).
 const Os& native_os();
 // The table in use: the native one unless a test has put another in its place.
 const Os& os();
@@ -118,7 +121,7 @@ inline void ignore_broken_pipes() { os().ignore_broken_pipes(); }
 inline bool get_env(const char* name, std::string* value) { return os().get_env(name, value); }
 // The arguments the running process was started with, without the program's own name.
 inline std::vector<std::string> process_args() { return os().process_args(); }
-// The suffix of executable file names ("" here, ".exe" on Windows).
+// The suffix of executable file names ("" on POSIX, ".exe" on Windows).
 const char* exe_suffix();
 
 // ---- Sockets.
@@ -185,16 +188,24 @@ inline bool make_executable(const std::string& path, std::string* error) {
 
 // ---- Processes.
 
-// Starts `program` (searched on the PATH when it has no "/") and does not wait for it.
+// Starts `program` (searched on the PATH when it has no "/") and does not wait for it. The new
+// process shares this one's console and standard streams and inherits nothing else: above all
+// not the listener, whose port it may want to bind itself.
 inline bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
                            std::string* error) {
   return os().spawn_detached(program, args, error);
 }
-// Runs `program` to its end with its standard output and standard error captured.
+// Runs `program` to its end with its standard output and standard error captured; on Windows
+// without a console window.
 inline ProcessOutput run_process(const std::string& program, const std::vector<std::string>& args) {
   return os().run_process(program, args);
 }
-// Opens an address with the desktop's default browser; a failure is ignored.
-inline void open_browser(const std::string& url) { os().open_browser(url); }
+// Opens an address in a browser, never waiting for it; a failure is ignored. On Windows that is
+// Microsoft Edge in an application window when it is installed in one of its two standard
+// folders and `default_browser` is false, else the system's default browser through the shell's
+// start command; elsewhere the desktop's default browser.
+inline void open_browser(const std::string& url, bool default_browser) {
+  os().open_browser(url, default_browser);
+}
 
 }  // namespace platform

@@ -387,7 +387,8 @@ bool make_executable(const std::string& path, std::string* error) {
   return chmod(path.c_str(), 0755) == 0 || fail(error, errno);
 }
 
-void open_browser(const std::string& url) {
+// Linux has no application-window browser to prefer, so `--tab` changes nothing here.
+void open_browser(const std::string& url, bool) {
   // xdg-open talks on the console when no desktop is there; the banner already shows the address.
   FileActions fa;
   posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
@@ -400,21 +401,6 @@ void open_browser(const std::string& url) {
 }  // namespace
 }  // namespace native
 
-const Os& native_os() {
-  static const Os table = {
-      native::now_unix_seconds,  native::sleep_ms,        native::secure_random,
-      native::executable_path,   native::last_error_text, native::ignore_broken_pipes,
-      native::get_env,           native::process_args,    native::listen_loopback,
-      native::accept_connection, native::set_io_timeout,  native::receive_some,
-      native::send_some,         native::shutdown_socket, native::end_sending,
-      native::close_socket,      native::read_file,       native::open_for_write,
-      native::write_some,        native::sync_file,       native::close_file,
-      native::sync_dir,          native::remove_file,     native::rename_file,
-      native::path_exists,       native::create_dirs,     native::list_dir,
-      native::make_executable,   native::spawn_detached,  native::run_process,
-      native::open_browser,
-  };
-  return table;
-}
+#include "platform/native_table.h"
 
 }  // namespace platform

@@ -13,6 +13,9 @@ packages=(
   python3
   # The API explorer's test runs the curl commands the explorer prints.
   curl
+  # The Windows program: the cross compiler, the unpacking of Debian's source packages for the
+  # libraries it builds itself, and Wine to run it in the tests.
+  g++-mingw-w64-x86-64-posix dpkg-dev wine64
   # The browser tests drive Debian's Chromium; the emoji font draws the interface's icons in
   # their screenshots, and Symbola the few symbols that neither it nor DejaVu has (such as ⏻).
   chromium fonts-noto-color-emoji fonts-symbola

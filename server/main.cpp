@@ -69,14 +69,15 @@ bool start_detached(F&& f) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
   std::optional<std::string> data_problem = prepare_data_folder(data_dir);
 
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Options opts = parse_options(args);
+  // The arguments as the system gives them in full: on Windows `argv` holds them in the machine's
+  // code page, which cannot spell every address.
+  Options opts = parse_options(platform::process_args());
 
   platform::remove_file((dir.empty() ? "" : dir + "/") + "Zelbo.old" + platform::exe_suffix(),
                         nullptr);
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  if (!opts.no_browser) platform::open_browser(base + "/app/");
+  if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   while (true) {
     platform::Socket conn;

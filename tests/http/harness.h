@@ -2,7 +2,9 @@
 //
 // The binary is copied into a fresh temporary folder, so its data folder ("data" beside it) is the
 // test's own. Its standard output is read on a thread of its own, so the banner and later console
-// lines can be waited for.
+// lines can be waited for. It runs in a process group of its own, so a program it starts (the
+// restart after a self-update) ends with it. The Windows program runs the same way under Wine
+// (tests/wine/), named with a `Launch`.
 #pragma once
 
 #include <arpa/inet.h>
@@ -31,22 +33,38 @@ namespace harness {
 
 using namespace std::chrono_literals;
 
+// Which program runs, under what name, and through which launcher (Wine) if any.
+struct Launch {
+  std::string binary = ZELBO_BINARY;
+  std::string name = "Zelbo";
+  std::vector<std::string> launcher;
+};
+
 class Server {
  public:
   // Starts the program in `dir` (a copy of the binary goes there) with the given arguments.
-  Server(const std::filesystem::path& dir, std::vector<std::string> args) : dir_(dir) {
-    exe_ = (dir / "Zelbo").string();
-    if (!std::filesystem::exists(exe_)) std::filesystem::copy_file(ZELBO_BINARY, exe_);
+  Server(const std::filesystem::path& dir, std::vector<std::string> args, Launch launch = {})
+      : dir_(dir) {
+    exe_ = (dir / launch.name).string();
+    if (!std::filesystem::exists(exe_)) std::filesystem::copy_file(launch.binary, exe_);
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<char*> argv{exe_.data()};
-    for (auto& a : args) argv.push_back(a.data());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    std::vector<std::string> line = launch.launcher;
+    line.push_back(exe_);
+    line.insert(line.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : line) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, exe_.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, argv[0], &fa, &attr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
     fd_ = out[0];
@@ -71,12 +89,25 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
+  // Ends the program, and whatever it started, at once, as closing its console window would.
   void stop() {
     if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      kill(-pid_, SIGKILL);
+      if (!exited_) waitpid(pid_, nullptr, 0);
       pid_ = -1;
     }
+  }
+  // The exit code once the program has ended by itself, -1 if it still runs after `limit`.
+  int wait_exit(std::chrono::milliseconds limit = 30s) {
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    }
+    return -1;
   }
 
   // Waits until the console output contains `text`; false after `limit`.
@@ -91,19 +122,20 @@ class Server {
     return out_;
   }
   // The port of the banner's address line, 0 before the banner.
-  uint16_t port() {
-    if (!wait_for("/app/\n")) return 0;
+  uint16_t port(std::chrono::milliseconds limit = 20s) {
+    if (!wait_for("/app/\n", limit)) return 0;
     std::string out = output();
     size_t at = out.find("http://localhost:");
     return static_cast<uint16_t>(std::stoi(out.substr(at + 17)));
   }
   std::string data_dir() const { return (dir_ / "data").string(); }
-  bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  bool running() { return pid_ > 0 && !exited_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
  private:
   std::filesystem::path dir_;
   std::string exe_;
   pid_t pid_ = -1;
+  bool exited_ = false;
   int fd_ = -1;
   std::thread reader_;
   std::mutex mu_;

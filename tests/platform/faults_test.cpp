@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "http/harness.h"
+#include "platform/peer.h"
 #include "server/temp_dir.h"
 
 // Plans are written with designated initializers: the fields left out keep their defaults.
@@ -96,22 +96,22 @@ TEST(Faults, ShortSendsAndReceivesStillCarryEveryByteAndALimitEndsTheSend) {
   platform::Socket listener, conn;
   uint16_t port = 0;
   ASSERT_TRUE(platform::listen_loopback(0, 8, &listener, &port, nullptr));
-  int peer = harness::connect_to(port);
-  ASSERT_GE(peer, 0);
+  peer::Handle client = peer::connect_to(port);
+  ASSERT_NE(client, peer::kNone);
   ASSERT_TRUE(platform::accept_connection(listener, &conn));
   platform::FaultyOs faults({.max_chunk = 3});
 
   std::string text = "one request, sent three bytes at a time";
   ASSERT_TRUE(platform::send_all(conn, text.data(), text.size()));
-  EXPECT_EQ(harness::read_all(peer, std::chrono::milliseconds(300)), text);
-  ASSERT_TRUE(harness::send_text(peer, "abcdef"));
+  EXPECT_EQ(peer::read_all(client, std::chrono::milliseconds(300)), text);
+  ASSERT_TRUE(peer::send_text(client, "abcdef"));
   char buf[16];
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), 3);
 
   faults.set({.send_limit = 5});
   EXPECT_FALSE(platform::send_all(conn, text.data(), text.size()));
-  EXPECT_EQ(harness::read_all(peer, std::chrono::milliseconds(300)), text.substr(0, 5));
-  close(peer);
+  EXPECT_EQ(peer::read_all(client, std::chrono::milliseconds(300)), text.substr(0, 5));
+  peer::close(client);
   platform::close_socket(conn);
   platform::close_socket(listener);
 }

@@ -1,13 +1,19 @@
-// The operating-system layer on the real system: files, folders, processes and sockets.
+// The operating-system layer on the real system: files, folders, processes and sockets. The same
+// tests run on Linux and, built for Windows, under Wine (tests/wine/), so both tables are held to
+// one behaviour.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
-#include "http/harness.h"
+#include "platform/crypto.h"
+#include "platform/peer.h"
 #include "server/temp_dir.h"
 
 namespace {
@@ -37,6 +43,27 @@ TEST(PlatformFiles, DurableWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(PlatformFiles, FolderWithAnAccentedNameWorksThroughEveryCall) {
+  TempDir dir;
+  const std::string name = "cartella \xC3\xA8";  // "cartella è"
+  std::string folder = dir.str() + "/" + name, file = folder + "/dati/c.json", error;
+  ASSERT_TRUE(platform::create_dirs(folder + "/dati", &error)) << error;
+  ASSERT_EQ(platform::write_file_durable(file, file + ".tmp", "bytes", &error),
+            platform::DurableWrite::done)
+      << error;
+  std::string content;
+  EXPECT_EQ(platform::read_file(file, &content, &error), platform::ReadStatus::ok) << error;
+  EXPECT_EQ(content, "bytes");
+  std::vector<std::string> names;
+  ASSERT_TRUE(platform::list_dir(dir.str(), &names, &error)) << error;
+  EXPECT_EQ(names, std::vector<std::string>{name});
+  // The system itself holds the name as written, not its bytes read in another code page.
+  EXPECT_TRUE(std::filesystem::exists(dir.path / std::filesystem::path(u8"cartella \u00e8")));
+  ASSERT_TRUE(platform::rename_file(file, folder + "/d\xC3\xA8.json", &error)) << error;
+  EXPECT_TRUE(platform::path_exists(folder + "/d\xC3\xA8.json"));
+  EXPECT_TRUE(platform::remove_file(folder + "/d\xC3\xA8.json", &error)) << error;
+}
+
 TEST(PlatformFiles, FoldersAreCreatedAndListed) {
   TempDir dir;
   std::string deep = dir.file("a/b/c"), error;
@@ -55,28 +82,67 @@ TEST(PlatformFiles, FoldersAreCreatedAndListed) {
   EXPECT_FALSE(platform::remove_file(dir.file("a/f"), &error));
 }
 
+// The process tests start this very program, which answers as the child below when its first
+// argument says so: its arguments joined with "|" on standard output, "err" on standard error
+// and exit code 3, nothing, or 300,000 bytes on each stream. It decides before the tests are set
+// up.
+const bool g_child = [] {
+  std::vector<std::string> args = platform::process_args();
+  if (args.empty()) return false;
+  if (args[0] == "--zelbo-echo") {
+    for (size_t i = 1; i < args.size(); ++i) std::printf("%s|", args[i].c_str());
+    std::fputs("err", stderr);
+  } else if (args[0] == "--zelbo-quiet") {
+  } else if (args[0] == "--zelbo-flood") {
+    std::string zeros(300000, '0');
+    std::fwrite(zeros.data(), 1, zeros.size(), stdout);
+    std::fwrite(zeros.data(), 1, zeros.size(), stderr);
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(3);
+}();
+
 TEST(PlatformProcesses, ArgumentsReachTheProgramUntouchedByAnyShell) {
-  auto r = platform::run_process(
-      "sh", {"-c", "printf '%s|' \"$@\"; echo err >&2; exit 3", "x", "a b", "$HOME", ";rm -rf /"});
+  std::vector<std::string> args = {"a b",           "$HOME",  ";rm -rf /", "say \"hi\"",  "%PATH%",
+                                   "back\\slash\\", "& echo", "",          "caff\xC3\xA8"};
+  std::vector<std::string> argv = {"--zelbo-echo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto r = platform::run_process(platform::executable_path(), argv);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.out, "a b|$HOME|;rm -rf /|");
-  EXPECT_EQ(r.err, "err\n");
+  std::string joined;
+  for (const auto& a : args) joined += a + "|";
+  EXPECT_EQ(r.out, joined);
+  EXPECT_EQ(r.err, "err");
 
   auto missing = platform::run_process("zelbo-no-such-program", {});
   EXPECT_FALSE(missing.started);
   EXPECT_FALSE(missing.error.empty());
   std::string error;
   EXPECT_FALSE(platform::spawn_detached("zelbo-no-such-program", {}, &error));
-  EXPECT_TRUE(platform::spawn_detached("true", {}, &error)) << error;
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(platform::spawn_detached(platform::executable_path(), {"--zelbo-quiet"}, &error))
+      << error;
 }
 
 TEST(PlatformProcesses, LargeOutputOnBothStreamsDoesNotStall) {
-  auto r =
-      platform::run_process("sh", {"-c", "head -c 300000 /dev/zero; head -c 300000 /dev/zero >&2"});
-  ASSERT_TRUE(r.started);
+  auto r = platform::run_process(platform::executable_path(), {"--zelbo-flood"});
+  ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.out.size(), 300000u);
   EXPECT_EQ(r.err.size(), 300000u);
+}
+
+TEST(PlatformProcesses, ExecutablePathIsThisProgram) {
+  std::string path = platform::executable_path();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+  std::string suffix = platform::exe_suffix();
+  EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
+  EXPECT_TRUE(platform::path_exists(path));
+  EXPECT_EQ(platform::executable_dir(), path.substr(0, path.rfind('/')));
 }
 
 TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
@@ -88,8 +154,8 @@ TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   EXPECT_FALSE(platform::listen_loopback(port, 8, &b, &again, &error));
   EXPECT_FALSE(error.empty());
 
-  int peer = harness::connect_to(port);
-  ASSERT_GE(peer, 0);
+  peer::Handle client = peer::connect_to(port);
+  ASSERT_NE(client, peer::kNone);
   platform::Socket conn;
   ASSERT_TRUE(platform::accept_connection(a, &conn));
   platform::set_io_timeout(conn, 1);
@@ -97,11 +163,11 @@ TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), -1);  // nothing came within the limit
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-  ASSERT_TRUE(harness::send_text(peer, "hi"));
+  ASSERT_TRUE(peer::send_text(client, "hi"));
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), 2);
-  close(peer);
+  peer::close(client);
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), 0);
-  // Without MSG_NOSIGNAL this would end the test program with SIGPIPE.
+  // On Linux, without MSG_NOSIGNAL this would end the test program with SIGPIPE.
   std::string chunk(1 << 20, 'x');
   bool failed = false;
   for (int i = 0; i < 20 && !failed; ++i)
@@ -109,6 +175,34 @@ TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   EXPECT_TRUE(failed);
   platform::close_socket(conn);
   platform::close_socket(a);
+}
+
+TEST(PlatformCrypto, DigestsMatchTheirPublishedVectors) {
+  auto hex = [](const unsigned char* p) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < platform::kSha256Bytes; ++i) {
+      out += digits[p[i] >> 4];
+      out += digits[p[i] & 15];
+    }
+    return out;
+  };
+  unsigned char out[platform::kSha256Bytes];
+  ASSERT_TRUE(platform::sha256("abc", out));
+  EXPECT_EQ(hex(out), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  ASSERT_TRUE(platform::sha256("", out));
+  EXPECT_EQ(hex(out), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  // RFC 4231, test case 2.
+  ASSERT_TRUE(platform::hmac_sha256("Jefe", "what do ya want for nothing?", out));
+  EXPECT_EQ(hex(out), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  // RFC 7914, section 11: PBKDF2-HMAC-SHA256 of "passwd" and "salt", one iteration.
+  ASSERT_TRUE(platform::pbkdf2_sha256("passwd", "salt", 1, out, sizeof out));
+  EXPECT_EQ(hex(out), "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+  unsigned char a[16] = {}, b[16] = {};
+  ASSERT_TRUE(platform::secure_random(a, sizeof a));
+  ASSERT_TRUE(platform::secure_random(b, sizeof b));
+  EXPECT_NE(std::string(reinterpret_cast<char*>(a), 16),
+            std::string(reinterpret_cast<char*>(b), 16));
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // passwords sealed before; comparisons run in constant time.
 #include "util/password.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <vector>
 
+#include "platform/crypto.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,9 +62,19 @@ bool parse_sealed(std::string_view s, Sealed& out) {
 
 bool derive(std::string_view pwd, const unsigned char* salt, size_t salt_len, unsigned iterations,
             unsigned char* out) {
-  return PKCS5_PBKDF2_HMAC(pwd.data(), static_cast<int>(pwd.size()), salt,
-                           static_cast<int>(salt_len), static_cast<int>(iterations), EVP_sha256(),
-                           static_cast<int>(kHashBytes), out) == 1;
+  return platform::pbkdf2_sha256(pwd,
+                                 std::string_view(reinterpret_cast<const char*>(salt), salt_len),
+                                 iterations, out, kHashBytes);
+}
+
+// Every byte is looked at whatever the earlier ones were; the volatile keeps the compiler from
+// ending the loop at the first difference.
+bool same_bytes(const void* a, const void* b, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(a);
+  const auto* q = static_cast<const unsigned char*>(b);
+  volatile unsigned char diff = 0;
+  for (size_t i = 0; i < n; ++i) diff = static_cast<unsigned char>(diff | (p[i] ^ q[i]));
+  return diff == 0;
 }
 
 }  // namespace
@@ -89,11 +97,11 @@ bool verify_password(std::string_view stored, std::string_view given) {
   if (parse_sealed(stored, s)) {
     unsigned char hash[kHashBytes];
     if (!derive(given, s.salt.data(), s.salt.size(), s.iterations, hash)) return false;
-    return CRYPTO_memcmp(hash, s.hash.data(), kHashBytes) == 0;
+    return same_bytes(hash, s.hash.data(), kHashBytes);
   }
   return secrets_equal(stored, given);
 }
 
 bool secrets_equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+  return a.size() == b.size() && same_bytes(a.data(), b.data(), a.size());
 }

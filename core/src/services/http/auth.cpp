@@ -2,14 +2,12 @@
 // HMAC under a per-process random key; nothing remembered can be read back into a password.
 #include "http/auth.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <atomic>
 #include <mutex>
 #include <set>
 
 #include "http/reply.h"
+#include "platform/crypto.h"
 #include "platform/platform.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -60,13 +58,11 @@ std::string verification_digest(const Remembered& r, std::string_view client, st
   append_field(input, id);
   append_field(input, stored);
   append_field(input, given);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (HMAC(EVP_sha256(), r.key, static_cast<int>(sizeof r.key),
-           reinterpret_cast<const unsigned char*>(input.data()), input.size(), mac,
-           &len) == nullptr)
+  unsigned char mac[platform::kSha256Bytes];
+  if (!platform::hmac_sha256(std::string_view(reinterpret_cast<const char*>(r.key), sizeof r.key),
+                             input, mac))
     return {};
-  return std::string(reinterpret_cast<const char*>(mac), len);
+  return std::string(reinterpret_cast<const char*>(mac), sizeof mac);
 }
 
 bool password_matches(std::string_view client, const User& u, std::string_view given) {

@@ -1,0 +1,75 @@
+# The Windows side of the build (cmake/mingw-w64.cmake): the platform layer's Windows files, the
+# system libraries they call, and the libraries Windows lacks, compiled here from the sources of
+# Debian's own packages, which scripts/windows-sources.sh unpacks into ZELBO_WINDOWS_SOURCES:
+# expat and utf8proc as static libraries, nlohmann-json (headers only) from its Debian package.
+# Everything is linked statically, the C and C++ runtimes too, so Zelbo.exe needs no DLL beside
+# it. Only the program and the platform layer's tests are built, without debug info.
+set(ZELBO_WINDOWS_SOURCES ${CMAKE_BINARY_DIR}/sources CACHE PATH
+  "Where scripts/windows-sources.sh unpacked the Debian sources")
+set(ZELBO_HOST_CXX c++ CACHE STRING "The build machine's C++ compiler, for the asset generator")
+
+list(APPEND ZELBO_PLATFORM_SOURCES platform/windows.cpp platform/windows_crypto.cpp
+  platform/windows_fetch.cpp)
+set(ZELBO_PLATFORM_LIBS ws2_32 bcrypt winhttp shell32)
+add_link_options(-static -s)
+# The program's own files run for 64-bit Windows 8 and later (the process attributes of
+# CreateProcessW, exclusive ports, CNG's PBKDF2).
+add_compile_definitions(_WIN32_WINNT=0x0602 WINVER=0x0602 UNICODE _UNICODE)
+
+foreach(dir expat/expat/lib utf8proc)
+  if(NOT EXISTS ${ZELBO_WINDOWS_SOURCES}/${dir})
+    message(FATAL_ERROR "${ZELBO_WINDOWS_SOURCES}/${dir} is missing: "
+      "scripts/windows-sources.sh ${ZELBO_WINDOWS_SOURCES} unpacks it")
+  endif()
+endforeach()
+
+# Third-party files compile as their makers wrote them: one by one, without our warnings.
+set(expat ${ZELBO_WINDOWS_SOURCES}/expat/expat/lib)
+add_library(zelbo_expat STATIC ${expat}/xmlparse.c ${expat}/xmlrole.c ${expat}/xmltok.c)
+target_include_directories(zelbo_expat PUBLIC ${expat}
+  PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows)
+target_compile_definitions(zelbo_expat PUBLIC XML_STATIC)
+set_target_properties(zelbo_expat PROPERTIES UNITY_BUILD OFF COMPILE_OPTIONS -w)
+add_library(EXPAT::EXPAT ALIAS zelbo_expat)
+
+set(utf8proc ${ZELBO_WINDOWS_SOURCES}/utf8proc)
+add_library(zelbo_utf8proc STATIC ${utf8proc}/utf8proc.c)
+target_include_directories(zelbo_utf8proc PUBLIC ${utf8proc})
+target_compile_definitions(zelbo_utf8proc PUBLIC UTF8PROC_STATIC)
+set_target_properties(zelbo_utf8proc PROPERTIES UNITY_BUILD OFF COMPILE_OPTIONS -w)
+set(UTF8PROC_LIB zelbo_utf8proc)
+set(UTF8PROC_INCLUDE ${utf8proc})
+
+# The JSON library is headers only: an include folder holding just them, so that nothing else of
+# the build machine's /usr/include can come in.
+set(json_root ${CMAKE_BINARY_DIR}/include-json)
+file(REMOVE_RECURSE ${json_root})
+file(MAKE_DIRECTORY ${json_root})
+file(CREATE_LINK /usr/include/nlohmann ${json_root}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${json_root})
+
+# The asset generator runs on the build machine.
+set(ZELBO_EMBED_ASSETS ${CMAKE_BINARY_DIR}/host/embed_assets)
+add_custom_command(OUTPUT ${ZELBO_EMBED_ASSETS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${ZELBO_HOST_CXX} -std=c++20 -O1 ${CMAKE_SOURCE_DIR}/server/tools/embed_assets.cpp
+    -o ${ZELBO_EMBED_ASSETS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/server/tools/embed_assets.cpp
+  COMMENT "Building the asset generator for the build machine" VERBATIM)
+
+# The platform layer's own tests, run under Wine by the Linux tests (tests/wine/), with
+# GoogleTest compiled from the sources that Debian's googletest package installs.
+function(zelbo_windows_tests)
+  set(gtest /usr/src/googletest/googletest)
+  add_library(zelbo_gtest STATIC ${gtest}/src/gtest-all.cc ${gtest}/src/gtest_main.cc)
+  target_include_directories(zelbo_gtest PUBLIC ${gtest}/include PRIVATE ${gtest})
+  set_target_properties(zelbo_gtest PROPERTIES UNITY_BUILD OFF COMPILE_OPTIONS "-w;-O0")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*.cpp)
+  add_executable(zelbo_platform_tests ${sources})
+  target_include_directories(zelbo_platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests
+    ${ZELBO_ROOTS}/platform)
+  target_compile_options(zelbo_platform_tests PRIVATE -O0)
+  target_link_libraries(zelbo_platform_tests PRIVATE zelbo_platform zelbo_gtest)
+endfunction()
