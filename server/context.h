@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "model/state.h"
-#include "server/http.h"
+#include "server/http_io.h"
 
 struct ClientLocks {
   // Held by a request that may change the client, from taking its copy to saving it, so that two

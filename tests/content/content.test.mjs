@@ -9,7 +9,7 @@ import { describe, it } from 'node:test';
 import { checkContent, loadContent, readCatalog } from './content_check.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const catalog = readCatalog(path.join(ROOT, 'core/src/tx/catalog.cpp'));
+const catalog = readCatalog(path.join(ROOT, 'core/src'));
 const fresh = () => loadContent(path.join(ROOT, 'app'));
 
 const chapter = (c, id) => c.MANUAL.find((ch) => ch.id === id);

@@ -34,14 +34,24 @@ function pageScripts(html) {
   return [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"/g)].map((m) => m[1]);
 }
 
-// Code -> kind ("master", "post", "action", "report"), from the rows of the catalog's table.
-export function readCatalog(catalogCpp) {
-  const text = fs.readFileSync(catalogCpp, 'utf8');
-  const catalog = new Map();
-  for (const m of text.matchAll(/\{"([^"]+)",\s*"([A-Z-]+)",\s*"(master|post|action|report)"/g)) {
-    catalog.set(m[1], m[3]);
+// Code -> kind ("master", "post", "action", "report"), from the catalog's rows, which each module
+// states in its own registration file (<module>/transactions.cpp).
+export function readCatalog(coreDir) {
+  const files = [];
+  for (const group of ['modules', 'views']) {
+    for (const layer of fs.readdirSync(path.join(coreDir, group)).sort()) {
+      const file = path.join(coreDir, group, layer, 'transactions.cpp');
+      if (fs.existsSync(file)) files.push(file);
+    }
   }
-  if (catalog.size === 0) throw new Error(`no catalog rows found in ${catalogCpp}`);
+  const catalog = new Map();
+  for (const file of files) {
+    const text = fs.readFileSync(file, 'utf8');
+    for (const m of text.matchAll(/\{"([^"]+)",\s*"([A-Z-]+)",\s*"(master|post|action|report)"/g)) {
+      catalog.set(m[1], m[3]);
+    }
+  }
+  if (catalog.size === 0) throw new Error(`no catalog rows found under ${coreDir}`);
   return catalog;
 }
 

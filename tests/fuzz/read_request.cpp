@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server/http.h"
+#include "server/http_io.h"
 #include "target.h"
 
 ZELBO_FUZZ_TARGET(read_request) {

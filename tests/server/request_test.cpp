@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "server/http.h"
+#include "server/http_io.h"
 
 namespace {
 
