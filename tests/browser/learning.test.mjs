@@ -186,6 +186,9 @@ describe('learning pages', { concurrency: 3 }, () => {
   it('numbers the parts of the transaction screen and explains each with the fields', async () => {
     await withShell(async (page) => {
       await go(page, '#/tx/FB50');
+      // The selection lists fill in after the screen is drawn; the badges go where the parts
+      // stand once they have.
+      await page.waitForLoadState('networkidle');
       await page.keyboard.press('F1');
       await page.waitForSelector('#side.open');
       assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
