@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_client.h"
+#include "model/check.h"
 #include "model/writer.h"
 
 namespace {
@@ -35,6 +36,29 @@ void BM_WriteStateJson(benchmark::State& st) {
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_WriteStateJson)->Unit(benchmark::kMillisecond);
+
+// What every committed change pays to be sure no number it holds is lost in the file: compare
+// with BM_WriteStateJson of the same client, which the save pays anyway.
+void BM_CheckNumbersFinite(benchmark::State& st) {
+  const State& s = big_client();
+  for (auto _ : st) {
+    Result<void> r = check_numbers_finite(s);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_CheckNumbersFinite)->Unit(benchmark::kMillisecond);
+
+// The form a committed change runs: one entry posted to the client above.
+void BM_CheckChangeFinite(benchmark::State& st) {
+  const State& before = big_client();
+  State after = before;
+  if (!after.journal.empty()) after.journal.push_back(after.journal.back());
+  for (auto _ : st) {
+    Result<void> r = check_change_finite(before, after);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_CheckChangeFinite)->Unit(benchmark::kMicrosecond);
 
 // The same content through a document tree: what the writer saves us.
 void BM_NlohmannTreeAndDump(benchmark::State& st) {

@@ -2,7 +2,8 @@
 # Runs every target of the fuzz program $FUZZ_BUILD/zelbo_fuzz for FUZZ_SECONDS each, or, when
 # that is empty, for an equal share of FUZZ_TOTAL seconds (at least 10 each), JOBS targets at a
 # time. Each target starts from its corpus folder in the build tree and its seeds in
-# tests/fuzz/seeds/; the first target that crashes fails the run with the end of its log.
+# tests/fuzz/seeds/, with the words of tests/fuzz/dicts/<target>.dict when there is one; the first
+# target that crashes fails the run with the end of its log.
 # One input again: ZELBO_FUZZ_TARGET=<target> $FUZZ_BUILD/zelbo_fuzz <file>.
 set -eu
 cd "$(dirname "$0")/.."
@@ -26,9 +27,11 @@ run_one() {
   mkdir -p "$corpus"
   seeds=tests/fuzz/seeds/$target
   [ -d "$seeds" ] || seeds=
+  dict=tests/fuzz/dicts/$target.dict
+  if [ -f "$dict" ]; then dict=-dict=$dict; else dict=; fi
   log=$build/fuzz_$target.log
   if ! ZELBO_FUZZ_TARGET=$target "$bin" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 "$corpus" $seeds >"$log" 2>&1; then
+      -rss_limit_mb=2048 -print_final_stats=1 $dict "$corpus" $seeds >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz: $target failed"
     return 1

@@ -224,8 +224,14 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
     case BodyRead::whole:
       break;
   }
-  // Valid text, as nearly every body is, is kept as it came rather than copied.
-  req.body = is_valid_utf8(body) ? std::move(body) : utf8_lossy(body);
+  // Valid text, as nearly every body is, is kept as it came rather than copied; other bytes are
+  // kept as well, for a reader that knows their encoding.
+  if (is_valid_utf8(body)) {
+    req.body = std::move(body);
+  } else {
+    req.body = utf8_lossy(body);
+    req.raw_body = std::move(body);
+  }
   out.request = std::move(req);
   return out;
 }

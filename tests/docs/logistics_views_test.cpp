@@ -64,7 +64,7 @@ TEST(LogisticsDisplay, EveryDocumentOfBothRoadsShowsItsFlowInOrder) {
       {"SO",
        r.so,
        {{"DLV", r.dlv, "Consegna in uscita", "Outbound delivery"},
-        {"MD", r.gi, "Uscita merci 601", "Goods issue (mvt. 601)"},
+        {"MD", r.gi, "Uscita merci 601", "Goods issue 601"},
         {"JE", r.gi_je, "Doc. contabile costo del venduto", "COGS accounting doc"},
         {"BILL", r.bill, "Fattura", "Invoice"},
         {"JE", r.bill_je, "Doc. contabile ricavi", "Revenue accounting doc"},

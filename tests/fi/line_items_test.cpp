@@ -46,7 +46,9 @@ TEST(Fb03, FindsTheEntryOfTheYearGivenOrOfTheCurrentYear) {
       {{{"doc", "100000001"}, {"year", "2025"}}, "2024-12-31", "New"},
       {{{"doc", "100000001"}}, "2024-12-31", "Old"},
       {{{"doc", "100000001"}, {"year", 0}}, "2024-12-31", "Old"},
-      {{{"doc", "100000001"}}, "2026-01-05", nullptr},
+      // 2026 has no entry 100000001: the latest earlier year's is meant.
+      {{{"doc", "100000001"}}, "2026-01-05", "New"},
+      {{{"doc", "100000001"}, {"year", 2026}}, "2026-01-05", nullptr},
       {{{"doc", "100000001"}, {"year", 2023}}, fi_client::kToday, nullptr},
       {{{"doc", "100000001"}, {"company", "1710"}}, fi_client::kToday, nullptr},
       {{{"doc", "100000002"}}, fi_client::kToday, nullptr},

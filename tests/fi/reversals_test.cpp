@@ -171,7 +171,9 @@ TEST(Fb08, MirrorsTheEntryAndClearsItsOpenItems) {
 
 // A full payment clears its own partner line with its own number, so it may be reversed; the
 // invoices that it cleared keep their clearing.
-TEST(Fb08, AFullPaymentButNotAnInvoiceItCleared) {
+// Reversing the payment undoes the clearing too: otherwise the supplier's open items would no
+// longer add up to the payables account and the invoice could never be paid again.
+TEST(Fb08, AFullPaymentButNotAnInvoiceItClearedWhichItReopens) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
   const std::string inv = invoice(s, "FB60", 500);
@@ -183,10 +185,25 @@ TEST(Fb08, AFullPaymentButNotAnInvoiceItCleared) {
   Result<TxResult> r = run(s, "FB08", {{"doc", pay}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(s.journal.back().typ, "KZ");
-  EXPECT_EQ(s.journal[0].lines[0].clr, pay) << "the invoice keeps its clearing";
+  EXPECT_EQ(s.journal[0].lines[0].clr, "") << "the invoice is open again";
+  EXPECT_EQ(s.journal[0].lines[0].clr_date, "");
   EXPECT_EQ(s.journal[1].lines[1].clr, pay) << "the payment's own line keeps its own number";
   EXPECT_EQ(s.journal[1].rev_by, s.journal.back().doc);
   EXPECT_EQ(s.journal.back().lines[1].clr, s.journal.back().doc);
+
+  double open = 0.0;
+  double payables = 0.0;
+  for (const JDoc& e : s.journal) {
+    for (const Line& l : e.lines) {
+      if (l.gl != s.journal[0].lines[0].gl) continue;
+      payables += l.amt;
+      if (l.clr.empty()) open += l.amt;
+    }
+  }
+  EXPECT_DOUBLE_EQ(open, payables);
+  Result<TxResult> again = run(s, "F-53", {{"bp", kSupplier}});
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);
 }
 
 TEST(Fb08, RefusalsChangeNothing) {
@@ -201,24 +218,23 @@ TEST(Fb08, RefusalsChangeNothing) {
   foreign.src = "MIGO";
   s.journal.push_back(foreign);
   fi_client::expect_refusals(
-      s, {
-             {"FB08", json::object(), "Fill in required entry field 'Documento'"},
-             {"FB08", {{"doc", "100000099"}}, "Document 100000099 not found"},
-             {"FB08", {{"doc", "100000001"}, {"company", "1710"}}, "Document 100000001 not found"},
-             {"FB08", {{"doc", "100000001"}}, "Document already reversed with 100000002"},
-             {"FB08",
-              {{"doc", "100000002"}},
-              "Document created by FB08: reverse in the original transaction (e.g. MIGO, VF11)"},
-             {"FB08",
-              {{"doc", "490000001"}},
-              "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
-             {"FB08",
-              {{"doc", "100000004"}, {"pdate", "2025-02-30x"}},
-              "Invalid date '2025-02-30x'"},
-             {"FB08",
-              {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
-              "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
-         });
+      s,
+      {
+          {"FB08", json::object(), "Fill in required entry field 'Documento'"},
+          {"FB08", {{"doc", "100000099"}}, "Document 100000099 not found"},
+          {"FB08", {{"doc", "100000001"}, {"company", "1710"}}, "Document 100000001 not found"},
+          {"FB08", {{"doc", "100000001"}}, "Document already reversed with 100000002"},
+          {"FB08",
+           {{"doc", "100000002"}},
+           "Document created by FB08: reverse in the original transaction (e.g. MIGO, VF11)"},
+          {"FB08",
+           {{"doc", "490000001"}},
+           "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
+          {"FB08", {{"doc", "100000004"}, {"pdate", "2025-02-30x"}}, "Invalid date '2025-02-30x'"},
+          {"FB08",
+           {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
+           "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+      });
   LangScope it(Lang::it);
   State copy = s;
   EXPECT_EQ(run(copy, "FB08", {{"doc", "100000001"}}).error(),
@@ -262,6 +278,43 @@ TEST(Fb08, FindsTheEntryOfTheYearGivenOrOfTheReversalsDate) {
   State s = base;
   EXPECT_EQ(run(s, "FB08", {{"doc", "100000001"}, {"year", 2023}}).error(),
             "Document 100000001 not found");
+}
+
+// Without a year, a number of the implied year's range that names no entry of that year names
+// the latest earlier one: a December invoice is shown and reversed in January. FB03 and FB08
+// read the number the same way.
+TEST(Fb08, WithoutAYearFallsBackToTheLatestEarlierEntryOfTheNumber) {
+  LangScope en(Lang::en);
+  State base = fi_client::seeded();
+  ASSERT_TRUE(run(base, "FB50", {{"pdate", "2024-06-10"}, {"lines", rent(10)}}));
+  ASSERT_TRUE(run(base, "FB50", {{"pdate", "2024-12-10"}, {"lines", rent(20)}}));
+  ASSERT_EQ(base.journal[1].doc, "100000002");
+  struct Case {
+    json params;
+    std::string outcome;  // the reversed entry's posting date, or the refusal
+  };
+  const Case cases[] = {
+      {{{"doc", "100000002"}}, "2024-12-10"},
+      {{{"doc", "100000001"}, {"pdate", "2025-01-05"}}, "2024-06-10"},
+      // An explicit year is exact, and a number is never looked for in later years.
+      {{{"doc", "100000002"}, {"year", 2025}}, "Document 100000002 not found"},
+      {{{"doc", "100000002"}, {"pdate", "2023-12-31"}}, "Document 100000002 not found"},
+  };
+  for (const Case& c : cases) {
+    State s = base;
+    // FB03 implies the year of today, FB08 that of the reversal's posting date.
+    const bool today = !c.params.contains("pdate");
+    Result<TxResult> fb03 = run(s, "FB03", c.params);
+    Result<TxResult> r = run(s, "FB08", c.params);
+    if (today) EXPECT_EQ(fb03.has_value(), r.has_value()) << c.params;
+    if (!r) {
+      EXPECT_EQ(r.error(), c.outcome) << c.params;
+      continue;
+    }
+    const JDoc& reversed = s.journal[s.journal.back().rev_of == "100000002" ? 1 : 0];
+    EXPECT_EQ(reversed.pdate, c.outcome) << c.params;
+    EXPECT_EQ(reversed.rev_by, s.journal.back().doc) << c.params;
+  }
 }
 
 // An invoice that consumed a commitment gives the consumption back when it is reversed, so the

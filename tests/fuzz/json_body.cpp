@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/api.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The codes whose handlers exist and change the client, in the order of the dispatch table, so a
-// handler is fuzzed from the day its row is filled in. The first byte of an input picks one.
+// handler is fuzzed from the day its row is filled in.
 const std::vector<std::string_view>& changing_codes() {
   static const std::vector<std::string_view> codes = [] {
     std::vector<std::string_view> out;
@@ -33,13 +34,26 @@ const std::vector<std::string_view>& changing_codes() {
   return codes;
 }
 
+// An input that starts with a changing code and a line feed ("MM01\n{...}") names its transaction,
+// so a seed keeps reaching the handler it was written for however the table grows; any other
+// input has its first byte pick a code and the rest for the body, so that no code is out of the
+// fuzzer's reach.
+std::pair<std::string_view, std::string_view> code_and_body(std::string_view input) {
+  const auto& codes = changing_codes();
+  const size_t lf = input.find('\n');
+  if (lf != std::string_view::npos) {
+    for (std::string_view code : codes)
+      if (input.substr(0, lf) == code) return {code, input.substr(lf + 1)};
+  }
+  return {codes[static_cast<unsigned char>(input[0]) % codes.size()], input.substr(1)};
+}
+
 }  // namespace
 
 ZELBO_FUZZ_TARGET(json_body) {
   if (size == 0) return 0;
-  const auto& codes = changing_codes();
-  std::string_view code = codes[data[0] % codes.size()];
-  std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+  const auto [code, body] =
+      code_and_body(std::string_view(reinterpret_cast<const char*>(data), size));
 
   nlohmann::json params = json_body_or(parse_json_body(body), nlohmann::json::object());
   if (params.is_object()) {
@@ -49,8 +63,9 @@ ZELBO_FUZZ_TARGET(json_body) {
       (void)json_int(params, key);
       (void)date_param(params, key, "2025-03-14");
       (void)lines_param(params, key);
-      double n = number_param(params, key);
-      if (n != n || n - n != 0) __builtin_trap();  // never NaN or infinite
+      // What the reader gives must survive every rounding; what it cannot give it refuses.
+      Result<double> n = number_param(params, key);
+      if (n && !storable_number(*n)) __builtin_trap();
     }
   }
 

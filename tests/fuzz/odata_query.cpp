@@ -34,11 +34,12 @@ ZELBO_FUZZ_TARGET(odata_query) {
   const EntitySetDef& one = *find_entity_set("A_BusinessPartner");
   const EntitySetDef& many = *find_entity_set("A_SalesOrderItem");
   for (const nlohmann::json& e : entities) {
-    (void)entity_matches_key(parse_key_predicate(one.keys, text), e);
-    (void)entity_matches_key(parse_key_predicate(many.keys, text), e);
+    (void)entity_matches_key(one, parse_key_predicate(one.keys, text), e);
+    (void)entity_matches_key(many, parse_key_predicate(many.keys, text), e);
   }
   nlohmann::json item = {{"SalesOrder", text}, {"SalesOrderItem", "10"}};
-  if (!entity_matches_key(parse_key_predicate(many.keys, entity_key_string(many, item)), item))
+  if (!entity_matches_key(many, parse_key_predicate(many.keys, entity_key_string(many, item)),
+                          item))
     __builtin_trap();
   return 0;
 }

@@ -191,10 +191,13 @@ TEST_F(ApiOverHttp, TableListNeedsLoginAndNamesTheBrowsersTables) {
   EXPECT_EQ(tables.front(), (json{{"en", "Universal journal entry line items"},
                                   {"it", "Giornale universale (righe)"},
                                   {"name", "ACDOCA"}}));
-  EXPECT_EQ(tables.back()["name"], "USR02");
+  EXPECT_EQ(tables.back()["name"], "AUFK");
   std::set<std::string> names;
   for (const json& t : tables) names.insert(t["name"].get<std::string>());
   EXPECT_EQ(names.size(), tables.size());
+  // The tables the list leaves out are served by name all the same.
+  EXPECT_EQ(names.count("USR02"), 0u);
+  EXPECT_EQ(get("/api/table/USR02", login("CFO")).status, 200);
 }
 
 TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {

@@ -112,4 +112,21 @@ TEST_F(SoapOverHttp, APostingIsSavedBeforeItIsConfirmed) {
   EXPECT_EQ(client_file(), saved);
 }
 
+// The bytes of a body in ISO-8859-1 are not UTF-8; the entry is posted with the text it names,
+// and one that claims UTF-8 for them is refused rather than saved with replacement characters.
+TEST_F(SoapOverHttp, ABodyIsReadInTheEncodingItDeclares) {
+  std::string latin1 = kEntry;
+  latin1.replace(latin1.find("Da SOAP"), 7, "Citt\xE0");
+  Reply r = call("journalentrycreaterequestconfirmation",
+                 "<?xml version='1.0' encoding='ISO-8859-1'?>" + latin1, login("API_USER"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_NE(client_file().find("\"Citt\u00e0\""), std::string::npos);
+  const std::string saved = client_file();
+  Reply wrong = call("journalentrycreaterequestconfirmation",
+                     "<?xml version='1.0' encoding='UTF-8'?>" + latin1, login("API_USER"));
+  EXPECT_EQ(wrong.status, 500) << wrong.body;
+  EXPECT_NE(wrong.body.find("invalid XML"), std::string::npos) << wrong.body;
+  EXPECT_EQ(client_file(), saved);
+}
+
 }  // namespace

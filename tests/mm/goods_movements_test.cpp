@@ -661,7 +661,7 @@ TEST(ItemsParam, ReadsItemAndQuantityOfEachElement) {
                                    {{"qty", "x"}}};
   const std::vector<std::pair<std::string, double>> expected = {
       {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"", 0}};
-  EXPECT_EQ(items_param(items), expected);
+  EXPECT_EQ(*items_param(items), expected);
 }
 
 }  // namespace

@@ -77,4 +77,36 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
   }
 }
 
+// The check a committed change runs reads every record but the entries that were posted before
+// it, whose numbers never change: a new entry and a changed record of any other kind are read.
+TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const State& before = posted_client();
+  struct Case {
+    const char* change;
+    std::function<void(State&)> apply;
+    bool refused;
+  } cases[] = {
+      {"nothing", [](State&) {}, false},
+      {"a new entry",
+       [inf](State& s) {
+         s.journal.push_back(s.journal[0]);
+         s.journal.back().lines[0].amt = inf;
+       },
+       true},
+      {"a changed company", [inf](State& s) { s.companies[0].vat_rate = inf; }, true},
+      {"a new stock entry",
+       [inf](State& s) {
+         s.stock.push_back(Stock{"M1", "1010", "0001", inf});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    State after = before;
+    c.apply(after);
+    EXPECT_EQ(!check_change_finite(before, after), c.refused) << c.change;
+    EXPECT_EQ(!check_numbers_finite(after), c.refused) << c.change;
+  }
+}
+
 }  // namespace

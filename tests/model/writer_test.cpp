@@ -26,7 +26,7 @@ TEST(JsonNumber, ShortestFormInTwoNotations) {
       {100, "100.0"},
       {1, "1.0"},
       {0.0, "0.0"},
-      {-0.0, "-0.0"},
+      {-0.0, "0.0"},  // a reply must not show a debt of nothing
       {0.1 + 0.2, "0.30000000000000004"},
       {1234.56, "1234.56"},
       {-1234.56, "-1234.56"},
@@ -282,11 +282,12 @@ TEST(JournalWriter, LinesLeaveOutWhatHoldsNothing) {
   nan_qty.qty = std::nan("");
   nan_qty.amt = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {full, "{\"gl\":\"11001000\",\"amt\":-0.0,\"amt_dc\":0.0}"},
+      {full, "{\"gl\":\"11001000\",\"amt\":0.0,\"amt_dc\":0.0}"},
       {with_qty,
-       "{\"gl\":\"11001000\",\"amt\":-0.0,\"amt_dc\":0.0,\"bp\":\"10100001\",\"qty\":2.5,"
+       "{\"gl\":\"11001000\",\"amt\":0.0,\"amt_dc\":0.0,\"bp\":\"10100001\",\"qty\":2.5,"
        "\"ttype\":\"100\"}"},
-      {nan_qty, "{\"gl\":\"11001000\",\"amt\":null,\"amt_dc\":0.0,\"qty\":null}"},
+      // Never null where the file has a number: that would make the whole client unreadable.
+      {nan_qty, "{\"gl\":\"11001000\",\"amt\":0.0,\"amt_dc\":0.0,\"qty\":0.0}"},
       {Line{}, "{\"gl\":\"\",\"amt\":0.0,\"amt_dc\":0.0}"},
   };
   for (const auto& c : cases) {

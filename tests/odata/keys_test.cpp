@@ -80,9 +80,21 @@ TEST(ODataKeyPredicate, ReadsSingleAndNamedForms) {
   for (const Case& c : cases) EXPECT_EQ(parse_key_predicate(*c.keys, c.part), c.pairs) << c.part;
 }
 
-TEST(ODataKeyPredicate, MatchesMembersByTextOrTheirFirstTenBytes) {
+TEST(ODataKeyPredicate, MatchesMembersByTextOrDatesByTheirFirstTenBytes) {
+  const EntitySetDef def = {"S",
+                            "A_T",
+                            "A_TType",
+                            {"Id"},
+                            {{"Id", "Edm.String"},
+                             {"Stamp", "Edm.DateTime"},
+                             {"Date", "Edm.DateTime"},
+                             {"Long", "Edm.String"}},
+                            {},
+                            "",
+                            "",
+                            ""};
   json e = {{"Id", "1000001"},      {"Stamp", "2024-03-31T00:00:00"},
-            {"Date", "2024-03-31"}, {"Long", "1234567890123"},
+            {"Date", "2024-03-31"}, {"Long", "TEN6184XYZ-A"},
             {"Count", 5},           {"Flag", true},
             {"Empty", ""}};
   struct Case {
@@ -97,7 +109,10 @@ TEST(ODataKeyPredicate, MatchesMembersByTextOrTheirFirstTenBytes) {
       {{{"Stamp", "2024-03-31"}}, true},
       {{{"Date", "2024-03-31T10:00:00"}}, true},
       {{{"Date", "2024-03"}}, false},
-      {{{"Long", "1234567890.0"}}, true},  // a bare number of ten digits or more
+      // A text that is no date is compared whole, however long.
+      {{{"Long", "TEN6184XYZ-B"}}, false},
+      {{{"Long", "TEN6184XYZ-A-LONGER"}}, false},
+      {{{"Long", "TEN6184XYZ-A"}}, true},
       {{{"Count", "5"}}, true},
       {{{"Count", "5.0"}}, false},
       {{{"Flag", "true"}}, true},
@@ -106,7 +121,7 @@ TEST(ODataKeyPredicate, MatchesMembersByTextOrTheirFirstTenBytes) {
   };
   for (const Case& c : cases) {
     std::string shown = c.pairs.empty() ? "(none)" : c.pairs.front().name;
-    EXPECT_EQ(entity_matches_key(c.pairs, e), c.match) << shown;
+    EXPECT_EQ(entity_matches_key(def, c.pairs, e), c.match) << shown;
   }
 }
 
@@ -156,15 +171,15 @@ TEST(ODataKeyString, ReadsBackToTheSameEntity) {
   for (const char* v : values) {
     json single = {{"Id", v}};
     if (std::string_view(v).find('=') == std::string_view::npos) {
-      EXPECT_TRUE(
-          entity_matches_key(parse_key_predicate(one.keys, entity_key_string(one, single)), single))
+      EXPECT_TRUE(entity_matches_key(
+          one, parse_key_predicate(one.keys, entity_key_string(one, single)), single))
           << v;
     }
     json multi = {{"Area", v}, {"Id", "C1"}, {"Until", "9999-12-31"}};
     json other = {{"Area", "other"}, {"Id", "C1"}, {"Until", "9999-12-31"}};
     auto pairs = parse_key_predicate(three.keys, entity_key_string(three, multi));
-    EXPECT_TRUE(entity_matches_key(pairs, multi)) << v;
-    EXPECT_FALSE(entity_matches_key(pairs, other)) << v;
+    EXPECT_TRUE(entity_matches_key(three, pairs, multi)) << v;
+    EXPECT_FALSE(entity_matches_key(three, pairs, other)) << v;
   }
 }
 

@@ -73,9 +73,16 @@ TEST(ODataValues, EachEdmTypeConvertsWhateverTheMemberHolds) {
        R"({"B":false,"D":0.0,"I":0,"S":"5","T":null})"},
       {json::object(), R"({"B":false,"D":"0","I":0,"S":"","T":null})",
        R"({"B":false,"D":0.0,"I":0,"S":"","T":null})"},
+      // An Edm.Int32 is served in 32 bits, whatever was stored.
       {{{"S", true}, {"I", 18446744073709551615ULL}, {"D", "12"}, {"T", 3}},
-       R"({"B":false,"D":"0","I":0,"S":"true","T":null})",
-       R"({"B":false,"D":0.0,"I":0,"S":"true","T":null})"},
+       R"({"B":false,"D":"0","I":2147483647,"S":"true","T":null})",
+       R"({"B":false,"D":0.0,"I":2147483647,"S":"true","T":null})"},
+      {{{"I", INT64_MAX}},
+       R"({"B":false,"D":"0","I":2147483647,"S":"","T":null})",
+       R"({"B":false,"D":0.0,"I":2147483647,"S":"","T":null})"},
+      {{{"I", -5000000000LL}},
+       R"({"B":false,"D":"0","I":-2147483648,"S":"","T":null})",
+       R"({"B":false,"D":0.0,"I":-2147483648,"S":"","T":null})"},
   };
   for (const Case& c : cases) {
     json v2 = odata_entity_json(def, c.entity, ODataVersion::v2, "R/", {}, {});

@@ -314,6 +314,16 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
        "Fill in required entry field"},
       {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder", "{\"Supplier\": \"99999999\"}",
        "STUDENT", 400, "ME21N", "99999999"},
+      // Amounts that no rounding keeps finite would make the client file unreadable.
+      {kV2 + "API_PRODUCT_SRV/A_Product",
+       "{\"ProductType\": \"HAWA\", \"ProductDescription\": \"X\", \"MovingAveragePrice\": "
+       "\"1e308\"}",
+       "STUDENT", 400, "MM01", "Invalid amount or quantity: 1e308"},
+      {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
+       "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
+           "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
+           "\"OrderQuantity\": \"1\", \"NetPriceAmount\": \"1e308\"}]}}",
+       "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
       {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", "{\"SoldToParty\": \"99999999\"}", "STUDENT", 400,
        "VA01", "99999999"},
       {kV2 + "API_OUTBOUND_DELIVERY_SRV/A_OutbDeliveryHeader", "{\"ReferenceSDDocument\": \"404\"}",
@@ -419,20 +429,29 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
     const char* user;
     int status;
     const char* code;
+    std::string body = "{\"CityName\": \"X\"}";
   };
+  const std::string customer = set + "('" + std::string(sd_test::kCustomer) + "')";
   const Case cases[] = {
       {set + "('99999999')", "STUDENT", 400, "BPCH"},
-      {set + "('" + std::string(sd_test::kCustomer) + "')", "CFO", 400, "BPCH"},
+      {customer, "CFO", 400, "BPCH"},
       // A predicate without any name=value piece names no partner.
       {set + "(a,b)", "STUDENT", 404, "/IWBEP/CM_MGW_RT/021"},
+      // What the member's type cannot hold is refused, not read as nothing or saturated.
+      {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": \"abc\"}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 1e30}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 2147483648}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 10.5}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"BusinessPartnerIsBlocked\": \"yes\"}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"1e308\"}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"5.000 EUR\"}"},
   };
   for (const Case& c : cases) {
     const State start = sd_test::client();
     State s = start;
-    Response r = change(
-        s, {.method = "PATCH", .path = c.path, .body = "{\"CityName\": \"X\"}", .user = c.user});
-    EXPECT_EQ(r.status, c.status) << c.path;
-    EXPECT_EQ(body(r)["error"]["code"], c.code) << c.path << " " << r.body;
+    Response r = change(s, {.method = "PATCH", .path = c.path, .body = c.body, .user = c.user});
+    EXPECT_EQ(r.status, c.status) << c.path << " " << c.body;
+    EXPECT_EQ(body(r)["error"]["code"], c.code) << c.path << " " << c.body << " " << r.body;
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(s, start) << c.path;
   }

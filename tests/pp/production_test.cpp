@@ -167,6 +167,13 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
   Result<TxResult> r = run(s, "CO11N", {{"order", order}, {"qty", 4}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Confirmation saved for 4 units");
+  {
+    // The message names the quantity as entered; the order adds it up to three decimals.
+    State fine = s;
+    Result<TxResult> small = run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}, {"gr", false}});
+    ASSERT_TRUE(small) << small.error();
+    EXPECT_EQ(small->message, "Confirmation saved for 0.0004 units");
+  }
   EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001"},
                                            {"MD", "4900000003"},
                                            {"JE", "1010/490000003"},

@@ -126,6 +126,34 @@ TEST(Vl02n, StockIsCheckedForAllItemsOfOneMaterialAndPlaceTogether) {
   EXPECT_EQ(on_hand(s, "FG102"), 0);
 }
 
+// A quantity a hair above the stock is short, and the message shows it as the delivery requires
+// it, not rounded to what is there. (Orders store three decimals; older files may hold more.)
+TEST(Vl02n, TheUnroundedQuantityIsComparedWithTheStock) {
+  LangScope en(Lang::en);
+  State s = client();
+  const std::string so = order(s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 10}}}));
+  const std::string dlv = deliver(s, so, false);
+  s.dlvs.back().items[0].qty = 10.0002;
+  expect_refusals(
+      s, {{"VL02N",
+           {{"dlv", dlv}},
+           "Deficit of unrestricted stock for material FG102: available 10, required 10.0002"}});
+}
+
+// Stored to three decimals like every quantity, so a full delivery leaves nothing open.
+TEST(Va01, ItemQuantitiesAreStoredToThreeDecimals) {
+  LangScope en(Lang::en);
+  State s = client();
+  const std::string so = order(s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 2.0001}}}));
+  EXPECT_EQ(s.sos.back().items[0].qty, 2);
+  deliver(s, so);
+  EXPECT_EQ(s.sos.back().items[0].dlv_qty, s.sos.back().items[0].qty);
+  expect_refusals(
+      s, {{"VA01",
+           {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", 0.0004}}})}},
+           "Order quantity missing"}});
+}
+
 TEST(Vl01n, AFailedGoodsIssueKeepsTheDeliveryAndPostsNothingOfTheIssue) {
   LangScope en(Lang::en);
   struct Case {

@@ -19,10 +19,12 @@ ClientParams read_ok(const std::string& body) {
   return p ? *p : ClientParams{};
 }
 
-// The only two checks of client creation: the number, then the company code.
+// The checks of client creation: the number, then the company code (four bytes, no slash, which
+// would make the references "company/number" of its entries ambiguous).
 TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
   const std::string bad_client = "Il client deve essere di 3 cifre (es. 200)";
   const std::string bad_code = "Il codice società deve avere 4 caratteri";
+  const std::string slash = "Il codice società non può contenere \"/\"";
   struct Case {
     const char* body;
     const char* client;  // expected when accepted
@@ -47,6 +49,8 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
       {R"({"company_code": "abc"})", "", "", &bad_code},
       {R"({"company_code": "abcde"})", "", "", &bad_code},
       {R"({"company_code": "äbc1"})", "", "", &bad_code},
+      {R"({"company_code": "10/1"})", "", "", &slash},
+      {R"({"company_code": "////"})", "", "", &slash},
   };
   for (const Case& c : cases) {
     Result<ClientParams> p = read_client_params(json::parse(c.body));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "model/check.h"
 #include "model/lookups.h"
@@ -246,7 +247,6 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
       {"11001000;120000\n33000000;-60000\n30000000;-61040\n", {120000, -60000, -61040, 1040}},
       // Rounded line by line, and the clearing line takes the rounded amounts.
       {"11001000;100,004\n33000000;-50.006\n", {100, -50.01, -49.99}},
-      {"11001000;abc\n33000000;-10\n", {0, -10, 10}},
   };
   for (const Case& c : cases) {
     State s = base_client();
@@ -256,6 +256,43 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
     EXPECT_EQ(amounts(s.journal[0]), c.lines) << c.rows;
     EXPECT_EQ(s.journal[0].lines.back().gl, "19900000");
     EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  }
+}
+
+// A number a spreadsheet formats its own way would otherwise read as 0 and post nothing, and an
+// amount that overflows once rounded, summed or divided would make the client unreadable; the row
+// is named instead and nothing is posted for it, so the clearing balance shows the gap.
+TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
+  struct Case {
+    const char* section;
+    std::string text;
+    std::string failed;  // the message naming the row
+  };
+  const std::string material = "id;type;desc;price\nRM9;ROH;Steel;10\n";
+  const Case cases[] = {
+      {"opening", "account;amount\n33000000;-10\n11001000;1.234,56 €\n",
+       "Opening: Importo o quantità non valida nella riga 2"},
+      {"opening", "account;amount\n33000000;-10\n11001000;100-\n",
+       "Opening: Importo o quantità non valida nella riga 2"},
+      {"opening", "account;amount\n33000000;-10\n11001000;(100)\n",
+       "Opening: Importo o quantità non valida nella riga 2"},
+      {"opening", "account;amount\n33000000;-10\n11001000;1e307\n",
+       "Opening: Importo o quantità non valida nella riga 2"},
+      {"materials", "id;type;desc;price\nRM9;ROH;Steel;1e308\n", "MM01 RM9"},
+      {"materials", "id;type;desc;price\nRM9;ROH;Steel;10 EUR\n", "MM01 RM9"},
+      {"stock", "material;qty\nRM9;1e308\n", "561 RM9"},
+      {"stock", "material;qty;value\nRM9;1e-300;1e300\n", "561 RM9"},
+      {"stock", "material;qty\nRM9;1,7e305\nRM9;1,7e305\n", "561 RM9"},
+      {"bp", "name;roles;credit_limit\nRossi;C;5.000 EUR\n", "BP Rossi"},
+  };
+  for (const Case& c : cases) {
+    State s = base_client();
+    json csv = {{c.section, c.text}};
+    if (std::string_view(c.section) == "stock") csv["materials"] = material;
+    const std::vector<std::string> msgs = import_csv_client(s, csv, kToday);
+    ASSERT_GE(msgs.size(), 2u) << c.text;
+    EXPECT_EQ(msgs[msgs.size() - 2], c.failed) << c.text;
+    EXPECT_TRUE(check_state(s)) << c.text << check_state(s).error();
   }
 }
 

@@ -46,7 +46,11 @@ TEST(SeedCsv, TextsBecomeRowsKeyedByTheHeader) {
        R"([{"a": "1", "b": "2"}, {"a": "3", "b": "4"}])"},
       {"Unicode case and blanks", "ÀREA;Nome\n\u00a0Zürich\u2003;x",
        R"([{"àrea": "Zürich", "nome": "x"}])"},
-      {"carriage returns inside a line stay", "a;b\n1\r2;3\r\r\n", R"([{"a": "1\r2", "b": "3"}])"},
+      {"a lone carriage return ends a line", "a;b\n1\r2;3\r\r\n",
+       R"([{"a": "1", "b": ""}, {"a": "2", "b": "3"}])"},
+      {"carriage returns alone, the first line too", "a,b\r1,2\r", R"([{"a": "1", "b": "2"}])"},
+      {"a byte-order mark is no part of the first name", "\xEF\xBB\xBFid;name\n1;x",
+       R"([{"id": "1", "name": "x"}])"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rows_of(c.text), json::parse(c.rows)) << c.what;

@@ -52,6 +52,46 @@ TEST(ReadXml, ElementTextByLocalNameWhateverThePrefix) {
   for (const Case& c : cases) EXPECT_EQ(text_of(c.xml, c.name), c.text) << c.xml;
 }
 
+std::string utf16(std::string_view ascii_or_latin1, bool little_endian) {
+  std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : ascii_or_latin1) {
+    if (little_endian) out += c;
+    out += '\0';
+    if (!little_endian) out += c;
+  }
+  return out;
+}
+
+// A client that declares its encoding is read by it; text is never kept with replacement
+// characters, which would store "Citt\uFFFD" and acknowledge it.
+TEST(ReadXml, DecodesTheEncodingTheDeclarationNames) {
+  const std::string doc = "<?xml version='1.0' encoding='UTF-16'?><R><N>Citt\xE0</N></R>";
+  struct Case {
+    std::string xml;
+    const char* text;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {utf16(doc, true), "Citt\u00e0"},
+      {utf16(doc, false), "Citt\u00e0"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><R><N>Citt\xE0</N></R>", "Citt\u00e0"},
+      {"<?xml version='1.0' encoding='utf-8'?><R><N>Citt\u00e0</N></R>", "Citt\u00e0"},
+      {"<R><N>Citt\u00e0</N></R>", "Citt\u00e0"},
+      {"<?xml version='1.0' encoding='UTF-8'?><R><N>Citt\xE0</N></R>", nullptr},
+      {"<R><N>Citt\xE0</N></R>", nullptr},
+      {"<?xml version='1.0' encoding='windows-1252'?><R><N>x</N></R>", nullptr},
+      {"<?xml version='1.0' encoding='EBCDIC'?><R><N>x</N></R>", nullptr},
+  };
+  for (const Case& c : cases) {
+    Result<XmlNode> r = read_xml(c.xml);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(r) << c.xml;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.xml << ": " << r.error();
+    EXPECT_EQ(element_text(*r, "N"), c.text) << c.xml;
+  }
+}
+
 TEST(ReadXml, AttributesKeepTheirNamespace) {
   Result<XmlNode> doc =
       read_xml("<A xmlns:p='urn:p' currencyCode='EUR' p:unit='ST' p:currencyCode='USD'/>");

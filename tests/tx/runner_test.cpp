@@ -26,6 +26,16 @@ Result<TxResult> change_then_fail(TxCtx& ctx, const json&, std::string_view) {
 }
 constexpr TxDef kChangeThenFail[] = {{"BP", "FI-AP", "master", "", "", "", change_then_fail}};
 
+// A handler that succeeds with a number the client file has no form for, as a sum or a quotient
+// a handler forgot to guard would.
+Result<TxResult> store_infinity(TxCtx& ctx, const json&, std::string_view) {
+  Bp bp = fixture::partner("10300001");
+  bp.credit_limit = 1e308 * 10;
+  ctx.state.bps.push_back(std::move(bp));
+  return new_tx_result("stored");
+}
+constexpr TxDef kStoreInfinity[] = {{"BP", "FI-AP", "master", "", "", "", store_infinity}};
+
 TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
   LangScope en(Lang::en);
   struct Case {
@@ -50,6 +60,21 @@ TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
     EXPECT_EQ(r.error(), c.message);
     EXPECT_EQ(s, before);
   }
+}
+
+TEST(RunTransaction, RefusesAChangeThatWouldHoldANumberThatIsNotFinite) {
+  LangScope en(Lang::en);
+  State s = fixture::client();
+  const State before = s;
+  ClientSession client{s, std::nullopt};
+  Result<TxRun> r = run_transaction(kStoreInfinity, client, fixture::user("ADMIN", {"SAP_ALL"}),
+                                    "BP", json::object(), kToday, kNow);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Change refused, nothing was saved: the result would hold a number that is not finite "
+            "(state.bps[0].credit_limit is not a finite number)");
+  EXPECT_FALSE(client.next) << "nothing is left for the caller to save";
+  EXPECT_EQ(s, before);
 }
 
 TEST(RunTransaction, SpeaksTheThreadsLanguage) {

@@ -98,12 +98,43 @@ TEST(ParseAmount, ReadsBothDecimalMarks) {
 
 TEST(ParamsNumber, ReadsTextsAndNumbers) {
   json p = {{"t", "1.234,5"}, {"i", 7}, {"f", -2.5}, {"b", true}, {"bad", "x"}};
-  EXPECT_DOUBLE_EQ(number_param(p, "t"), 1234.5);
-  EXPECT_DOUBLE_EQ(number_param(p, "i"), 7);
-  EXPECT_DOUBLE_EQ(number_param(p, "f"), -2.5);
-  EXPECT_DOUBLE_EQ(number_param(p, "b"), 0);
-  EXPECT_DOUBLE_EQ(number_param(p, "bad"), 0);
-  EXPECT_DOUBLE_EQ(number_param(p, "missing"), 0);
+  EXPECT_DOUBLE_EQ(*number_param(p, "t"), 1234.5);
+  EXPECT_DOUBLE_EQ(*number_param(p, "i"), 7);
+  EXPECT_DOUBLE_EQ(*number_param(p, "f"), -2.5);
+  EXPECT_DOUBLE_EQ(*number_param(p, "b"), 0);
+  EXPECT_DOUBLE_EQ(*number_param(p, "bad"), 0);
+  EXPECT_DOUBLE_EQ(*number_param(p, "missing"), 0);
+}
+
+// Rounding to cents or to three decimals multiplies first: a value near the largest double is
+// finite as read and infinite once rounded, and the client file would then hold null.
+TEST(ParamsNumber, RefusesWhatNoRoundingKeepsFinite) {
+  struct Case {
+    json value;
+    bool stored;
+  };
+  const Case cases[] = {
+      {json(1e307), false},    {json("1e307"), false}, {json(1e308), false},
+      {json("-1e306"), false}, {json("inf"), false},   {json("-Infinity"), false},
+      {json("NaN"), false},    {json("1e400"), false}, {json(1.7e305), true},
+      {json("1e305"), true},   {json("1e-300"), true}, {json("1e-400"), true},
+      {json(-2.5e-308), true}, {json("12abc"), true},  // unreadable: 0, as every form reads it
+  };
+  for (const Case& c : cases) {
+    Result<double> r = number_param(json{{"v", c.value}}, "v");
+    EXPECT_EQ(r.has_value(), c.stored) << c.value.dump();
+    if (r) {
+      EXPECT_TRUE(storable_number(*r)) << c.value.dump();
+    }
+  }
+  EXPECT_EQ(line_number_param(json{{"qty", 1e306}}, "qty", 3).error(),
+            "Importo o quantità non valida nella riga 3");
+}
+
+TEST(ParamsNumber, RefusalNamesTheValueAsGiven) {
+  LangScope en(Lang::en);
+  EXPECT_EQ(number_param(json{{"v", "1e307"}}, "v").error(), "Invalid amount or quantity: 1e307");
+  EXPECT_EQ(number_param(json{{"v", 1e308}}, "v").error(), "Invalid amount or quantity: 1e+308");
 }
 
 TEST(ParamsInt, TruncatesTowardZeroAndSaturates) {

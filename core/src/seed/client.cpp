@@ -79,6 +79,12 @@ Result<ClientParams> read_client_params(const nlohmann::json& params) {
     return Err(lang_text("Il codice società deve avere 4 caratteri",
                          "Company code must have 4 characters"));
   }
+  // Entries are referred to as "company/number" (links, the document display's path): a code
+  // with a slash in it could never be told apart from its numbers.
+  if (code.find('/') != std::string::npos) {
+    return Err(lang_text("Il codice società non può contenere \"/\"",
+                         "Company code cannot contain \"/\""));
+  }
   std::string country = utf8_upper(text_param(params, "country", "IT"));
   const double vat = vat_rate_of(country);
   p.companies.push_back(company_code(
@@ -121,5 +127,8 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
     const LogEntry entry = s->log.back();
     append_log(*s, entry.ts, entry.user, entry.tx, entry.msg);
   }
+  // The import ran rows of outside numbers through the system's own road, which keeps what a
+  // row changed; a client that could not be read back is not created at all.
+  if (Result<void> storable = refuse_unstorable(*s); !storable) return Err(storable.error());
   return s;
 }

@@ -9,10 +9,17 @@
 
 namespace {
 
+// Where the line that starts at `pos` ends: at a line feed, a carriage return (alone, as old
+// spreadsheets of one platform write, or before a line feed) or the end of the text.
+size_t line_end(std::string_view text, size_t pos) {
+  const size_t end = text.find_first_of("\r\n", pos);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
 // Only the first line decides, quotes or not, so a file that starts with a blank line is read
 // with semicolons whatever its header uses.
 char separator_of(std::string_view text) {
-  const std::string_view first = text.substr(0, text.find('\n'));
+  const std::string_view first = text.substr(0, line_end(text, 0));
   const auto semicolons = std::count(first.begin(), first.end(), ';');
   const auto commas = std::count(first.begin(), first.end(), ',');
   return semicolons < commas ? ',' : ';';
@@ -43,16 +50,21 @@ bool split_fields(std::string_view line, char sep, size_t max, std::vector<std::
 
 CsvRows parse_csv(std::string_view text) {
   CsvRows out;
+  // A spreadsheet saving as UTF-8 puts a byte-order mark first; left in, it would become part of
+  // the first column's name, and no row would have that column.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
   const char sep = separator_of(text);
   std::vector<std::string> columns;
   bool have_header = false;
   std::vector<std::string> fields;
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? lf : lf - pos);
-    pos = lf == std::string_view::npos ? text.size() : lf + 1;
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t end = line_end(text, pos);
+    std::string_view line = text.substr(pos, end - pos);
+    // A carriage return and a line feed after it end one line; any other pair ends two, the
+    // second blank and skipped.
+    pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     if (utf8_trim(line).empty()) continue;
 
     if (!have_header) {

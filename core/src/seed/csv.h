@@ -1,8 +1,8 @@
 // Reading one section of a CSV migration file into rows.
 //
 // The files come from spreadsheets, so the reader is forgiving: the separator is a semicolon or a
-// comma, whichever the first line uses more (the semicolon on a tie); line ends may carry
-// carriage returns; blank lines are skipped; fields are trimmed of Unicode white space; a double
+// comma, whichever the first line uses more (the semicolon on a tie); a line ends at a line feed,
+// a carriage return or both; a byte-order mark at the start is dropped; blank lines are skipped; fields are trimmed of Unicode white space; a double
 // quote switches quoting on and off and is never copied, so a separator can sit inside quotes and
 // a doubled quote inside quotes disappears. Quoting never spans lines: a quote left open ends
 // with its line, so one bad line cannot swallow the rest of the file. The first kept line is the

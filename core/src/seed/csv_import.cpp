@@ -4,6 +4,7 @@
 #include "seed/csv_import.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -76,6 +77,19 @@ void import_cost_centers(Import& im, const Rows& rows) {
   }
 }
 
+// Whether each of these columns is empty or holds a number that can be stored. A transaction
+// reads an unreadable amount text as 0, which would post "1.234,56 €" or "(100)" as nothing
+// and let the migration look complete; a row of the import is refused instead.
+bool numbers_readable(const json& row, std::initializer_list<const char*> columns) {
+  for (const char* column : columns) {
+    const std::string text = json_text(row, column);
+    if (text.empty()) continue;
+    std::optional<double> v = read_amount_text(text);
+    if (!v || !storable_number(*v)) return false;
+  }
+  return true;
+}
+
 // The parameters of a transaction that takes its texts from the row's columns, each pair a
 // parameter and the column it reads.
 using ColumnMap = std::initializer_list<std::pair<const char*, const char*>>;
@@ -97,7 +111,8 @@ void import_partners(Import& im, const Rows& rows) {
     const std::string roles = utf8_upper(json_text(row, "roles"));
     params["cust"] = roles.find('C') != std::string::npos;
     params["supp"] = roles.find('S') != std::string::npos;
-    if (!im.run("BP", params)) im.messages.push_back(fill("BP {}", json_text(row, "name")));
+    if (!numbers_readable(row, {"terms", "credit_limit"}) || !im.run("BP", params))
+      im.messages.push_back(fill("BP {}", json_text(row, "name")));
   }
 }
 
@@ -110,7 +125,8 @@ void import_materials(Import& im, const Rows& rows) {
                                         {"price_ctrl", "price_ctrl"},
                                         {"price", "price"},
                                         {"sales", "sales_price"}});
-    if (!im.run("MM01", params)) im.messages.push_back(fill("MM01 {}", json_text(row, "id")));
+    if (!numbers_readable(row, {"price", "sales_price"}) || !im.run("MM01", params))
+      im.messages.push_back(fill("MM01 {}", json_text(row, "id")));
   }
 }
 
@@ -122,7 +138,8 @@ void import_stock(Import& im, const Rows& rows) {
     params["plant"] = text_param(row, "plant", im.plant);
     params["sloc"] = text_param(row, "sloc", "0001");
     params["pdate"] = im.today;
-    if (!im.run("MIGO", params)) im.messages.push_back(fill("561 {}", json_text(row, "material")));
+    if (!numbers_readable(row, {"qty", "value"}) || !im.run("MIGO", params))
+      im.messages.push_back(fill("561 {}", json_text(row, "material")));
   }
 }
 
@@ -159,6 +176,10 @@ Result<std::string> post_asset_values(Import& im, const Asset& asset, const Asse
 void import_assets(Import& im, const Rows& rows) {
   for (const json& row : rows) {
     const std::string failed = fill("AS91 {}", json_text(row, "desc"));
+    if (!numbers_readable(row, {"acq_value", "accum_dep", "life_months"})) {
+      im.messages.push_back(failed);
+      continue;
+    }
     const json params = params_of(
         row, {{"cls", "class"}, {"desc", "desc"}, {"cc", "cc"}, {"life_m", "life_months"}});
     const std::string id = first_link(im.run("AS01", params), "AS");
@@ -168,8 +189,8 @@ void import_assets(Import& im, const Rows& rows) {
       im.messages.push_back(failed);
       continue;
     }
-    const double acq = number_param(row, "acq_value");
-    const double accum = number_param(row, "accum_dep");
+    const double acq = *number_param(row, "acq_value");
+    const double accum = *number_param(row, "accum_dep");
     const std::string cap_date = text_param(row, "cap_date", im.today);
     // A capitalization date that is no date would start the depreciation plan nowhere.
     const AssetClass* klass = find_asset_class(im.state, im.state.assets.back().cls);
@@ -186,7 +207,7 @@ void import_assets(Import& im, const Rows& rows) {
   }
 }
 
-// One entry for all rows: either every opening balance posts or none does.
+// One entry for all rows: either every readable opening balance posts or none does.
 void import_opening(Import& im, const Rows& rows) {
   if (rows.empty()) return;
   JDoc e;
@@ -197,10 +218,17 @@ void import_opening(Import& im, const Rows& rows) {
   e.user = kImportUser;
   e.src = "IMPORT";
   double sum = 0.0;
-  for (const json& row : rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const json& row = rows[i];
+    // A row whose amount cannot be read is left out and named; the clearing balance then shows
+    // the migration incomplete.
+    if (!numbers_readable(row, {"amount"})) {
+      im.messages.push_back(fill(same_text("Opening: {}"), invalid_line_message(i + 1)));
+      continue;
+    }
     Line l;
     l.gl = json_text(row, "account");
-    l.amt = round_cents(number_param(row, "amount"));
+    l.amt = round_cents(*number_param(row, "amount"));
     l.bp = json_text(row, "bp");
     l.cc = json_text(row, "cc");
     l.text = json_text(row, "text");

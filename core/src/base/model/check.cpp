@@ -18,8 +18,41 @@ concept Record = requires {
   T::kName;
 };
 
-// Walks every number of a record, its lists and its nested records, and remembers the path of the
-// first one that is not finite.
+// Whether every number of a record, its lists and its nested records is finite: one read of each
+// number and no allocation, so the release build can afford it on every committed change.
+struct AllFinite {
+  bool ok = true;
+  size_t journal_from = 0;  // the entries before it are known to be finite
+
+  void visit(double v) { ok = ok && std::isfinite(v); }
+  template <class T>
+  void visit(const std::vector<T>& list) {
+    for (size_t i = 0; i < list.size() && ok; ++i) visit(list[i]);
+  }
+  template <class A, class B>
+  void visit(const std::pair<A, B>& p) {
+    visit(p.first);
+    visit(p.second);
+  }
+  void visit(const std::vector<JDoc>& journal) {
+    for (size_t i = journal_from; i < journal.size() && ok; ++i) visit(journal[i]);
+  }
+  template <Record R>
+  void visit(const R& r) {
+    R::fields(r, [&]<size_t N>(const char(&)[N], const auto& field) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double> ||
+                    is_vector<std::decay_t<decltype(field)>>::value ||
+                    Record<std::decay_t<decltype(field)>>) {
+        if (ok) visit(field);
+      }
+    });
+  }
+  template <class T>
+  void visit(const T&) {}
+};
+
+// The same walk naming the path of the first number that is not finite, for the message; it
+// builds a text per step, so it runs only once the quick walk has found one.
 struct FiniteCheck {
   std::string where;
 
@@ -53,10 +86,25 @@ struct FiniteCheck {
 
 }  // namespace
 
-Result<void> check_state(const State& s) {
+Result<void> check_numbers_finite(const State& s) {
+  AllFinite quick;
+  quick.visit(s);
+  if (quick.ok) return {};
   FiniteCheck finite;
   finite.visit("state", s);
-  if (!finite.where.empty()) return Err(fill("{} is not a finite number", finite.where));
+  return Err(fill("{} is not a finite number", finite.where));
+}
+
+Result<void> check_change_finite(const State& before, const State& after) {
+  AllFinite quick;
+  if (after.journal.size() >= before.journal.size()) quick.journal_from = before.journal.size();
+  quick.visit(after);
+  if (quick.ok) return {};
+  return check_numbers_finite(after);
+}
+
+Result<void> check_state(const State& s) {
+  if (Result<void> finite = check_numbers_finite(s); !finite) return finite;
 
   std::set<std::string> seen;
   for (const JDoc& e : s.journal) {

@@ -7,7 +7,9 @@
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken.
 // The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so
-// do the fuzz targets and the tests that build clients; the normal build never pays for it.
+// do the fuzz targets and the tests that build clients. The release build checks the first one
+// on every change before it commits (`check_change_finite`, on the records the change can have
+// touched): a number that is not finite would cost the whole client at the next start.
 #pragma once
 
 #include "model/state.h"
@@ -15,3 +17,11 @@
 
 // Nothing, or the first broken invariant, in English, naming the record that breaks it.
 Result<void> check_state(const State& s);
+// The first invariant alone: nothing, or the path of the first number that is not finite
+// ("state.stock[0].qty is not a finite number").
+Result<void> check_numbers_finite(const State& s);
+// The same for a change from `before` to `after`, reading only what the change can have touched:
+// a posted entry's numbers never change (only its clearing and reversal marks, which are texts),
+// so the journal entries `before` held are passed over, and every other record, new or changed,
+// is read. Most of a client is its journal, so this costs a change little.
+Result<void> check_change_finite(const State& before, const State& after);

@@ -2,6 +2,7 @@
 // tree is built, since the journal makes the file large.
 #include "model/writer.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "model/fields.h"
@@ -11,6 +12,12 @@ namespace {
 
 template <class T>
 void put(std::string& out, const T& v);
+
+// Null is the JSON form of a number that is not finite, and the reader refuses it where a number
+// belongs, which would cost the whole client. Every change is refused before it commits such a
+// number, so none should get here; if one ever does, the file keeps its form and loses that one
+// value, not the client.
+void put_number(std::string& out, double v) { append_json_number(out, std::isfinite(v) ? v : 0.0); }
 
 template <class R>
 void put_record(std::string& out, const R& r) {
@@ -38,7 +45,7 @@ void put(std::string& out, const T& v) {
   } else if constexpr (std::is_same_v<T, bool>) {
     out.append(v ? "true" : "false");
   } else if constexpr (std::is_same_v<T, double>) {
-    append_json_number(out, v);
+    put_number(out, v);
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
     append_json_int(out, v);
   } else if constexpr (std::is_integral_v<T>) {
@@ -49,7 +56,7 @@ void put(std::string& out, const T& v) {
     out.push_back('[');
     append_json_string(out, v.first);
     out.push_back(',');
-    append_json_number(out, v.second);
+    put_number(out, v.second);
     out.push_back(']');
   } else if constexpr (is_vector<T>::value) {
     out.push_back('[');

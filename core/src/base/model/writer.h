@@ -2,8 +2,9 @@
 //
 // Records are written with their keys in declaration order (their `fields`), every key every
 // time, except journal lines, which leave out empty texts and a zero quantity. The `numbers` map
-// comes out in ascending byte order because std::map already holds it so. Writing cannot fail:
-// a non-finite number becomes null, which is why the data set must never hold one.
+// comes out in ascending byte order because std::map already holds it so. Writing cannot fail,
+// and it never writes null where the file has a number: the data set must never hold a number
+// that is not finite, and one that got there anyway would be written as 0.0.
 #pragma once
 
 #include <string>

@@ -42,6 +42,8 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
   TxCtx ctx{user.id, today, copy};
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   if (!res) return Err(res.error());
+  if (Result<void> storable = refuse_unstorable(copy, &client.current()); !storable)
+    return Err(storable.error());
   append_log(copy, now, user.id, std::string(code), res->message);
   check_committed(copy, code);
   client.next = std::move(copy);
@@ -75,6 +77,16 @@ void append_log(State& state, std::string ts, std::string user, std::string tx, 
   if (state.log.size() > kMaxLogEntries) {
     state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
   }
+}
+
+Result<void> refuse_unstorable(const State& s, const State* before) {
+  Result<void> finite = before ? check_change_finite(*before, s) : check_numbers_finite(s);
+  if (finite) return finite;
+  return Err(fill(lang_text("Modifica rifiutata, nulla è stato salvato: il risultato conterrebbe "
+                            "un numero non finito ({})",
+                            "Change refused, nothing was saved: the result would hold a number "
+                            "that is not finite ({})"),
+                  finite.error()));
 }
 
 void check_committed([[maybe_unused]] const State& s, [[maybe_unused]] std::string_view code) {

@@ -12,8 +12,11 @@
 // Both take the catalog as an argument, so the kernel knows no module; callers above the
 // table use registry/run.h, which passes it for them.
 //
-// With ZELBO_CHECK_STATE defined (the sanitizer build), every committed change is checked
-// against the data set's invariants (model/check.h) and a broken one ends the program.
+// A change whose client would hold a number that is not finite is refused as a whole, whatever
+// the handler let through: the file writer has no form for it (`refuse_unstorable`). With
+// ZELBO_CHECK_STATE defined (the sanitizer build), every committed change is also checked
+// against the rest of the data set's invariants (model/check.h) and a broken one ends the
+// program.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -59,6 +62,11 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
 
 // Appends one entry and drops the oldest ones beyond kMaxLogEntries.
 void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg);
+
+// Nothing when every number of `s` is finite; else the message of a refused change, which names
+// the first such number. Every road that commits a change asks this before it does; given the
+// client the change started from, only what the change can have touched is read.
+Result<void> refuse_unstorable(const State& s, const State* before = nullptr);
 
 // Ends the program when `s` breaks an invariant of the data set, in a build with
 // ZELBO_CHECK_STATE; does nothing otherwise.

@@ -53,8 +53,10 @@ void append_json_number(std::string& out, double v) {
     out.append("null", 4);
     return;
   }
+  // Negative zero is the residue of a sum or a sign change (-(0.0)); a reply showing "-0,00"
+  // would be read as a debt of nothing.
   if (v == 0.0) {
-    out.append(std::signbit(v) ? "-0.0" : "0.0");
+    out.append("0.0");
     return;
   }
   // to_chars in scientific form without a precision gives the shortest round-trip digits as

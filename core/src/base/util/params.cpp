@@ -65,14 +65,14 @@ bool json_flag(const nlohmann::json& params, std::string_view key) {
   return false;
 }
 
-double parse_amount(std::string_view text) {
+std::optional<double> read_amount_text(std::string_view text) {
   std::string_view trimmed = utf8_trim(text);
   std::string s;
   s.reserve(trimmed.size());
   for (char c : trimmed) {
     if (c != ' ') s.push_back(c);
   }
-  if (s.empty()) return 0.0;
+  if (s.empty()) return std::nullopt;
   const bool comma = s.find(',') != std::string::npos;
   const bool point = s.find('.') != std::string::npos;
   if (comma && point) {
@@ -92,16 +92,70 @@ double parse_amount(std::string_view text) {
   if (num.size() > 1 && num[0] == '+' && num[1] != '-' && num[1] != '+') num.remove_prefix(1);
   double v = 0.0;
   auto r = std::from_chars(num.data(), num.data() + num.size(), v);
-  if (r.ec != std::errc() || r.ptr != num.data() + num.size()) return 0.0;
-  return finite_or_zero(v);
+  if (r.ptr != num.data() + num.size()) return std::nullopt;
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves `v` alone on overflow and underflow: tell the two apart by the exponent's
+    // sign, an underflow being an amount of 0 for every purpose here.
+    const bool tiny =
+        num.find("e-") != std::string_view::npos || num.find("E-") != std::string_view::npos;
+    if (tiny) return 0.0;
+    return num[0] == '-' ? -std::numeric_limits<double>::infinity()
+                         : std::numeric_limits<double>::infinity();
+  }
+  if (r.ec != std::errc()) return std::nullopt;
+  return v;
 }
 
-double number_param(const nlohmann::json& params, std::string_view key) {
-  const nlohmann::json* v = field(params, key);
+double parse_amount(std::string_view text) {
+  return finite_or_zero(read_amount_text(text).value_or(0.0));
+}
+
+bool storable_number(double v) { return std::isfinite(v) && std::isfinite(v * 1000.0); }
+
+namespace {
+std::string invalid_number_text(std::string_view shown) {
+  return fill(lang_text("Importo o quantità non valida: {}", "Invalid amount or quantity: {}"),
+              shown);
+}
+
+// The number a field holds (0 for what no number can be read from) and, in `shown`, the value
+// as given, for the message.
+double field_number(const nlohmann::json* v, std::string* shown) {
   if (!v) return 0.0;
-  if (v->is_string()) return parse_amount(v->get_ref<const std::string&>());
-  if (v->is_number()) return finite_or_zero(v->get<double>());
-  return 0.0;
+  if (v->is_string()) {
+    const std::string& text = v->get_ref<const std::string&>();
+    *shown = text;
+    return read_amount_text(text).value_or(0.0);
+  }
+  if (!v->is_number()) return 0.0;
+  const double d = v->get<double>();
+  *shown = std::isfinite(d) ? json_number_text(d) : std::string("inf");
+  return d;
+}
+}  // namespace
+
+std::string invalid_number_message(double v) {
+  if (std::isfinite(v)) return invalid_number_text(json_number_text(v));
+  return invalid_number_text(std::isnan(v) ? "NaN" : (v > 0 ? "inf" : "-inf"));
+}
+
+std::string invalid_line_message(size_t line) {
+  return fill(lang_text("Importo o quantità non valida nella riga {}",
+                        "Invalid amount or quantity in line item {}"),
+              std::to_string(line));
+}
+
+Result<double> number_param(const nlohmann::json& params, std::string_view key) {
+  std::string shown;
+  const double d = field_number(field(params, key), &shown);
+  if (!storable_number(d)) return Err(invalid_number_text(shown));
+  return d;
+}
+
+Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line) {
+  Result<double> v = number_param(el, key);
+  if (!v) return Err(invalid_line_message(line));
+  return v;
 }
 
 int64_t json_int(const nlohmann::json& params, std::string_view key) {

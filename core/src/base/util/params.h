@@ -6,7 +6,11 @@
 // missing field, a null and parameters that are not an object all read as the default.
 //
 // A non-finite number must never reach a State (the client file would store null and could not
-// be read back), so `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0.
+// be read back). `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0;
+// `number_param`, the reader of every amount, quantity, price, rate and percentage that comes
+// from outside, refuses them, and refuses a finite value that rounding to cents or to three
+// decimals would carry past the largest double (1e307 times 1000), so no handler ever rounds its
+// way to an infinity.
 //
 // These readers know no record; the one that needs the client, `company_param`, is in
 // tx/client_params.h.
@@ -14,6 +18,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +34,23 @@ std::string json_text(const nlohmann::json& params, std::string_view key);
 std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def);
 bool json_flag(const nlohmann::json& params, std::string_view key);
 double parse_amount(std::string_view text);
-double number_param(const nlohmann::json& params, std::string_view key);
+// The text as `parse_amount` reads it, but nullopt when it is no number at all, and the infinity
+// or NaN it names when it names one (so the caller can tell "abc" from "1e400").
+std::optional<double> read_amount_text(std::string_view text);
+// Whether `v` survives every rounding of the system: finite, and finite times 1000.
+bool storable_number(double v);
+// The field as a number: a text as `parse_amount` reads it, a JSON number as it is; missing,
+// null, a flag or an unreadable text give 0. A value that is not `storable_number` fails with
+// "Importo o quantità non valida: {}" / "Invalid amount or quantity: {}" (the value as given).
+Result<double> number_param(const nlohmann::json& params, std::string_view key);
+// The same for a field of line item `line` (counted from 1), failing with the posting engine's
+// message for such a line: "Invalid amount or quantity in line item {}".
+Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line);
+// The message of a line item whose amount or quantity cannot be stored, for the sums and
+// products that a handler works out from values each fine on its own.
+std::string invalid_line_message(size_t line);
+// The message of `number_param` for a value worked out by the handler rather than read.
+std::string invalid_number_message(double v);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is

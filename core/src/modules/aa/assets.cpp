@@ -127,7 +127,9 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string& id = open->id;
   Asset& asset = *open->asset;
   const AssetClass& klass = *open->klass;
-  const double amount = round_cents(number_param(params, "amount"));
+  Result<double> amount_given = number_param(params, "amount");
+  if (!amount_given) return Err(amount_given.error());
+  const double amount = round_cents(*amount_given);
   if (!(amount > 0)) {
     return Err(lang_text("Importo acquisizione mancante", "Acquisition amount missing"));
   }
@@ -215,7 +217,9 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
 
   double revenue = 0.0;
   if (sale) {
-    revenue = round_cents(number_param(params, "revenue"));
+    Result<double> given = number_param(params, "revenue");
+    if (!given) return Err(given.error());
+    revenue = round_cents(*given);
     Result<std::string> bp_id = required_param(params, "bp", "Cliente");
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);

@@ -46,13 +46,17 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cycle.sender = std::move(*sender);
   // Receivers may repeat and a share may be 0 or negative: only the total must be 100.
   double sum = 0.0;
-  for (const nlohmann::json& el : lines_param(params, "receivers")) {
+  const std::vector<nlohmann::json> receivers = lines_param(params, "receivers");
+  for (size_t i = 0; i < receivers.size(); ++i) {
+    const nlohmann::json& el = receivers[i];
     Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
     if (!cc) return Err(cc.error());
     if (auto found = require_cost_center(std::as_const(state), *cc); !found) {
       return Err(found.error());
     }
-    const double pct = number_param(el, "pct");
+    Result<double> given = line_number_param(el, "pct", i + 1);
+    if (!given) return Err(given.error());
+    const double pct = *given;
     sum += pct;
     cycle.receivers.emplace_back(std::move(*cc), pct);
   }

@@ -37,7 +37,9 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(known.error());
   }
   const int32_t year = plan_year(ctx, params);
-  const double rate = round_cents(number_param(params, "rate"));
+  Result<double> rate_given = number_param(params, "rate");
+  if (!rate_given) return Err(rate_given.error());
+  const double rate = round_cents(*rate_given);
 
   std::erase_if(state.rates,
                 [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
@@ -62,7 +64,9 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(known.error());
   }
   const int32_t year = plan_year(ctx, params);
-  const double amount = round_cents(number_param(params, "amount"));
+  Result<double> amount_given = number_param(params, "amount");
+  if (!amount_given) return Err(amount_given.error());
+  const double amount = round_cents(*amount_given);
   const int32_t period = whole_param(params, "period", 0);
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 

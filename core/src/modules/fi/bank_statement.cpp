@@ -76,8 +76,12 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"doc", "Doc.", 's'},
                         {"res", "Esito/Result", 's'}});
   TxResult r;
-  for (const nlohmann::json& el : lines_param(params, "lines")) {
-    const double amount = round_cents(number_param(el, "amt"));
+  const std::vector<nlohmann::json> lines = lines_param(params, "lines");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json& el = lines[i];
+    Result<double> amt = line_number_param(el, "amt", i + 1);
+    if (!amt) return Err(amt.error());
+    const double amount = round_cents(*amt);
     if (amount == 0) continue;
     const std::string ref = json_text(el, "ref");
 

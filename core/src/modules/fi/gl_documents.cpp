@@ -67,8 +67,12 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // entry (100 + 33.33 - 133.33) is a tiny negative number that would read "-0.00".
   double debit = 0.0;
   double credit = 0.0;
-  for (const nlohmann::json& el : lines_param(params, "lines")) {
-    const double amount = number_param(el, "amt");
+  const std::vector<nlohmann::json> lines = lines_param(params, "lines");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json& el = lines[i];
+    Result<double> amt = line_number_param(el, "amt", i + 1);
+    if (!amt) return Err(amt.error());
+    const double amount = *amt;
     const double sign = is_credit(utf8_upper(json_text(el, "dc"))) ? -1.0 : 1.0;
     Result<std::string> gl = required_param(el, "gl", "Conto");
     if (!gl) return Err(gl.error());

@@ -57,8 +57,12 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // always sends its empty rows.
   std::vector<Line> items;
   double net_sum = 0.0;
-  for (const nlohmann::json& el : lines_param(params, "lines")) {
-    const double amount = round_cents(number_param(el, "amt"));
+  const std::vector<nlohmann::json> lines = lines_param(params, "lines");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json& el = lines[i];
+    Result<double> amt = line_number_param(el, "amt", i + 1);
+    if (!amt) return Err(amt.error());
+    const double amount = round_cents(*amt);
     if (!(amount > 0)) continue;
     Result<std::string> gl = required_param(el, "gl", "Conto");
     if (!gl) return Err(gl.error());
@@ -94,7 +98,9 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // The gross amount is a control total typed from the paper invoice; left empty it checks
   // nothing. Both sides are in cents, so their difference is rounded before it is compared:
   // 1,220.01 - 1,220.00 is a hair below 0.01 in floating point.
-  const double entered = number_param(params, "gross");
+  Result<double> gross_given = number_param(params, "gross");
+  if (!gross_given) return Err(gross_given.error());
+  const double entered = *gross_given;
   if (entered != 0 && std::fabs(round_cents(round_cents(entered) - gross)) >= 0.01) {
     return Err(fill(lang_text("Saldo non zero: importo lordo {} ≠ imponibile+IVA {}",
                               "Balance not zero: gross amount {} ≠ net+tax {}"),

@@ -34,7 +34,7 @@ Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string company = company_param(ctx.state, params);
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
-  const JDoc* d = find_doc(ctx.state, company, *doc, entry_year_param(params, ctx.today));
+  const JDoc* d = entry_param(ctx.state, company, *doc, params, ctx.today);
   if (d == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato nella società {}",
                               "Document {} not found in company code {}"),

@@ -48,11 +48,14 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.iban = json_text(params, "iban");
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
-  bp.terms = json_int(params, "terms");
-  if (bp.terms <= 0) bp.terms = 30;
-  bp.credit_limit = number_param(params, "credit_limit");
+  bp.terms = whole_param(params, "terms", 30);
+  Result<double> limit = number_param(params, "credit_limit");
+  if (!limit) return Err(limit.error());
+  Result<double> discount = number_param(params, "discount");
+  if (!discount) return Err(discount.error());
+  bp.credit_limit = *limit;
   bp.risk = "B";
-  bp.discount = number_param(params, "discount");
+  bp.discount = *discount;
   bp.created = ctx.today;
   state.bps.push_back(std::move(bp));
 

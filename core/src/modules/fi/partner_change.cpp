@@ -20,10 +20,13 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (std::string city = json_text(params, "city"); !city.empty()) bp->city = std::move(city);
   if (has_param(params, "blocked")) bp->blocked = json_flag(params, "blocked");
   if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
-  // Terms of 0 days or fewer are no terms: they leave the partner's as they were.
-  if (number_param(params, "terms") > 0) bp->terms = json_int(params, "terms");
+  // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Read in 32 bits,
+  // as every service serves them.
+  bp->terms = whole_param(params, "terms", static_cast<int32_t>(bp->terms));
   if (!json_text(params, "credit_limit").empty()) {
-    bp->credit_limit = number_param(params, "credit_limit");
+    Result<double> limit = number_param(params, "credit_limit");
+    if (!limit) return Err(limit.error());
+    bp->credit_limit = *limit;
   }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;

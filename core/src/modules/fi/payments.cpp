@@ -96,8 +96,9 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   for (const ItemPos& p : items) sum += state.journal[p.entry].lines[p.line].amt;
   const double total = round_cents(sum);
   const double open = std::fabs(total);
-  const double given = number_param(params, "amount");
-  const double amount = given > 0 ? round_cents(given) : open;
+  Result<double> given = number_param(params, "amount");
+  if (!given) return Err(given.error());
+  const double amount = *given > 0 ? round_cents(*given) : open;
   // Both are in cents: their rounded difference tells equal, above and below apart exactly.
   const double excess = round_cents(amount - open);
 

@@ -31,6 +31,24 @@ bool reversible(std::string_view src) {
 // 0 - x rather than -x, so that a line of 0 stays 0 instead of becoming -0.
 double negated(double x) { return 0.0 - x; }
 
+// A clearing document that is reversed clears nothing any more: the items it cleared (of other
+// entries, same company, cleared by its number on its posting date) are open again, as they are
+// in the reconciliation account once the payment is undone, and can be collected or dunned.
+void reopen_cleared_by(std::vector<JDoc>& journal, size_t index) {
+  const std::string company = journal[index].company;
+  const std::string doc = journal[index].doc;
+  const std::string date = journal[index].pdate;
+  for (size_t e = 0; e < journal.size(); ++e) {
+    if (e == index || journal[e].company != company) continue;
+    for (Line& l : journal[e].lines) {
+      if (!l.bp.empty() && l.clr == doc && l.clr_date == date) {
+        l.clr.clear();
+        l.clr_date.clear();
+      }
+    }
+  }
+}
+
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
 // entry's own date), and returns the reversal's number. Positions, not references: posting the
 // reversal appends to the journal and may move every entry.
@@ -79,6 +97,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   if (!doc) return Err(doc.error());
 
   state.journal[index].rev_by = *doc;
+  reopen_cleared_by(state.journal, index);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
                *doc, ctx.today);
@@ -133,10 +152,10 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
-  // year the entry is the one of the year the reversal is posted in.
+  // year the entry is the one of the year the reversal is posted in, or the latest before it.
   const std::string pdate = json_text(params, "pdate");
-  const int32_t year = entry_year_param(params, pdate.empty() ? ctx.today : pdate);
-  const JDoc* found = find_doc(std::as_const(ctx.state), company, *doc, year);
+  const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
+                                  pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }

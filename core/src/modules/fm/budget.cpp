@@ -29,7 +29,9 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
   std::string typ = utf8_upper(json_text(params, "typ"));
   if (typ.empty()) typ = "ORIG";
-  const double amount = round_cents(number_param(params, "amount"));
+  Result<double> amount_given = number_param(params, "amount");
+  if (!amount_given) return Err(amount_given.error());
+  const double amount = round_cents(*amount_given);
   if (!(amount > 0)) return Err(lang_text("Importo mancante", "Amount missing"));
 
   const std::string doc = next_number(state, "FMBB", 50000001);

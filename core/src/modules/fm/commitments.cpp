@@ -42,7 +42,9 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     fc = std::move(*f);
     ci = std::move(*c);
   }
-  const double amount = round_cents(number_param(params, "amount"));
+  Result<double> amount_given = number_param(params, "amount");
+  if (!amount_given) return Err(amount_given.error());
+  const double amount = round_cents(*amount_given);
   if (!(amount > 0)) return Err(lang_text("Importo mancante", "Amount missing"));
   const int32_t year = year_of_date(ctx.today);
 

@@ -14,10 +14,11 @@
 
 namespace {
 
-TxResult change_employee(Employee& e, const nlohmann::json& params) {
+Result<TxResult> change_employee(Employee& e, const nlohmann::json& params) {
   // A pay of 0 or below, or none at all, keeps the old pay.
-  const double gross = number_param(params, "gross");
-  if (gross > 0) e.gross = round_cents(gross);
+  Result<double> gross = number_param(params, "gross");
+  if (!gross) return Err(gross.error());
+  if (*gross > 0) e.gross = round_cents(*gross);
   if (std::string cc = json_text(params, "cc"); !cc.empty()) e.cc = std::move(cc);
   if (std::string position = json_text(params, "position"); !position.empty()) {
     e.position = std::move(position);
@@ -47,7 +48,9 @@ Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_v
   e.orgunit = json_text(params, "orgunit");
   e.position = json_text(params, "position");
   e.cc = std::move(*cc);
-  e.gross = round_cents(number_param(params, "gross"));
+  Result<double> gross = number_param(params, "gross");
+  if (!gross) return Err(gross.error());
+  e.gross = round_cents(*gross);
   Result<std::string> start = date_param(params, "start", ctx.today);
   if (!start) return Err(start.error());
   e.start = std::move(*start);

@@ -62,7 +62,9 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
     return Err(lang_text("Il 101 su ordine vale solo per ordini di produzione",
                          "101 against order only for production orders"));
   }
-  double q = number_param(params, "qty");
+  Result<double> entered = number_param(params, "qty");
+  if (!entered) return Err(entered.error());
+  double q = *entered;
   if (!(q > 0)) q = round_qty(order.qty - order.gr_qty);
   // With nothing left open the open quantity is 0 or negative; a receipt of it would post an
   // empty or reversed document that no one asked for.
@@ -130,17 +132,18 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
   if (!found) return Err(found.error());
   const Po& po = **found;
   const auto wanted = items_param(lines_param(params, "items"));
+  if (!wanted) return Err(wanted.error());
 
   Movement mv{"101", po.company, "WE", {}, {}, {}};
   std::vector<Receipt> receipts;
   for (const PoItem& pos : po.items) {
     double q = 0;
-    if (wanted.empty()) {
+    if (wanted->empty()) {
       q = round_qty(pos.qty - pos.gr_qty);
     } else {
-      auto w = std::find_if(wanted.begin(), wanted.end(),
+      auto w = std::find_if(wanted->begin(), wanted->end(),
                             [&](const auto& p) { return p.first == pos.item; });
-      if (w == wanted.end()) continue;
+      if (w == wanted->end()) continue;
       q = w->second;
     }
     if (!(q > 0)) continue;
@@ -294,7 +297,9 @@ Line stock_line(const Place& p, double value, double qty) {
 Result<Place> place_and_quantity(const State& state, const json& params) {
   Result<Place> place = movement_place(state, params, false);
   if (!place) return place;
-  place->qty = number_param(params, "qty");
+  Result<double> qty = number_param(params, "qty");
+  if (!qty) return Err(qty.error());
+  place->qty = *qty;
   if (!(place->qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
   return place;
 }
@@ -360,7 +365,9 @@ Result<Movement> plan_transfer(const State& state, const json& params) {
   p.sloc = std::move(*sloc);
   Result<std::string> to_sloc = required_param(params, "to_sloc", "Magazzino destinazione");
   if (!to_sloc) return Err(to_sloc.error());
-  const double q = number_param(params, "qty");
+  Result<double> qty = number_param(params, "qty");
+  if (!qty) return Err(qty.error());
+  const double q = *qty;
   if (!(q > 0) || q > stock_qty(state, p.mat, p.plant, p.sloc) + kQtyEpsilon) {
     return Err(lang_text("Quantità non disponibile nel magazzino di partenza",
                          "Quantity not available in issuing storage location"));
@@ -390,8 +397,9 @@ Result<Movement> plan_initial_entry(const State& state, const json& params) {
   if (!place) return Err(place.error());
   const Place& p = *place;
   const double q = p.qty;
-  const double value = number_param(params, "value");
-  const double entered = round_cents(value > 0 ? value : p.price * q);
+  Result<double> value = number_param(params, "value");
+  if (!value) return Err(value.error());
+  const double entered = round_cents(*value > 0 ? *value : p.price * q);
   const double stock_value =
       p.material->price_ctrl == "S" ? round_cents(p.material->std * q) : entered;
 
@@ -424,7 +432,15 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   Result<Place> place = movement_place(state, params, false);
   if (!place) return Err(place.error());
   const Place& p = *place;
-  const double counted = number_param(params, "counted");
+  Result<double> count = number_param(params, "counted");
+  if (!count) return Err(count.error());
+  const double counted = *count;
+  // Stock is never below zero, so neither is a count of it.
+  if (counted < 0) {
+    return Err(fill(lang_text("Quantità contata {} negativa: lo stock non può essere sotto zero",
+                              "Counted quantity {} is negative: stock cannot be below zero"),
+                    plain_number(counted)));
+  }
   const double book = stock_qty(state, p.mat, p.plant, p.sloc);
   const double d = round_qty(counted - book);
   Movement mv{d > 0 ? "701" : "702", p.company, "WI", {}, {}, {}};
@@ -462,10 +478,14 @@ Result<Movement> plan_movement(const State& state, const json& params, const std
 
 }  // namespace
 
-std::vector<std::pair<std::string, double>> items_param(const std::vector<json>& items) {
+Result<std::vector<std::pair<std::string, double>>> items_param(const std::vector<json>& items) {
   std::vector<std::pair<std::string, double>> out;
   out.reserve(items.size());
-  for (const json& el : items) out.emplace_back(json_text(el, "item"), number_param(el, "qty"));
+  for (const json& el : items) {
+    Result<double> qty = line_number_param(el, "qty", out.size() + 1);
+    if (!qty) return Err(qty.error());
+    out.emplace_back(json_text(el, "item"), *qty);
+  }
   return out;
 }
 
@@ -483,6 +503,13 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   Movement& mv = *planned;
   if (mv.items.empty()) {
     return new_tx_result(lang_text("Nessuna differenza inventariale", "No inventory difference"));
+  }
+  // Each quantity was read as a storable number, but two of them may add up past one.
+  for (size_t i = 0; i < mv.items.size(); ++i) {
+    const MdItem& it = mv.items[i];
+    const std::string& into = it.to_sloc.empty() ? it.sloc : it.to_sloc;
+    if (it.qty > 0 && !receipt_storable(state, it.mat, it.plant, into, it.qty, it.amt))
+      return Err(invalid_line_message(i + 1));
   }
 
   std::string fi_doc;

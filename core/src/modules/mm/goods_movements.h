@@ -27,5 +27,6 @@ Result<TxResult> tx_migo(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 // The receipt's list of wanted purchase order items: for each element its "item" as text and
 // its "qty" as a number (a text read as an amount); an element that is not an object reads as an
-// empty item and quantity 0.
-std::vector<std::pair<std::string, double>> items_param(const std::vector<nlohmann::json>& items);
+// empty item and quantity 0. A quantity that cannot be stored fails with its line's message.
+Result<std::vector<std::pair<std::string, double>>> items_param(
+    const std::vector<nlohmann::json>& items);

@@ -104,10 +104,14 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
         }
       }
       if (!in) continue;
-      q = number_param(*in, "qty");
+      const size_t line = static_cast<size_t>(in - inputs.data()) + 1;
+      Result<double> qty = line_number_param(*in, "qty", line);
+      if (!qty) return Err(qty.error());
+      q = *qty;
       if (!(q > 0)) continue;
-      const double amount = number_param(*in, "amount");
-      a = round_cents(amount > 0 ? amount : q * it.price);
+      Result<double> amount = line_number_param(*in, "amount", line);
+      if (!amount) return Err(amount.error());
+      a = round_cents(*amount > 0 ? *amount : q * it.price);
     }
     const double g = round_cents(q * it.price);
     Line grir = posting_line(kGrIrClearing, g);
@@ -191,7 +195,9 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   if (params.is_object()) {
     auto g = params.find("gross");
     if (g != params.end() && (g->is_string() || g->is_number())) {
-      const double gross = number_param(params, "gross");
+      Result<double> entered = number_param(params, "gross");
+      if (!entered) return Err(entered.error());
+      const double gross = *entered;
       if (gross > 0 && std::fabs(gross - total) >= kCentTolerance) {
         return Err(fill(lang_text("Saldo non zero: importo fattura {} ≠ calcolato {}",
                                   "Balance not zero: invoice amount {} ≠ calculated {}"),

@@ -69,8 +69,12 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   m.mtype = mtype;
   m.uom = utf8_upper(text_param(params, "uom", "PC"));
   m.price_ctrl = utf8_upper(text_param(params, "price_ctrl", type->price_ctrl));
-  m.std = m.map = round_cents(number_param(params, "price"));
-  m.sales = round_cents(number_param(params, "sales"));
+  Result<double> price = number_param(params, "price");
+  if (!price) return Err(price.error());
+  Result<double> sales = number_param(params, "sales");
+  if (!sales) return Err(sales.error());
+  m.std = m.map = round_cents(*price);
+  m.sales = round_cents(*sales);
   m.vclass = type->vclass;
   m.pc = text_param(params, "pc", "YB110");
   m.group = json_text(params, "group");

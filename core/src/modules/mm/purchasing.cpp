@@ -42,7 +42,9 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
           lang_text("Per le righe senza materiale indicare il centro di costo (imputazione K)",
                     "For items without material enter a cost center (account assignment K)"));
     }
-    it.qty = number_param(el, "qty");
+    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    if (!qty) return Err(qty.error());
+    it.qty = *qty;
     if (!(it.qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
     it.item = item_number(items.size() + 1);
     Result<std::string> plant = plant_param(state, el);
@@ -52,7 +54,9 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
     if (!date) return Err(date.error());
     it.date = std::move(*date);
     it.gl = json_text(el, "gl");
-    it.price = number_param(el, "price");
+    Result<double> price = line_number_param(el, "price", items.size() + 1);
+    if (!price) return Err(price.error());
+    it.price = *price;
     items.push_back(std::move(it));
   }
   if (items.empty()) {
@@ -136,7 +140,9 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
 
   for (const json& el : lines_param(params, "items")) {
     PoItem it;
-    it.qty = number_param(el, "qty");
+    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    if (!qty) return Err(qty.error());
+    it.qty = *qty;
     // The form's grid sends rows the student left without a quantity: they are not items.
     if (!(it.qty > 0)) continue;
     it.mat = json_text(el, "mat");
@@ -156,7 +162,9 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       it.acct = "K";
       it.gl = text_param(el, "gl", kDefaultPurchaseExpense);
     }
-    double price = number_param(el, "price");
+    Result<double> entered = line_number_param(el, "price", items.size() + 1);
+    if (!entered) return Err(entered.error());
+    double price = *entered;
     if (!(price > 0)) price = fallback;
     if (!(price > 0)) return Err(lang_text("Prezzo netto mancante", "Net price missing"));
     it.price = round_cents(price);

@@ -49,5 +49,12 @@ double valuation_price(const Material& m);
 std::vector<std::string> update_moving_price(State& state, std::string_view mat, double qty,
                                              double value);
 
+// Whether `qty` worth `value` can go into this storage location without a stored number leaving
+// the range every rounding keeps finite: the stock's sum and the moving average's quotient
+// (a quantity of 1e-300 worth 1e300) are checked as well as the inputs. A movement asks before
+// it changes anything.
+bool receipt_storable(const State& state, std::string_view mat, std::string_view plant,
+                      std::string_view sloc, double qty, double value);
+
 // The inventory account of a valuation class; raw materials for any class it does not know.
 std::string inventory_account(std::string_view vclass);

@@ -56,7 +56,10 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   if (order.status == "CLSD") {
     return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), order.id));
   }
-  double m = round_qty(number_param(params, "qty"));
+  Result<double> entered = number_param(params, "qty");
+  if (!entered) return Err(entered.error());
+  // As entered: the message shows what was confirmed; what is stored is rounded where it is added.
+  double m = *entered;
   if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
   if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);

@@ -47,7 +47,9 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
       return Err(lang_text("Ricorsività: il componente non può essere il materiale stesso",
                            "Recursion: component cannot be the header material"));
     }
-    bom.comps.push_back({std::move(*comp), number_param(line, "qty")});
+    Result<double> qty = line_number_param(line, "qty", bom.comps.size() + 1);
+    if (!qty) return Err(qty.error());
+    bom.comps.push_back({std::move(*comp), *qty});
   }
   if (bom.comps.empty()) {
     return Err(lang_text("Inserire almeno un componente", "Enter at least one component"));
@@ -88,7 +90,9 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> act = required_param(line, "act", "Tipo attività");
     if (!act) return Err(act.error());
     op.act = std::move(*act);
-    op.hrs = number_param(line, "hrs");
+    Result<double> hrs = line_number_param(line, "hrs", i + 1);
+    if (!hrs) return Err(hrs.error());
+    op.hrs = *hrs;
     routing.ops.push_back(std::move(op));
   }
   Result<std::string> plant = plant_param(state, params);

@@ -37,7 +37,9 @@ Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!mat) return Err(mat.error());
   Result<const Material*> material = require_material(std::as_const(state), *mat);
   if (!material) return Err(material.error());
-  const double qty = number_param(params, "qty");
+  Result<double> entered = number_param(params, "qty");
+  if (!entered) return Err(entered.error());
+  const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
   Result<std::string> plant = plant_param(state, params);
   if (!plant) return Err(plant.error());

@@ -33,7 +33,8 @@ Shortage first_shortage(const State& state, const Dlv& dlv) {
   std::map<Place, double> needed;
   for (const DlvItem& it : dlv.items) needed[{it.mat, it.plant, it.sloc}] += it.qty;
   for (const DlvItem& it : dlv.items) {
-    const double required = round_qty(needed[{it.mat, it.plant, it.sloc}]);
+    // Unrounded: a delivery of 10.0002 against a stock of 10 is short, and says so as required.
+    const double required = needed[{it.mat, it.plant, it.sloc}];
     const double available = stock_qty(state, it.mat, it.plant, it.sloc);
     if (required > available + kQtyEpsilon) return {&it, available, required};
   }

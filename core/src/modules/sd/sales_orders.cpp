@@ -85,9 +85,16 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     if (!mat_id) return Err(mat_id.error());
     Result<const Material*> mat = require_material(view, *mat_id);
     if (!mat) return Err(mat.error());
-    const double qty = number_param(el, "qty");
+    const size_t line = items.size() + 1;
+    Result<double> qty_given = line_number_param(el, "qty", line);
+    if (!qty_given) return Err(qty_given.error());
+    // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
+    // leaves nothing open.
+    const double qty = round_qty(*qty_given);
     if (!(qty > 0)) return Err(lang_text("Quantità ordine mancante", "Order quantity missing"));
-    const double entered = number_param(el, "price");
+    Result<double> price_given = line_number_param(el, "price", line);
+    if (!price_given) return Err(price_given.error());
+    const double entered = *price_given;
     const double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
     if (!(price > 0)) {
       return Err(fill(lang_text("Nessun prezzo PR00 per il materiale {} (prezzo di vendita "

@@ -309,7 +309,9 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
         kSoapXmlType);
   }
   size_t before = state.bps.size() + state.journal.size();
-  SoapReply reply = handle_soap(client, *user, *row, req.body, req.today, req.now);
+  // The XML reader decodes the body by its own declaration, from the bytes as they came.
+  const std::string& bytes = req.raw_body.empty() ? req.body : req.raw_body;
+  SoapReply reply = handle_soap(client, *user, *row, bytes, req.today, req.now);
   // A call is saved only when it left another number of partners plus entries behind.
   if (client.next && client.next->bps.size() + client.next->journal.size() == before)
     client.next.reset();

@@ -18,11 +18,14 @@ inline constexpr uint64_t kMaxBody = 50000000;
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
-  std::string method;    // as sent: "get" is not "GET"
-  std::string path;      // the target before its first "?", percent-decoded
-  std::string query;     // the target after its first "?", as sent
-  HeaderList headers;    // in the order received; names trimmed and lower-cased, values trimmed
-  std::string body;      // invalid UTF-8 replaced by U+FFFD
+  std::string method;  // as sent: "get" is not "GET"
+  std::string path;    // the target before its first "?", percent-decoded
+  std::string query;   // the target after its first "?", as sent
+  HeaderList headers;  // in the order received; names trimmed and lower-cased, values trimmed
+  std::string body;    // invalid UTF-8 replaced by U+FFFD
+  // The body's bytes as they came when they are not valid UTF-8, else empty: an XML body says its
+  // own encoding (UTF-16, ISO-8859-1), which the replacement above would have destroyed.
+  std::string raw_body;
   std::string today;     // YYYY-MM-DD, from now_stamp when the request was read
   std::string now;       // YYYY-MM-DDTHH:MM:SS, from the same reading
   std::string base_url;  // "http://localhost:{port}"

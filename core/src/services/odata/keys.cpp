@@ -143,13 +143,19 @@ std::vector<KeyPair> parse_key_predicate(std::span<const std::string_view> key_n
   return pairs;
 }
 
-bool entity_matches_key(const std::vector<KeyPair>& pairs, const nlohmann::json& entity) {
+bool entity_matches_key(const EntitySetDef& def, const std::vector<KeyPair>& pairs,
+                        const nlohmann::json& entity) {
   for (const KeyPair& p : pairs) {
     auto it = entity.find(p.name);
     if (it == entity.end()) return false;
     if (it->is_string()) {
       const std::string& member = it->get_ref<const std::string&>();
-      if (member != p.value && !first_ten_equal(member, p.value)) return false;
+      if (member == p.value) continue;
+      // Only a date is its first ten bytes; any other text is the whole of it, or product
+      // 'TEN6184XYZ-B' would answer for 'TEN6184XYZ-A'.
+      const EdmProperty* prop = find_property(def, p.name);
+      if (prop == nullptr || prop->edm_type != "Edm.DateTime" || !first_ten_equal(member, p.value))
+        return false;
     } else if (json_write(*it) != p.value) {
       return false;
     }

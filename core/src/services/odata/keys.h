@@ -32,11 +32,12 @@ std::vector<KeyPair> parse_key_predicate(std::span<const std::string_view> key_n
 // optional type suffix (L, M, d, m); anything else is the trimmed text itself.
 nlohmann::json parse_odata_literal(std::string_view text);
 
-// Every pair names a member of the entity and matches it: a text equal byte for byte, or equal in
-// its first ten bytes when both are at least that long (a date key matches a date-time value and
-// the reverse), or another value whose compact JSON text equals the pair's value. No pairs match
-// every entity.
-bool entity_matches_key(const std::vector<KeyPair>& pairs, const nlohmann::json& entity);
+// Every pair names a member of the entity and matches it: a text equal byte for byte, or, for a
+// property of `def` of type Edm.DateTime, equal in its first ten bytes when both are at least that
+// long (a date key matches a date-time value and the reverse), or another value whose compact JSON
+// text equals the pair's value. No pairs match every entity.
+bool entity_matches_key(const EntitySetDef& def, const std::vector<KeyPair>& pairs,
+                        const nlohmann::json& entity);
 
 // "('1')" for a set with one key; "(A='1',B='2')" with several, a DateTime key written
 // datetime'YYYY-MM-DDT00:00:00'. A quote inside a value is doubled.

@@ -27,7 +27,7 @@ std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
   std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
   for (EntityRef ref : entity_refs(state, def.entity_set)) {
     json e = project_entity(state, def.entity_set, ref);
-    if (entity_matches_key(pairs, e)) return e;
+    if (entity_matches_key(def, pairs, e)) return e;
   }
   return std::nullopt;
 }

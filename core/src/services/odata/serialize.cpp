@@ -1,7 +1,9 @@
 #include "odata/serialize.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "odata/keys.h"
@@ -24,10 +26,16 @@ bool names(std::span<const std::string> list, std::string_view name) {
 // Years beyond this cannot be the date of a record, and their milliseconds would not fit.
 constexpr int64_t kMaxDateYear = 1'000'000'000'000;
 
+// An Edm.Int32 value in 32 bits, saturated: a client reading the type's range must be able to
+// hold whatever an older file or a careless import stored.
 json int_value(const json& v) {
-  if (v.is_number_unsigned())
-    return v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) ? json(v.get<int64_t>()) : json(0);
-  return v.is_number_integer() ? json(v.get<int64_t>()) : json(0);
+  int64_t n = 0;
+  if (v.is_number_unsigned()) {
+    n = v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) ? v.get<int64_t>() : INT64_MAX;
+  } else if (v.is_number_integer()) {
+    n = v.get<int64_t>();
+  }
+  return json(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 double number_of(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }

@@ -1,5 +1,8 @@
 #include "odata/write.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "http/reply.h"
@@ -10,6 +13,7 @@
 #include "util/json_parse.h"
 #include "util/json_write.h"
 #include "util/lang.h"
+#include "util/params.h"
 #include "util/text.h"
 
 namespace {
@@ -137,6 +141,36 @@ Response refused(const WriteCtx& ctx, std::string_view code, const std::string& 
   return odata_error(ctx.version, 400, code, message);
 }
 
+bool fits_int32(double d) {
+  return std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX;
+}
+
+// Whether a member's value is one of its Edm type. The transaction reads flags and numbers as
+// forgivingly as the web client's forms need, so "yes" would read as no block, "abc" as no terms
+// and 1e30 as the largest count there is, each answered 204; a service client is told instead.
+// Null, like an absent member, changes nothing.
+bool edm_readable(std::string_view edm_type, const json& v) {
+  if (v.is_null()) return true;
+  if (edm_type == "Edm.Boolean") return v.is_boolean();
+  if (edm_type == "Edm.Int32") {
+    if (v.is_number()) return fits_int32(v.get<double>());
+    if (!v.is_string()) return false;
+    const std::string_view t = utf8_trim(v.get_ref<const std::string&>());
+    int64_t n = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    return ec == std::errc() && end == t.data() + t.size() && n >= INT32_MIN && n <= INT32_MAX;
+  }
+  if (edm_type == "Edm.Decimal") {
+    if (v.is_number()) return storable_number(v.get<double>());
+    if (!v.is_string()) return false;
+    const std::string& t = v.get_ref<const std::string&>();
+    if (utf8_trim(t).empty()) return true;  // the empty text leaves the amount as it is
+    std::optional<double> d = read_amount_text(t);
+    return d && storable_number(*d);
+  }
+  return true;
+}
+
 // The gateway's refusal of a payload it could not read.
 Response invalid_payload(const WriteCtx& ctx, JsonFault fault, const std::string& why) {
   uint16_t status = json_refusal_status(fault);
@@ -230,10 +264,20 @@ Response odata_update(WriteCtx& ctx, std::string_view key_part) {
       {"blocked", "BusinessPartnerIsBlocked"},
       {"terms", "PaymentTermsDays"},
       {"credit_limit", "CreditLimitAmount"}};
+  const EntitySetDef& def = *find_entity_set("A_BusinessPartner");
   if (payload.is_object()) {
     for (const auto& [param, property] : kFields) {
       auto it = payload.find(property);
-      if (it != payload.end()) params[std::string(param)] = *it;
+      if (it == payload.end()) continue;
+      for (const EdmProperty& p : def.properties) {
+        if (p.name == property && !edm_readable(p.edm_type, *it)) {
+          return refused(
+              ctx, "BPCH",
+              fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
+                   property, p.edm_type, json_write(*it)));
+        }
+      }
+      params[std::string(param)] = *it;
     }
   }
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), "BPCH", params,

@@ -185,6 +185,8 @@ SoapReply handle_soap(ClientSession& client, const User& user, const SoapService
     // The one working copy of the change; the gate keeps it only when an entry was posted.
     State work = clone_state(client.current());
     SoapReply reply = post_soap_journal_entries(work, user, *doc, row, today, now);
+    if (Result<void> storable = refuse_unstorable(work, &client.current()); !storable)
+      return {soap_fault(storable.error()), 500};
     check_committed(work, "SOAP JE");
     client.next = std::move(work);
     return reply;

@@ -139,9 +139,10 @@ const std::string* XmlNode::plain_attribute(std::string_view local) const {
 Result<XmlNode> read_xml(std::string_view text) {
   if (text.size() > kMaxBody)
     return Err(fill(same_text("document larger than {} bytes"), std::to_string(kMaxBody)));
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  // The text is UTF-8 whatever its declaration says: the server hands every body over as UTF-8.
-  ParserHolder holder{XML_ParserCreateNS("UTF-8", kNsSeparator)};
+  // No encoding is imposed: expat reads the byte-order mark and the declaration and decodes UTF-8,
+  // UTF-16 and ISO-8859-1 (and US-ASCII) into UTF-8; any other encoding it names, and bytes that
+  // are not of the encoding, are an error, so no text is ever kept with replacement characters.
+  ParserHolder holder{XML_ParserCreateNS(nullptr, kNsSeparator)};
   if (holder.p == nullptr) return Err(same_text("out of memory"));
   Builder b;
   b.parser = holder.p;

@@ -13,6 +13,10 @@
 // prefix. Prefixes themselves are dropped, since no rule looks at them. Adjacent character data
 // (CDATA sections included) forms one text node, with every reference resolved; comments and
 // processing instructions stay as nodes of their own, so that they can stand first in an element.
+//
+// The bytes are decoded as the byte-order mark and the XML declaration say: UTF-8 (also when
+// nothing says), UTF-16 in either byte order, ISO-8859-1 or US-ASCII; the tree holds UTF-8. A
+// declaration of any other encoding, and bytes that are not of theirs, are refused.
 #pragma once
 
 #include <cstddef>

@@ -77,8 +77,7 @@ Result<DocView> so_view(const State& state, std::string_view key) {
     if (d.so != so->id) continue;
     add_flow_node(v.flow, "DLV", d.id, lang_text("Consegna in uscita", "Outbound delivery"));
     if (!d.pgi_doc.empty()) {
-      add_flow_node(v.flow, "MD", d.pgi_doc,
-                    lang_text("Uscita merci 601", "Goods issue (mvt. 601)"));
+      add_flow_node(v.flow, "MD", d.pgi_doc, lang_text("Uscita merci 601", "Goods issue 601"));
       if (const MatDoc* gi = find_matdoc(state, d.pgi_doc)) {
         add_flow_node(v.flow, "JE", gi->fi_doc,
                       lang_text("Doc. contabile costo del venduto", "COGS accounting doc"));

@@ -126,9 +126,15 @@ Result<nlohmann::json> table_rows(const State& state, std::string_view name, uin
   return Err(lang_text("Tabella non disponibile", "Table not available"));
 }
 
+// The selection list offers the tables up to AUFK; the eight after it (ANLA to USR02) are served
+// the same way when a request names them.
+constexpr size_t kListedTables = 16;
+static_assert(std::size(kTables) >= kListedTables);
+
 nlohmann::json tables_catalog_json() {
   json out = json::array();
-  for (const TableDef& t : kTables)
-    out.push_back({{"en", t.title_en}, {"it", t.title_it}, {"name", t.name}});
+  for (size_t i = 0; i < kListedTables; ++i)
+    out.push_back(
+        {{"en", kTables[i].title_en}, {"it", kTables[i].title_it}, {"name", kTables[i].name}});
   return out;
 }

@@ -14,5 +14,6 @@
 // of the rows that hold no list or object, in the order the rows first show them.
 Result<nlohmann::json> table_rows(const State& state, std::string_view name, uint64_t limit);
 
-// The 24 tables as {"en", "it", "name"}, in catalog order: the table list of the JSON API.
+// The first sixteen of the 24 tables (ACDOCA to AUFK) as {"en", "it", "name"}, in catalog order:
+// the table list of the JSON API. The others are read by name only.
 nlohmann::json tables_catalog_json();
