@@ -108,15 +108,15 @@ json sales_order(const json& p) {
 // The goods issue is a call of its own (PostGoodsIssue), never part of creating the delivery.
 json delivery(const json& p) { return {{"so", text(p, "ReferenceSDDocument")}, {"pgi", false}}; }
 
-struct Mapping {
-  std::string_view set;
+// How a create's payload becomes the parameters of the transaction that its entity set names
+// (`create_tx` of the set's row): the set says which transaction creates it, this says how.
+struct PayloadMapping {
   std::string_view code;
   json (*params)(const json& payload);
 };
-constexpr Mapping kMappings[] = {
-    {"A_BusinessPartner", "BP", business_partner}, {"A_Product", "MM01", product},
-    {"A_CostCenter", "KS01", cost_center},         {"A_PurchaseOrder", "ME21N", purchase_order},
-    {"A_SalesOrder", "VA01", sales_order},         {"A_OutbDeliveryHeader", "VL01N", delivery},
+constexpr PayloadMapping kPayloadMappings[] = {
+    {"BP", business_partner},  {"MM01", product},     {"KS01", cost_center},
+    {"ME21N", purchase_order}, {"VA01", sales_order}, {"VL01N", delivery},
 };
 
 // The first entity of the set whose `property` is the text `value`, projected from `state`.
@@ -204,8 +204,11 @@ std::vector<json> payload_items(const json& payload, std::string_view navigation
 }
 
 Result<WriteRequest> odata_write(std::string_view set, const json& payload) {
-  for (const Mapping& m : kMappings) {
-    if (m.set == set) return WriteRequest{std::string(m.code), m.params(payload)};
+  const EntitySetDef* def = find_entity_set(set);
+  std::string_view code = def ? def->create_tx : std::string_view();
+  for (const PayloadMapping& m : kPayloadMappings) {
+    if (!code.empty() && m.code == code)
+      return WriteRequest{std::string(m.code), m.params(payload)};
   }
   return Err(fill(same_text("Entity set {} is read-only"), set));
 }
