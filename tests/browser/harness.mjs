@@ -80,13 +80,14 @@ export function launchBrowser() {
 
 // Runs `fn` with a page in a browser context of its own (its own storage), then fails on any error
 // the browser console reported.
-export async function withCleanPage(browser, { locale = 'it-IT' } = {}, fn) {
+// `allow`: console errors a test expects (each a regular expression), which the check passes over.
+export async function withCleanPage(browser, { locale = 'it-IT', allow = [] } = {}, fn) {
   const context = await browser.newContext({ locale, acceptDownloads: true });
   const errors = [];
   try {
     const page = await context.newPage();
     page.on('console', (m) => {
-      if (m.type() === 'error') errors.push(m.text());
+      if (m.type() === 'error' && !allow.some((re) => re.test(m.text()))) errors.push(m.text());
     });
     page.on('pageerror', (e) => errors.push(String(e.stack || e)));
     await fn(page);

@@ -210,7 +210,10 @@ describe('update notice', () => {
       if (st.checked) break;
       await new Promise((r) => setTimeout(r, 100));
     }
-    await withPage('en-US', async (page) => {
+    // While the program replaces itself its port is closed for a moment, and a poll that falls
+    // into that moment is logged by the browser as a refused connection: the page waits it out.
+    const allow = [/ERR_CONNECTION_REFUSED/];
+    await withCleanPage(browser, { locale: 'en-US', allow }, async (page) => {
       await page.goto(server.base + '/app/');
       await page.waitForSelector('.users .u.on');
       await page.click('#llogon');
