@@ -12,7 +12,13 @@ namespace {
 
 std::atomic<const Os*> g_os{nullptr};
 
-// Writes every byte; false at the first failing write.
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
 bool write_all(File file, const std::string& data, std::string* error) {
   const char* p = data.data();
   size_t left = data.size();
@@ -27,13 +33,6 @@ bool write_all(File file, const std::string& data, std::string* error) {
   }
   return true;
 }
-
-std::string folder_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-}  // namespace
 
 const Os& os() {
   const Os* t = g_os.load(std::memory_order_acquire);

@@ -294,7 +294,7 @@ nlohmann::json tables_catalog_json() {
   return out;
 }
 
-nlohmann::json companies_json(const std::vector<Company>& companies) {
+nlohmann::json companies_json(const RecordList<Company>& companies) {
   nlohmann::json out = nlohmann::json::array();
   for (const Company& c : companies) {
     out.push_back({{"city", c.city},

@@ -39,8 +39,8 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t year = plan_year(ctx, params);
   const double rate = round_cents(number_param(params, "rate"));
 
-  std::erase_if(state.rates,
-                [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
+  erase_if(state.rates,
+           [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
   ActRate entry;
   entry.cc = *cc;
   entry.act = *act;
@@ -66,8 +66,8 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t period = whole_param(params, "period", 0);
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 
-  std::erase_if(state.plan,
-                [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
+  erase_if(state.plan,
+           [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
   auto append = [&](int32_t per, double amt) {
     PlanLine p;
     p.cc = *cc;

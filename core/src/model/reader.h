@@ -71,3 +71,9 @@ Result<std::vector<FmBudget>> read_fm_budget_list(JsonCursor& c);
 Result<std::vector<FmCommit>> read_fm_commit_list(JsonCursor& c);
 Result<std::vector<Employee>> read_employee_list(JsonCursor& c);
 Result<std::vector<Payroll>> read_payroll_list(JsonCursor& c);
+
+// Applies a change that `write_change_json` (model/writer.h) wrote to the State it was taken
+// from, which it makes into the State after that change. A change that does not fit the State (a
+// list of another length, an index past its end) or does not read is refused with a message; the
+// State may then be half changed, so the caller throws it away.
+Result<void> apply_change_json(State& s, std::string_view text);
