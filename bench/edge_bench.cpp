@@ -16,8 +16,8 @@
 
 #include "loopback.h"
 #include "seed/client.h"
-#include "server/connection.h"
 #include "server/context.h"
+#include "server/routes.h"
 #include "server/store.h"
 #include "util/lang.h"
 #include "util/password.h"

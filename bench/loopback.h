@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "server/connection.h"
+#include "server/connection_thread.h"
 #include "server/context.h"
+#include "server/routes.h"
 
 namespace loopback {
 

@@ -20,8 +20,8 @@
 #include "odata/odata.h"
 #include "platform/platform.h"
 #include "seed/client.h"
-#include "server/connection.h"
 #include "server/context.h"
+#include "server/routes.h"
 #include "util/password.h"
 
 namespace {

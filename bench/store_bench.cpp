@@ -95,7 +95,7 @@ void run_load(benchmark::State& st, const std::string& method, const std::string
 }
 
 const std::string kFb50Body =
-    "{\"company\":\"1010\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
+    "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
     "{\"gl\":\"11001000\",\"dc\":\"H\",\"amt\":\"10\"}]}";
 
 // One connection posting: what a change costs on a client of that size.
@@ -163,7 +163,7 @@ BENCHMARK(BM_Faglb03)->Arg(0)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchm
 
 void BM_Fb50(benchmark::State& st) {
   run_load(st, "POST", "/api/tx/FB50",
-           "{\"company\":\"1010\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
+           "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
            "{\"gl\":\"11001000\",\"dc\":\"H\",\"amt\":\"10\"}]}",
            3);
 }

@@ -60,6 +60,9 @@ struct Os {
   // Ends both directions of a connection, so that a thread waiting to receive on it returns at
   // once; the handle stays valid until close_socket.
   void (*shutdown_socket)(Socket s);
+  // Ends the sending direction only: the peer reads to the end of what was sent, then sees the
+  // stream end, while what it still sends can be received.
+  void (*end_sending)(Socket s);
   void (*close_socket)(Socket s);
 
   // ---- Files.
@@ -143,6 +146,7 @@ inline long receive_some(Socket s, char* buf, size_t len) { return os().receive_
 // SIGPIPE.
 bool send_all(Socket s, const char* data, size_t len);
 inline void shutdown_socket(Socket s) { os().shutdown_socket(s); }
+inline void end_sending(Socket s) { os().end_sending(s); }
 inline void close_socket(Socket s) { os().close_socket(s); }
 
 // ---- Files.

@@ -192,6 +192,10 @@ void shutdown_socket(Socket s) {
   if (s != kNoSocket) shutdown(static_cast<int>(s), SHUT_RDWR);
 }
 
+void end_sending(Socket s) {
+  if (s != kNoSocket) shutdown(static_cast<int>(s), SHUT_WR);
+}
+
 void close_socket(Socket s) {
   if (s != kNoSocket) close(static_cast<int>(s));
 }
@@ -417,13 +421,13 @@ const Os& native_os() {
       native::executable_path,   native::last_error_text, native::ignore_broken_pipes,
       native::get_env,           native::process_args,    native::listen_loopback,
       native::accept_connection, native::set_io_timeout,  native::receive_some,
-      native::send_some,         native::shutdown_socket, native::close_socket,
-      native::read_file,         native::open_for_write,  native::open_for_append,
-      native::file_info,         native::write_some,      native::sync_file,
-      native::close_file,        native::sync_dir,        native::remove_file,
-      native::rename_file,       native::path_exists,     native::create_dirs,
-      native::list_dir,          native::make_executable, native::spawn_detached,
-      native::run_process,       native::open_browser,
+      native::send_some,         native::shutdown_socket, native::end_sending,
+      native::close_socket,      native::read_file,       native::open_for_write,
+      native::open_for_append,   native::file_info,       native::write_some,
+      native::sync_file,         native::close_file,      native::sync_dir,
+      native::remove_file,       native::rename_file,     native::path_exists,
+      native::create_dirs,       native::list_dir,        native::make_executable,
+      native::spawn_detached,    native::run_process,     native::open_browser,
   };
   return table;
 }

@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "model/state.h"
-#include "server/http.h"
+#include "server/http_io.h"
 
 // What the client's two files hold together, the client file and its change log beside it
 // (server/store.h). Guarded by the client's `save` lock.

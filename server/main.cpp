@@ -10,9 +10,10 @@
 
 #include "http/request.h"
 #include "platform/platform.h"
-#include "server/connection.h"
+#include "server/connection_thread.h"
 #include "server/context.h"
 #include "server/options.h"
+#include "server/routes.h"
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"

@@ -3,41 +3,48 @@
 //
 //   embed_assets OUT.cpp APP_DIR SITE_DIR
 //
-// Only the files of the fixed table are embedded, and only those that exist, so the server builds
-// before the web client is written. The bodies are string literals (octal escapes for every byte
-// that is not plain printable ASCII), which compilers take far faster than byte arrays.
+// Every file of app/ is embedded under "/app/", so a new screen of the web client is served as soon
+// as its file is there (hidden files and editor backups "~" aside). Of site/ only the files of the
+// fixed table are, and only those that exist, so the server builds before the page is written.
+// The bodies are string literals (octal escapes for every byte that is not plain printable ASCII),
+// which compilers take far faster than byte arrays.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
 struct Entry {
-  const char* path;  // served path
-  int dir;           // 0 app/, 1 site/
+  std::string path;  // served path
+  std::string file;  // where it is read from
+};
+
+struct SiteFile {
+  const char* path;
   const char* file;
 };
 
-// In ascending order of the served path.
-constexpr Entry kTable[] = {
-    {"/app/app.css", 0, "app.css"},
-    {"/app/app.js", 0, "app.js"},
-    {"/app/content-learn.js", 0, "content-learn.js"},
-    {"/app/content-manual.js", 0, "content-manual.js"},
-    {"/app/content-ui.js", 0, "content-ui.js"},
-    {"/app/index.html", 0, "index.html"},
-    {"/app/manifest.webmanifest", 0, "manifest.webmanifest"},
-    {"/app/sw.js", 0, "sw.js"},
-    {"/favicon.ico", 1, "favicon.ico"},
-    {"/icon-192.png", 1, "icon-192.png"},
-    {"/icon-256.png", 1, "icon-256.png"},
-    {"/icon-512.png", 1, "icon-512.png"},
-    {"/icon.svg", 1, "icon.svg"},
-    {"/index.html", 1, "index.html"},
-    {"/site.json", 1, "site.json"},
+constexpr SiteFile kSite[] = {
+    {"/favicon.ico", "favicon.ico"},   {"/icon-192.png", "icon-192.png"},
+    {"/icon-256.png", "icon-256.png"}, {"/icon-512.png", "icon-512.png"},
+    {"/icon.svg", "icon.svg"},         {"/index.html", "index.html"},
+    {"/site.json", "site.json"},
 };
+
+// A served name goes into the generated source as it is, so it holds only characters that need no
+// escape there and none that a path would read otherwise.
+bool plain_name(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+  });
+}
 
 void literal(std::string& out, const std::string& bytes) {
   out += "    \"";
@@ -67,18 +74,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: embed_assets OUT.cpp APP_DIR SITE_DIR\n");
     return 2;
   }
-  std::string dirs[2] = {argv[2], argv[3]};
+  namespace fs = std::filesystem;
+  std::vector<Entry> entries;
+  std::error_code ec;
+  for (const fs::directory_entry& d : fs::directory_iterator(argv[2], ec)) {
+    if (!d.is_regular_file()) continue;
+    std::string name = d.path().filename().string();
+    if (name[0] == '.' || name.back() == '~') continue;
+    if (!plain_name(name)) {
+      std::fprintf(stderr,
+                   "embed_assets: %s: a web client file is named with letters, digits, "
+                   "'.', '-' and '_' only\n",
+                   d.path().string().c_str());
+      return 1;
+    }
+    entries.push_back({"/app/" + name, d.path().string()});
+  }
+  if (ec) {
+    std::fprintf(stderr, "embed_assets: %s: %s\n", argv[2], ec.message().c_str());
+    return 1;
+  }
+  for (const SiteFile& f : kSite) {
+    std::string file = std::string(argv[3]) + "/" + f.file;
+    if (fs::is_regular_file(file)) entries.push_back({f.path, file});
+  }
+  // The table is declared in ascending order of path.
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.path < b.path; });
+
   std::string bodies, table;
   size_t count = 0;
-  for (const Entry& e : kTable) {
-    std::ifstream in(dirs[e.dir] + "/" + e.file, std::ios::binary);
-    if (!in) continue;
+  for (const Entry& e : entries) {
+    std::ifstream in(e.file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "embed_assets: cannot read %s\n", e.file.c_str());
+      return 1;
+    }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string name = "kBody" + std::to_string(count);
     bodies += "const char " + name + "[] =\n";
     literal(bodies, bytes);
     bodies += ";\n";
-    table += "    {\"" + std::string(e.path) + "\", std::string_view(" + name + ", " +
+    table += "    {\"" + e.path + "\", std::string_view(" + name + ", " +
              std::to_string(bytes.size()) + ")},\n";
     ++count;
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "tx/fixture.h"
 #include "util/lang_scope.h"
 
@@ -10,12 +10,20 @@ namespace {
 
 using nlohmann::json;
 
+// PFCG walks the catalog that its context names, as the dispatcher gives it.
+TxResult pfcg(const State& s) {
+  const ReportCtx ctx{"ADMIN", "2025-03-15", s, transaction_table()};
+  Result<TxResult> r = tx_pfcg(ctx, json::object(), "");
+  EXPECT_TRUE(r) << r.error();
+  return r ? std::move(*r) : TxResult{};
+}
+
 TEST(Pfcg, ListsEveryRoleWithItsGrantsAndHolders) {
   LangScope en(Lang::en);
   State s;
   s.users = {fixture::user("ANNA", {"SAP_BR_CFO", "SAP_BR_HR_ADMIN"}),
              fixture::user("BRUNO", {"SAP_BR_HR_ADMIN"}), fixture::user("CARLA", {"sap_br_cfo"})};
-  TxResult r = fixture::report(tx_pfcg, s);
+  TxResult r = pfcg(s);
   EXPECT_EQ(r.type, 'I');
   EXPECT_EQ(r.message, "15 rows selected");
   EXPECT_EQ(r.main->title, "Business roles");
@@ -40,7 +48,7 @@ TEST(Pfcg, ListsEveryRoleWithItsGrantsAndHolders) {
   EXPECT_TRUE(r.data.is_null());
 
   LangScope it(Lang::it);
-  TxResult ri = fixture::report(tx_pfcg, s);
+  TxResult ri = pfcg(s);
   EXPECT_EQ(ri.message, "15 righe selezionate");
   EXPECT_EQ(ri.main->title, "Ruoli business");
   EXPECT_EQ(fixture::rows(ri)[0]["desc"], "Contabile generale");

@@ -11,6 +11,7 @@
 
 #include "http/soap_util.h"
 #include "model/reader.h"
+#include "registry/run.h"
 #include "reports/progress.h"
 #include "seed/client.h"
 #include "support/credentials.h"

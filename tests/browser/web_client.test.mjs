@@ -18,8 +18,6 @@ const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-s
 // Files the page links that belong to screens not built yet: while the program does not embed
 // one, the browser's report of its 404 is expected. Each stops being excused once it is there.
 const LINKED_LATER = [
-  '/app/content-manual.js',
-  '/app/content-learn.js',
   '/app/manifest.webmanifest',
   '/favicon.ico',
   '/icon.svg',

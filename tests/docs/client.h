@@ -9,8 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/dispatch.h"
+#include "registry/transactions.h"
 #include "seed/client.h"
+#include "tx/dispatch.h"
 #include "util/lang.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -22,7 +23,7 @@ constexpr const char* kToday = "2025-03-15";
 
 inline nlohmann::json run(State& s, std::string_view code, const nlohmann::json& params) {
   TxCtx ctx{"STUDENT", kToday, s};
-  Result<TxResult> r = dispatch_transaction(dispatch_table(), ctx, code, params);
+  Result<TxResult> r = dispatch_transaction(transaction_table(), ctx, code, params);
   EXPECT_TRUE(r) << code << ": " << r.error();
   return r ? tx_result_json(*r) : nlohmann::json();
 }

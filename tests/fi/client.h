@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatch.h"
 #include "model/state.h"
+#include "registry/transactions.h"
 #include "seed/client.h"
-#include "tx/result.h"
+#include "tx/dispatch.h"
+#include "tx/tx_result.h"
 #include "util/lang.h"
 
 namespace fi_client {
@@ -29,7 +30,7 @@ inline constexpr const char* kCustomer = "10300002";  // terms 30 days
 inline Result<TxResult> run(State& s, std::string_view code, const json& params,
                             const char* today = kToday) {
   TxCtx ctx{"STUDENT", today, s};
-  return dispatch_transaction(dispatch_table(), ctx, code, params);
+  return dispatch_transaction(transaction_table(), ctx, code, params);
 }
 
 // Runs a transaction that the fixture or the test needs to succeed.

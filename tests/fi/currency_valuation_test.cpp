@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "fi/client.h"
+#include "registry/run.h"
 #include "util/lang_scope.h"
 
 namespace {

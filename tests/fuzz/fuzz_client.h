@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "seed/client.h"
 
 inline State fuzz_client(std::span<const nlohmann::json[2]> runs) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "api/api.h"
-#include "app/run.h"
 #include "fuzz_client.h"
 #include "model/check.h"
 #include "model/reader.h"
 #include "model/writer.h"
+#include "registry/run.h"
 #include "target.h"
 #include "util/json_parse.h"
 #include "util/params.h"
@@ -26,7 +26,7 @@ namespace {
 const std::vector<std::string_view>& changing_codes() {
   static const std::vector<std::string_view> codes = [] {
     std::vector<std::string_view> out;
-    for (const DispatchRow& row : dispatch_table())
+    for (const TxDef& row : transaction_table())
       if (row.change != nullptr) out.push_back(row.code);
     return out;
   }();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server/http.h"
+#include "server/http_io.h"
 #include "target.h"
 
 ZELBO_FUZZ_TARGET(read_request) {
@@ -17,6 +17,7 @@ ZELBO_FUZZ_TARGET(read_request) {
   budget.limit = 64;
   Incoming in = read_request_from(
       [&](char* buf, size_t len) -> long {
+        if (budget.held > budget.limit) __builtin_trap();
         size_t n = std::min({len, chunk, bytes.size() - pos});
         for (size_t i = 0; i < n; ++i) buf[i] = bytes[pos + i];
         pos += n;

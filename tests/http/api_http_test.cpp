@@ -8,6 +8,7 @@
 #include <set>
 
 #include "http/api_server.h"
+#include "registry/run.h"
 #include "tx/catalog.h"
 #include "tx/roles.h"
 #include "util/json_write.h"

@@ -1,6 +1,7 @@
-// The real program under hostile and careless input at its edge: bodies nested past any use,
-// logons that must not hold other users up or tell which ids exist, pages of other sites, bodies
-// in a coding the reader does not speak, and more body bytes than the server will hold.
+// The real program under hostile and careless input at its edge: bodies nested past any use or
+// of more values than any use, request lines and headers past their bounds, pages of other
+// sites, bodies in a coding the reader does not speak, and more body bytes than the server will
+// hold.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -22,24 +23,37 @@ std::string nested_lines(size_t depth) {
   return "{\"lines\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
 }
 
-TEST_F(EdgeOverHttp, BodiesNestedTooDeepAreRefusedAndTheServerStaysUp) {
-  // 130,000 levels in 260 KB used to overflow a connection thread's stack and end the program.
+TEST_F(EdgeOverHttp, BodiesPastTheJsonBoundsAreRefusedAndTheServerStaysUp) {
+  // 130,000 levels in 260 KB used to overflow a connection thread's stack and end the program,
+  // and small values in a body of a few megabytes were built at more than forty times its size,
+  // much of it staying with the process.
   const std::string deep = nested_lines(130000);
+  std::string many = "{\"lines\":[{}";
+  for (size_t i = 0; i < 1000000; ++i) many += ",{}";
+  many += "]}";
   struct Case {
     const char* what;
     std::string target, headers;
+    const std::string& body;
+    int status;
     const char* message;
   } cases[] = {
-      {"a transaction", "/api/tx/FB50?sap-language=en", login("ADMIN"),
+      {"a transaction", "/api/tx/FB50?sap-language=en", login("ADMIN"), deep, 400,
        "JSON text nested deeper than 64 levels"},
-      {"a transaction in Italian", "/api/tx/FB50", login("ADMIN"),
+      {"a transaction in Italian", "/api/tx/FB50", login("ADMIN"), deep, 400,
        "Testo JSON annidato oltre 64 livelli"},
-      {"the client wizard", "/api/wizard?sap-language=en", "",
+      {"the client wizard", "/api/wizard?sap-language=en", "", deep, 400,
        "JSON text nested deeper than 64 levels"},
+      {"a transaction of many values", "/api/tx/FB50?sap-language=en", login("ADMIN"), many, 413,
+       "JSON text holding more than 200000 values"},
+      {"in Italian", "/api/tx/FB50", login("ADMIN"), many, 413,
+       "Testo JSON con oltre 200000 valori"},
+      {"the client wizard", "/api/wizard?sap-language=en", "", many, 413,
+       "JSON text holding more than 200000 values"},
   };
   for (const auto& c : cases) {
-    Reply r = post(c.target, deep, c.headers);
-    ASSERT_EQ(r.status, 400) << c.what << ": " << r.raw.substr(0, 300);
+    Reply r = post(c.target, c.body, c.headers);
+    ASSERT_EQ(r.status, c.status) << c.what << ": " << r.raw.substr(0, 300);
     EXPECT_EQ(json::parse(r.body)["error"], c.message) << c.what;
     ASSERT_TRUE(server->running()) << c.what;
   }
@@ -48,6 +62,49 @@ TEST_F(EdgeOverHttp, BodiesNestedTooDeepAreRefusedAndTheServerStaysUp) {
   EXPECT_EQ(fine.status, 200) << fine.raw;
   EXPECT_EQ(json::parse(fine.body)["type"], "E");
   EXPECT_EQ(get("/api/ping").status, 200);
+}
+
+// Header lines of `count` lines of `size` bytes each, their CR LF included.
+std::string header_lines(size_t count, size_t size) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += "X-Pad: " + std::string(size - 9, 'a') + "\r\n";
+  return out;
+}
+
+TEST_F(EdgeOverHttp, RequestLinesAndHeadersPastTheirBoundsAreAnsweredNotHeld) {
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"a request line of 70,000 bytes",
+       "GET /api/clients?x=" + std::string(70000, 'a') + " HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       414, "Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes"},
+      {"three header lines of 30,000 bytes",
+       "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n" + header_lines(3, 30000) + "\r\n", 431,
+       "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
+       "65536 bytes or 200 lines"},
+      {"one header line of 65,500 bytes and a body",
+       "POST /api/tx/SU01 HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n" +
+           header_lines(1, 65500) + "\r\n{}",
+       431,
+       "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
+       "65536 bytes or 200 lines"},
+      {"300 short header lines",
+       "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n" + header_lines(300, 20) + "\r\n", 431,
+       "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
+       "65536 bytes or 200 lines"},
+  };
+  for (const auto& c : cases) {
+    Reply r = harness::send_raw(port, c.request);
+    ASSERT_EQ(r.status, c.status) << c.what << ": " << r.raw.substr(0, 300);
+    EXPECT_EQ(json::parse(r.body)["error"], c.message) << c.what;
+  }
+  // Just within the bounds the request is served.
+  Reply fine = harness::send_raw(
+      port, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n" + header_lines(2, 32000) + "\r\n");
+  EXPECT_EQ(fine.status, 200) << fine.raw.substr(0, 300);
 }
 
 TEST_F(EdgeOverHttp, PagesOfOtherSitesChangeNothingWithTheBrowsersCredentials) {
@@ -93,19 +150,37 @@ struct SmallBodyBudget : api_server::Running {
   }
 };
 
+TEST_F(EdgeOverHttp, BodiesAnnouncedAndNeverSentHoldNothing) {
+  // Four of them used to take the whole budget of bodies for as long as they stayed open.
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) {
+    int fd = harness::connect_to(port);
+    ASSERT_GE(fd, 0);
+    harness::send_text(fd, "POST /api/tx/BP HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
+                               "Content-Length: 50000000\r\n\r\n");
+    idle.push_back(fd);
+  }
+  std::this_thread::sleep_for(300ms);  // their headers have been read
+  Reply r = post("/api/tx/SU01", R"({"id":"AFTER"})", login("ADMIN"));
+  EXPECT_EQ(r.status, 200) << r.raw;
+  EXPECT_EQ(json::parse(r.body)["type"], "S") << r.body;
+  for (int fd : idle) close(fd);
+}
+
 TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
-  // A client that announces a large body and is slow to send it.
+  // A client that sends most of a large body and is slow to send the rest.
   const std::string body = "{\"name\":\"" + std::string(79980, 'x') + "\"}";
+  const size_t first = 79000;
   auto open_slow = [&] {
     int fd = harness::connect_to(port);
     harness::send_text(fd, "POST /api/tx/BP HTTP/1.1\r\nHost: localhost\r\n" + login("ADMIN") +
                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                               body.substr(0, 1000));
+                               body.substr(0, first));
     return fd;
   };
   int slow = open_slow();
   ASSERT_GE(slow, 0);
-  // Once the server has read its headers, a second large body does not fit beside it. (On a
+  // Once the server has read what it sent, a second large body does not fit beside it. (On a
   // crowded machine the system may refuse the slow connection a thread; it is then sent again.)
   // Under a sanitizer with many servers running, a slow connection has been seen never to reach
   // the budget at all; one that has not within a few seconds is opened anew.
@@ -129,7 +204,7 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   EXPECT_EQ(tx("SU01", {{"id", "SMALL"}}, login("ADMIN"))["type"], "S");
 
   // The slow body arrives whole and is handled; its share is given back.
-  harness::send_text(slow, body.substr(1000));
+  harness::send_text(slow, body.substr(first));
   Reply done = harness::parse_reply(harness::read_all(slow));
   close(slow);
   EXPECT_EQ(done.status, 200) << done.raw;

@@ -194,20 +194,20 @@ TEST_F(Running, MalformedInputEndsTheConnectionOrIsAnswered) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool answered;
+    int status;  // 0: closed without a reply
   } cases[] = {
-      {"broken request line", "GARBAGE\r\n\r\n", false},
-      {"empty line", "\r\n\r\n", false},
-      {"invalid UTF-8 in the target", "GET /\xC3\x28 HTTP/1.1\r\n\r\n", false},
+      {"broken request line", "GARBAGE\r\n\r\n", 0},
+      {"empty line", "\r\n\r\n", 0},
+      {"invalid UTF-8 in the target", "GET /\xC3\x28 HTTP/1.1\r\n\r\n", 0},
       {"invalid UTF-8 in the body",
-       "POST /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\n\xFF\xFE\xFD", true},
+       "POST /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\n\xFF\xFE\xFD", 404},
       {"bogus content length",
-       "GET /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 5x\r\n\r\n", true},
+       "GET /nothing HTTP/1.1\r\nHost: localhost\r\nContent-Length: 5x\r\n\r\n", 404},
       {"huge announced body",
-       "POST /nothing HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc", false},
-      {"header flood", flood + "\r\n", false},
-      {"line over the limit", "GET /" + std::string(70000, 'a') + " HTTP/1.1\r\n\r\n", false},
-      {"binary noise", std::string("\x00\x01\x02\xFF\r\n\r\n", 8), false},
+       "POST /nothing HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\nabc", 0},
+      {"header flood", flood + "\r\n", 431},
+      {"line over the limit", "GET /" + std::string(70000, 'a') + " HTTP/1.1\r\n\r\n", 414},
+      {"binary noise", std::string("\x00\x01\x02\xFF\r\n\r\n", 8), 0},
   };
   for (const auto& c : cases) {
     int fd = harness::connect_to(port);
@@ -216,8 +216,8 @@ TEST_F(Running, MalformedInputEndsTheConnectionOrIsAnswered) {
     shutdown(fd, SHUT_WR);  // the peer sends nothing more
     Reply r = harness::parse_reply(harness::read_all(fd, 10s));
     close(fd);
-    if (c.answered) {
-      EXPECT_EQ(r.status, 404) << c.what << ": " << r.raw;
+    if (c.status != 0) {
+      EXPECT_EQ(r.status, c.status) << c.what << ": " << r.raw.substr(0, 200);
     } else {
       EXPECT_TRUE(r.closed_without_reply) << c.what << ": " << r.raw.substr(0, 200);
     }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "seed/client.h"
 
 namespace {

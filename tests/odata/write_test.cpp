@@ -11,6 +11,7 @@
 #include "odata/fixture.h"
 #include "sd/client.h"
 #include "support/credentials.h"
+#include "util/json_parse.h"
 #include "util/json_write.h"
 #include "util/lang_scope.h"
 #include "util/password.h"
@@ -346,6 +347,40 @@ TEST(ODataWrite, ARefusalIsInTheRequestsLanguage) {
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(body(r)["error"]["message"],
             (json{{"lang", "it"}, {"value", "Inserire un valore nel campo obbligatorio 'Nome'"}}));
+}
+
+// A payload too large or too deep to be built safely is refused before anything of it is, by a
+// create and by an update alike; the update otherwise reads a body that is not JSON as no change.
+TEST(ODataWrite, PayloadsPastTheReadersBoundsAreRefused) {
+  LangScope en(Lang::en);
+  std::string many = "[0";
+  for (size_t i = 0; i < kMaxJsonValues; ++i) many += ",0";
+  many += "]";
+  const std::string deep =
+      std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+  const std::string bp = kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner";
+  const std::string partner = bp + "('" + std::string(sd_test::kCustomer) + "')";
+  struct Case {
+    std::string method, path, body;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"POST", bp, many, 413, "JSON text holding more than 200000 values"},
+      {"PATCH", partner, many, 413, "JSON text holding more than 200000 values"},
+      {"POST", bp, deep, 400, "JSON text nested deeper than 64 levels"},
+      {"MERGE", partner, deep, 400, "JSON text nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    const State start = sd_test::client();
+    State s = start;
+    Response r = change(s, {.method = c.method, .path = c.path, .body = c.body});
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.message;
+    EXPECT_EQ(body(r)["error"]["code"], "/IWBEP/CM_MGW_RT/002") << r.body.substr(0, 300);
+    EXPECT_NE(body(r)["error"]["message"]["value"].get<std::string>().find(c.message),
+              std::string::npos)
+        << r.body.substr(0, 300);
+    EXPECT_EQ(s, start) << c.method << " " << c.message;
+  }
 }
 
 TEST(ODataWrite, APartnerUpdatePassesOnlyTheFieldsGiven) {

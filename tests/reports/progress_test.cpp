@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "fi/client.h"
 #include "model/lookups.h"
+#include "registry/run.h"
 #include "util/json_write.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "server/http.h"
+#include "server/http_io.h"
 
 namespace {
 
@@ -161,10 +161,7 @@ TEST(ReadRequest, HeadersEndingWithTheStreamStillMakeARequest) {
   EXPECT_EQ(r->headers, (HeaderList{{"host", "x"}}));
 }
 
-TEST(ReadRequest, RefusesWhatCannotBeRead) {
-  std::string flood = "GET / HTTP/1.1\r\n";
-  for (size_t i = 0; i <= kMaxHeaderLines; ++i) flood += "X-A: 1\r\n";
-  flood += "\r\n";
+TEST(ReadRequest, ClosesWhatCannotBeRead) {
   struct Case {
     const char* why;
     std::string bytes;
@@ -175,16 +172,78 @@ TEST(ReadRequest, RefusesWhatCannotBeRead) {
       {"invalid UTF-8 in the request line", "GET /\xFF HTTP/1.1\r\n\r\n"},
       {"invalid UTF-8 in a header", "GET / HTTP/1.1\r\nX: \xC0\r\n\r\n"},
       {"body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
-      {"request line over the limit", "GET /" + std::string(kMaxLine, 'a') + " HTTP/1.1\r\n\r\n"},
-      {"header line over the limit",
-       "GET / HTTP/1.1\r\nX: " + std::string(kMaxLine, 'a') + "\r\n\r\n"},
-      {"too many header lines", flood},
   };
-  for (const auto& c : cases) EXPECT_FALSE(parse(c.bytes, 4096)) << c.why;
+  for (const auto& c : cases) {
+    BodyBudget budget;
+    Incoming in = read(c.bytes, budget, 4096);
+    EXPECT_FALSE(in.request) << c.why;
+    EXPECT_EQ(in.refusal, Refusal::none) << c.why;
+  }
+}
 
-  std::string at_limit = "GET / HTTP/1.1\r\n";
-  for (size_t i = 0; i < kMaxHeaderLines; ++i) at_limit += "X-A: 1\r\n";
-  EXPECT_TRUE(parse(at_limit + "\r\n", 4096));
+// Header lines of `count` lines of `size` bytes each, their CR LF included.
+std::string header_lines(size_t count, size_t size) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += "X-A: " + std::string(size - 7, 'a') + "\r\n";
+  return out;
+}
+
+TEST(ReadRequest, LongRequestLinesAndHeaderSectionsAreRefusedNotHeld) {
+  const std::string get = "GET /api/clients?sap-language=en HTTP/1.1\r\n";
+  // 65,534 bytes of header lines and the empty line make the whole section.
+  const std::string section_at_limit = header_lines(2, 32767);
+  ASSERT_EQ(section_at_limit.size() + 2, kMaxHeaderSection);
+  std::string line_at_limit = "GET /" + std::string(kMaxRequestLine - 16, 'a') + " HTTP/1.1\r\n";
+  ASSERT_EQ(line_at_limit.size(), kMaxRequestLine);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Refusal refusal;
+  } cases[] = {
+      {"request line at the limit", line_at_limit + "\r\n", Refusal::none},
+      {"request line past it", "GET /a" + line_at_limit.substr(5) + "\r\n", Refusal::line_too_long},
+      {"request line past it, never ended", "GET /" + std::string(kMaxRequestLine * 4, 'a'),
+       Refusal::line_too_long},
+      {"header section at the limit", get + section_at_limit + "\r\n", Refusal::none},
+      {"one byte more", get + header_lines(1, 32767) + header_lines(1, 32768) + "\r\n",
+       Refusal::headers_too_large},
+      {"one header line past it", get + header_lines(1, kMaxHeaderSection + 1) + "\r\n",
+       Refusal::headers_too_large},
+      {"many short lines past it", get + header_lines(3000, 30), Refusal::headers_too_large},
+      {"header lines at their number", get + header_lines(kMaxHeaderLines, 10) + "\r\n",
+       Refusal::none},
+      {"one header line more", get + header_lines(kMaxHeaderLines + 1, 10) + "\r\n",
+       Refusal::headers_too_large},
+  };
+  for (const auto& c : cases) {
+    BodyBudget budget;
+    Incoming in = read(c.bytes, budget, 4096);
+    ASSERT_TRUE(in.request) << c.what;
+    EXPECT_EQ(in.refusal, c.refusal) << c.what;
+    if (c.refusal == Refusal::none) continue;
+    // Whatever the peer still sends is read and dropped before the connection closes.
+    EXPECT_EQ(in.unread, kMaxDiscard) << c.what;
+    if (c.refusal == Refusal::headers_too_large) {
+      EXPECT_EQ(in.request->query, "sap-language=en") << c.what;
+      EXPECT_LE(in.request->headers.size(), kMaxHeaderLines) << c.what;
+    }
+  }
+  struct Reply {
+    Refusal refusal;
+    uint16_t status;
+    const char* body;
+  } replies[] = {
+      {Refusal::line_too_long, 414,
+       R"({"error":"Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes"})"},
+      {Refusal::headers_too_large, 431,
+       R"({"error":"Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers )"
+       R"(larger than 65536 bytes or 200 lines"})"},
+  };
+  for (const auto& r : replies) {
+    Response response = refusal_response(r.refusal);
+    EXPECT_EQ(response.status, r.status);
+    EXPECT_EQ(response.body, r.body);
+  }
 }
 
 TEST(ReadRequest, ReadErrorEndsTheRequest) {
@@ -235,6 +294,8 @@ TEST(ReadRequest, BodiesShareOneBudgetForAsLongAsTheirRequestsLive) {
   Incoming second = read(post(5), budget);
   EXPECT_EQ(second.refusal, Refusal::busy);
   EXPECT_TRUE(second.request->body.empty());
+  EXPECT_LE(second.unread, 5u);
+  EXPECT_EQ(budget.held, 6u);  // what the refused body had taken went back with it
   // A request without a body is never refused, and a body that fits what is left is read.
   EXPECT_EQ(read("GET /x HTTP/1.1\r\n\r\n", budget).refusal, Refusal::none);
   EXPECT_EQ(read(post(4), budget).refusal, Refusal::none);
@@ -244,6 +305,44 @@ TEST(ReadRequest, BodiesShareOneBudgetForAsLongAsTheirRequestsLive) {
   EXPECT_EQ(read(post(10), budget).refusal, Refusal::none);
   EXPECT_EQ(read(post(11), budget).refusal, Refusal::busy);
   EXPECT_EQ(refusal_response(Refusal::busy).status, 503);
+}
+
+TEST(ReadRequest, ABodyTakesFromTheBudgetOnlyWhatHasArrived) {
+  // Bodies announced far past the budget, of which only some bytes come before the stream ends
+  // or the budget is spent. The budget is checked at every receive.
+  struct Case {
+    const char* what;
+    size_t sent;
+    bool refused;
+  } cases[] = {
+      {"nothing sent", 0, false},
+      {"a few bytes", 40, false},
+      {"up to the budget", 100, false},
+      {"past the budget", 101, true},
+  };
+  for (const auto& c : cases) {
+    BodyBudget budget;
+    budget.limit = 100;
+    const std::string bytes =
+        "POST /x HTTP/1.1\r\nContent-Length: 50000000\r\n\r\n" + std::string(c.sent, 'a');
+    size_t pos = 0;
+    uint64_t most = 0;
+    Incoming in = read_request_from(
+        [&](char* buf, size_t len) -> long {
+          most = std::max(most, budget.held.load());
+          size_t n = std::min({len, size_t{7}, bytes.size() - pos});
+          std::copy_n(bytes.data() + pos, n, buf);
+          pos += n;
+          return static_cast<long>(n);
+        },
+        budget);
+    // The buffer that holds them, at most twice what has arrived.
+    EXPECT_LE(most, std::min<uint64_t>(2 * c.sent, 100)) << c.what;
+    // A body the stream ends before is closed without a reply, whatever it announced.
+    EXPECT_EQ(in.refusal, c.refused ? Refusal::busy : Refusal::none) << c.what;
+    EXPECT_EQ(bool(in.request), c.refused) << c.what;
+    EXPECT_EQ(budget.held, 0u) << c.what;
+  }
 }
 
 TEST(ResponseHead, FixedBlockThenRouteHeaders) {

@@ -1,4 +1,6 @@
 // The routes that the connection answers itself, driven in-process on a real data folder.
+#include "server/routes.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,7 @@
 #include "model/writer.h"
 #include "platform/faults.h"
 #include "server/assets.h"
-#include "server/connection.h"
+#include "server/connection_thread.h"
 #include "server/store.h"
 #include "server/temp_dir.h"
 #include "util/lang.h"

@@ -5,13 +5,15 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "registry/run.h"
+
 namespace {
 
 using nlohmann::json;
 
 TEST(Catalog, HoldsTheKindsAndModulesInTheirNumbers) {
   std::map<std::string, int> kinds, modules;
-  for (const TxDef& d : tx_catalog()) {
+  for (const TxDef& d : transaction_table()) {
     ++kinds[std::string(d.kind)];
     ++modules[std::string(d.module)];
   }
@@ -37,26 +39,26 @@ TEST(Catalog, HoldsTheKindsAndModulesInTheirNumbers) {
 }
 
 TEST(Catalog, CodesAreUniqueAndEveryRowIsFoundAtItsOwnPlace) {
-  auto cat = tx_catalog();
-  for (const TxDef& d : cat) EXPECT_EQ(find_tx_def(d.code), &d) << d.code;
+  auto cat = transaction_table();
+  for (const TxDef& d : cat) EXPECT_EQ(find_tx_def(transaction_table(), d.code), &d) << d.code;
   EXPECT_EQ(cat.front().code, "FS00");
   EXPECT_EQ(cat.back().code, "SM20");
 }
 
 TEST(Catalog, LookupIsExact) {
-  const TxDef* fb50 = find_tx_def("FB50");
+  const TxDef* fb50 = find_tx_def(transaction_table(), "FB50");
   ASSERT_NE(fb50, nullptr);
-  EXPECT_EQ(fb50, &tx_catalog()[1]);
+  EXPECT_EQ(fb50, &transaction_table()[1]);
   EXPECT_EQ(fb50->title_en, "Post G/L account document");
   EXPECT_EQ(fb50->title_it, "Registra scrittura Co.Ge.");
   for (const char* code : {"fb50", "FB50 ", " FB50", "", "FB5", "S_ALR_8701361"})
-    EXPECT_EQ(find_tx_def(code), nullptr) << '"' << code << '"';
+    EXPECT_EQ(find_tx_def(transaction_table(), code), nullptr) << '"' << code << '"';
 }
 
 // Every stored field list must parse cleanly: a typo in the table (a missing colon, a stray
 // "!", an unclosed "lines(") would otherwise silently drop or rename a form field.
 TEST(Catalog, EverySpecificationParsesWithoutSkippedTokens) {
-  for (const TxDef& d : tx_catalog()) {
+  for (const TxDef& d : transaction_table()) {
     json fields = parse_field_spec(d.fields_text);
     size_t tokens = d.fields_text.empty() ? 0 : 1;
     int depth = 0;
@@ -79,24 +81,26 @@ TEST(Catalog, EverySpecificationParsesWithoutSkippedTokens) {
 }
 
 TEST(Catalog, SpecificationsOfKnownRows) {
-  EXPECT_EQ(parse_field_spec(find_tx_def("KSU1")->fields_text), json::parse(R"([
+  EXPECT_EQ(parse_field_spec(find_tx_def(transaction_table(), "KSU1")->fields_text),
+            json::parse(R"([
     {"n":"id","req":true,"t":"text"},
     {"n":"text","req":false,"t":"text"},
     {"n":"sender","req":true,"t":"cc"},
     {"n":"receivers","req":false,"t":"lines","cols":[
       {"n":"cc","req":true,"t":"cc"},{"n":"pct","req":true,"t":"num"}]}])"));
 
-  json fb50 = parse_field_spec(find_tx_def("FB50")->fields_text);
+  json fb50 = parse_field_spec(find_tx_def(transaction_table(), "FB50")->fields_text);
   ASSERT_EQ(fb50.size(), 7u);
   EXPECT_EQ(fb50[6], json::parse(R"({"n":"lines","req":false,"t":"lines","cols":[
     {"n":"gl","req":true,"t":"gl"},{"n":"dc","req":false,"t":"dc"},
     {"n":"amt","req":true,"t":"num"},{"n":"cc","req":false,"t":"cc"},
     {"n":"order","req":false,"t":"ord"},{"n":"text","req":false,"t":"text"}]})"));
 
-  EXPECT_EQ(parse_field_spec(find_tx_def("F.81")->fields_text),
+  EXPECT_EQ(parse_field_spec(find_tx_def(transaction_table(), "F.81")->fields_text),
             json::parse(R"([{"n":"key_date","req":false,"t":"date"}])"));
   for (const char* code : {"UKM_BP", "ME2N", "VA05", "COOIS", "PA20", "PFCG", "SM20"})
-    EXPECT_EQ(parse_field_spec(find_tx_def(code)->fields_text), json::array()) << code;
+    EXPECT_EQ(parse_field_spec(find_tx_def(transaction_table(), code)->fields_text), json::array())
+        << code;
 }
 
 TEST(FieldSpec, GrammarEdgeCases) {
@@ -135,13 +139,13 @@ TEST(FieldSpec, GrammarEdgeCases) {
 
 TEST(CatalogJson, ListsEveryRowAndRoleWithTheUsersGrants) {
   json none = catalog_json({});
-  ASSERT_EQ(none["tx"].size(), tx_catalog().size());
+  ASSERT_EQ(none["tx"].size(), transaction_table().size());
   EXPECT_EQ(none["roles"].size(), 15u);
   for (const json& e : none["tx"]) EXPECT_FALSE(e["allowed"].get<bool>()) << e["code"];
 
   json cfo = catalog_json({"SAP_BR_CFO"});
-  for (size_t i = 0; i < tx_catalog().size(); ++i) {
-    const TxDef& d = tx_catalog()[i];
+  for (size_t i = 0; i < transaction_table().size(); ++i) {
+    const TxDef& d = transaction_table()[i];
     const json& e = cfo["tx"][i];
     EXPECT_EQ(e["code"], d.code);
     EXPECT_EQ(e["allowed"], d.kind == "report") << d.code;

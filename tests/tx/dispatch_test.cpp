@@ -31,10 +31,12 @@ Result<TxResult> look(const ReportCtx& ctx, const json&, std::string_view varian
 }
 
 // Catalog codes of each kind, each bound to a stand-in handler.
-constexpr DispatchRow kTable[] = {
-    {"FB50", echo_variant, nullptr, ""},      {"FB50L", echo_variant, nullptr, "L"},
-    {"BP", refuse_after_change, nullptr, ""}, {"FAGLB03", nullptr, look, "X"},
-    {"FBS1", nullptr, nullptr, ""},
+constexpr TxDef kTable[] = {
+    {"FB50", "FI-GL", "post", "", "", "", echo_variant},
+    {"FB50L", "FI-GL", "post", "", "", "", echo_variant, nullptr, "L"},
+    {"BP", "FI-AP", "master", "", "", "", refuse_after_change},
+    {"FAGLB03", "FI-GL", "report", "", "", "", nullptr, look, "X"},
+    {"FBS1", "FI-CLOSE", "post", "", "", ""},
 };
 
 TEST(Dispatch, BindsTheRowsVariantAndViewsReportsReadOnly) {

@@ -15,7 +15,7 @@
 
 #include "model/state.h"
 #include "tx/dispatch.h"
-#include "tx/result.h"
+#include "tx/tx_result.h"
 #include "util/lang.h"
 
 namespace fixture {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tx/catalog.h"
+#include "registry/run.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(TxAllowed, RolesAgainstCodes) {
 // agree for these lists to come out right.
 TEST(TxAllowed, GrantsOfEachRole) {
   std::string reports, all;
-  for (const TxDef& d : tx_catalog()) {
+  for (const TxDef& d : transaction_table()) {
     if (d.kind == "report") reports += (reports.empty() ? "" : " ") + std::string(d.code);
     all += (all.empty() ? "" : " ") + std::string(d.code);
   }
@@ -79,7 +79,7 @@ TEST(TxAllowed, GrantsOfEachRole) {
   };
   for (const auto& [role, codes] : want) {
     std::string got;
-    for (const TxDef& d : tx_catalog()) {
+    for (const TxDef& d : transaction_table()) {
       if (tx_allowed({role}, d.code)) got += (got.empty() ? "" : " ") + std::string(d.code);
     }
     EXPECT_EQ(got, codes) << role;
@@ -101,7 +101,7 @@ TEST(TxAllowed, AdminCodesOnlyThroughWildcards) {
 TEST(TxAllowed, UnionOfRolesIsTheUnionOfGrants) {
   std::vector<std::string> a{"SAP_BR_WAREHOUSE_CLERK"}, b{"SAP_BR_HR_ADMIN"};
   std::vector<std::string> both{"SAP_BR_WAREHOUSE_CLERK", "SAP_BR_HR_ADMIN"};
-  for (const TxDef& d : tx_catalog())
+  for (const TxDef& d : transaction_table())
     EXPECT_EQ(tx_allowed(both, d.code), tx_allowed(a, d.code) || tx_allowed(b, d.code)) << d.code;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/run.h"
+#include "registry/run.h"
 #include "tx/fixture.h"
 #include "util/lang_scope.h"
 
@@ -24,7 +24,7 @@ Result<TxResult> change_then_fail(TxCtx& ctx, const json&, std::string_view) {
   ctx.state.bps.push_back(fixture::partner("10300001"));
   return Err(std::string("refused after a change"));
 }
-constexpr DispatchRow kChangeThenFail[] = {{"BP", change_then_fail, nullptr, ""}};
+constexpr TxDef kChangeThenFail[] = {{"BP", "FI-AP", "master", "", "", "", change_then_fail}};
 
 TEST(RunTransaction, RefusesCodesOutsideTheCatalogAndUnauthorizedUsers) {
   LangScope en(Lang::en);

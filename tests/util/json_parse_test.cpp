@@ -31,6 +31,47 @@ TEST(JsonNesting, CountsOnlyBracketsOutsideStrings) {
   for (const auto& c : cases) EXPECT_EQ(json_nests_deeper_than(c.text, 3), c.deeper) << c.what;
 }
 
+TEST(JsonShape, CountsValuesAsTheyCostAndOnlyOutsideStrings) {
+  struct Case {
+    const char* what;
+    std::string text;
+    JsonFault fault;  // with at most 3 levels and 5 values
+  } cases[] = {
+      {"five numbers", "[1,2,3,4]", JsonFault::none},
+      {"six", "[1,2,3,4,5]", JsonFault::too_large},
+      {"members count like elements", R"({"a":1,"b":2,"c":3,"d":4})", JsonFault::none},
+      {"one more member", R"({"a":1,"b":2,"c":3,"d":4,"e":5})", JsonFault::too_large},
+      // An empty object costs an allocation as a full one does.
+      {"empty objects count twice", "[{},{}]", JsonFault::none},
+      {"three of them", "[{},{},{}]", JsonFault::too_large},
+      {"commas and brackets inside strings", R"(["[,{,[,{,", ",,,,,"])", JsonFault::none},
+      {"a scalar", "7", JsonFault::none},
+      {"too deep before too large", "[[[[1,2,3,4,5,6]]]]", JsonFault::too_deep},
+      {"too large before too deep", "[1,2,3,4,[[[[]]]]]", JsonFault::too_large},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_shape_fault(c.text, 3, 5), c.fault) << c.what;
+}
+
+TEST(JsonParse, RefusesTextsOfTooManyValuesBeforeParsing) {
+  LangScope en(Lang::en);
+  auto numbers = [](size_t n) {
+    std::string text = "{\"lines\":[0";
+    for (size_t i = 1; i < n; ++i) text += ",0";
+    return text + "]}";
+  };
+  JsonFault fault = JsonFault::none;
+  // The object, its member and the array's elements: the array itself is its member.
+  auto at_limit = parse_json_body(numbers(kMaxJsonValues - 2), &fault);
+  ASSERT_TRUE(at_limit) << at_limit.error();
+  EXPECT_EQ(fault, JsonFault::none);
+  auto past = parse_json_body(numbers(kMaxJsonValues - 1), &fault);
+  ASSERT_FALSE(past);
+  EXPECT_EQ(fault, JsonFault::too_large);
+  EXPECT_EQ(past.error(), "JSON text holding more than 200000 values");
+  LangScope it(Lang::it);
+  EXPECT_EQ(parse_json_body(numbers(kMaxJsonValues)).error(), "Testo JSON con oltre 200000 valori");
+}
+
 TEST(JsonParse, RefusesDeepTextsBeforeParsingAndTellsTheFault) {
   LangScope en(Lang::en);
   JsonFault fault = JsonFault::none;

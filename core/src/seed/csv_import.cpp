@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/run.h"
 #include "engine/posting.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "registry/run.h"
 #include "seed/csv.h"
 #include "util/dates.h"
 #include "util/format.h"

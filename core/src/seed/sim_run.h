@@ -15,7 +15,7 @@
 
 #include "model/state.h"
 #include "seed/simulation.h"
-#include "tx/result.h"
+#include "tx/tx_result.h"
 #include "util/lang.h"
 #include "util/result.h"
 

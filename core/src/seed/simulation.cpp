@@ -3,8 +3,8 @@
 // month steps, closing scenarios); this file only decides which of them run on which day.
 #include "seed/simulation.h"
 
-#include "app/run.h"
 #include "model/accounts.h"
+#include "registry/run.h"
 #include "seed/sim_master_data.h"
 #include "seed/sim_run.h"
 #include "util/dates.h"

@@ -1,0 +1,233 @@
+'use strict';
+// The shared core of the web client: the small helpers every screen uses, the global state S,
+// the browser storage and the one door to the JSON API. It draws no screen (a toast aside) and
+// calls nothing of the other files: only the browser and the constants of the content scripts
+// (UI, THEMES, ...), which the page loads before it. Every later file may call all of it.
+//
+// The web client is plain classic scripts that share one global scope, loaded in the order of
+// index.html: the content scripts, this core, the result tables, the transaction screen, the login
+// screen, the shell with its router, one file per further screen, and app.js last, which starts
+// the application. There is no framework: every screen is an HTML string written into the page,
+// and its handlers are attached right after by selecting the new elements. Two rules hold
+// everywhere:
+// - every text that comes from the server or from the user passes through esc() before it is put
+//   into markup; the interface texts of UI are our own and go in as they are;
+// - the password lives in memory (S.pwd) and, for reloads of the same tab, in session storage;
+//   never in local storage, a URL or the console.
+// The server keeps no session: every request carries Basic credentials, the language and the
+// client again.
+//
+// Top-level names of every file share that one scope: a const or let whose name another file
+// declares too stops the later file from loading at all, so each file keeps few of them.
+
+// The password of the seeded demo users, pre-filled at logon. It must equal the server's initial
+// password setting, which the texts demo_users, wz_users_note and api_intro also name.
+const DEMO_PWD = 'Quartio6';
+const DEFAULT_FAVS = ['FB50', 'FB60', 'VA01', 'ME21N', 'MIGO', 'F.01'];
+const RECENT_MAX = 12;
+const SESSION_KEY = 'zelbo.session';
+
+// ---- small shared functions ---------------------------------------------------------------
+
+const $ = (sel, root) => (root || document).querySelector(sel);
+const $$ = (sel, root) => Array.from((root || document).querySelectorAll(sel));
+
+const ESC = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+function esc(v) {
+  return v == null ? '' : String(v).replace(/[&<>"']/g, (c) => ESC[c]);
+}
+
+function L(it, en) {
+  return S.lang === 'en' ? en : it;
+}
+
+function U(key) {
+  const pair = Object.prototype.hasOwnProperty.call(UI, key) ? UI[key] : null;
+  return pair ? pair[S.lang === 'en' ? 1 : 0] : key;
+}
+
+function tr(v) {
+  if (v == null) return '';
+  if (typeof v === 'string') return v;
+  if (typeof v === 'object') {
+    const first = S.lang === 'en' ? v.en : v.it;
+    const other = S.lang === 'en' ? v.it : v.en;
+    return first != null ? first : other != null ? other : '';
+  }
+  return String(v);
+}
+
+function nf(v, decimals = 2) {
+  if (v == null || v === '') return '';
+  const n = Number(v);
+  if (!Number.isFinite(n)) return String(v);
+  return n.toLocaleString(S.lang === 'en' ? 'en-US' : 'it-IT', {
+    minimumFractionDigits: decimals,
+    maximumFractionDigits: decimals,
+  });
+}
+
+function today() {
+  return new Date().toISOString().slice(0, 10);
+}
+
+function toast(text) {
+  const t = document.createElement('div');
+  t.className = 'toast';
+  t.textContent = text;
+  document.body.appendChild(t);
+  setTimeout(() => t.remove(), 2600);
+}
+
+function b64(text) {
+  let bin = '';
+  for (const byte of new TextEncoder().encode(text)) bin += String.fromCharCode(byte);
+  return btoa(bin);
+}
+
+// Lower case without accents, so that "Società" is found by "societa".
+function norm(text) {
+  return String(text == null ? '' : text)
+    .toLowerCase()
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '');
+}
+
+// Preferences in local storage: "zelbo." + key, values as JSON. A private window or a full
+// quota must not stop the application, so failures read as absent and writes are dropped.
+const store = {
+  get(key, def) {
+    try {
+      const raw = localStorage.getItem('zelbo.' + key);
+      return raw == null ? def : JSON.parse(raw);
+    } catch (e) {
+      return def;
+    }
+  },
+  set(key, value) {
+    try {
+      localStorage.setItem('zelbo.' + key, JSON.stringify(value));
+    } catch (e) {
+      // storage full or disabled: the preference lasts for this page only
+    }
+  },
+};
+
+// The saved logon lives in session storage: one tab, as long as the tab lives, so that a reload
+// logs on again; a new tab starts at the login screen.
+const session = {
+  get() {
+    try {
+      const v = JSON.parse(sessionStorage.getItem(SESSION_KEY));
+      return v && typeof v.u === 'string' && typeof v.p === 'string' && typeof v.c === 'string'
+        ? v
+        : null;
+    } catch (e) {
+      return null;
+    }
+  },
+  set(v) {
+    try {
+      sessionStorage.setItem(SESSION_KEY, JSON.stringify(v));
+    } catch (e) {
+      // without session storage a reload shows the login screen
+    }
+  },
+  drop() {
+    try {
+      sessionStorage.removeItem(SESSION_KEY);
+    } catch (e) {
+      // nothing was stored
+    }
+  },
+};
+
+function initialLang() {
+  const stored = store.get('lang', null);
+  if (stored === 'it' || stored === 'en') return stored;
+  const browser = navigator.language || '';
+  return !browser || browser.toLowerCase().startsWith('it') ? 'it' : 'en';
+}
+
+function listOr(value, fallback) {
+  return Array.isArray(value) ? value : fallback;
+}
+
+// A member of one of our own tables, never one inherited from Object (a field named
+// "constructor" has no entry).
+function own(table, key) {
+  return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
+}
+
+// ---- global state ---------------------------------------------------------------------------
+
+const S = {
+  lang: initialLang(),
+  theme: String(store.get('theme', 'horizon')),
+  client: String(store.get('client', '100')),
+  user: null,
+  pwd: '',
+  meta: null,
+  tx: Object.create(null),
+  favs: listOr(store.get('favs', null), DEFAULT_FAVS.slice()),
+  recent: listOr(store.get('recent', null), []).slice(0, RECENT_MAX),
+  kpi: null,
+  progress: null,
+  mode: 'local',
+  lastTx: null,
+};
+
+// ---- API access -----------------------------------------------------------------------------
+
+// The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
+// (the server's errors are objects with "error"), or {error, status} for a body that is not
+// JSON; only a network failure rejects.
+async function api(path, opt = {}) {
+  const headers = new Headers();
+  headers.set('x-zb-lang', S.lang);
+  headers.set('sap-client', S.client);
+  if (S.user) headers.set('authorization', 'Basic ' + b64(S.user.id + ':' + S.pwd));
+  let body = opt.body;
+  if (opt.json !== undefined) {
+    headers.set('content-type', 'application/json');
+    body = JSON.stringify(opt.json);
+  }
+  for (const [name, value] of Object.entries(opt.headers || {})) headers.set(name, value);
+  const url =
+    path + (path.includes('?') ? '&' : '?') + 'sap-client=' + encodeURIComponent(S.client);
+  const method = opt.method || (body != null ? 'POST' : 'GET');
+  // Credentials travel in the header alone: with the browser's own credentials left out, a 401
+  // reaches the screen that asked instead of raising the browser's password prompt.
+  const res = await fetch(url, { method, headers, body, credentials: 'omit' });
+  if (opt.raw) return res;
+  const text = await res.text();
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    return { error: text || res.statusText, status: res.status };
+  }
+}
+
+async function loadMeta() {
+  const meta = await api('/api/meta');
+  S.meta = meta && !meta.error ? meta : null;
+  S.tx = Object.create(null);
+  for (const t of listOr(S.meta && S.meta.tx, [])) S.tx[t.code] = t;
+}
+
+function keepLogin(reply) {
+  S.user = reply.user;
+  S.companies = reply.companies;
+  S.clientName = reply.client_name;
+  S.serverToday = reply.today;
+}
+
+// The product logo; until the icon is there, an empty space of its size rather than a broken image.
+function logo(size) {
+  return `<img src="../icon.svg" width="${size}" height="${size}" alt="" onerror="this.style.visibility='hidden'">`;
+}
+
+function applyTheme() {
+  document.documentElement.dataset.theme = S.theme;
+  document.documentElement.lang = S.lang;
+}

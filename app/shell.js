@@ -1,0 +1,290 @@
+'use strict';
+// The shell around every page once a user is logged on: the system bar, the shell bar with the
+// search and command field, the spaces bar, the main area, the floating buttons, the side panel
+// and the user menu; the language and theme switches; and the router, which draws the page of the
+// location hash into the main area.
+//
+// Calls the shared core (core.js), the login screen (renderLogin, at logout), closeDd of the
+// transaction screen, and by name the pages of the route table and the functions of the help
+// panel, tutor, process diagrams and update check; each of those stands in until its file is
+// there (app.js).
+
+function renderShell() {
+  applyTheme();
+  if (closeMenu) closeMenu();
+  const u = S.user;
+  const mode =
+    S.mode === 'local'
+      ? '💻 ' + U('portable') + (S.version ? ' v' + esc(S.version) : '')
+      : '☁ ' + U('online_demo');
+  const spaces = SPACES.map(
+    (sp) => `<button data-space="${esc(sp.id)}">${sp.icon} ${tr(sp)}</button>`,
+  ).join('');
+  document.body.innerHTML = `<div id="sysbar"><b>Zelbo</b>
+  <span>${U('system')}: ZBQ · Client ${esc(S.client)} · ${esc(S.clientName)}</span>
+  <span>${U('user')}: ${esc(u.id)}</span><span class="grow"></span>
+  <span id="updslot"></span><span id="netslot">${S.offline ? '📴 ' + U('offline_mode') : ''}</span>
+  <span id="modeslot">${mode}</span></div>
+<header id="shell">
+  <a class="logo" href="#/home">${logo(30)}Zelbo</a>
+  <div id="search"><input id="q" type="search" placeholder="${U('search_ph')}" autocomplete="off" spellcheck="false">
+    <div id="searchres" class="hidden"></div></div>
+  <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
+  <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
+  <button class="icon" id="blang">${esc(S.lang.toUpperCase())}</button>
+  <button id="avatar" title="${esc(u.name)}">${esc(String(u.id).slice(0, 2))}</button>
+</header>
+<nav id="spaces">${spaces}</nav>
+<main id="main"></main>
+<div id="fab"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></div>
+<aside class="side" id="side"><div class="side-h"><b id="side-t"></b><span class="grow"></span>
+  <button class="btn ghost small" id="side-x" title="✕">✕</button></div>
+  <div class="side-b" id="side-b"></div><div class="side-f" id="side-f"></div></aside>`;
+
+  $('#bhelp').addEventListener('click', () => toggleHelp());
+  $('#fab .h').addEventListener('click', () => toggleHelp());
+  $('#btutor').addEventListener('click', () => openTutor());
+  $('#fab .t').addEventListener('click', () => openTutor());
+  $('#blang').addEventListener('click', switchLang);
+  $('#avatar').addEventListener('click', userMenu);
+  $('#side-x').addEventListener('click', closeSide);
+  for (const b of $$('#spaces button')) {
+    b.addEventListener('click', () => {
+      location.hash = b.dataset.space === 'home' ? '#/home' : '#/space/' + b.dataset.space;
+    });
+  }
+  setupSearch();
+  checkUpdate();
+}
+
+function openSide(title, html, wide, footer) {
+  const side = $('#side');
+  if (!side) return;
+  $('#side-t').innerHTML = title;
+  $('#side-b').innerHTML = html;
+  $('#side-f').innerHTML = footer || '';
+  side.classList.toggle('wide', !!wide);
+  side.classList.add('open');
+}
+
+function closeSide() {
+  const side = $('#side');
+  if (side) side.classList.remove('open');
+}
+
+async function switchLang() {
+  S.lang = S.lang === 'en' ? 'it' : 'en';
+  store.set('lang', S.lang);
+  await loadMeta();
+  renderShell();
+  route();
+}
+
+function setTheme(id) {
+  S.theme = id;
+  store.set('theme', id);
+  applyTheme();
+  route();
+}
+
+function logout() {
+  S.user = null;
+  S.pwd = '';
+  S.meta = null;
+  S.tx = Object.create(null);
+  session.drop();
+  history.replaceState(null, '', location.pathname + location.search);
+  renderLogin();
+}
+
+// Closes the open user menu, if any; set while one is open.
+let closeMenu = null;
+
+function userMenu() {
+  if (closeMenu) {
+    closeMenu();
+    return;
+  }
+  const u = S.user;
+  const themes = THEMES.map(
+    ([id, title]) =>
+      `<button class="mi" data-theme-id="${esc(id)}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
+  ).join('');
+  const menu = document.createElement('div');
+  menu.className = 'menu';
+  menu.innerHTML = `<div class="mh"><b>${esc(u.name)}</b><div class="muted">${esc(listOr(u.roles, []).join(', '))}</div></div>
+    <hr>${themes}<hr>
+    <button class="mi" data-go="#/learn">🎓 ${U('learning')}</button>
+    <button class="mi" data-go="#/api">🔌 ${U('api_explorer')}</button>
+    <button class="mi" data-go="#/se16">🗄 SE16N</button>
+    <button class="mi" data-go="#/learn/about">ℹ ${U('about')}</button>
+    <hr><button class="mi" data-act="logout">⏻ ${U('logout')}</button>`;
+  document.body.appendChild(menu);
+  // A press on the avatar is left to its click, which closes the menu as a toggle.
+  const outside = (e) => {
+    if (!menu.contains(e.target) && !e.target.closest('#avatar')) closeMenu();
+  };
+  closeMenu = () => {
+    menu.remove();
+    document.removeEventListener('mousedown', outside);
+    closeMenu = null;
+  };
+  // The press that opened the menu must not close it again.
+  setTimeout(() => {
+    if (closeMenu) document.addEventListener('mousedown', outside);
+  }, 0);
+  for (const b of $$('.mi', menu)) {
+    b.addEventListener('click', () => {
+      closeMenu();
+      if (b.dataset.themeId) setTheme(b.dataset.themeId);
+      else if (b.dataset.go) location.hash = b.dataset.go;
+      else if (b.dataset.act === 'logout') logout();
+    });
+  }
+}
+
+// ---- search and command field -------------------------------------------------------------------
+
+function setupSearch() {
+  const field = $('#q');
+  const list = $('#searchres');
+  let hits = [];
+  let sel = 0;
+  const bare = () => field.value.trim().replace(/^\/[no]/i, '');
+  const hide = () => list.classList.add('hidden');
+  const draw = () => {
+    list.innerHTML = hits.length
+      ? hits
+          .map((h, i) => `<div class="sr${i === sel ? ' on' : ''}" data-i="${i}">${h.html}</div>`)
+          .join('')
+      : `<div class="sr muted">${U('no_results')}</div>`;
+    list.classList.remove('hidden');
+  };
+  const act = (hit) => {
+    field.value = '';
+    hits = [];
+    hide();
+    if (hit.link) location.hash = hit.link;
+    else if (hit.proc) openProcess(hit.proc, hit.tx);
+  };
+
+  field.addEventListener('input', () => {
+    const value = bare();
+    if (!value) {
+      hits = [];
+      hide();
+      return;
+    }
+    const q = norm(value);
+    hits = listOr(S.meta && S.meta.tx, [])
+      .filter((t) => norm(t.code).includes(q) || norm(tr(t.title)).includes(q))
+      .slice(0, 10)
+      .map((t) => ({
+        link: '#/tx/' + t.code,
+        html: `<b class="mono">${esc(t.code)}</b> ${esc(tr(t.title))} <span class="muted">${esc(t.module)}</span>`,
+      }));
+    for (const h of listOr(searchKB(value, 4), [])) {
+      if (!h.link && !h.proc) continue;
+      hits.push({
+        link: h.link,
+        proc: h.proc,
+        tx: h.tx,
+        html: `📖 ${esc(h.title)} <span class="muted">${esc(h.kind)}</span>`,
+      });
+    }
+    sel = 0;
+    draw();
+  });
+  field.addEventListener('keydown', (e) => {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      if (!hits.length) return;
+      e.preventDefault();
+      sel = (sel + (e.key === 'ArrowDown' ? 1 : hits.length - 1)) % hits.length;
+      draw();
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      // A typed code wins over whatever is selected, as on a command line.
+      const code = bare().toUpperCase();
+      if (code && S.tx[code]) {
+        field.value = '';
+        hits = [];
+        hide();
+        location.hash = '#/tx/' + code;
+      } else if (hits[sel]) {
+        act(hits[sel]);
+      }
+      field.blur();
+    }
+  });
+  list.addEventListener('mousedown', (e) => {
+    const row = e.target.closest('.sr[data-i]');
+    if (!row) return;
+    e.preventDefault();
+    const hit = hits[Number(row.dataset.i)];
+    if (hit) act(hit);
+  });
+  // Late enough for a click on an entry to count; a field that has the focus again keeps its list.
+  field.addEventListener('blur', () =>
+    setTimeout(() => {
+      if (document.activeElement !== field) hide();
+    }, 150),
+  );
+}
+
+// ---- router ---------------------------------------------------------------------------------
+
+// First segment of the hash -> page; `rest` holds the further segments. Each page is the global
+// function of its screen's file, called by name when the route is taken, so a new screen needs no
+// change here (until its file is loaded, the stand-in of app.js answers).
+const ROUTES = {
+  home: (main) => pageHome(main),
+  space: (main, rest) => pageSpace(main, rest[0]),
+  tx: (main, rest) => pageTx(main, rest[0], rest.slice(1).join('/')),
+  doc: (main, rest) => pageDoc(main, rest[0], rest.slice(1).join('/')),
+  api: (main, rest) => pageApi(main, rest.join('/')),
+  se16: (main, rest) => pageSe16(main, rest[0]),
+  learn: (main, rest) => pageLearn(main, rest[0]),
+  quiz: (main, rest) => pageQuiz(main, rest[0]),
+  certs: (main) => pageCerts(main),
+  proc: async (main, rest) => {
+    await pageHome(main);
+    openProcess(rest[0]);
+  },
+};
+
+// The spaces-bar button that stands for a page.
+const ROUTE_SPACE = { home: 'home', learn: 'learn', quiz: 'learn', certs: 'learn', api: 'tools', se16: 'tools' };
+
+// The hash without "#/", decoded first and then split, so that an encoded slash separates
+// segments too.
+function hashSegments() {
+  const raw = location.hash.replace(/^#\/?/, '');
+  let path = raw;
+  try {
+    path = decodeURIComponent(raw);
+  } catch (e) {
+    // a malformed escape: take the text as it stands
+  }
+  const [first, ...rest] = path.split('/');
+  return { first: first || 'home', rest };
+}
+
+async function route() {
+  if (!S.user) return;
+  const main = $('#main');
+  if (!main) return;
+  closeSide();
+  clearHelp();
+  closeDd();
+  const { first, rest } = hashSegments();
+  const space = first === 'space' ? rest[0] : ROUTE_SPACE[first];
+  for (const b of $$('#spaces button')) b.classList.toggle('on', b.dataset.space === space);
+  main.innerHTML = '<span class="spinner"></span>';
+  window.scrollTo(0, 0);
+  try {
+    if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
+    else main.innerHTML = '<div class="page"><h1>404</h1></div>';
+  } catch (e) {
+    main.innerHTML = `<div class="msg E"><pre class="mono">${esc(e && (e.stack || e.message) ? e.stack || e.message : e)}</pre></div>`;
+  }
+}

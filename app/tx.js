@@ -1,0 +1,472 @@
+'use strict';
+// The transaction screen (route "tx"): one screen serves every transaction of the catalog. The
+// form is generated from the transaction's field list in /api/meta, its labels and help come from
+// FIELDS and TXH, and the result is drawn from the reply alone: message, documents, calculation
+// lines and tables. No transaction has code of its own here but FB03, whose whole purpose is to
+// open the document it finds.
+//
+// Calls the shared core (core.js), the result tables (tables.js), and three functions of other
+// screens by name, which stand in until their files are there (app.js): setHelp and
+// showFieldHelp of the help panel, openProcess of the process diagrams.
+
+// Field types whose values form a short fixed list: a selection list, its options loaded once.
+const STATIC_VH = new Set([
+  'dc', 'mvt', 'mtype', 'pctrl', 'gltyp', 'recon', 'ledger', 'status', 'fmtyp', 'paby', 'curr',
+  'country', 'taxin', 'taxout', 'sloc',
+]);
+
+// Flags whose handlers read a missing key as yes: unticked, they are sent as false. Every other
+// unticked flag is left out.
+const FALSE_WHEN_UNTICKED = new Set(['pgi', 'release', 'backflush', 'gr']);
+
+// The hire form names its pay field "gross", like the check amount of an invoice; there it is the
+// monthly pay, so it takes the label and help of gross_m.
+const FIELD_IN_TX = { PA30: { gross: 'gross_m' } };
+
+// The run button by the transaction's kind: icon and interface-text key.
+const RUN_LABEL = {
+  report: ['▶ ', 'execute'],
+  post: ['💾 ', 'post'],
+  master: ['💾 ', 'save'],
+  action: ['⚙ ', 'execute'],
+};
+
+const MSG_ICON = { S: '✅', W: '⚠️', E: '⛔', I: 'ℹ️' };
+
+
+function fieldEntry(code, name) {
+  const alias = own(FIELD_IN_TX, code);
+  return own(FIELDS, (alias && own(alias, name)) || name) || null;
+}
+
+function fieldLabel(code, name) {
+  const f = fieldEntry(code, name);
+  return (f && tr(f)) || name;
+}
+
+function infoButton(code, name) {
+  const f = fieldEntry(code, name);
+  return `<button type="button" class="q" data-field="${esc(name)}" title="${esc(f ? tr(f.h) : '')}">ⓘ</button>`;
+}
+
+function pageTx(main, code, preset) {
+  const c = String(code || '').toUpperCase();
+  const t = S.tx[c];
+  if (!t) {
+    main.innerHTML = `<div class="msg E">${L('Transazione', 'Transaction')} <b class="mono">${esc(c)}</b> ${L('inesistente', 'does not exist')}</div>`;
+    return;
+  }
+  S.recent = [c].concat(S.recent.filter((x) => x !== c)).slice(0, RECENT_MAX);
+  store.set('recent', S.recent);
+  S.lastTx = c;
+  const values = {};
+  for (const [k, v] of new URLSearchParams(preset || '')) values[k] = v;
+  drawTx(main, c, t, preset ? values : null);
+}
+
+// Draws the screen of transaction `t` and fills in `values` (null: a screen without preset).
+function drawTx(main, code, t, values) {
+  const h = own(TXH, code);
+  const mod = own(MODULES, t.module);
+  const fields = listOr(t.fields, []);
+  const run = own(RUN_LABEL, t.kind) || RUN_LABEL.action;
+  const fav = S.favs.includes(code);
+  const roles = listOr(S.user && S.user.roles, []).join(', ');
+  const theory =
+    h && h.d
+      ? `<details class="calc" open data-help="tx_theory"><summary><b>💡 ${U('what_happens')}</b></summary>
+        <p>${esc(tr(h.d))}</p>
+        ${h.e ? `<p>${U('accounting_entry')}: <span class="mono">${esc(tr(h.e))}</span></p>` : ''}
+        ${h.tip ? `<p>🎓 ${esc(tr(h.tip))}</p>` : ''}</details>`
+      : '';
+  main.innerHTML = `<div class="page">
+  <div class="apphead" data-help="tx_head">
+    <div class="grow"><h1>${esc(tr(t.title))}</h1>${h ? `<div class="muted">${esc(tr(h.s))}</div>` : ''}</div>
+    <span class="code">${esc(code)}</span>
+    ${mod ? `<span class="chip">${esc(mod.icon + ' ' + tr(mod))}</span>` : ''}
+    ${mod && mod.proc ? `<button type="button" class="btn small" id="txproc" title="${esc(U('process_diagram'))}">📊 ${U('process')}</button>` : ''}
+    <a class="btn small" href="#/learn/${esc(mod && mod.ch ? mod.ch : '')}">📖 ${U('manual')}</a>
+    <button type="button" class="btn ghost fav${fav ? ' on' : ''}" id="txfav" title="${esc(U('favorites'))}">${fav ? '★' : '☆'}</button>
+  </div>
+  ${t.allowed === false ? `<div class="msg W">🔒 ${U('no_auth')} – ${esc(roles)}. ${U('no_auth_hint')}</div>` : ''}
+  ${theory}
+  <form class="form" id="txform" data-help="tx_form" novalidate autocomplete="off">
+    ${fields.length ? fields.map((f) => fieldHtml(f, code)).join('') : `<p class="muted">${U('no_params')}</p>`}
+  </form>
+  <div class="actions" data-help="tx_actions">
+    <button type="button" class="btn pri" id="txrun">${run[0]}${U(run[1])}</button>
+    <button type="button" class="btn" id="txclear">${U('clear')}</button>
+    <button type="button" class="btn" id="txexample">🧪 ${U('example')}</button>
+    <span class="muted">F1 = ${U('help')} · F4 = ${U('value_help')}</span>
+  </div>
+</div>
+<div id="txres" data-help="tx_result"></div>`;
+
+  const form = $('#txform', main);
+  bindForm(form, t, code);
+  fillValues(form, t, values);
+  setHelp('tx', { code, tx: t });
+
+  $('#txrun', main).addEventListener('click', () => runTx(code, t, form));
+  $('#txclear', main).addEventListener('click', () => drawTx(main, code, t, null));
+  $('#txexample', main).addEventListener('click', () => {
+    const example = own(EXAMPLES, code);
+    fillValues(form, t, typeof example === 'function' ? example(S) : null);
+    toast(U('example_loaded'));
+  });
+  const favButton = $('#txfav', main);
+  favButton.addEventListener('click', () => {
+    const on = !S.favs.includes(code);
+    S.favs = on ? S.favs.concat(code) : S.favs.filter((x) => x !== code);
+    store.set('favs', S.favs);
+    favButton.textContent = on ? '★' : '☆';
+    favButton.classList.toggle('on', on);
+  });
+  const procButton = $('#txproc', main);
+  if (procButton) procButton.addEventListener('click', () => openProcess(mod.proc, code));
+  form.addEventListener('submit', (e) => e.preventDefault());
+  form.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || e.target.tagName !== 'INPUT' || e.target.closest('.lines')) return;
+    e.preventDefault();
+    runTx(code, t, form);
+  });
+
+  const runNow = values
+    ? own(values, '_run') !== undefined
+    : t.kind === 'report' && !fields.some((f) => f.req);
+  if (runNow) runTx(code, t, form);
+}
+
+function fieldHtml(f, code) {
+  const label = esc(fieldLabel(code, f.n));
+  const info = infoButton(code, f.n);
+  const box = `data-f="${esc(f.n)}"`;
+  if (f.t === 'bool') {
+    return `<div class="field bool" ${box}><label class="lbl"><input type="checkbox" class="ctl"> ${label}</label>${info}</div>`;
+  }
+  if (f.t === 'lines') {
+    const heads = listOr(f.cols, [])
+      .map((c) => `<th>${esc(fieldLabel(code, c.n))}${c.req ? ' *' : ''} ${infoButton(code, c.n)}</th>`)
+      .join('');
+    return `<div class="field lines" ${box}><div class="lbl">${label} ${info}</div>
+      <table><thead><tr>${heads}<th></th></tr></thead><tbody></tbody></table>
+      <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
+  }
+  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl">${label} ${info}</div>${inputHtml(f)}</div>`;
+}
+
+// The control of a field or line column, by its type; every control carries the class "ctl".
+function inputHtml(f) {
+  if (f.t === 'num') return '<input class="ctl" inputmode="decimal" placeholder="0">';
+  if (f.t === 'date') return `<input class="ctl" type="date" placeholder="${today()}">`;
+  if (f.t === 'text') return '<input class="ctl" spellcheck="false">';
+  if (STATIC_VH.has(f.t)) {
+    return `<select class="ctl" data-vh="${esc(f.t)}"><option value="">—</option></select>`;
+  }
+  return `<div class="vh"><input class="ctl" data-vh="${esc(f.t)}" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4">▾</button></div>`;
+}
+
+// The container of a top-level field of the form.
+function fieldBox(form, name) {
+  return $$(':scope > .field', form).find((box) => box.dataset.f === name) || null;
+}
+
+function lineControl(row, name) {
+  const cell = Array.from(row.cells).find((td) => td.dataset.c === name);
+  return cell ? $('.ctl', cell) : null;
+}
+
+function bindForm(form, t, code) {
+  for (const f of listOr(t.fields, [])) {
+    const box = fieldBox(form, f.n);
+    if (!box) continue;
+    if (f.t === 'lines') {
+      const tbody = $('tbody', box);
+      const cols = listOr(f.cols, []);
+      addLine(tbody, cols);
+      addLine(tbody, cols);
+      $('[data-add]', box).addEventListener('click', () => addLine(tbody, cols));
+    } else {
+      bindVh(box);
+    }
+  }
+  form.addEventListener('click', (e) => {
+    const q = e.target.closest('.q[data-field]');
+    if (q) showFieldHelp(q.dataset.field, code);
+  });
+}
+
+function addLine(tbody, cols, row) {
+  const tr = document.createElement('tr');
+  tr.innerHTML =
+    cols
+      .map(
+        (c) =>
+          `<td data-c="${esc(c.n)}">${c.t === 'bool' ? '<input type="checkbox" class="ctl">' : inputHtml(c)}</td>`,
+      )
+      .join('') + '<td><button type="button" class="btn ghost small" data-del title="✕">✕</button></td>';
+  tbody.appendChild(tr);
+  if (row) {
+    for (const c of cols) {
+      if (own(row, c.n) !== undefined) setControl(lineControl(tr, c.n), row[c.n]);
+    }
+  }
+  bindVh(tr);
+  $('[data-del]', tr).addEventListener('click', () => tr.remove());
+}
+
+// Puts a preset or example value into a control. A selection list whose options have not arrived
+// (or could not be loaded) keeps the value as an option of its own, so that it is neither lost
+// before the list is there nor when the value help is unreachable.
+function setControl(el, value) {
+  if (!el) return;
+  if (el.type === 'checkbox') {
+    el.checked = value === true || value === 'true' || value === 'X';
+    return;
+  }
+  const text = value == null ? '' : String(value);
+  if (el.tagName === 'SELECT' && el.dataset.loaded !== 'list') {
+    el.dataset.want = text;
+    if (text && !Array.from(el.options).some((o) => o.value === text)) {
+      el.insertAdjacentHTML('beforeend', `<option value="${esc(text)}">${esc(text)}</option>`);
+    }
+  }
+  el.value = text;
+}
+
+// Fills `values` into the form: an array replaces the rows of the lines table of that name, any
+// other value goes into the control of that name; keys without a control are ignored.
+function fillValues(form, t, values) {
+  if (!values) return;
+  for (const f of listOr(t.fields, [])) {
+    const value = own(values, f.n);
+    const box = value === undefined ? null : fieldBox(form, f.n);
+    if (!box) continue;
+    if (f.t === 'lines') {
+      if (!Array.isArray(value)) continue;
+      const tbody = $('tbody', box);
+      tbody.replaceChildren();
+      for (const row of value) addLine(tbody, listOr(f.cols, []), row && typeof row === 'object' ? row : {});
+    } else if (!Array.isArray(value)) {
+      setControl($('.ctl', box), value);
+    }
+  }
+}
+
+function bindVh(root) {
+  for (const select of $$('select[data-vh]', root)) loadStatic(select);
+  for (const input of $$('input[data-vh]', root)) bindVhInput(input);
+}
+
+// Loads the options of a selection list. A value given before they arrived stays selected when
+// it is among them; a reply that is not a list leaves the empty option (and a value given).
+async function loadStatic(select) {
+  let list = null;
+  try {
+    const r = await api('/api/vh/' + encodeURIComponent(select.dataset.vh));
+    if (Array.isArray(r)) list = r;
+  } catch (e) {
+    // the options stay as they are
+  }
+  if (!list) return;
+  const want = select.dataset.want != null ? select.dataset.want : select.value;
+  select.innerHTML =
+    '<option value="">—</option>' +
+    list
+      .filter((it) => it && typeof it === 'object')
+      .map((it) => `<option value="${esc(it.k)}">${esc(it.k)} – ${esc(it.t)}</option>`)
+      .join('');
+  select.dataset.loaded = 'list';
+  delete select.dataset.want;
+  select.value = want;
+  if (select.value !== want) select.value = '';
+}
+
+// The one open value-help list, the input it belongs to, and the number of the latest request:
+// a reply that arrives after a newer request was sent is dropped.
+let vhList = null;
+let vhOwner = null;
+let vhRequest = 0;
+
+function closeDd() {
+  if (vhList) vhList.remove();
+  vhList = null;
+  vhOwner = null;
+}
+
+function bindVhInput(input) {
+  let timer = 0;
+  const open = () => {
+    clearTimeout(timer);
+    openVh(input);
+  };
+  // Typing asks once, when the keys have rested for 200 ms.
+  input.addEventListener('input', () => {
+    clearTimeout(timer);
+    timer = setTimeout(open, 200);
+  });
+  input.addEventListener('keydown', (e) => {
+    if (e.key === 'F4') {
+      e.preventDefault();
+      open();
+    }
+  });
+  input.addEventListener('blur', () =>
+    setTimeout(() => {
+      if (vhOwner === input && document.activeElement !== input) closeDd();
+    }, 150),
+  );
+  const button = input.parentElement && $('.vhb', input.parentElement);
+  if (button) {
+    // The input keeps the focus, so that its list is not closed by the press that opens it.
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    button.addEventListener('click', () => {
+      input.focus();
+      open();
+    });
+  }
+}
+
+async function openVh(input) {
+  closeDd();
+  // A timer that runs out after the page has changed asks for nothing.
+  if (!input.isConnected) return;
+  const mine = ++vhRequest;
+  let r;
+  try {
+    r = await api(
+      '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value),
+    );
+  } catch (e) {
+    return;
+  }
+  if (mine !== vhRequest || !input.isConnected || document.activeElement !== input) return;
+  if (!Array.isArray(r) || !r.length) return;
+  const items = r.filter((it) => it && typeof it === 'object');
+  const box = document.createElement('div');
+  box.className = 'dd';
+  box.innerHTML = items
+    .map((it, i) => `<div data-i="${i}"><span class="k">${esc(it.k)}</span>${esc(it.t)}</div>`)
+    .join('');
+  const rect = input.getBoundingClientRect();
+  box.style.left = rect.left + window.scrollX + 'px';
+  box.style.top = rect.bottom + window.scrollY + 2 + 'px';
+  box.addEventListener('mousedown', (e) => {
+    const row = e.target.closest('[data-i]');
+    if (!row) return;
+    e.preventDefault();
+    const key = items[Number(row.dataset.i)].k;
+    input.value = key == null ? '' : String(key);
+    closeDd();
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  document.body.appendChild(box);
+  vhList = box;
+  vhOwner = input;
+}
+
+// The parameters of a run, in catalog order. Every value travels as text (the server's readers
+// convert them); empty fields are left out, empty lines are sent as they are.
+function collect(form, t) {
+  const params = {};
+  for (const f of listOr(t.fields, [])) {
+    const box = fieldBox(form, f.n);
+    if (!box) continue;
+    if (f.t === 'lines') {
+      const cols = listOr(f.cols, []);
+      params[f.n] = $$('tbody tr', box).map((row) => {
+        const line = {};
+        for (const c of cols) {
+          const el = lineControl(row, c.n);
+          line[c.n] = el && el.type === 'checkbox' ? el.checked : el ? el.value : '';
+        }
+        return line;
+      });
+      continue;
+    }
+    const el = $('.ctl', box);
+    if (!el) continue;
+    if (el.type === 'checkbox') {
+      if (el.checked) params[f.n] = true;
+      else if (FALSE_WHEN_UNTICKED.has(f.n)) params[f.n] = false;
+    } else if (el.value !== '') {
+      params[f.n] = el.value;
+    }
+  }
+  return params;
+}
+
+async function runTx(code, t, form) {
+  const area = $('#txres');
+  const button = $('#txrun');
+  // One run at a time: a second press while the first is under way would post twice.
+  if (!area || (button && button.disabled)) return;
+  const params = collect(form, t);
+  if (button) button.disabled = true;
+  area.innerHTML = '<div class="page"><span class="spinner"></span></div>';
+  let r;
+  try {
+    r = await api('/api/tx/' + encodeURIComponent(code), { json: params });
+  } catch (e) {
+    r = { error: String(e && e.message ? e.message : e) };
+  }
+  if (button) button.disabled = false;
+  if (area.isConnected) renderResult(area, r, code);
+}
+
+// ---- result ----------------------------------------------------------------------------------
+
+function renderResult(area, result, code) {
+  const r = result && typeof result === 'object' ? result : {};
+  const type = own(MSG_ICON, r.type) ? r.type : 'I';
+  const text = r.message != null && r.message !== '' ? r.message : r.error;
+  const docs = listOr(r.docs, []).filter((d) => d && typeof d === 'object');
+  const calc = listOr(r.calc, []);
+  const tables = listOr(r.tables, []).filter((tb) => tb && typeof tb === 'object');
+  let html = `<div class="msg ${type}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
+    ${type === 'E' ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
+  if (docs.length) {
+    html += `<h3>${U('documents')}</h3><div class="flow">${docs
+      .map(
+        (d) =>
+          `<a class="node" href="${esc(docHref(d.kind, d.id))}">${esc(docLabel(d.kind))}<small class="mono">${esc(d.id)}</small></a>`,
+      )
+      .join('')}</div>`;
+  }
+  if (calc.length) {
+    html += `<div class="calc" data-help="res_calc"><h4>🧮 ${U('how_calculated')}</h4>
+      <ol>${calc.map((line) => `<li>${esc(line)}</li>`).join('')}</ol></div>`;
+  }
+  tables.forEach((tb, i) => {
+    html += `<div class="rtable"${i === 0 ? ' data-help="res_table"' : ''}>
+      <div class="row"><h3 class="grow">${esc(tb.title)}</h3>
+      <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
+      <div class="tbl-wrap">${tableHtml(tb)}</div></div>`;
+  });
+  area.innerHTML = `<div class="page">${html}</div>`;
+  bindTable(area);
+  for (const b of $$('[data-csv]', area)) {
+    b.addEventListener('click', () =>
+      download(code + '.csv', toCsv(tables[Number(b.dataset.csv)]), 'text/csv'),
+    );
+  }
+  if (code === 'FB03' && docs.length === 1 && docs[0].kind === 'JE') {
+    location.hash = docHref('JE', docs[0].id);
+    return;
+  }
+  area.scrollIntoView({ block: 'nearest' });
+}
+
+function errorHint(message) {
+  const m = norm(message);
+  const row = ERROR_HINTS.find((h) => m.includes(norm(h[0])));
+  return (
+    '💡 ' +
+    (row
+      ? L(row[1], row[2])
+      : L(
+          'Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l\'errore.',
+          'Read the message, fix the field and retry. The tutor 💬 can explain the error.',
+        ))
+  );
+}

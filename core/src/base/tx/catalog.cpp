@@ -1,0 +1,99 @@
+// The lookups and the reply over the catalog, and the parser of the small field-list language.
+//
+// Grammar: tokens separated by "|" at parenthesis depth 0; a token is name ":" type, with
+// trailing "!" marking a required field; a type "lines(" sub-fields ")" is a table whose
+// sub-fields are separated by ",". Nothing is trimmed or case-folded: the names are the
+// parameter keys the handlers read.
+#include "tx/catalog.h"
+
+#include <nlohmann/json.hpp>
+
+#include "tx/roles.h"
+
+namespace {
+
+nlohmann::json parse_field(std::string_view token);
+
+nlohmann::json parse_spec_tokens(std::string_view fields_text) {
+  nlohmann::json out = nlohmann::json::array();
+  if (fields_text.empty()) return out;
+  // The depth may go below zero after an unmatched ")"; only depth 0 splits.
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < fields_text.size(); ++i) {
+    char c = fields_text[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == '|' && depth == 0) {
+      nlohmann::json f = parse_field(fields_text.substr(start, i - start));
+      if (!f.is_null()) out.push_back(std::move(f));
+      start = i + 1;
+    }
+  }
+  if (start < fields_text.size()) {
+    nlohmann::json f = parse_field(fields_text.substr(start));
+    if (!f.is_null()) out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// One token as its field object, or null for a token without a colon.
+nlohmann::json parse_field(std::string_view token) {
+  size_t colon = token.find(':');
+  if (colon == std::string_view::npos) return nullptr;
+  std::string_view name = token.substr(0, colon);
+  std::string_view type = token.substr(colon + 1);
+  bool req = !type.empty() && type.back() == '!';
+  while (!type.empty() && type.back() == '!') type.remove_suffix(1);
+
+  nlohmann::json f = nlohmann::json::object();
+  f["n"] = std::string(name);
+  f["req"] = req;
+  constexpr std::string_view kLines = "lines(";
+  if (type.size() > kLines.size() && type.starts_with(kLines) && type.back() == ')') {
+    std::string inner(type.substr(kLines.size(), type.size() - kLines.size() - 1));
+    for (char& c : inner) {
+      if (c == ',') c = '|';
+    }
+    f["t"] = "lines";
+    f["cols"] = parse_spec_tokens(inner);
+  } else {
+    f["t"] = std::string(type);
+  }
+  return f;
+}
+
+}  // namespace
+
+// The table is short (one row per code), so a code is found by a scan.
+const TxDef* find_tx_def(TxTable table, std::string_view code) {
+  for (const TxDef& d : table) {
+    if (d.code == code) return &d;
+  }
+  return nullptr;
+}
+
+nlohmann::json parse_field_spec(std::string_view fields_text) {
+  return parse_spec_tokens(fields_text);
+}
+
+nlohmann::json catalog_json(TxTable table, const std::vector<std::string>& roles) {
+  nlohmann::json tx = nlohmann::json::array();
+  for (const TxDef& d : table) {
+    tx.push_back({{"allowed", tx_allowed(roles, d)},
+                  {"code", std::string(d.code)},
+                  {"fields", parse_field_spec(d.fields_text)},
+                  {"kind", std::string(d.kind)},
+                  {"module", std::string(d.module)},
+                  {"title", {{"en", std::string(d.title_en)}, {"it", std::string(d.title_it)}}}});
+  }
+  nlohmann::json rs = nlohmann::json::array();
+  for (const RoleDef& r : role_table()) {
+    rs.push_back({{"en", std::string(r.title_en)},
+                  {"id", std::string(r.id)},
+                  {"it", std::string(r.title_it)}});
+  }
+  return {{"roles", std::move(rs)}, {"tx", std::move(tx)}};
+}

@@ -1,0 +1,88 @@
+// The runner decides the road by the catalog's kind alone, so a report can never commit and a
+// changing code always runs on a copy.
+#include "tx/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/check.h"
+#include "platform/platform.h"
+#include "tx/catalog.h"
+#include "tx/roles.h"
+#include "util/lang.h"
+
+Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
+                              std::string_view code, const nlohmann::json& params,
+                              const std::string& today, const std::string& now) {
+  const TxDef* def = find_tx_def(table, code);
+  if (def == nullptr) {
+    return Err(
+        fill(lang_text("La transazione {} non esiste", "Transaction {} does not exist"), code));
+  }
+  if (!tx_allowed(user.roles, *def)) {
+    std::string roles;
+    for (const std::string& r : user.roles) {
+      if (!roles.empty()) roles += ", ";
+      roles += r;
+    }
+    return Err(fill(lang_text("Nessuna autorizzazione per la transazione {} (utente {}, ruoli: {})",
+                              "You are not authorized to use transaction {} (user {}, roles: {})"),
+                    code, user.id, roles));
+  }
+
+  if (def->kind == "report") {
+    const ReportCtx ctx{user.id, today, client.current(), table};
+    Result<TxResult> res = dispatch_report(table, ctx, code, params);
+    if (!res) return Err(res.error());
+    return TxRun{std::move(*res), false};
+  }
+
+  // The one copy of the change: the session's snapshot is shared with every other reader.
+  State copy = clone_state(client.current());
+  TxCtx ctx{user.id, today, copy};
+  Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
+  if (!res) return Err(res.error());
+  append_log(copy, now, user.id, std::string(code), res->message);
+  check_committed(copy, code);
+  client.next = std::move(copy);
+  return TxRun{std::move(*res), true};
+}
+
+Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,
+                              const nlohmann::json& params, const std::string& today,
+                              const std::string& now) {
+  ClientSession client{state, std::nullopt};
+  Result<TxRun> run = run_transaction(table, client, user, code, params, today, now);
+  if (client.next) state = std::move(*client.next);
+  return run;
+}
+
+Result<TxResult> run_transaction_as(TxTable table, State& state, const std::string& user,
+                                    const std::string& date, std::string_view code,
+                                    const nlohmann::json& params) {
+  TxCtx ctx{user, date, state};
+  Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
+  std::string debug;
+  if (!res && platform::get_env("ZB_DEBUG", &debug)) {
+    std::string line = fill(same_text("SIM {} {}: {}\n"), code, date, res.error());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  return res;
+}
+
+void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg) {
+  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg)});
+  if (state.log.size() > kMaxLogEntries) {
+    state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
+  }
+}
+
+void check_committed([[maybe_unused]] const State& s, [[maybe_unused]] std::string_view code) {
+#ifdef ZELBO_CHECK_STATE
+  if (Result<void> r = check_state(s); !r) {
+    std::string line = fill("check_state after {}: {}\n", code, r.error());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::abort();
+  }
+#endif
+}

@@ -1,0 +1,65 @@
+// The two roads by which a transaction runs, and the activity log.
+//
+// `run_transaction` is the users' road: catalog, roles, then the handler, on a request's
+// `ClientSession`. A report runs on the session's client as it is, read-only and without a copy.
+// Any other kind runs on one deep copy of it, which becomes the session's next client only when
+// the handler succeeds: the snapshot is never touched, so a failing handler leaves nothing half
+// done, and the caller saves the next client and swaps it in.
+//
+// `run_transaction_as` is the system's own road (simulator, CSV import): no catalog, no roles,
+// no copy and no log, on the State it is given, so a failing handler's changes stay.
+//
+// Both take the catalog as an argument, so the kernel knows no module; callers above the
+// table use registry/run.h, which passes it for them.
+//
+// With ZELBO_CHECK_STATE defined (the sanitizer build), every committed change is checked
+// against the data set's invariants (model/check.h) and a broken one ends the program.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/state.h"
+#include "tx/dispatch.h"
+#include "tx/tx_result.h"
+#include "util/result.h"
+
+inline constexpr size_t kMaxLogEntries = 400;
+
+// A request's client, as every service that answers the request sees it (the JSON API, OData,
+// SOAP): the shared snapshot it reads, kept alive by the caller for the whole request, and, once
+// a change has committed, the client that is to replace it. `current()` is what the next read or
+// change of the same request starts from.
+struct ClientSession {
+  const State& snapshot;
+  std::optional<State> next;
+  const State& current() const { return next ? *next : snapshot; }
+};
+
+struct TxRun {
+  TxResult result;
+  bool committed = false;  // the session holds a next client: the caller must save it
+};
+
+Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
+                              std::string_view code, const nlohmann::json& params,
+                              const std::string& today, const std::string& now);
+// The same on a State the caller owns, which a committed change replaces.
+Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,
+                              const nlohmann::json& params, const std::string& today,
+                              const std::string& now);
+
+// With the environment variable ZB_DEBUG set, a failure is also written to standard error as
+// "SIM <code> <date>: <message>".
+Result<TxResult> run_transaction_as(TxTable table, State& state, const std::string& user,
+                                    const std::string& date, std::string_view code,
+                                    const nlohmann::json& params);
+
+// Appends one entry and drops the oldest ones beyond kMaxLogEntries.
+void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg);
+
+// Ends the program when `s` breaks an invariant of the data set, in a build with
+// ZELBO_CHECK_STATE; does nothing otherwise.
+void check_committed(const State& s, std::string_view code);

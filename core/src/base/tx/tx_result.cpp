@@ -1,0 +1,113 @@
+// The JSON forms are built as nlohmann values in key order; json_write turns them into text.
+#include "tx/tx_result.h"
+
+#include <utility>
+
+#include "util/json_write.h"
+
+TxResult new_tx_result(std::string message) {
+  TxResult r;
+  r.message = std::move(message);
+  return r;
+}
+
+TxResult with_doc_link(TxResult result, std::string kind, std::string id) {
+  result.docs.push_back(DocLink{std::move(kind), std::move(id)});
+  return result;
+}
+
+TxResult with_calc(TxResult result, std::vector<std::string> lines) {
+  if (result.calc.empty()) {
+    result.calc = std::move(lines);
+  } else {
+    for (auto& l : lines) result.calc.push_back(std::move(l));
+  }
+  return result;
+}
+
+std::string first_link(const Result<TxResult>& result, std::string_view kind) {
+  if (!result) return {};
+  for (const DocLink& l : result->docs) {
+    if (l.kind == kind) return l.id;
+  }
+  return {};
+}
+
+ReportTable new_report_table(std::string title, std::vector<ReportCol> columns) {
+  ReportTable t;
+  t.title = std::move(title);
+  t.cols = std::move(columns);
+  return t;
+}
+
+nlohmann::json strings_json(const std::vector<std::string>& lines) {
+  nlohmann::json a = nlohmann::json::array();
+  for (const auto& l : lines) a.push_back(l);
+  return a;
+}
+
+nlohmann::json report_table_json(const ReportTable& table) {
+  nlohmann::json cols = nlohmann::json::array();
+  for (const auto& c : table.cols) {
+    cols.push_back({{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}});
+  }
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& r : table.rows) rows.push_back(r);
+  return {{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", table.title}};
+}
+
+nlohmann::json tx_result_json(const TxResult& result) {
+  nlohmann::json docs = nlohmann::json::array();
+  for (const auto& d : result.docs) docs.push_back({{"id", d.id}, {"kind", d.kind}});
+  nlohmann::json tables = nlohmann::json::array();
+  if (result.main) tables.push_back(report_table_json(*result.main));
+  for (const auto& t : result.tables) tables.push_back(report_table_json(t));
+  nlohmann::json j = nlohmann::json::object();
+  j["calc"] = strings_json(result.calc);
+  j["data"] = result.data;
+  j["docs"] = std::move(docs);
+  j["message"] = result.message;
+  j["tables"] = std::move(tables);
+  j["type"] = std::string(1, result.type);
+  return j;
+}
+
+nlohmann::json tx_error_json(const std::string& message) {
+  nlohmann::json j = nlohmann::json::object();
+  j["calc"] = nlohmann::json::array();
+  j["docs"] = nlohmann::json::array();
+  j["message"] = message;
+  j["tables"] = nlohmann::json::array();
+  j["type"] = "E";
+  return j;
+}
+
+namespace {
+const nlohmann::json& field_of(const nlohmann::json& row, std::string_view field) {
+  static const nlohmann::json kNull;
+  if (!row.is_object()) return kNull;
+  auto it = row.find(field);
+  return it == row.end() ? kNull : *it;
+}
+
+// -1, 0 or 1 for a before, equal to or after b, ascending.
+int compare_values(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number() && b.is_number()) {
+    double x = a.get<double>();
+    double y = b.get<double>();
+    if (x < y) return -1;
+    if (y < x) return 1;
+    return 0;  // equal, or a NaN on either side
+  }
+  std::string ta = json_write(a);
+  std::string tb = json_write(b);
+  int c = ta.compare(tb);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+}  // namespace
+
+bool compare_by_field(std::string_view field, bool descending, const nlohmann::json& a,
+                      const nlohmann::json& b) {
+  int c = compare_values(field_of(a, field), field_of(b, field));
+  return descending ? c > 0 : c < 0;
+}

@@ -1,0 +1,67 @@
+// The parameter readers: how every handler reads its JSON parameters.
+//
+// Form inputs arrive as texts, services and the simulator send JSON numbers and flags, so each
+// reader accepts every form a field may come in and falls back to a fixed default; only
+// `parse_date`, `date_param` and `required_param` can fail. Fields are looked up by exact key; a
+// missing field, a null and parameters that are not an object all read as the default.
+//
+// A non-finite number must never reach a State (the client file would store null and could not
+// be read back), so `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0.
+//
+// These readers know no record; the one that needs the client, `company_param`, is in
+// tx/client_params.h.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/dates.h"  // parse_date, which date_param applies
+#include "util/result.h"
+
+// Whether the request gives the field at all: present and not null. For the fields whose absence
+// means "leave as it is" while an empty or false value means "change to that".
+bool has_param(const nlohmann::json& params, std::string_view key);
+std::string json_text(const nlohmann::json& params, std::string_view key);
+// The field's text, `def` when it is empty.
+std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def);
+bool json_flag(const nlohmann::json& params, std::string_view key);
+double parse_amount(std::string_view text);
+double number_param(const nlohmann::json& params, std::string_view key);
+int64_t json_int(const nlohmann::json& params, std::string_view key);
+
+// The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
+// returned as read, not normalised.
+Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
+                               const std::string& def);
+// `label` is the field's Italian label, used in the message of both languages.
+Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
+                                   std::string_view label);
+// The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
+int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
+
+// The month of a period run (depreciation, assessment, payroll): "year" and "period", each
+// defaulting, when missing or below 1, to the year and month of `today`, and the month's last
+// day, on which the run posts. A period outside 1 to 12 is refused (month_end_date's message).
+struct PeriodRun {
+  int32_t year = 0;
+  int32_t period = 0;
+  std::string month_end;
+};
+Result<PeriodRun> period_run_param(const nlohmann::json& params, std::string_view today);
+
+// The tax code "tax", upper-cased as the tax table writes its codes (v1 reads as V1), `def` when
+// the field is empty.
+std::string tax_param(const nlohmann::json& params, std::string_view def);
+
+// The fiscal year of a journal entry named by its number: the field "year", else the year of
+// `implied_date` (the posting date the caller works with, or today). Number ranges start again
+// every year, so a number alone can name an entry of each year; no lookup by number searches
+// "any year".
+int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+
+// The elements of an array field, leaving out the objects in which nothing is filled: the web
+// client's line grid always sends its empty rows.
+std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key);

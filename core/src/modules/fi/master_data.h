@@ -1,0 +1,17 @@
+// The financial master data: BP creates a business partner, FS00 a G/L account, and the report
+// UKM_BP shows every customer's credit exposure.
+//
+// Each creating handler checks everything before it changes the State, so a failure leaves the
+// State as it was even on the runner that makes no copy.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+#include "tx/tx_result.h"
+#include "util/result.h"
+
+Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params,
+                           std::string_view variant);

@@ -1,0 +1,145 @@
+#include "fi/payment_run.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/posting.h"
+#include "fi/gl_documents.h"
+#include "fi/open_items.h"
+#include "model/accounts.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/client_params.h"
+#include "util/dates.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+#include "util/text.h"
+
+namespace {
+
+// Why a due item is not paid, or "" when it is.
+std::string exclusion(const Line& item, const Bp& supplier) {
+  if (!item.block.empty()) return lang_text("Escluso: blocco pagamento", "Excluded: payment block");
+  if (supplier.pay_block) {
+    return lang_text("Escluso: fornitore bloccato al pagamento",
+                     "Excluded: supplier payment block");
+  }
+  return "";
+}
+
+}  // namespace
+
+Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  State& state = ctx.state;
+  const std::string company = company_param(state, params);
+  Result<std::string> run_date = date_param(params, "run_date", ctx.today);
+  if (!run_date) return Err(run_date.error());
+  Result<std::string> next_run = date_param(params, "next_run", add_days(*run_date, 7));
+  if (!next_run) return Err(next_run.error());
+  std::string run_id = utf8_upper(json_text(params, "run_id"));
+  if (run_id.empty()) run_id = "F110";
+  const std::string only = json_text(params, "bp");
+  const bool execute = json_flag(params, "execute");
+
+  ReportTable proposal =
+      new_report_table(fill(lang_text("Proposta pagamenti {} del {}", "Payment proposal {} of {}"),
+                            run_id, *run_date),
+                       {{"bp", "Fornitore/Supplier", 's'},
+                        {"name", "Nome/Name", 's'},
+                        {"doc", "Doc.", 's'},
+                        {"due", "Scadenza/Due", 'd'},
+                        {"amt", "Importo/Amount", 'a'},
+                        {"status", "Esito/Status", 's'}});
+  std::vector<std::string> calc{fill(
+      lang_text("Sono pagate le partite con scadenza ≤ data prossima esecuzione {} (altrimenti "
+                "scadrebbero prima del prossimo giro)",
+                "Items due on or before the next run date {} are paid (otherwise they would be "
+                "overdue before the next run)"),
+      *next_run)};
+
+  // The table follows the partners' order; the payments go out by ascending supplier id. Dates
+  // compare as texts, so an item without a due date is always due. A partner id that the list
+  // holds twice is one supplier, paid once.
+  const OpenItemsByPartner open = open_items_by_partner(state, company, "AP");
+  std::map<std::string, std::vector<ItemPos>> to_pay;
+  std::set<std::string_view> seen;
+  for (const Bp& supplier : state.bps) {
+    if (!supplier.supp || (!only.empty() && supplier.id != only)) continue;
+    if (!seen.insert(supplier.id).second) continue;
+    auto items = open.find(supplier.id);
+    if (items == open.end()) continue;
+    for (const ItemPos& p : items->second) {
+      const JDoc& entry = state.journal[p.entry];
+      const Line& item = entry.lines[p.line];
+      if (!(item.amt < 0) || item.due > *next_run) continue;
+      std::string status = exclusion(item, supplier);
+      if (status.empty()) {
+        status = lang_text("Da pagare", "To pay");
+        to_pay[supplier.id].push_back(p);
+      }
+      proposal.rows.push_back({{"bp", supplier.id},
+                               {"name", supplier.name},
+                               {"doc", entry.doc},
+                               {"due", item.due},
+                               {"amt", item.amt},
+                               {"status", std::move(status)}});
+    }
+  }
+
+  if (!execute) {
+    TxResult r =
+        new_tx_result(fill(lang_text("Proposta creata: {} fornitori da pagare "
+                                     "(esecuzione non effettuata)",
+                                     "Proposal created: {} suppliers to pay (not executed)"),
+                           std::to_string(to_pay.size())));
+    r.tables.push_back(std::move(proposal));
+    return with_calc(std::move(r), std::move(calc));
+  }
+
+  TxResult r;
+  double run_total = 0.0;
+  size_t payments = 0;
+  for (const auto& [supplier, items] : to_pay) {
+    double sum = 0.0;
+    for (const ItemPos& p : items) sum += state.journal[p.entry].lines[p.line].amt;
+    const double total = round_cents(sum);
+
+    JDoc payment;
+    payment.company = company;
+    payment.typ = "ZP";
+    payment.pdate = *run_date;
+    payment.text = fill("F110 {}", run_id);
+    payment.user = ctx.user;
+    payment.src = "F110";
+    Line vendor =
+        amount_line(state.journal[items.front().entry].lines[items.front().line].gl, -total);
+    vendor.bp = supplier;
+    Line transit = amount_line(kBankOutgoingInTransit, total);
+    transit.text = fill("Bonifico {}", supplier);
+    payment.lines = {std::move(vendor), std::move(transit)};
+    Result<std::string> doc = post_document(state, std::move(payment));
+    if (!doc) return Err(doc.error());
+
+    set_clearing(state.journal, {ItemPos{state.journal.size() - 1, 0}}, *doc, *run_date);
+    set_clearing(state.journal, items, *doc, *run_date);
+    run_total -= total;
+    ++payments;
+    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  }
+  calc.push_back(fill(
+      lang_text("Per ogni fornitore: Dare conto fornitore (pareggio) / Avere {} 'Banca - uscite in "
+                "transito'. L'estratto conto (FF67) sposterà poi l'importo sul conto banca {}",
+                "Per supplier: debit vendor (clearing) / credit {} 'Bank - outgoing clearing'. The "
+                "bank statement (FF67) will then move the amount to bank account {}"),
+      kBankOutgoingInTransit, kBankAccount));
+  r.message = fill(lang_text("Esecuzione {}: {} pagamenti per {} registrati",
+                             "Run {}: {} payments for {} posted"),
+                   run_id, std::to_string(payments), format_amount(run_total));
+  r.tables.push_back(std::move(proposal));
+  return with_calc(std::move(r), std::move(calc));
+}

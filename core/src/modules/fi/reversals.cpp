@@ -1,0 +1,156 @@
+#include "fi/reversals.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/posting.h"
+#include "fi/gl_documents.h"
+#include "fi/open_items.h"
+#include "model/lookups.h"
+#include "model/state.h"
+#include "tx/client_params.h"
+#include "tx/report_common.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+// The sources whose entries are nothing but journal entries; every other source has records of
+// its own (stock, assets, billing, orders) that only its own cancellation undoes.
+constexpr std::string_view kReversibleSources[] = {"FB50", "FB50L", "FB60", "FB70", "FBS1",
+                                                   "F-53", "F-28",  "FF67", "SOAP"};
+
+bool reversible(std::string_view src) {
+  return std::find(std::begin(kReversibleSources), std::end(kReversibleSources), src) !=
+         std::end(kReversibleSources);
+}
+
+// 0 - x rather than -x, so that a line of 0 stays 0 instead of becoming -0.
+double negated(double x) { return 0.0 - x; }
+
+// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
+// entry's own date), and returns the reversal's number. Positions, not references: posting the
+// reversal appends to the journal and may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
+  State& state = ctx.state;
+  JDoc reversal = state.journal[index];
+  if (!reversal.rev_by.empty()) {
+    return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
+                    reversal.rev_by));
+  }
+  if (!reversible(reversal.src)) {
+    return Err(
+        fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
+                       "VF11)",
+                       "Document created by {}: reverse in the original transaction (e.g. MIGO, "
+                       "VF11)"),
+             reversal.src));
+  }
+  // A full payment clears its own partner line with its own number; only a clearing by another
+  // document stands in the way.
+  for (const Line& l : reversal.lines) {
+    if (!l.clr.empty() && l.clr != reversal.doc) {
+      return Err(
+          lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
+                    "Document contains cleared items: reset clearing first (FBRA)"));
+    }
+  }
+  Result<std::string> pdate = date_param(params, "pdate", reversal.pdate);
+  if (!pdate) return Err(pdate.error());
+
+  const std::string reversed_doc = reversal.doc;
+  reversal.doc.clear();
+  reversal.year = 0;
+  reversal.pdate = *pdate;
+  reversal.src = "FB08";
+  reversal.user = ctx.user;
+  reversal.text = lang_text("Storno ", "Reversal ") + reversed_doc;
+  reversal.rev_of = reversed_doc;
+  for (Line& l : reversal.lines) {
+    l.amt = negated(l.amt);
+    l.amt_dc = negated(l.amt_dc);
+    l.clr.clear();
+    l.commit.clear();
+  }
+  Result<std::string> doc = post_document(state, std::move(reversal));
+  if (!doc) return Err(doc.error());
+
+  state.journal[index].rev_by = *doc;
+  set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
+  set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
+               *doc, ctx.today);
+  release_commitments(state, state.journal[index]);
+  return doc;
+}
+
+}  // namespace
+
+Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  Result<std::string> rev_date = required_param(params, "rev_date", "Data storno");
+  if (!rev_date) return Err(rev_date.error());
+  if (auto d = parse_date(*rev_date); !d) return Err(d.error());
+  Result<TxResult> r = tx_fb50(ctx, params, "");
+  if (!r) return r;
+  JDoc& accrual = ctx.state.journal.back();
+  accrual.src = "FBS1";
+  accrual.rev_date = *rev_date;
+  return with_calc(std::move(*r),
+                   {fill(lang_text("Documento di rateo: sarà stornato da F.81 alla "
+                                   "data {}",
+                                   "Accrual document: will be reversed by F.81 on {}"),
+                         *rev_date)});
+}
+
+Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  Result<std::string> key_date = date_param(params, "key_date", ctx.today);
+  if (!key_date) return Err(key_date.error());
+  std::vector<size_t> due;
+  for (size_t i = 0; i < ctx.state.journal.size(); ++i) {
+    const JDoc& d = ctx.state.journal[i];
+    if (d.src == "FBS1" && d.rev_by.empty() && !d.rev_date.empty() && d.rev_date <= *key_date) {
+      due.push_back(i);
+    }
+  }
+  TxResult r = new_tx_result(
+      fill(lang_text("{} ratei stornati", "{} accruals reversed"), std::to_string(due.size())));
+  // Each accrual is reversed on its own reversal date, not on the key date. The entries were
+  // selected by position, so none is looked up again by its number.
+  for (size_t i : due) {
+    const std::string company = ctx.state.journal[i].company;
+    Result<std::string> doc =
+        reverse_entry(ctx, i, nlohmann::json{{"pdate", ctx.state.journal[i].rev_date}});
+    if (!doc) return Err(doc.error());
+    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  }
+  return r;
+}
+
+Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+  const std::string company = company_param(ctx.state, params);
+  Result<std::string> doc = required_param(params, "doc", "Documento");
+  if (!doc) return Err(doc.error());
+  // Number ranges start again every year, so a number names an entry of each year: without a
+  // year the entry is the one of the year the reversal is posted in.
+  const std::string pdate = json_text(params, "pdate");
+  const int32_t year = entry_year_param(params, pdate.empty() ? ctx.today : pdate);
+  const JDoc* found = find_doc(std::as_const(ctx.state), company, *doc, year);
+  if (found == nullptr) {
+    return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
+  }
+  const size_t index = ctx.state.journal.index_of(found);
+  Result<std::string> reversal = reverse_entry(ctx, index, params);
+  if (!reversal) return Err(reversal.error());
+
+  TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
+                                            "Document {} reversed with document {}"),
+                                  *doc, *reversal));
+  r = with_doc_link(std::move(r), "JE", entry_ref(company, *reversal));
+  return with_calc(std::move(r),
+                   {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
+                              "partite aperte del documento originale e dello storno",
+                              "The reversal swaps debit/credit on each line and clears the open "
+                              "items of original and reversal against each other")});
+}

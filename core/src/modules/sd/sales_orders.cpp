@@ -1,0 +1,231 @@
+#include "sd/sales_orders.h"
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/calculations.h"
+#include "engine/numbers.h"
+#include "mm/stock.h"
+#include "model/lookups.h"
+#include "tx/client_params.h"
+#include "tx/report_common.h"
+#include "util/format.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What the open orders of a company already promise of each material: the quantity not yet
+// delivered, summed in one pass over the orders.
+std::map<std::string_view, double> confirmed_quantities(const State& state,
+                                                        std::string_view company) {
+  std::map<std::string_view, double> out;
+  for (const So& so : state.sos) {
+    if (so.company != company) continue;
+    for (const SoItem& it : so.items) {
+      const double open = it.qty - it.dlv_qty;
+      if (open > 0) out[it.mat] += open;
+    }
+  }
+  return out;
+}
+
+double order_net(const So& so) {
+  double net = 0;
+  for (const SoItem& it : so.items) net += it.net;
+  return round_cents(net);
+}
+
+}  // namespace
+
+std::string so_status(const So& so) {
+  if (so.credit_block) return "Bloccato credito";
+  if (so.items.empty()) return "Consegnato";
+  double q = 0, d = 0, b = 0;
+  for (const SoItem& it : so.items) {
+    q += it.qty;
+    d += it.dlv_qty;
+    b += it.bill_qty;
+  }
+  if (q > 0 && q <= b) return "Completato";
+  if (q <= d) return "Consegnato";
+  if (d > 0) return "Consegnato parz.";
+  return "Aperto";
+}
+
+Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
+  State& state = ctx.state;
+  const State& view = state;
+  Result<std::string> cust = required_param(params, "cust", "Cliente");
+  if (!cust) return Err(cust.error());
+  Result<const Bp*> found = customer_bp(view, *cust);
+  if (!found) return Err(found.error());
+  const Bp& customer = **found;
+  const std::string code = company_param(view, params);
+  const Company* company = find_company(view, code);
+  if (!company) {
+    return Err(fill(lang_text("Società {} non esiste", "Company code {} does not exist"), code));
+  }
+  const double rate = customer.country == company->country ? company->vat_rate : 0.0;
+  const std::vector<json> lines = lines_param(params, "items");
+  if (lines.empty()) {
+    return Err(lang_text("Inserire almeno una posizione", "Enter at least one item"));
+  }
+
+  // Availability informs only: an item beyond it is taken all the same.
+  const auto confirmed = confirmed_quantities(view, company->code);
+  std::vector<SoItem> items;
+  std::vector<std::string> calc;
+  for (const json& el : lines) {
+    Result<std::string> mat_id = required_param(el, "mat", "Materiale");
+    if (!mat_id) return Err(mat_id.error());
+    Result<const Material*> mat = require_material(view, *mat_id);
+    if (!mat) return Err(mat.error());
+    const double qty = number_param(el, "qty");
+    if (!(qty > 0)) return Err(lang_text("Quantità ordine mancante", "Order quantity missing"));
+    const double entered = number_param(el, "price");
+    const double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    if (!(price > 0)) {
+      return Err(fill(lang_text("Nessun prezzo PR00 per il materiale {} (prezzo di vendita "
+                                "mancante)",
+                                "No PR00 price for material {} (sales price missing)"),
+                      *mat_id));
+    }
+    SoItem it;
+    it.item = std::to_string((items.size() + 1) * 10);
+    it.mat = *mat_id;
+    it.qty = qty;
+    it.price = price;
+    const double value = round_cents(qty * price);
+    it.disc = round_cents(customer.discount * value / 100);
+    it.net = round_cents(value - it.disc);
+    it.tax = round_cents(rate * it.net);
+    // A quantity and a price that are each finite can still multiply beyond any amount; such a
+    // value stored in the order would make the client file unreadable.
+    if (!std::isfinite(value) || !std::isfinite(it.net + it.tax)) {
+      return Err(
+          fill(lang_text("Pos. {}: importo troppo grande", "Item {}: amount too large"), it.item));
+    }
+    calc.push_back(fill(lang_text("Pos. {} {}: PR00 {} × {} = {}; sconto cliente K007 {}% = −{}; "
+                                  "netto {}; IVA MWST {}% = {}",
+                                  "Item {} {}: PR00 {} × {} = {}; customer discount K007 {}% = "
+                                  "−{}; net {}; tax MWST {}% = {}"),
+                        it.item, it.mat, plain_number(qty), format_amount(price),
+                        format_amount(value), plain_number(customer.discount),
+                        format_amount(it.disc), format_amount(it.net), percent_text(rate),
+                        format_amount(it.tax)));
+    const double stock = stock_qty(view, it.mat, company->plant, "");
+    auto promised = confirmed.find(it.mat);
+    const double already = promised == confirmed.end() ? 0.0 : round_qty(promised->second);
+    const double available = round_qty(stock - already);
+    if (qty > available) {
+      calc.push_back(fill(lang_text("Verifica disponibilità (ATP): disponibili {} (stock {} − "
+                                    "già promessi {}) < richiesti {}",
+                                    "Availability check (ATP): available {} (stock {} − "
+                                    "already confirmed {}) < requested {}"),
+                          plain_number(available), plain_number(stock), plain_number(already),
+                          plain_number(qty)));
+    }
+    items.push_back(std::move(it));
+  }
+
+  bool credit_block = false;
+  if (customer.credit_limit > 0) {
+    const CreditExposure exposure = credit_exposure(view, customer.id);
+    double this_order = 0;
+    for (const SoItem& it : items) this_order += it.net + it.tax;
+    const double total = round_cents(exposure.open_items + exposure.open_orders + this_order);
+    calc.push_back(fill(lang_text("Controllo credito: partite aperte {} + ordini aperti {} + "
+                                  "questo ordine {} = {} vs limite {}",
+                                  "Credit check: open items {} + open orders {} + this order {} "
+                                  "= {} vs limit {}"),
+                        format_amount(exposure.open_items), format_amount(exposure.open_orders),
+                        format_amount(this_order), format_amount(total),
+                        format_amount(customer.credit_limit)));
+    credit_block = total > customer.credit_limit;
+  }
+
+  So so;
+  so.id = next_number(state, "SO", 1);
+  so.cust = customer.id;
+  so.sorg = company->sorg;
+  so.company = company->code;
+  so.date = ctx.today;
+  so.curr = company->curr;
+  so.cref = json_text(params, "cref");
+  so.user = ctx.user;
+  so.credit_block = credit_block;
+  so.items = std::move(items);
+  const std::string id = so.id;
+  state.sos.push_back(std::move(so));
+
+  TxResult r = new_tx_result(
+      credit_block
+          ? fill(lang_text("Ordine {} salvato ma BLOCCATO per controllo credito "
+                           "(sbloccare con VKM1)",
+                           "Order {} saved but BLOCKED by credit check (release with "
+                           "VKM1)"),
+                 id)
+          : fill(lang_text("Ordine standard {} salvato", "Standard order {} has been saved"), id));
+  if (credit_block) r.type = 'W';
+  r = with_doc_link(std::move(r), "SO", id);
+  return with_calc(std::move(r), std::move(calc));
+}
+
+Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
+  const State& state = ctx.state;
+  // Names by partner id, the first partner of an id winning, so that the listing reads the
+  // partners once rather than once per order.
+  std::map<std::string_view, std::string_view> names;
+  for (const Bp& bp : state.bps) names.emplace(bp.id, bp.name);
+  ReportTable t = new_report_table(lang_text("Ordini cliente (VA05)", "Sales orders (VA05)"),
+                                   {{"so", both_langs("Ordine/Order"), 's'},
+                                    {"date", both_langs("Data/Date"), 'd'},
+                                    {"cust", both_langs("Cliente/Customer"), 's'},
+                                    {"name", both_langs("Nome/Name"), 's'},
+                                    {"net", both_langs("Netto/Net"), 'a'},
+                                    {"status", both_langs("Stato/Status"), 's'}});
+  for (auto so = state.sos.rbegin(); so != state.sos.rend(); ++so) {
+    auto name = names.find(so->cust);
+    t.rows.push_back({{"so", so->id},
+                      {"date", so->date},
+                      {"cust", so->cust},
+                      {"name", name == names.end() ? "" : std::string(name->second)},
+                      {"net", order_net(*so)},
+                      {"status", so_status(*so)}});
+  }
+  return report_result(std::move(t), {});
+}
+
+Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
+  const std::string wanted = json_text(params, "so");
+  ReportTable t =
+      new_report_table(lang_text("Ordini bloccati per credito", "Credit-blocked orders"),
+                       {{"so", both_langs("Ordine/Order"), 's'},
+                        {"cust", both_langs("Cliente/Customer"), 's'},
+                        {"value", both_langs("Valore/Value"), 'a'},
+                        {"st", both_langs("Stato/Status"), 's'}});
+  size_t released = 0;
+  for (So& so : ctx.state.sos.edit()) {
+    if (!so.credit_block) continue;
+    const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
+    if (release) {
+      so.credit_block = false;
+      ++released;
+    }
+    t.rows.push_back(
+        {{"so", so.id},
+         {"cust", so.cust},
+         {"value", order_net(so)},
+         {"st", release ? lang_text("Sbloccato", "Released") : lang_text("Bloccato", "Blocked")}});
+  }
+  if (released == 0) return report_result(std::move(t), {});
+  TxResult r = new_tx_result(
+      fill(lang_text("{} ordini sbloccati", "{} orders released"), std::to_string(released)));
+  r.main = std::move(t);
+  return r;
+}

@@ -1,0 +1,134 @@
+// Each table is one function that appends at most `limit` rows; the rows are made in one pass
+// that stops at the limit, and the documents are walked from the newest, so a small limit reads
+// only the newest documents whatever the size of the client.
+#include "docs/table_browser.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "docs/list_order.h"
+#include "docs/value_form.h"
+#include "util/lang.h"
+
+namespace {
+
+using nlohmann::json;
+using Rows = std::vector<json>;
+
+// One row per record of the list `List` of State, in list order or newest first.
+template <auto List, auto Project, bool NewestFirst>
+void records(Rows& rows, const State& state, uint64_t limit) {
+  const auto& list = state.*List;
+  const uint64_t n = std::min<uint64_t>(list.size(), limit);
+  for (uint64_t i = 0; i < n; ++i)
+    rows.push_back(Project(list[NewestFirst ? list.size() - 1 - i : i]));
+}
+
+// One row per line or item (the member `Items` of each document), documents newest first and
+// their items in order; the limit counts rows, so the last document shown may be cut after any
+// of its items.
+template <auto List, auto Items, auto Project>
+void items(Rows& rows, const State& state, uint64_t limit) {
+  const auto& docs = state.*List;
+  for (auto d = docs.rbegin(); d != docs.rend(); ++d) {
+    const auto& list = (*d).*Items;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (rows.size() >= limit) return;
+      if constexpr (std::is_invocable_v<decltype(Project), decltype(*d), decltype(list[i]), size_t>)
+        rows.push_back(Project(*d, list[i], i + 1));
+      else
+        rows.push_back(Project(*d, list[i]));
+    }
+  }
+}
+
+struct TableDef {
+  std::string_view name;
+  std::string_view title_it;
+  std::string_view title_en;
+  void (*fill)(Rows&, const State&, uint64_t);
+};
+
+// In the order of the catalog of the JSON API.
+constexpr TableDef kTables[] = {
+    {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items",
+     items<&State::journal, &JDoc::lines, acdoca_rows>},
+    {"BKPF", "Testate documenti contabili", "Accounting document headers",
+     records<&State::journal, bkpf_row, kNewestFirst>},
+    {"BUT000", "Business Partner", "Business partners",
+     records<&State::bps, bp_to_json, kListOrder>},
+    {"SKA1", "Piano dei conti", "G/L accounts (chart of accounts)",
+     records<&State::gl, gl_account_to_json, kListOrder>},
+    {"MARA", "Anagrafica materiali", "Material master",
+     records<&State::materials, material_to_json, kListOrder>},
+    {"MARD", "Stock per magazzino", "Storage location stock",
+     records<&State::stock, stock_to_json, kListOrder>},
+    {"EKKO", "Testate ordini d'acquisto", "Purchasing document headers",
+     records<&State::pos, po_to_json, kNewestFirst>},
+    {"EKPO", "Posizioni ordini d'acquisto", "Purchasing document items",
+     items<&State::pos, &Po::items, ekpo_row>},
+    {"MATDOC", "Documenti materiale", "Material documents",
+     items<&State::matdocs, &MatDoc::items, matdoc_rows>},
+    {"VBAK", "Testate ordini cliente", "Sales document headers",
+     records<&State::sos, so_to_json, kNewestFirst>},
+    {"VBAP", "Posizioni ordini cliente", "Sales document items",
+     items<&State::sos, &So::items, vbap_row>},
+    {"LIKP", "Consegne", "Deliveries", records<&State::dlvs, dlv_to_json, kNewestFirst>},
+    {"VBRK", "Fatture", "Billing documents", records<&State::bills, bill_to_json, kNewestFirst>},
+    {"CSKS", "Centri di costo", "Cost centers",
+     records<&State::ccs, cost_center_to_json, kListOrder>},
+    {"CEPC", "Profit center", "Profit centers",
+     records<&State::pcs, profit_center_to_json, kListOrder>},
+    {"AUFK", "Ordini (interni e produzione)", "Orders (internal and production)",
+     records<&State::orders, order_to_json, kNewestFirst>},
+    {"ANLA", "Cespiti", "Assets", records<&State::assets, asset_to_json, kListOrder>},
+    {"STKO", "Distinte base", "BOMs", records<&State::boms, bom_to_json, kListOrder>},
+    {"FMBDT", "Budget FM", "FM budget", records<&State::budget, fm_budget_to_json, kListOrder>},
+    {"KBLP", "Prenotazioni e impegni FM", "FM earmarks and commitments",
+     records<&State::commits, fm_commit_to_json, kListOrder>},
+    {"PA0001", "Dipendenti (assegnazione organizzativa)", "Employees (org. assignment)",
+     records<&State::employees, employee_to_json, kListOrder>},
+    {"TCURR", "Tassi di cambio", "Exchange rates", records<&State::fx, fx_to_json, kListOrder>},
+    {"T001B", "Periodi contabili", "Posting periods",
+     records<&State::periods, period_ctl_to_json, kListOrder>},
+    {"USR02", "Utenti", "Users", records<&State::users, user_to_json, kListOrder>},
+};
+
+// Every key of the rows that holds a plain value, in the order the rows (and, within a row, the
+// ascending keys) first show it. The list stays short (an ACDOCA row has at most 33 keys), so a
+// linear search beats an index.
+json columns_of(const Rows& rows) {
+  std::vector<std::string> keys;
+  for (const json& row : rows) {
+    for (const auto& [key, value] : row.items()) {
+      if (value.is_array() || value.is_object()) continue;
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+  }
+  json cols = json::array();
+  for (const std::string& k : keys) cols.push_back({{"k", k}, {"l", k}, {"t", "s"}});
+  return cols;
+}
+
+}  // namespace
+
+Result<nlohmann::json> table_rows(const State& state, std::string_view name, uint64_t limit) {
+  for (const TableDef& t : kTables) {
+    if (t.name != name) continue;
+    Rows rows;
+    t.fill(rows, state, limit);
+    json cols = columns_of(rows);
+    return json{{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", t.name}};
+  }
+  return Err(lang_text("Tabella non disponibile", "Table not available"));
+}
+
+nlohmann::json tables_catalog_json() {
+  json out = json::array();
+  for (const TableDef& t : kTables)
+    out.push_back({{"en", t.title_en}, {"it", t.title_it}, {"name", t.name}});
+  return out;
+}

@@ -1,0 +1,75 @@
+// What the views of the document display share, and the view of each document kind.
+//
+// A view reads the State, looks its record up by the key (the first record whose id equals it,
+// byte for byte) and fills a DocView: title, header rows of already formatted texts (amounts by
+// format_amount, other numbers by plain_number, labels by the language flag), tables whose row
+// values are unformatted, and the flow. Every flow node goes through add_flow_node, so an empty
+// reference makes no node and a document offered by several rules is listed once, where the first
+// rule put it.
+//
+// A new kind is one function of the DocViewFn shape, listed in the kind table of document.cpp.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/state.h"
+#include "tx/tx_result.h"
+#include "util/result.h"
+
+struct FlowNode {
+  std::string kind;  // JE, PR, PO, MD, SO, DLV, BILL, ORD
+  std::string id;    // the key that opens it; for JE "company/number", without the year
+  std::string text;  // what it is to the document shown, in the request's language
+};
+
+struct DocView {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> header;  // label, value
+  std::vector<ReportTable> tables;
+  std::vector<FlowNode> flow;
+};
+
+using DocViewFn = Result<DocView> (*)(const State& state, std::string_view key);
+
+// Appends {kind, id, text} unless the id is empty or the flow already holds that kind and id.
+void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::string_view id,
+                   std::string text);
+
+// The title of a document's table of items: "Posizioni" / "Items".
+std::string items_title();
+
+// The line-items table of a journal entry.
+ReportTable je_lines_section(const RecordList<GlAccount>& accounts, const std::vector<Line>& lines);
+
+// The material document, or the billing document, that posted `entry` (its fi_doc is the
+// entry's "company/number"), or nullptr.
+const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry);
+const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry);
+
+// The status of a sales order, the same text in both languages: "Bloccato credito",
+// "Completato", "Consegnato", "Consegnato parz." or "Aperto".
+std::string so_status_text(const So& so);
+
+// What an order's view lists: every line posted to the order, reversed entries included, as
+// {"doc", "pdate", "gl", "amt", "qty", "src"} in journal and line order, and the sum of their
+// "amt" (a row without a number there counts 0).
+nlohmann::json order_line_to_json(const JDoc& entry, const Line& line);
+std::vector<nlohmann::json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order);
+double sum_line_amounts(const std::vector<nlohmann::json>& rows);
+
+// The views, one per kind.
+Result<DocView> je_view(const State& state, std::string_view key);
+Result<DocView> pr_view(const State& state, std::string_view key);
+Result<DocView> po_view(const State& state, std::string_view key);
+Result<DocView> md_view(const State& state, std::string_view key);
+Result<DocView> so_view(const State& state, std::string_view key);
+Result<DocView> dlv_view(const State& state, std::string_view key);
+Result<DocView> bill_view(const State& state, std::string_view key);
+Result<DocView> ord_view(const State& state, std::string_view key);
+Result<DocView> mat_view(const State& state, std::string_view key);
+Result<DocView> bp_view(const State& state, std::string_view key);
+Result<DocView> as_view(const State& state, std::string_view key);

@@ -1,0 +1,54 @@
+// Each connection is handled on its own thread from start to end; what is shared (the client
+// cache, the update status) is reached only through AppCtx and its locks.
+#include "server/connection_thread.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "server/http_io.h"
+#include "server/routes.h"
+#include "server/update.h"
+#include "util/lang.h"
+
+void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
+  auto slot = ConnectionSlot::admit(ctx->connections, conn);
+  if (!slot) {
+    platform::close_socket(conn);
+    return;
+  }
+  try {
+    Incoming in = read_request(conn, ctx->bodies, ctx->request_seconds);
+    std::optional<Request>& req = in.request;
+    if (!req) return slot->close();
+    slot->answering();
+    if (in.refusal != Refusal::none) {
+      set_lang(lang_of_tag(request_language(*req)));
+      Response r = refusal_response(in.refusal);
+      write_response(conn, r.status, r.headers, r.body, false);
+      discard_rest(conn, in.unread);
+      return slot->close();
+    }
+    if (req->method == "OPTIONS") {
+      write_response(conn, 204, {}, {}, false);
+      return slot->close();
+    }
+    Stamp stamp = now_stamp();
+    req->today = stamp.today;
+    req->now = stamp.now;
+    req->base_url = "http://localhost:" + std::to_string(port);
+    Routed out = route_request(*ctx, *req, port);
+    // A peer that has its reply may send its next body at once: the share of this one is given
+    // back before the reply goes out, not when the connection's thread gets round to it.
+    req->body = std::string();
+    in.hold = BodyHold();
+    const Response& r = out.response;
+    write_response(conn, r.status, r.headers, r.body, out.head_only);
+    slot->close();
+    if (out.start_update) apply_update(*ctx, port);
+  } catch (const std::exception& e) {
+    // A route that broke its promise not to throw costs this connection, not the program.
+    std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
+    slot->close();
+  }
+}

@@ -1,0 +1,13 @@
+// One connection: read one request, route it (server/routes.h), write the reply, close.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "server/context.h"
+
+// Never throws; returns when the connection is closed. The connection first takes its place in
+// the table of open connections (which may end the oldest one still waiting for its request) and
+// must then deliver its request within the context's request time.
+void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);

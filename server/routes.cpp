@@ -1,0 +1,346 @@
+// The routes run on the thread of their connection; what is shared (the client cache, the update
+// status) is reached only through AppCtx and its locks.
+#include "server/routes.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "api/api.h"
+#include "http/auth.h"
+#include "http/reply.h"
+#include "platform/platform.h"
+#include "seed/client.h"
+#include "server/assets.h"
+#include "server/http_io.h"
+#include "server/store.h"
+#include "server/update.h"
+#include "server/version.h"
+#include "tx/roles.h"
+#include "util/json_parse.h"
+#include "util/lang.h"
+#include "util/params.h"
+
+namespace {
+
+Response update_status_reply(AppCtx& ctx) {
+  nlohmann::json copy;
+  {
+    std::lock_guard<std::mutex> lock(ctx.update_mu);
+    copy = ctx.update_status;
+  }
+  return json_response(200, copy, kPlainJsonType);
+}
+
+// The data folder that start-up found unusable is looked at again, so that a folder put right
+// while the program runs serves at once.
+std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
+  return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
+}
+
+Response unreadable_reply(const std::string& number, const std::string& why) {
+  return json_error(500,
+                    fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+                         "ricreare il client / The file of client {} cannot be read ({}); move it "
+                         "away to create the client again",
+                         number, why, number, why),
+                    kPlainJsonType);
+}
+
+// A client without data: it does not exist, unless the data folder cannot hold any client or its
+// file is there and cannot be read.
+Response client_missing_reply(AppCtx& ctx, const std::string& number) {
+  if (auto problem = data_folder_unusable(ctx))
+    return json_error(503, fill("Client {} non disponibile: {}", number, *problem), kPlainJsonType);
+  if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
+  return json_error(404, fill(both_langs("Client {} non esiste / does not exist"), number),
+                    kPlainJsonType);
+}
+
+Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
+  JsonFault fault = JsonFault::none;
+  Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
+  if (uint16_t status = json_refusal_status(fault))
+    return json_error(status, parsed_body.error(), kPlainJsonType);
+  nlohmann::json params = json_body_or(std::move(parsed_body), nullptr);
+  // The number creation will use, so that the existence check and the client created can never
+  // disagree (a missing "client" is 100, " 200 " is 200). Parameters that creation refuses skip
+  // the check and are answered with creation's own message below.
+  auto parsed = read_client_params(params);
+  std::string number = parsed ? parsed->client : std::string();
+
+  // The check, the creation and the save form one change of that client.
+  std::shared_ptr<ClientLocks> locks;
+  std::unique_lock<std::mutex> change;
+  if (is_client_number(number)) {
+    locks = client_locks(ctx, number);
+    change = std::unique_lock<std::mutex>(locks->change);
+    // A file that cannot be read is never replaced: it may be all that is left of the client.
+    if (platform::path_exists(*client_path(ctx.data_dir, number)) &&
+        !get_client(ctx, number, req.today, lang)) {
+      if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
+    }
+    bool overwrite = params.is_object() && params.contains("overwrite") &&
+                     params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
+    if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
+      // Unlike every other text of a request, this one is English only for the tag "en" itself.
+      const Lang exact = lang == "en" ? Lang::en : Lang::it;
+      return json_error(
+          200,
+          fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"), number),
+          kPlainJsonType);
+    }
+  }
+  // A client that cannot be saved would be lost at the next start.
+  if (auto problem = data_folder_unusable(ctx))
+    return json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
+  auto created = run_wizard(params, req.today, lang);
+  if (!created) return json_error(200, created.error(), kPlainJsonType);
+  auto saved = save_client(ctx, std::move(*created));
+  if (!saved) return json_error(500, saved.error(), kPlainJsonType);
+  const State& s = **saved;
+  nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
+  reply["log"] = s.log.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.log.back().msg);
+  return json_response(200, reply, kPlainJsonType);
+}
+
+Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
+  auto user = basic_auth(s.users, req.headers, s.client);
+  if (!user || !roles_contain_sap_all(user->roles))
+    return json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
+  if (s.client != "100") {
+    if (auto deleted = delete_client_files(ctx, s.client); !deleted)
+      return json_error(500, deleted.error(), kPlainJsonType);
+  }
+  return json_response(200, nlohmann::json{{"ok", true}}, kPlainJsonType);
+}
+
+bool changes_data(const std::string& method) { return method != "GET" && method != "HEAD"; }
+
+// A path under /api/ or /sap/ that needs its client: the request's own copy, the dispatcher, and
+// the save when the reply says the client changed.
+Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::string& lang) {
+  Routed out;
+  bool deleting = req.method == "POST" && req.path == "/api/client/delete";
+  if (deleting && !origin_allowed(req, port)) {
+    out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
+    return out;
+  }
+  std::string number = resolve_client(req);
+  // Only a logged-on user changes a client, and a wrong password is deliberately slow to refuse:
+  // the credentials are checked before the client's change lock is taken, so guessing never holds
+  // up that client's writers. The route's own check reuses this one.
+  LogonScope logon;
+  bool may_change = (deleting || changes_data(req.method)) && is_client_number(number);
+  if (may_change) {
+    auto users = client_users(ctx, number, req.today, lang);
+    may_change = users && basic_auth(*users, req.headers, number);
+    if (deleting && users && !may_change) {
+      out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
+      return out;
+    }
+  }
+  while (true) {
+    // A request that may change its client holds the client's change lock from its snapshot to
+    // its save, so a concurrent change of the same client starts from this one's result.
+    std::unique_lock<std::mutex> change;
+    if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
+    // The snapshot stays alive for this request whatever other requests swap in meanwhile.
+    std::shared_ptr<const State> snapshot = get_client(ctx, number, req.today, lang);
+    if (!snapshot) {
+      out.response = client_missing_reply(ctx, number);
+      return out;
+    }
+    if (deleting) {
+      out.response = delete_client(ctx, *snapshot, req);
+      return out;
+    }
+    ClientSession client{*snapshot, std::nullopt};
+    out.response = dispatch_api(client, req);
+    if (client.next && !change.owns_lock()) {
+      // Refused before the lock, yet the route logged the user on and changed the client: its
+      // users changed in between (a password just set). The request starts again, under the lock.
+      may_change = true;
+      continue;
+    }
+    if (client.next) {
+      // A change whose file cannot be written is not made, and the user is told so.
+      auto saved = save_client(ctx, std::move(*client.next));
+      if (!saved) out.response = unsaved_change_reply(req, saved.error());
+    }
+    out.head_only = req.method == "HEAD";
+    return out;
+  }
+}
+
+}  // namespace
+
+Result<State> run_wizard(const nlohmann::json& params, const std::string& today,
+                         const std::string& lang) {
+  set_lang(lang_of_tag(lang));
+  try {
+    return create_client(params, today);
+  } catch (const std::exception& e) {
+    return Err(e.what());
+  }
+}
+
+std::string resolve_client(const Request& req) {
+  std::string number = query_param(req.query, "sap-client");
+  if (number.empty()) {
+    if (const std::string* h = find_header(req.headers, "sap-client")) number = *h;
+  }
+  return number.empty() ? "100" : number;
+}
+
+namespace {
+
+// The name a client file gives its client, read once for each version of the file: the listing
+// needs no logon, so a repeated one must not cost a parse of every client that is not loaded.
+std::string listed_client_name(AppCtx& ctx, const std::string& path) {
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(path, &size, &changed)) return {};
+  {
+    std::lock_guard<std::mutex> lock(ctx.listed_mu);
+    auto it = ctx.listed.find(path);
+    if (it != ctx.listed.end() && it->second.size == size && it->second.changed_ns == changed)
+      return it->second.name;
+  }
+  std::string content, name;
+  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok) {
+    JsonFault fault = JsonFault::none;
+    auto v = json_body_or(parse_json_body(content, &fault), nullptr);
+    if (v.is_object()) {
+      auto it = v.find("client_name");
+      if (it != v.end() && it->is_string()) name = it->get<std::string>();
+    }
+  }
+  std::lock_guard<std::mutex> lock(ctx.listed_mu);
+  ctx.listed[path] = AppCtx::Listed{size, changed, name};
+  return name;
+}
+
+}  // namespace
+
+Response list_clients(AppCtx& ctx) {
+  std::vector<std::string> names;
+  platform::list_dir(ctx.data_dir, &names, nullptr);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const std::string& raw : names) {
+    std::string name = utf8_lossy(raw);
+    if (name.size() < 12 || name.rfind("client-", 0) != 0 ||
+        name.compare(name.size() - 5, 5, ".json") != 0)
+      continue;
+    std::string number = name.substr(7, name.size() - 12);
+    std::string client_name;
+    // The cache lock is held only to take the snapshot; a file is read without it.
+    std::shared_ptr<const State> cached;
+    {
+      std::lock_guard<std::mutex> lock(ctx.clients_mu);
+      if (auto it = ctx.clients.find(number); it != ctx.clients.end()) cached = it->second;
+    }
+    if (cached) {
+      client_name = cached->client_name;
+    } else {
+      client_name = listed_client_name(ctx, ctx.data_dir + "/" + raw);
+    }
+    found.emplace_back(std::move(number), std::move(client_name));
+  }
+  if (std::none_of(found.begin(), found.end(), [](const auto& e) { return e.first == "100"; }))
+    found.emplace_back("100", "Zelbo DEMO");
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  nlohmann::json list = nlohmann::json::array();
+  for (auto& [number, name] : found) list.push_back({{"client", number}, {"name", name}});
+  return json_response(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}},
+                       kPlainJsonType);
+}
+
+bool host_allowed(const Request& req, uint16_t port) {
+  const std::string* host = find_header(req.headers, "host");
+  if (!host) return false;
+  std::string p = ":" + std::to_string(port);
+  for (std::string_view name : {"localhost", "127.0.0.1", "[::1]"})
+    if (ascii_iequal(*host, name) || ascii_iequal(*host, std::string(name) + p)) return true;
+  return false;
+}
+
+bool origin_allowed(const Request& req, uint16_t port) {
+  const std::string* origin = find_header(req.headers, "origin");
+  if (!origin) return true;
+  std::string p = ":" + std::to_string(port);
+  for (std::string_view name : {"http://localhost", "http://127.0.0.1", "http://[::1]"})
+    if (ascii_iequal(*origin, std::string(name) + p)) return true;
+  return false;
+}
+
+bool origin_is_loopback(const Request& req) {
+  const std::string* origin = find_header(req.headers, "origin");
+  if (!origin) return true;
+  std::string_view rest = *origin;
+  size_t scheme = rest.find("://");
+  if (scheme == std::string_view::npos || scheme == 0) return false;
+  rest.remove_prefix(scheme + 3);
+  // The host ends at the port's colon, except inside the brackets of an IPv6 address.
+  size_t end = rest.rfind(':');
+  if (end != std::string_view::npos && rest.find(']', end) != std::string_view::npos)
+    end = std::string_view::npos;
+  std::string_view host = rest.substr(0, end);
+  if (end != std::string_view::npos) {
+    std::string_view port = rest.substr(end + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+  }
+  for (std::string_view name : {"localhost", "127.0.0.1", "[::1]"})
+    if (ascii_iequal(host, name)) return true;
+  return false;
+}
+
+Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
+  Routed out;
+  if (!host_allowed(req, port)) {
+    out.response =
+        json_error(403, both_langs("Host non consentito / Host not allowed"), kPlainJsonType);
+    return out;
+  }
+  // A page of another site that the browser shows may send requests here with the credentials
+  // the browser holds for this server; it names itself in Origin. Reading is harmless (the reply
+  // never reaches a foreign page's script unless CORS lets it, and reads change nothing), but
+  // nothing that may change data is done for it. A development server on this machine calling
+  // the services is a loopback origin on another port and stays welcome.
+  if (changes_data(req.method) && !origin_is_loopback(req)) {
+    out.response =
+        json_error(403, both_langs("Origine non consentita / Origin not allowed"), kPlainJsonType);
+    return out;
+  }
+  std::string lang = request_language(req);
+  // The messages this layer writes itself follow the request; the dispatcher and the wizard set
+  // the flag again by the same rule.
+  set_lang(lang_of_tag(lang));
+  const std::string& path = req.path;
+  if (path == "/") {
+    out.response = serve_asset("/index.html", req.method, &out.head_only);
+  } else if (path == "/api/update") {
+    out.response = update_status_reply(ctx);
+  } else if (req.method == "POST" && path == "/api/wizard") {
+    out.response = origin_allowed(req, port)
+                       ? wizard(ctx, req, lang)
+                       : json_error(403, both_langs("Origine non consentita / Origin not allowed"),
+                                    kPlainJsonType);
+  } else if (req.method == "POST" && path == "/api/update/apply") {
+    if (origin_allowed(req, port)) {
+      out.response = json_response(202, nlohmann::json{{"ok", true}}, kPlainJsonType);
+      out.start_update = true;
+    } else {
+      out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
+    }
+  } else if (path == "/api/clients") {
+    out.response = list_clients(ctx);
+  } else if (path.rfind("/api/", 0) == 0 || path.rfind("/sap/", 0) == 0) {
+    out = client_route(ctx, req, port, lang);
+  } else {
+    out.response = serve_asset(path, req.method, &out.head_only);
+  }
+  return out;
+}

@@ -1,0 +1,95 @@
+#include "tx/tx_result.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "util/json_write.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(TxResult, FreshResultWritesEmptyListsAndNullData) {
+  EXPECT_EQ(json_write(tx_result_json(new_tx_result("Fatto"))),
+            "{\"calc\":[],\"data\":null,\"docs\":[],\"message\":\"Fatto\",\"tables\":[],"
+            "\"type\":\"S\"}");
+}
+
+TEST(TxResult, BuildersChainAndKeepOrder) {
+  TxResult r =
+      with_calc(with_calc(with_doc_link(with_doc_link(new_tx_result("m"), "JE", "1010/100000001"),
+                                        "BP", "10300001"),
+                          {"a", "b"}),
+                {"c"});
+  r.type = 'I';
+  r.data = json{{"n", 1}};
+  EXPECT_EQ(json_write(tx_result_json(r)),
+            "{\"calc\":[\"a\",\"b\",\"c\"],\"data\":{\"n\":1},\"docs\":[{\"id\":\"1010/100000001\","
+            "\"kind\":\"JE\"},{\"id\":\"10300001\",\"kind\":\"BP\"}],\"message\":\"m\","
+            "\"tables\":[],\"type\":\"I\"}");
+}
+
+TEST(TxResult, MainTableIsWrittenFirst) {
+  TxResult r = new_tx_result("m");
+  r.tables.push_back(new_report_table("second", {}));
+  r.tables.push_back(new_report_table("third", {}));
+  r.main = new_report_table("main", {});
+  json j = tx_result_json(r);
+  ASSERT_EQ(j["tables"].size(), 3u);
+  EXPECT_EQ(j["tables"][0]["title"], "main");
+  EXPECT_EQ(j["tables"][1]["title"], "second");
+  EXPECT_EQ(j["tables"][2]["title"], "third");
+}
+
+TEST(TxResult, TableWritesColumnsAndRowsAsStored) {
+  ReportTable t = new_report_table(
+      "Saldi", {{"gl", "Conto/Account", 's'}, {"amt", "Importo/Amount", 'a'}, {"pct", "%", 'n'}});
+  t.rows.push_back(json{{"gl", "11000000"}, {"amt", 1.5}, {"pct", 3}});
+  EXPECT_EQ(json_write(report_table_json(t)),
+            "{\"cols\":[{\"k\":\"gl\",\"l\":\"Conto/Account\",\"t\":\"s\"},{\"k\":\"amt\","
+            "\"l\":\"Importo/Amount\",\"t\":\"a\"},{\"k\":\"pct\",\"l\":\"%\",\"t\":\"n\"}],"
+            "\"rows\":[{\"amt\":1.5,\"gl\":\"11000000\",\"pct\":3}],\"title\":\"Saldi\"}");
+}
+
+TEST(TxResult, FailedRunHasNoData) {
+  EXPECT_EQ(json_write(tx_error_json("Errore")),
+            "{\"calc\":[],\"docs\":[],\"message\":\"Errore\",\"tables\":[],\"type\":\"E\"}");
+}
+
+TEST(CompareByField, NumbersByValueEverythingElseByJsonText) {
+  struct Case {
+    json a;
+    json b;
+    int order;  // -1 a first, 0 equal, 1 b first (ascending)
+  };
+  const json missing;  // a row without the field reads null
+  const Case cases[] = {
+      {json(9), json(10), -1},       {json(10.0), json(10), 0},
+      {json(-1), json(0.5), -1},     {json("10"), json("9"), -1},
+      {json("abc"), json(5), -1},  // a text starts with a quote, which sorts before digits
+      {json(5), missing, -1},      // null sorts after numbers and texts
+      {json("abc"), missing, -1},    {missing, missing, 0},
+      {json("ab "), json("ab"), -1},  // with the quotes: "ab " < "ab"
+      {json(false), json(true), -1}, {json(std::nan("")), json(1), 0},
+  };
+  for (const auto& c : cases) {
+    json a = c.a.is_null() ? json{{"other", 1}} : json{{"f", c.a}};
+    json b = c.b.is_null() ? json{{"other", 1}} : json{{"f", c.b}};
+    EXPECT_EQ(compare_by_field("f", false, a, b), c.order < 0) << c.a.dump() << " " << c.b.dump();
+    EXPECT_EQ(compare_by_field("f", false, b, a), c.order > 0) << c.a.dump() << " " << c.b.dump();
+    EXPECT_EQ(compare_by_field("f", true, a, b), c.order > 0) << c.a.dump() << " " << c.b.dump();
+  }
+}
+
+TEST(CompareByField, StableSortKeepsEqualRowsInOrder) {
+  std::vector<json> rows = {json{{"id", 1}}, json{{"id", 2}, {"v", 5}}, json{{"id", 3}},
+                            json{{"id", 4}, {"v", 1}}};
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const json& a, const json& b) { return compare_by_field("v", false, a, b); });
+  std::vector<int> ids;
+  for (const auto& r : rows) ids.push_back(r["id"].get<int>());
+  EXPECT_EQ(ids, (std::vector<int>{4, 2, 1, 3}));
+}
+
+}  // namespace
