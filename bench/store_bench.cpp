@@ -92,10 +92,13 @@ void run_load(benchmark::State& st, const std::string& method, const std::string
   st.counters["median_ms"] = load.at(0.5);
   st.counters["p99_ms"] = load.at(0.99);
   st.counters["errors"] = load.errors;
+  if (target == "/api/tx/FB50")
+    medians()["fb50_16_per_s_" + std::to_string(st.range(0))] = load.per_second();
 }
 
 const std::string kFb50Body =
-    "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
+    "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\","
+    "\"amt\":\"10\"},"
     "{\"gl\":\"11001000\",\"dc\":\"H\",\"amt\":\"10\"}]}";
 
 // One connection posting: what a change costs on a client of that size.
@@ -163,7 +166,8 @@ BENCHMARK(BM_Faglb03)->Arg(0)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchm
 
 void BM_Fb50(benchmark::State& st) {
   run_load(st, "POST", "/api/tx/FB50",
-           "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":\"S\",\"amt\":\"10\"},"
+           "{\"company\":\"1010\",\"pdate\":\"2025-03-14\",\"lines\":[{\"gl\":\"11000000\",\"dc\":"
+           "\"S\",\"amt\":\"10\"},"
            "{\"gl\":\"11001000\",\"dc\":\"H\",\"amt\":\"10\"}]}",
            3);
 }
