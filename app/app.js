@@ -97,22 +97,6 @@ const STAND_INS = {
   openTutor() {
     sideNotAvailable('💬 ' + U('tutor'));
   },
-
-  // wizard.js: the client wizard
-  renderWizard() {
-    applyTheme();
-    document.body.innerHTML = `<div id="login"><div class="loginbox single">
-    <div class="lcol"><div class="row"><h2 class="grow">✨ ${U('new_instance')}</h2>
-    <button class="btn ghost" id="wz-close">✕</button></div>
-    <p class="muted">${L('Non ancora disponibile.', 'Not available yet.')}</p></div></div></div>`;
-    $('#wz-close').addEventListener('click', renderLogin);
-  },
-
-  // update.js: the update notice
-  checkUpdate() {},
-
-  // pwa.js: the service worker of the hosted variant
-  setupPwa() {},
 };
 
 for (const [name, standIn] of Object.entries(STAND_INS)) {

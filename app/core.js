@@ -222,9 +222,9 @@ function keepLogin(reply) {
   S.serverToday = reply.today;
 }
 
-// The product logo; until the icon is there, an empty space of its size rather than a broken image.
+// The product logo, the icon the landing page and the manifest show too.
 function logo(size) {
-  return `<img src="../icon.svg" width="${size}" height="${size}" alt="" onerror="this.style.visibility='hidden'">`;
+  return `<img src="../icon.svg" width="${size}" height="${size}" alt="">`;
 }
 
 function applyTheme() {

@@ -2,8 +2,7 @@
 // The login screen: client, language, user and password, the demo users of the chosen client and
 // the theme; a logon draws the shell and routes the address. Owns the whole page while no user is
 // logged on. Calls the shared core (core.js), the shell and router (renderShell, route of
-// shell.js), and by name the client wizard (renderWizard) and setupPwa, which stand in until
-// their files are there (app.js).
+// shell.js), the client wizard (renderWizard, wizard.js) and setupPwa (pwa.js).
 
 async function renderLogin() {
   applyTheme();

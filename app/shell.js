@@ -5,9 +5,9 @@
 // location hash into the main area.
 //
 // Calls the shared core (core.js), the login screen (renderLogin, at logout), closeDd of the
-// transaction screen, and by name the pages of the route table and the functions of the help
-// panel, tutor, process diagrams and update check; each of those stands in until its file is
-// there (app.js).
+// transaction screen, the update check (checkUpdate, update.js), and by name the pages of the
+// route table and the functions of the help panel, tutor and process diagrams; each of those
+// stands in until its file is there (app.js).
 
 function renderShell() {
   applyTheme();

@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev libexpat1-dev libutf8proc-dev libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  # The API explorer's test runs the curl commands the explorer prints.
+  curl
   # The browser tests drive Debian's Chromium; the emoji font draws the interface's icons in
   # their screenshots, and Symbola the few symbols that neither it nor DejaVu has (such as ⏻).
   chromium fonts-noto-color-emoji fonts-symbola

@@ -41,11 +41,11 @@ Response serve_asset(std::string_view path, const std::string& method, bool* hea
     *head_only = method == "HEAD";
     return r;
   }
-  // "/app" finds the web client's page, and an empty path the landing page; HEAD gets the body
-  // here too.
-  if (const EmbeddedAsset* a = find_embedded_asset(candidate + "/index.html")) {
-    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    r.body = std::string(a->body);
+  // A folder named without its closing slash ("/app") is sent to it: its page links its files
+  // relative to the folder, so served under the bare name every one of them would answer 404.
+  if (find_embedded_asset(candidate + "/index.html")) {
+    r.status = 301;
+    r.headers = {{"Location", candidate + "/"}};
     return r;
   }
   r.status = 404;

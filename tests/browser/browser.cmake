@@ -1,7 +1,8 @@
 # The browser tests: the web client in Debian's Chromium against the built program, run by Node's
 # test runner with playwright-core from the project's package-lock.json (scripts/deps.sh installs
-# all three). One test, because one program and one browser serve every case, which keeps the run
-# short on two cores. The sanitizer build leaves it out: it exercises the script, not the C++.
+# all three). Each test file starts one program (and at most one browser) for all its cases, which
+# keeps the run short on two cores. The sanitizer build leaves them out: they exercise the
+# scripts, not the C++.
 if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
   add_test(NAME browser.web_client
     COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/web_client.test.mjs)
@@ -11,10 +12,32 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     TIMEOUT 300
     # The longest test by far: started first, it runs beside all the others instead of after them.
     COST 10000)
+  # The landing page, the manifest and the icons: one program and one browser of their own.
+  add_test(NAME browser.site
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs)
+  set_tests_properties(browser.site PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 240)
+  # The client wizard and the update notice, against a program that checks a local update
+  # address and replaces itself at the end.
+  add_test(NAME browser.wizard_update
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/wizard_update.test.mjs)
+  set_tests_properties(browser.wizard_update PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 240)
   # The OData services as outside clients read and write them: Node's own fetch and a
   # general-purpose XML parser from the same lock file, no browser.
   add_test(NAME browser.odata_clients
     COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/odata_clients.test.mjs)
   set_tests_properties(browser.odata_clients PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 120)
+  # The API explorer in Chromium, with a program and a browser of its own: reads, a create with
+  # the page's own token handshake, the curl snippets run from the shell, a SOAP journal entry.
+  add_test(NAME browser.explorer
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/explorer.test.mjs)
+  set_tests_properties(browser.explorer PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 120)
+  # The explorer's exported request collection, run whole by newman; no browser.
+  add_test(NAME browser.newman
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/newman.test.mjs)
+  set_tests_properties(browser.newman PROPERTIES
     ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 120)
 endif()

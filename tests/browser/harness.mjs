@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const CHROMIUM = '/usr/bin/chromium';
@@ -20,7 +21,10 @@ const FLAGS = [
   '--no-first-run',
 ];
 
-export async function startServer(binary = process.env.ZELBO_BINARY) {
+// `updateUrl` lets the program check that address for a newer version at its start; without it
+// the program asks for none.
+export async function startServer({ updateUrl } = {}) {
+  const binary = process.env.ZELBO_BINARY;
   if (!binary) throw new Error('ZELBO_BINARY names the built program');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-browser-'));
   const exe = path.join(dir, 'Zelbo');
@@ -30,7 +34,8 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
     fs.copyFileSync(binary, exe);
     fs.chmodSync(exe, 0o755);
   }
-  const child = spawn(exe, ['--no-browser', '--no-update', '--port', '0'], {
+  const update = updateUrl ? ['--update-url', updateUrl] : ['--no-update'];
+  const child = spawn(exe, ['--no-browser', ...update, '--port', '0'], {
     cwd: dir,
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -54,6 +59,8 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
   process.on('exit', reap);
   return {
     base: `http://127.0.0.1:${port}`,
+    port,
+    dir,
     dataDir: path.join(dir, 'data'),
     async stop() {
       process.off('exit', reap);
@@ -69,4 +76,22 @@ export async function startServer(binary = process.env.ZELBO_BINARY) {
 
 export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
+}
+
+// Runs `fn` with a page in a browser context of its own (its own storage), then fails on any error
+// the browser console reported.
+export async function withCleanPage(browser, { locale = 'it-IT' } = {}, fn) {
+  const context = await browser.newContext({ locale, acceptDownloads: true });
+  const errors = [];
+  try {
+    const page = await context.newPage();
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+    await fn(page);
+    assert.deepEqual(errors, [], 'the browser console reported errors');
+  } finally {
+    await context.close();
+  }
 }

@@ -15,22 +15,12 @@ import { launchBrowser, startServer } from './harness.mjs';
 const DEMO_PWD = 'Quartio6';
 const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-shots');
 
-// Files the page links that belong to screens not built yet: while the program does not embed
-// one, the browser's report of its 404 is expected. Each stops being excused once it is there.
-const LINKED_LATER = [
-  '/app/manifest.webmanifest',
-  '/favicon.ico',
-  '/icon.svg',
-  '/icon-192.png',
-];
-
 let server;
 let browser;
 // Pages open side by side, but not all at once: on a runner of two cores a page load waits for
 // the others' scripts, and with every test's page loading together the slowest ran past their
 // time limits.
 const PAGES_AT_ONCE = 4;
-const notEmbedded = new Set();
 // Value help, a route of the JSON API that is not built yet: while the program answers it as an
 // unknown route, the browser's report of each 404 is expected, and the lists stay empty.
 let vhLive = true;
@@ -50,10 +40,6 @@ async function apiCall(pathAndQuery, body) {
 
 before(async () => {
   [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  for (const p of LINKED_LATER) {
-    const r = await fetch(server.base + p, { method: 'HEAD' });
-    if (r.status === 404) notEmbedded.add(server.base + p);
-  }
   const vh = await apiCall('/api/vh/dc');
   vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
   fs.mkdirSync(SHOTS, { recursive: true });
@@ -76,7 +62,6 @@ async function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
       if (m.text().includes(DEMO_PWD)) errors.push('password in the console: ' + m.text());
       if (m.type() !== 'error') return;
       if (m.text().startsWith('Failed to load resource')) {
-        if (notEmbedded.has(url)) return;
         if (!vhLive && m.text().includes('status of 404') && new URL(url).pathname.startsWith('/api/vh/'))
           return;
         if (refused && m.text().includes('status of 401') && new URL(url).pathname === refused)

@@ -572,11 +572,16 @@ TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
     }
   }
   if (const EmbeddedAsset* page = find_embedded_asset("/app/index.html")) {
-    Response r = serve_asset("/app", "HEAD", &head_only);
-    EXPECT_FALSE(head_only);
+    for (const char* method : {"GET", "HEAD"}) {
+      Response r = serve_asset("/app", method, &head_only);
+      EXPECT_EQ(r.status, 301);
+      EXPECT_FALSE(head_only);
+      EXPECT_EQ(r.headers, (HeaderList{{"Location", "/app/"}}));
+      EXPECT_EQ(r.body, "");
+    }
+    Response r = serve_asset("/app/", "GET", &head_only);
     EXPECT_EQ(r.body, page->body);
-    EXPECT_EQ(r.headers, (HeaderList{{"Content-Type", "text/html; charset=utf-8"}}));
-    EXPECT_EQ(serve_asset("/app/", "GET", &head_only).headers.size(), 2u);
+    EXPECT_EQ(r.headers.size(), 2u);
   }
   for (const char* path : {"/App/app.js", "/app/app.js/", "/nothing", "/api", "/app/x/.."}) {
     Response r = serve_asset(path, "GET", &head_only);

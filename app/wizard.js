@@ -1,0 +1,262 @@
+'use strict';
+// The client wizard: four steps (client and company, organisation, data, summary) drawn in the
+// login frame, which create a new client with simulated history, data imported from CSV files or
+// configuration only. The login screen opens it (renderWizard) and it returns there (renderLogin).
+//
+// W is both what the steps show and the body sent to POST "/api/wizard": every field writes its
+// value into W as it changes, so values survive moving between steps. Typed values are sent as
+// text; defaults left alone keep their types. The request is a plain one (no client, no logon):
+// the server checks the number again and answers every refusal as {error} in the request's
+// language, shown here as it comes.
+//
+// Uses: S, U, L, esc, tr, $, $$, toast, download, logo, applyTheme, store, renderLogin and the
+// templates CSV_TEMPLATES.
+
+let W = null;
+
+const WZ_STEPS = ['wz_s1', 'wz_s2', 'wz_s3', 'wz_s4'];
+const WZ_COUNTRIES = ['IT', 'DE', 'FR', 'ES', 'US', 'GB'];
+const WZ_CURRENCIES = ['EUR', 'USD', 'GBP', 'CHF'];
+const WZ_VOLUMES = [
+  ['S', 'S – ', ['piccolo', 'small']],
+  ['M', 'M – ', ['medio', 'medium']],
+  ['L', 'L – ', ['grande', 'large']],
+];
+// How long the success box stays before the login screen comes back with the new client.
+const WZ_DONE_MS = 1400;
+
+function renderWizard() {
+  W = {
+    step: 0,
+    client: '',
+    client_name: '',
+    company_code: '1010',
+    company_name: '',
+    country: 'IT',
+    city: '',
+    currency: 'EUR',
+    group: true,
+    fm_active: true,
+    mode: 'sim',
+    months: 6,
+    volume: 'M',
+    csv: {},
+  };
+  drawWizard();
+}
+
+function drawWizard() {
+  applyTheme();
+  const last = W.step === WZ_STEPS.length - 1;
+  const bar = WZ_STEPS.map(
+    (k, i) => `<div class="${i === W.step ? 'on' : ''}">${i + 1}. ${U(k)}</div>`,
+  ).join('');
+  document.body.innerHTML = `<div id="login"><div class="loginbox single"><div class="lcol" id="wizard">
+    <div class="row wz-head">${logo(36)}<h2 class="grow">✨ ${U('new_instance')}</h2>
+      <button class="btn ghost" type="button" id="wz-close" title="✕">✕</button></div>
+    <div class="steps">${bar}</div>
+    <div id="wz-body">${[wzClientStep, wzOrgStep, wzDataStep, wzSummaryStep][W.step]()}</div>
+    <div class="row lbtns">
+      <button class="btn" type="button" id="wz-back"${W.step === 0 ? ' disabled' : ''}>◀ ${U('back')}</button>
+      <span class="grow"></span>
+      ${
+        last
+          ? `<button class="btn pri" type="button" id="wz-create">🚀 ${U('wz_create')}</button>`
+          : `<button class="btn pri" type="button" id="wz-next">${U('next')} ▶</button>`
+      }
+    </div></div></div></div>`;
+
+  $('#wz-close').addEventListener('click', () => {
+    W = null;
+    renderLogin();
+  });
+  $('#wz-back').addEventListener('click', () => {
+    W.step = Math.max(0, W.step - 1);
+    drawWizard();
+  });
+  const next = $('#wz-next');
+  if (next) next.addEventListener('click', wzNext);
+  const create = $('#wz-create');
+  if (create) create.addEventListener('click', wzCreate);
+  bindWzFields($('#wz-body'));
+  if (W.step === 2) bindWzData();
+}
+
+// Every field names its member of W in data-w; checkboxes write their ticked state.
+function bindWzFields(root) {
+  for (const el of $$('[data-w]', root)) {
+    const key = el.dataset.w;
+    const write = () => {
+      W[key] = el.type === 'checkbox' ? el.checked : el.value;
+    };
+    el.addEventListener('input', write);
+    el.addEventListener('change', write);
+  }
+}
+
+function wzField(key, label, placeholder, attrs = '') {
+  return `<label class="field">${U(label)}<input data-w="${key}" value="${esc(W[key])}"
+    placeholder="${esc(placeholder)}" ${attrs}></label>`;
+}
+
+function wzSelect(key, label, options) {
+  const list = options
+    .map(([value, text]) => `<option value="${esc(value)}"${String(W[key]) === value ? ' selected' : ''}>${esc(text)}</option>`)
+    .join('');
+  return `<label class="field">${U(label)}<select data-w="${key}">${list}</select></label>`;
+}
+
+function wzClientStep() {
+  const plain = (values) => values.map((v) => [v, v]);
+  return `<div class="lfields">
+    ${wzField('client', 'wz_client', '200', 'inputmode="numeric" maxlength="3"')}
+    ${wzField('client_name', 'wz_client_name', L('Corso FI marzo', 'FI course March'))}
+    ${wzField('company_code', 'wz_cc', '1010', 'maxlength="4"')}
+    ${wzField('company_name', 'wz_cc_name', 'Vantrel Lab Italia S.r.l.')}
+    ${wzSelect('country', 'country', plain(WZ_COUNTRIES))}
+    ${wzField('city', 'city', 'Roma')}
+    ${wzSelect('currency', 'currency', plain(WZ_CURRENCIES))}
+  </div>
+  <p class="hint muted">${U('wz_s1_hint')}</p>`;
+}
+
+function wzOrgStep() {
+  const box = (key, label, help) => `<label class="check"><input type="checkbox" data-w="${key}"${W[key] ? ' checked' : ''}>
+    <span><b>${U(label)}</b><br><span class="muted">${U(help)}</span></span></label>`;
+  return `${box('group', 'wz_group', 'wz_group_h')}
+    ${box('fm_active', 'wz_fm', 'wz_fm_h')}
+    <h3>${U('wz_org')}</h3><p class="muted">${U('wz_org_h')}</p>`;
+}
+
+function wzDataStep() {
+  const choice = (mode, icon, label, help) => `<label><input type="radio" name="wz-mode" value="${mode}"${W.mode === mode ? ' checked' : ''}>
+    ${icon} <b>${U(label)}</b><br><span class="muted">${U(help)}</span></label>`;
+  return `<div class="choice">
+    ${choice('sim', '🎲', 'wz_sim', 'wz_sim_h')}
+    ${choice('import', '📥', 'wz_imp', 'wz_imp_h')}
+    ${choice('empty', '📄', 'wz_empty', 'wz_empty_h')}
+  </div>
+  <div id="wz-opts">${wzDataOptions()}</div>`;
+}
+
+function wzDataOptions() {
+  if (W.mode === 'sim') {
+    return `<div class="lfields">
+      ${wzField('months', 'wz_months', '6', 'type="number" min="1" max="24"')}
+      ${wzSelect('volume', 'wz_volume', WZ_VOLUMES.map(([v, p, t]) => [v, p + L(t[0], t[1])]))}
+    </div>`;
+  }
+  if (W.mode === 'import') {
+    const rows = CSV_TEMPLATES.map(
+      (t) => `<tr><td><b class="mono">${esc(t.k)}</b></td><td>${esc(tr(t.d))}</td>
+        <td><a href="#" data-tpl="${esc(t.k)}">⬇ ${U('template')}</a></td>
+        <td><input type="file" accept=".csv,.txt" data-csv="${esc(t.k)}"></td>
+        <td>${typeof W.csv[t.k] === 'string' ? '✔' : ''}</td></tr>`,
+    ).join('');
+    return `<p class="hint muted">${U('wz_imp_hint')}</p>
+      <table class="grid wz-csv"><tbody>${rows}</tbody></table>`;
+  }
+  return `<p class="hint muted">${U('wz_empty_hint')}</p>`;
+}
+
+function bindWzData() {
+  for (const radio of $$('input[name="wz-mode"]')) {
+    radio.addEventListener('change', () => {
+      W.mode = radio.value;
+      redrawWzOptions();
+    });
+  }
+  redrawWzOptions(true);
+}
+
+function redrawWzOptions(bindOnly) {
+  const area = $('#wz-opts');
+  if (!area) return;
+  if (!bindOnly) area.innerHTML = wzDataOptions();
+  bindWzFields(area);
+  for (const a of $$('[data-tpl]', area)) {
+    a.addEventListener('click', (e) => {
+      e.preventDefault();
+      const t = CSV_TEMPLATES.find((x) => x.k === a.dataset.tpl);
+      if (t) download('zelbo-' + t.k + '.csv', t.sample, 'text/csv');
+    });
+  }
+  for (const input of $$('[data-csv]', area)) {
+    input.addEventListener('change', async () => {
+      const file = input.files && input.files[0];
+      if (!file) return;
+      W.csv[input.dataset.csv] = await file.text();
+      if (W && W.step === 2 && W.mode === 'import') redrawWzOptions();
+    });
+  }
+}
+
+function wzSummaryStep() {
+  const row = (label, value) => `<tr><th>${label}</th><td>${value}</td></tr>`;
+  let data;
+  if (W.mode === 'sim') {
+    data = `${U('wz_sim')}: ${esc(W.months)} ${U('months')}, ${esc(W.volume)}`;
+  } else if (W.mode === 'import') {
+    const keys = Object.keys(W.csv).filter((k) => typeof W.csv[k] === 'string');
+    data = `${U('wz_imp')}: ${keys.length ? esc(keys.join(', ')) : '—'}`;
+  } else {
+    data = U('wz_empty');
+  }
+  return `<table class="grid wz-sum"><tbody>
+    ${row('Client', esc(W.client) + ' – ' + esc(W.client_name))}
+    ${row(U('wz_cc'), esc(W.company_code) + ' ' + esc(W.company_name))}
+    ${row(U('country'), esc(W.country) + ' / ' + esc(W.currency))}
+    ${row(U('wz_group'), W.group ? '✔ 1710 USD' : '—')}
+    ${row(U('wz_fm'), W.fm_active ? '✔' : '—')}
+    ${row(U('wz_data'), data)}
+  </tbody></table>
+  <p class="hint muted">${U('wz_users_note')}</p>
+  <div id="wz-result"></div>`;
+}
+
+function wzNext() {
+  if (W.step === 0) {
+    const n = String(W.client).trim();
+    if (!/^[0-9]{3}$/.test(n)) return toast(U('wz_client_err'));
+    if (n === '100') return toast(U('wz_client_100'));
+  }
+  W.step = Math.min(WZ_STEPS.length - 1, W.step + 1);
+  drawWizard();
+}
+
+async function wzCreate() {
+  const out = $('#wz-result');
+  const button = $('#wz-create');
+  button.disabled = true;
+  out.innerHTML = `<div class="muted"><span class="spinner"></span> ${U('wz_creating')}</div>`;
+  let r;
+  try {
+    const res = await fetch('/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json', 'x-zb-lang': S.lang },
+      body: JSON.stringify(W),
+      credentials: 'omit',
+    });
+    const text = await res.text();
+    try {
+      r = JSON.parse(text);
+    } catch (e) {
+      r = { error: text || res.statusText };
+    }
+  } catch (e) {
+    r = { error: String(e && e.message ? e.message : e) };
+  }
+  // The wizard may have been closed while the server worked.
+  if (!W || !$('#wz-result')) return;
+  if (!r || r.error || !r.ok) {
+    button.disabled = false;
+    out.innerHTML = `<div class="msg E">${esc(r && r.error ? r.error : L('Risposta non valida', 'Invalid reply'))}</div>`;
+    return;
+  }
+  S.client = String(r.client);
+  store.set('client', S.client);
+  out.innerHTML = `<div class="msg S">✔ ${U('wz_done')} ${esc(r.client)} – ${esc(r.name)}
+    ${r.log ? `<div class="muted wz-log">${esc(r.log)}</div>` : ''}</div>`;
+  W = null;
+  setTimeout(() => W === null && renderLogin(), WZ_DONE_MS);
+}

@@ -1,0 +1,229 @@
+// The API explorer in Chromium against the real program: OData reads in V2 and V4, a V2 create
+// with the token the page fetches itself, the refusal without it, the curl snippets run from the
+// shell, a SOAP journal entry, and the download of the collection. One program and one browser
+// for the whole run; each test has a browser context of its own, logged on through the tab's
+// saved logon, and fails on any error in the browser console but the refusals it provokes.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { promisify } from 'node:util';
+
+import { launchBrowser, startServer } from './harness.mjs';
+
+const DEMO_PWD = 'Quartio6';
+const run = promisify(execFile);
+
+let server;
+let browser;
+
+before(async () => {
+  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Runs `fn` with a page logged on as STUDENT at the explorer's route `selection`. `refused` matches
+// the statuses of the error replies that the test provokes on purpose, which Chromium reports in
+// its console.
+async function withExplorer({ selection = '', refused } = {}, fn) {
+  const context = await browser.newContext({ locale: 'it-IT', acceptDownloads: true });
+  const errors = [];
+  context.on('page', (page) => {
+    page.on('console', (m) => {
+      if (m.type() !== 'error') return;
+      if (refused && new RegExp(`status of ${refused}`).test(m.text())) return;
+      // The shell's icons and manifest are the web client test's concern.
+      const where = new URL(m.location().url || 'about:blank');
+      if (m.text().startsWith('Failed to load resource') && !/^\/(sap|api)\//.test(where.pathname)) return;
+      errors.push(`${m.text()} (${m.location().url})`);
+    });
+    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+  });
+  try {
+    await context.addInitScript((pwd) => {
+      // Documents without storage of their own (a download's) are none of the explorer's.
+      if (location.protocol !== 'http:') return;
+      sessionStorage.setItem('zelbo.session', JSON.stringify({ u: 'STUDENT', p: pwd, c: '100' }));
+    }, DEMO_PWD);
+    const page = await context.newPage();
+    await page.goto(server.base + '/app/#/api/' + selection);
+    // The page fills the panel of its selection as it draws the catalog.
+    await page.waitForSelector('#api-panel', { state: 'attached' });
+    await fn(page);
+    assert.deepEqual(errors, [], 'the browser console reported errors');
+  } finally {
+    await context.close();
+  }
+}
+
+// Sends the panel's request and waits for its reply: the status and the body as shown.
+async function sendAndRead(page) {
+  await page.evaluate(() => ($('#api-out').innerHTML = ''));
+  await page.click('#api-send');
+  await page.waitForSelector('#api-status');
+  return {
+    status: Number(await page.innerText('#api-status')),
+    body: await page.innerText('#api-resp'),
+    log: (await page.locator('#api-csrf-log').count()) ? await page.innerText('#api-csrf-log') : '',
+  };
+}
+
+// The status of the last reply that `curl -i` printed.
+function curlStatus(stdout) {
+  const lines = stdout.split(/\r?\n/).filter((l) => /^HTTP\/[\d.]+ \d{3}/.test(l));
+  assert.ok(lines.length, stdout);
+  return Number(lines.at(-1).split(' ')[1]);
+}
+
+async function runSnippet(page) {
+  const script = await page.locator('pre[data-snip="curl"]').textContent();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-curl-'));
+  try {
+    const { stdout } = await run('sh', ['-c', script], { cwd: dir });
+    return curlStatus(stdout);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+describe('API explorer', { concurrency: true }, () => {
+  it('reads in V2 and V4, creates with the token it fetched, and shows the refusal without it', async () => {
+    await withExplorer({ selection: 'o:API_BUSINESS_PARTNER:A_BusinessPartner', refused: '40[13]' }, async (page) => {
+      assert.equal(await page.getAttribute('.catalog a.on', 'data-sel'), 'o:API_BUSINESS_PARTNER:A_BusinessPartner');
+      const v2 = server.base + '/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner';
+      assert.equal(await page.inputValue('#api-url'), v2 + '?$top=5&$inlinecount=allpages&$format=json');
+      assert.ok(await page.locator('#api-bodybox').isHidden());
+
+      await page.fill('#api-filter', "Country eq 'IT'");
+      await page.fill('#api-top', '2');
+      const read = await sendAndRead(page);
+      assert.equal(read.status, 200);
+      const d = JSON.parse(read.body).d;
+      assert.equal(d.results.length, 2);
+      assert.ok(d.results.every((bp) => bp.Country === 'IT'), read.body);
+      assert.ok(Number(d.__count) > 2, read.body);
+      assert.match(await page.innerText('#api-headers'), /dataserviceversion: 2\.0/);
+      assert.equal(await runSnippet(page), 200);
+      await page.click('#api-count');
+      await page.waitForSelector('#api-status');
+      assert.equal(await page.innerText('#api-resp'), d.__count);
+      await page.click('#api-meta');
+      await page.waitForSelector('#api-status');
+      assert.match(await page.innerText('#api-resp'), /<EntityType Name="A_BusinessPartnerType"/);
+
+      await page.selectOption('#api-ver', 'v4');
+      const v4 = server.base +
+        '/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001/A_BusinessPartner';
+      assert.equal(
+        await page.inputValue('#api-url'),
+        v4 + "?$filter=Country%20eq%20'IT'&$top=2&$count=true",
+      );
+      const read4 = await sendAndRead(page);
+      assert.equal(read4.status, 200);
+      const body4 = JSON.parse(read4.body);
+      assert.equal(body4['@odata.count'], Number(d.__count));
+      assert.equal(body4.value[0].BusinessPartner, d.results[0].BusinessPartner);
+
+      await page.selectOption('#api-ver', 'v2');
+      await page.fill('#api-filter', '');
+      await page.selectOption('#api-method', 'POST');
+      assert.equal(await page.inputValue('#api-url'), v2);
+      assert.ok(await page.locator('#api-bodybox').isVisible());
+      assert.equal(JSON.parse(await page.inputValue('#api-body')).CityName, 'Bologna');
+      const created = await sendAndRead(page);
+      assert.equal(created.status, 201, created.body);
+      assert.match(created.log, /^GET …\/ \(x-csrf-token: Fetch\) → 200 · token \S+$/);
+      const bp = JSON.parse(created.body).d;
+      assert.equal(bp.BusinessPartnerFullName, 'Nuovo Cliente API S.r.l.');
+      assert.match(await page.innerText('#api-headers'), /sap-message: /);
+      assert.equal(await runSnippet(page), 201);
+
+      await page.uncheck('#api-csrf');
+      const refused = await sendAndRead(page);
+      assert.equal(refused.status, 403);
+      assert.equal(JSON.parse(refused.body).error.message.value, 'CSRF token validation failed');
+      assert.match(await page.innerText('#api-headers'), /x-csrf-token: Required/);
+
+      await page.selectOption('#api-method', 'GET');
+      await page.fill('#api-pwd', 'wrong');
+      const unknown = await sendAndRead(page);
+      assert.equal(unknown.status, 401);
+      assert.equal(JSON.parse(unknown.body).error, 'Autenticazione richiesta (utente/password)');
+    });
+  });
+
+  it('posts the sample journal entry over SOAP on today\'s date', async () => {
+    await withExplorer({ selection: 's:JournalEntryCreateRequestConfirmation_In' }, async (page) => {
+      const day = new Date().toISOString().slice(0, 10);
+      const envelope = await page.inputValue('#api-body');
+      assert.ok(envelope.includes(`<PostingDate>${day}</PostingDate>`), envelope);
+      const reply = await sendAndRead(page);
+      assert.equal(reply.status, 200, reply.body);
+      assert.match(reply.body, /<AccountingDocument>\d+<\/AccountingDocument>/);
+      assert.match(await page.innerText('#api-headers'), /content-type: text\/xml/);
+    });
+  });
+
+  it('reaches every entity set in V2 and V4 and every SOAP service of the catalog', async () => {
+    await withExplorer({}, async (page) => {
+      // Each panel of the catalog in turn, its default request sent from the page itself.
+      const { seen: replies, hash } = await page.evaluate(async () => {
+        const sendNow = async () => {
+          $('#api-out').innerHTML = '';
+          $('#api-send').click();
+          while (!$('#api-status') && !$('#api-out .msg')) await new Promise((r) => setTimeout(r, 20));
+          const status = $('#api-status');
+          return status ? Number(status.textContent) : $('#api-out').innerText;
+        };
+        const seen = [];
+        for (const link of $$('.catalog [data-sel]')) {
+          link.click();
+          const versions = link.dataset.sel.startsWith('o:') ? ['v2', 'v4'] : ['soap'];
+          for (const v of versions) {
+            const select = $('#api-ver');
+            if (select) {
+              select.value = v;
+              select.dispatchEvent(new Event('change'));
+            }
+            seen.push([link.dataset.sel, v, await sendNow()]);
+          }
+        }
+        return { seen, hash: location.hash };
+      });
+      const catalog = await (
+        await fetch(server.base + '/api/services', {
+          headers: { authorization: 'Basic ' + Buffer.from('API_USER:' + DEMO_PWD).toString('base64') },
+        })
+      ).json();
+      const expected = [];
+      for (const svc of catalog.odata) {
+        for (const set of svc.sets) {
+          for (const v of ['v2', 'v4']) expected.push([`o:${svc.service}:${set.name}`, v, 200]);
+        }
+      }
+      for (const row of catalog.soap) expected.push([`s:${row.name}`, 'soap', 200]);
+      assert.deepEqual(replies, expected);
+      // The address names the panel last shown, for a reload to come back to.
+      assert.equal(hash, '#/api/' + expected.at(-1)[0]);
+    });
+  });
+
+  it('downloads the collection and selects nothing for a selection that names no link', async () => {
+    await withExplorer({ selection: 'o:NO_SUCH_SRV:A_None' }, async (page) => {
+      assert.equal(await page.locator('.catalog a.on').count(), 0);
+      const [file] = await Promise.all([page.waitForEvent('download'), page.click('#api-postman')]);
+      assert.equal(file.suggestedFilename(), 'Zelbo.postman_collection.json');
+      const text = fs.readFileSync(await file.path(), 'utf8');
+      assert.ok(text.startsWith('\ufeff{\n  "info"'), text.slice(0, 20));
+      const collection = JSON.parse(text.slice(1));
+      assert.equal(collection.item[0].name, '0 · Fetch CSRF token');
+      assert.deepEqual(collection.variable.find((v) => v.key === 'base').value, server.base);
+    });
+  });
+});

@@ -1,0 +1,237 @@
+// The client wizard and the update notice in Chromium against the real program. The program
+// checks a small local update address that publishes a newer version, which is a stand-in
+// program: a Node script that, started by the self-update in place of the old program, answers
+// the client list with its own version, so the page's wait for the new version ends in a reload.
+// The self-update is the last test: after it, the stand-in holds the program's place.
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { launchBrowser, startServer, withCleanPage } from './harness.mjs';
+
+const NEW_VERSION = '9.9.9';
+
+// Started by the old program as "<exe> --no-browser --port N --wait-port ...": it takes the port
+// once the old program has let it go, notes its process id beside itself for the test, and ends
+// on its own after a minute whatever happens.
+const STAND_IN = `#!${process.execPath}
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const args = process.argv.slice(2);
+const port = Number(args[args.indexOf('--port') + 1]);
+fs.writeFileSync(path.join(path.dirname(process.argv[1]), 'restarted.json'),
+  JSON.stringify({ pid: process.pid, args }));
+const server = http.createServer((req, res) => {
+  if (req.url.startsWith('/api/clients')) {
+    res.setHeader('content-type', 'application/json');
+    res.end(JSON.stringify({ clients: [], mode: 'local', version: '${NEW_VERSION}' }));
+    return;
+  }
+  res.setHeader('content-type', 'text/html; charset=utf-8');
+  res.end('<!DOCTYPE html><title>Zelbo ${NEW_VERSION}</title><link rel="icon" href="data:,">');
+});
+server.on('error', () => setTimeout(() => server.listen(port, '127.0.0.1'), 100));
+server.listen(port, '127.0.0.1');
+setTimeout(() => process.exit(0), 60000);
+`;
+
+let server;
+let browser;
+let origin;
+
+function startOrigin() {
+  const program = Buffer.from(STAND_IN);
+  const manifest = JSON.stringify({
+    version: NEW_VERSION,
+    date: '2026-12-20',
+    notes: { it: ['Riga uno', 'Riga due'], en: ['Line one', 'Line two'] },
+    url: 'Zelbo-' + NEW_VERSION,
+    sha256: crypto.createHash('sha256').update(program).digest('hex'),
+  });
+  const s = http.createServer((req, res) => {
+    if (req.url === '/dl/latest.json') return res.end(manifest);
+    if (req.url === '/dl/Zelbo-' + NEW_VERSION) return res.end(program);
+    res.statusCode = 404;
+    res.end();
+  });
+  return new Promise((resolve) => s.listen(0, '127.0.0.1', () => resolve(s)));
+}
+
+before(async () => {
+  origin = await startOrigin();
+  const updateUrl = `http://127.0.0.1:${origin.address().port}/dl/latest.json`;
+  [server, browser] = await Promise.all([startServer({ updateUrl }), launchBrowser()]);
+});
+
+after(async () => {
+  await browser?.close();
+  const restarted = path.join(server?.dir || '', 'restarted.json');
+  if (fs.existsSync(restarted)) {
+    try {
+      process.kill(JSON.parse(fs.readFileSync(restarted, 'utf8')).pid, 'SIGKILL');
+    } catch {
+      // it has ended already
+    }
+  }
+  await server?.stop();
+  origin?.close();
+});
+
+const withPage = (locale, fn) => withCleanPage(browser, { locale }, fn);
+
+async function openWizard(page) {
+  await page.goto(server.base + '/app/');
+  await page.waitForSelector('.users .u.on');
+  await page.click('#lnew');
+  await page.waitForSelector('#wizard');
+}
+
+// Step 1 with the client number and name; the other fields keep their defaults.
+async function firstStep(page, client, name) {
+  await page.fill('[data-w="client"]', client);
+  await page.fill('[data-w="client_name"]', name);
+  await page.click('#wz-next');
+}
+
+const stepOn = (page) => page.locator('.steps .on').innerText();
+
+// The success box stays only until the login screen comes back: its text is read as it appears.
+async function successText(page) {
+  const text = await page.waitForFunction(() => {
+    const box = document.querySelector('#wz-result .msg.S');
+    return box && box.innerText;
+  });
+  return text.jsonValue();
+}
+
+describe('client wizard', () => {
+  it('creates a simulated client that can be logged on to at once, and refuses its number again', async () => {
+    await withPage('it-IT', async (page) => {
+      await openWizard(page);
+      assert.equal(await stepOn(page), '1. Client e società');
+      // Numbers the page refuses itself, before anything is sent.
+      for (const [client, text] of [
+        ['20', 'Il client deve avere 3 cifre'],
+        ['100', 'Il client 100 è riservato alla demo'],
+      ]) {
+        await page.fill('[data-w="client"]', client);
+        await page.click('#wz-next');
+        assert.equal(await page.locator('.toast').last().innerText(), text);
+        assert.equal(await stepOn(page), '1. Client e società');
+      }
+      await firstStep(page, '201', 'Corso FI');
+      assert.equal(await stepOn(page), '2. Organizzazione');
+      await page.uncheck('[data-w="fm_active"]');
+      await page.click('#wz-next');
+      await page.fill('[data-w="months"]', '1');
+      await page.selectOption('[data-w="volume"]', 'S');
+      await page.click('#wz-next');
+      const summary = await page.locator('.wz-sum').innerText();
+      assert.match(summary, /Client\s+201 – Corso FI/);
+      assert.match(summary, /Dati simulati: 1 mesi, S/);
+      assert.match(summary, /Attiva Funds Management \(PSM\)\s+—/);
+      // Back on the data step, the choices made are still there.
+      await page.click('#wz-back');
+      assert.equal(await page.isChecked('input[name="wz-mode"][value="sim"]'), true);
+      assert.equal(await page.inputValue('[data-w="months"]'), '1');
+      assert.equal(await page.inputValue('[data-w="volume"]'), 'S');
+      await page.click('#wz-next');
+
+      await page.click('#wz-create');
+      assert.match(await successText(page), /Istanza creata: 201 – Corso FI/);
+      // The login screen comes back with the new client chosen, and its users listed (the list
+      // of clients is filled in first).
+      await page.waitForSelector('#lclient');
+      await page.waitForSelector('.users .u.on');
+      assert.equal(await page.inputValue('#lclient'), '201');
+      await page.click('#llogon');
+      await page.waitForSelector('#sysbar');
+      assert.match(await page.locator('#sysbar').innerText(), /Client 201 · Corso FI/);
+
+      // The same number a second time: the server's refusal, shown in the wizard.
+      await page.evaluate(() => sessionStorage.clear());
+      await openWizard(page);
+      await firstStep(page, '201', 'Ancora');
+      await page.click('#wz-next');
+      await page.click('[value="empty"]');
+      await page.click('#wz-next');
+      await page.click('#wz-create');
+      await page.waitForSelector('#wz-result .msg.E');
+      assert.equal(await page.locator('#wz-result').innerText(), 'Il client 201 esiste già');
+      assert.equal(await page.isEnabled('#wz-create'), true);
+    });
+  });
+
+  it('imports CSV files, names the row that failed, and offers the templates', async () => {
+    await withPage('en-US', async (page) => {
+      await openWizard(page);
+      await firstStep(page, '202', 'Migration');
+      await page.click('#wz-next');
+      await page.click('[value="import"]');
+      const download = page.waitForEvent('download');
+      await page.click('[data-tpl="opening"]');
+      const file = await download;
+      assert.equal(file.suggestedFilename(), 'zelbo-opening.csv');
+      const saved = fs.readFileSync(await file.path(), 'utf8');
+      assert.ok(saved.startsWith('\ufeffaccount;amount;bp;due;text\n'), saved);
+
+      const materials =
+        'id;desc;type;uom;price_ctrl;price;sales_price\n' +
+        'RM900;Vite M8;ROH;PC;V;0,12;\n' +
+        'BAD1;Tipo sconosciuto;NOPE;PC;V;1;\n';
+      await page.setInputFiles('[data-csv="materials"]', {
+        name: 'materials.csv',
+        mimeType: 'text/csv',
+        buffer: Buffer.from(materials),
+      });
+      await page.waitForFunction(() =>
+        document.querySelector('[data-csv="materials"]').closest('tr').innerText.includes('✔'),
+      );
+      await page.click('#wz-next');
+      assert.match(await page.locator('.wz-sum').innerText(), /Import from CSV: materials/);
+      await page.click('#wz-create');
+      const log = await successText(page);
+      assert.match(log, /MM01 BAD1/);
+      assert.doesNotMatch(log, /RM900/);
+      assert.match(log, /Migration clearing 19900000 balance/);
+    });
+  });
+});
+
+describe('update notice', () => {
+  it('offers the newer version, explains it, and reloads once the new program answers', async () => {
+    // The program checks the address once at its start, on a thread of its own.
+    for (let i = 0; i < 100; i++) {
+      const st = await (await fetch(server.base + '/api/update')).json();
+      if (st.checked) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await withPage('en-US', async (page) => {
+      await page.goto(server.base + '/app/');
+      await page.waitForSelector('.users .u.on');
+      await page.click('#llogon');
+      await page.waitForSelector('#updlink');
+      assert.equal(await page.locator('#updlink').innerText(), '🆕 New version v' + NEW_VERSION);
+      await page.click('#updlink');
+      assert.equal(await page.locator('#side-t').innerText(), '🆕 Zelbo v' + NEW_VERSION);
+      const text = await page.locator('#side-b').innerText();
+      assert.match(text, /An Zelbo update is available: v1\.0\.0 → v9\.9\.9 \(2026-12-20\)/);
+      assert.match(text, /Line one\nLine two/);
+
+      await page.click('#upd-now');
+      assert.equal(await page.isDisabled('#upd-now'), true);
+      assert.match(await page.locator('#upd-status').innerText(), /Downloading and installing/);
+      await page.waitForFunction((v) => document.title === 'Zelbo ' + v, NEW_VERSION, {
+        timeout: 30000,
+      });
+    });
+    const restarted = JSON.parse(fs.readFileSync(path.join(server.dir, 'restarted.json'), 'utf8'));
+    assert.deepEqual(restarted.args.slice(0, 4), ['--no-browser', '--port', String(server.port), '--wait-port']);
+    assert.ok(fs.existsSync(path.join(server.dir, 'Zelbo.old')));
+  });
+
+});
