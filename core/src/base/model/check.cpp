@@ -64,6 +64,11 @@ struct FiniteCheck {
     for (size_t i = 0; i < list.size() && where.empty(); ++i)
       visit(std::string(path) + "[" + std::to_string(i) + "]", list[i]);
   }
+  template <class T>
+  void visit(std::string_view path, const RecordList<T>& list) {
+    for (size_t i = 0; i < list.size() && where.empty(); ++i)
+      visit(std::string(path) + "[" + std::to_string(i) + "]", list[i]);
+  }
   template <class A, class B>
   void visit(std::string_view path, const std::pair<A, B>& p) {
     visit(path, p.first);
@@ -75,6 +80,7 @@ struct FiniteCheck {
       if (!where.empty()) return;
       if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double> ||
                     is_vector<std::decay_t<decltype(field)>>::value ||
+                    is_record_list<std::decay_t<decltype(field)>>::value ||
                     Record<std::decay_t<decltype(field)>>) {
         visit(std::string(path) + "." + key, field);
       }

@@ -159,7 +159,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
-  const size_t index = static_cast<size_t>(found - ctx.state.journal.data());
+  const size_t index = ctx.state.journal.index_of(found);
   Result<std::string> reversal = reverse_entry(ctx, index, params);
   if (!reversal) return Err(reversal.error());
 
