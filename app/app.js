@@ -18,14 +18,6 @@ function notAvailable(main, context) {
     )}</p></div>`;
 }
 
-function sideNotAvailable(title, wide) {
-  openSide(
-    title,
-    `<p class="muted">${L('Non ancora disponibile.', 'Not available yet.')}</p>`,
-    wide,
-  );
-}
-
 const STAND_INS = {
   // home.js: My Home and the spaces
   pageHome(main) {
@@ -51,52 +43,6 @@ const STAND_INS = {
     notAvailable(main, '🔌 ' + U('api_explorer'));
   },
 
-  // learn.js: learning pages and process diagrams
-  pageLearn(main) {
-    notAvailable(main, '🎓 ' + U('learning'));
-  },
-  pageQuiz(main, chapter) {
-    notAvailable(main, esc('Quiz ' + chapter));
-  },
-  pageCerts(main) {
-    notAvailable(main, '🏅 ' + U('cert_map'));
-  },
-  openProcess() {
-    sideNotAvailable('📊 ' + U('process_diagram'), true);
-  },
-
-  // help.js: the help panel, the field help, the knowledge search and the tutor
-  toggleHelp() {
-    const side = $('#side');
-    if (side && side.classList.contains('open')) closeSide();
-    else sideNotAvailable('❓ ' + U('help'));
-  },
-  clearHelp() {},
-  // What the current page registered for the help overlay: its page name and context.
-  setHelp(page, context) {
-    S.helpPage = page;
-    S.helpCtx = context;
-  },
-  showFieldHelp(name, code) {
-    const f = fieldEntry(code, name);
-    const help = f ? tr(f.h) : '';
-    openSide(
-      'ⓘ ' + esc(fieldLabel(code, name)),
-      `<p class="mono">${esc(name)}</p>
-    <p>${help ? esc(help) : L('Nessuna descrizione', 'No description')}</p>
-    ${f && f.sap ? `<p>SAP: <span class="mono">${esc(f.sap)}</span></p>` : ''}
-    <p><a id="fh-all">${U('all_help')}</a></p>`,
-    );
-    const all = $('#fh-all');
-    if (all) all.addEventListener('click', () => toggleHelp());
-  },
-  // The knowledge search: a list of hits {title, kind, link or proc, tx}, best first.
-  searchKB() {
-    return [];
-  },
-  openTutor() {
-    sideNotAvailable('💬 ' + U('tutor'));
-  },
 };
 
 for (const [name, standIn] of Object.entries(STAND_INS)) {

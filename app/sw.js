@@ -35,6 +35,8 @@ const SHELL = [
   'doc.js',
   'se16.js',
   'explorer.js',
+  'learn.js',
+  'help.js',
   'wizard.js',
   'update.js',
   'pwa.js',

@@ -18,6 +18,11 @@ if(ZELBO_TESTS AND NOT ZELBO_FUZZ AND NOT ZELBO_SANITIZE)
     COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/pages.test.mjs)
   set_tests_properties(browser.pages PROPERTIES
     ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 300 COST 5000)
+  # The learning pages, the help overlay and the tutor: a program and a browser of their own.
+  add_test(NAME browser.learning
+    COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/learning.test.mjs)
+  set_tests_properties(browser.learning PROPERTIES
+    ENVIRONMENT "ZELBO_BINARY=$<TARGET_FILE:Zelbo>" TIMEOUT 180)
   # The landing page, the manifest and the icons: one program and one browser of their own.
   add_test(NAME browser.site
     COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/site.test.mjs)

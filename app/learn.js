@@ -1,0 +1,336 @@
+'use strict';
+// The learning pages: the learning start page (route "learn" without a chapter), the manual's
+// chapters (route "learn" with one; the glossary and the exercise list are chapters whose pages
+// are made here from GLOSSARY and EXERCISES), the certification map (route "certs"), the chapter
+// quizzes (route "quiz") and the process diagrams, which open in the wide side panel.
+//
+// The course texts are our own content (MANUAL, QUIZ, CERTS, EXERCISES, LANES, PROCESSES): the
+// chapter bodies, exercise steps and step descriptions are HTML and go in as they are; the other
+// texts are plain and are escaped like everything else. The only server data is the learning
+// progress, the codes the students have run ("/api/progress"); a diagram and the exercise list ask
+// for it again each time they are drawn, because a transaction run a moment ago must already
+// count. The best quiz scores live in local storage under "quiz": chapter id -> best fraction.
+//
+// Calls the shared core (core.js), the side panel of the shell (openSide, closeSide) and setHelp
+// of the help panel.
+
+function learnChapter(id) {
+  return MANUAL.find((c) => c.id === id) || null;
+}
+
+function learnQuiz(id) {
+  return listOr(own(QUIZ, id), []);
+}
+
+// The three chapters the start page shows as link tiles rather than manual chapters.
+const LEARN_SPECIAL = new Set(['glossary', 'exercises', 'about']);
+
+// Loads the progress reply into S.progress; a failed request keeps the last one (or none).
+async function learnProgress() {
+  try {
+    const r = await api('/api/progress');
+    if (r && !r.error && Array.isArray(r.by_student)) S.progress = r;
+  } catch (e) {
+    // offline: the diagram is drawn with what is known
+  }
+  return S.progress;
+}
+
+function learnDone() {
+  return new Set(listOr(S.progress && S.progress.by_student, []));
+}
+
+function learnChip(code, done) {
+  return `<a class="chip mono" href="#/tx/${encodeURIComponent(code)}">${done ? '✔ ' : ''}${esc(code)}</a>`;
+}
+
+async function pageLearn(main, chapter) {
+  const ch = learnChapter(chapter);
+  if (!ch) {
+    learnHome(main);
+    return;
+  }
+  if (ch.id === 'exercises') await learnProgress();
+  const nav = MANUAL.map(
+    (c) =>
+      `<a href="#/learn/${esc(c.id)}"${c.id === ch.id ? ' class="on"' : ''}>${c.icon || '📘'} ${esc(tr(c.t))}</a>`,
+  ).join('');
+  const questions = learnQuiz(ch.id).length;
+  const tools = [
+    ch.proc && own(PROCESSES, ch.proc)
+      ? `<button type="button" class="btn small" id="chproc">📊 ${U('process_diagram')}</button>`
+      : '',
+    questions ? `<a class="btn small" href="#/quiz/${esc(ch.id)}">❓ Quiz (${questions})</a>` : '',
+    ...listOr(ch.tx, []).map((code) => learnChip(code, false)),
+  ].join(' ');
+  let body;
+  if (ch.id === 'glossary') body = glossaryHtml();
+  else if (ch.id === 'exercises') body = exercisesHtml();
+  else body = tr(ch.body);
+  main.innerHTML = `<div class="page manual">
+  <nav class="nav" data-help="man_nav">${nav}</nav>
+  <div class="chapter" data-help="man_body">
+    <h1>${ch.icon || '📘'} ${esc(tr(ch.t))}</h1>
+    ${tools.trim() ? `<div class="row">${tools}</div>` : ''}
+    ${body}
+  </div></div>`;
+  const proc = $('#chproc', main);
+  if (proc) proc.addEventListener('click', () => openProcess(ch.proc));
+  setHelp('manual', { chapter: ch.id });
+}
+
+function learnHome(main) {
+  const tile = (go, icon, title, sub, foot) =>
+    `<div class="tile" ${go}><div class="kind">${icon}</div><div class="tt">${title}</div>
+      <div class="ts">${sub}</div>${foot ? `<div class="tf muted">${foot}</div>` : ''}</div>`;
+  const links = [
+    tile('data-go="#/certs"', '🏅', U('cert_map'), U('cert_map_sub')),
+    tile('data-go="#/learn/glossary"', '🔤', U('glossary'), U('glossary_sub')),
+    tile('data-go="#/learn/exercises"', '🧪', U('exercises'), U('exercises_sub')),
+    tile('data-go="#/learn/about"', 'ℹ', U('about'), U('about_sub')),
+  ].join('');
+  const chapters = MANUAL.filter((c) => !LEARN_SPECIAL.has(c.id))
+    .map((c) => {
+      const n = learnQuiz(c.id).length;
+      const foot = [n ? `❓ ${n} quiz` : '', c.proc ? '📊' : ''].filter(Boolean).join(' ');
+      return tile(
+        `data-go="#/learn/${esc(c.id)}"`,
+        c.icon || '📘',
+        esc(tr(c.t)),
+        esc(tr(c.sub)),
+        foot,
+      );
+    })
+    .join('');
+  const procs = Object.entries(PROCESSES)
+    .map(([id, p]) => tile(`data-proc="${esc(id)}"`, '📊', esc(tr(p.title)), esc(tr(p.sub))))
+    .join('');
+  main.innerHTML = `<div class="page">
+  <h1>🎓 ${U('learning')}</h1><p class="muted">${U('learn_intro')}</p>
+  <div class="tiles">${links}</div>
+  <h2>📖 ${U('manual')}</h2><div class="tiles">${chapters}</div>
+  <h2>📊 ${U('process_diagrams')}</h2><div class="tiles">${procs}</div></div>`;
+  for (const t of $$('.tile[data-go]', main)) {
+    t.addEventListener('click', () => {
+      location.hash = t.dataset.go;
+    });
+  }
+  for (const t of $$('.tile[data-proc]', main)) {
+    t.addEventListener('click', () => openProcess(t.dataset.proc));
+  }
+  setHelp('learn');
+}
+
+function glossaryHtml() {
+  const text = S.lang === 'en' ? 2 : 1;
+  const rows = GLOSSARY.slice()
+    .sort((a, b) => String(a[0]).localeCompare(String(b[0]), S.lang))
+    .map((g) => `<tr><td><b>${esc(g[0])}</b></td><td>${esc(g[text])}</td></tr>`)
+    .join('');
+  return `<table class="glossary">${rows}</table>`;
+}
+
+// The exercise list, marked from the last progress reply: an exercise whose codes have all been
+// run gets "✅", each code run "✔ ". Without a reply nothing is marked.
+function exercisesHtml() {
+  const done = learnDone();
+  const blocks = EXERCISES.map((ex, i) => {
+    const codes = listOr(ex.tx, []);
+    const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
+    const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
+    return `<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${esc(tr(ex.t))}${complete ? ' ✅' : ''}</h3>
+      <ol>${steps.map((s) => `<li>${s}</li>`).join('')}</ol>
+      <div class="row">${codes.map((c) => learnChip(c, done.has(c))).join(' ')}</div></div>`;
+  }).join('');
+  return `<p class="muted">${U('ex_intro')}</p>${blocks}`;
+}
+
+function pageCerts(main) {
+  const target = (t) =>
+    String(t).startsWith('#')
+      ? `<a href="${esc(t)}">📖</a>`
+      : `<a class="mono" href="#/tx/${encodeURIComponent(t)}">${esc(t)}</a>`;
+  const certs = CERTS.map((c) => {
+    const rows = listOr(c.topics, [])
+      .map(
+        ([topic, weight, targets]) =>
+          `<tr><td>${esc(tr(topic))}</td><td>${esc(weight)}</td><td>${listOr(targets, []).map(target).join(' ')}</td></tr>`,
+      )
+      .join('');
+    return `<div class="cert"><h2><span class="mono">${esc(c.code)}</span> ${esc(tr(c.name))}</h2>
+      <div class="tbl-wrap"><table class="grid"><thead><tr><th>${U('topic')}</th><th>${U('weight')}</th>
+      <th>${U('where_in_lab')}</th></tr></thead><tbody>${rows}</tbody></table></div></div>`;
+  }).join('');
+  main.innerHTML = `<div class="page"><h1>🏅 ${U('cert_map')}</h1><p class="muted">${U('cert_intro')}</p>${certs}</div>`;
+  setHelp('learn');
+}
+
+// ---- quiz ---------------------------------------------------------------------------------
+
+function quizBest() {
+  const v = store.get('quiz', {});
+  return v && typeof v === 'object' && !Array.isArray(v) ? v : {};
+}
+
+function pageQuiz(main, chapter) {
+  const id = String(chapter || '');
+  const ch = learnChapter(id);
+  const qs = learnQuiz(id);
+  const letters = 'ABCD';
+  const items = qs
+    .map((q, i) => {
+      const opts = listOr(own(q.o, S.lang), listOr(q.o && q.o.it, []))
+        .map((o, j) => `<div class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</div>`)
+        .join('');
+      return `<div class="quizq" data-q="${i}"><p><b>${i + 1}. ${esc(tr(q.q))}</b></p>${opts}
+        <p class="expl hidden">💡 ${esc(tr(q.e))}</p></div>`;
+    })
+    .join('');
+  main.innerHTML = `<div class="page">
+  <h1>❓ Quiz – ${esc(ch ? tr(ch.t) : id)}</h1><p class="muted">${U('quiz_intro')}</p>
+  <p><span class="chip" id="qscore">0 / ${qs.length}</span></p>
+  ${items}
+  <p><a href="#/learn/${esc(id)}">📖 ${U('manual')}</a></p></div>`;
+
+  let answered = 0;
+  let right = 0;
+  for (const box of $$('.quizq', main)) {
+    const q = qs[Number(box.dataset.q)];
+    box.addEventListener('click', (e) => {
+      const opt = e.target.closest('.opt');
+      if (!opt || box.dataset.done) return;
+      box.dataset.done = '1';
+      const pick = Number(opt.dataset.o);
+      const good = $(`.opt[data-o="${q.a}"]`, box);
+      if (pick === q.a) right++;
+      else opt.classList.add('ko');
+      if (good) good.classList.add('ok');
+      $('.expl', box).classList.remove('hidden');
+      answered++;
+      $('#qscore', main).textContent = `${right} / ${qs.length}`;
+      if (answered === qs.length) {
+        const best = quizBest();
+        const score = right / qs.length;
+        const prev = own(best, id);
+        if (typeof prev !== 'number' || score > prev) {
+          best[id] = score;
+          store.set('quiz', best);
+        }
+        toast(`${U('quiz_done')}: ${right}/${qs.length}`);
+      }
+    });
+  }
+  setHelp('learn');
+}
+
+// ---- process diagrams ---------------------------------------------------------------------
+
+// Geometry of a diagram, in SVG units.
+const PROC_COL = 170;
+const PROC_LANE = 96;
+const PROC_BOX_W = 150;
+const PROC_BOX_H = 54;
+
+async function openProcess(id, code) {
+  const p = own(PROCESSES, id);
+  if (!p) return;
+  await learnProgress();
+  const done = learnDone();
+  const steps = listOr(p.steps, []);
+  const lanes = [];
+  for (const s of steps) if (!lanes.includes(s.lane)) lanes.push(s.lane);
+  const cols = steps.reduce((m, s) => Math.max(m, Number(s.x) || 0), 0) + 1;
+  const width = Math.max(900, cols * PROC_COL + 140);
+  const height = lanes.length * PROC_LANE + 20;
+  const box = (s) => ({
+    x: 130 + (Number(s.x) || 0) * PROC_COL,
+    y: 10 + lanes.indexOf(s.lane) * PROC_LANE + 22,
+  });
+  const byId = new Map(steps.map((s) => [s.id, s]));
+  const isDone = (s) => listOr(s.tx, []).some((c) => done.has(c));
+  const hl = code ? steps.find((s) => listOr(s.tx, []).includes(code)) : null;
+
+  const laneSvg = lanes
+    .map((lane, i) => {
+      const y = 10 + i * PROC_LANE;
+      return `<rect class="lane" x="0" y="${y}" width="${width}" height="90" rx="8" opacity="0.5"/>
+        <text class="lanet" x="10" y="${y + 50}">${esc(tr(own(LANES, lane)) || lane)}</text>`;
+    })
+    .join('');
+  const edges = Array.isArray(p.edges)
+    ? p.edges
+    : steps.slice(1).map((s, i) => [steps[i].id, s.id]);
+  const edgeSvg = edges
+    .map(([from, to]) => {
+      const a = byId.get(from);
+      const b = byId.get(to);
+      if (!a || !b) return '';
+      const s = box(a);
+      const e = box(b);
+      const sx = s.x + PROC_BOX_W;
+      const sy = s.y + PROC_BOX_H / 2;
+      const ex = e.x - 2;
+      const ey = e.y + PROC_BOX_H / 2;
+      return `<path class="edge" d="M${sx},${sy} C${sx + 20},${sy} ${ex - 20},${ey} ${ex},${ey}" marker-end="url(#proc-arrow)"/>`;
+    })
+    .join('');
+  const stepSvg = steps
+    .map((s) => {
+      const { x, y } = box(s);
+      const codes = listOr(s.tx, []).join(' · ');
+      const cls = ['step', isDone(s) ? 'done' : '', s === hl ? 'hl' : ''].filter(Boolean).join(' ');
+      return `<g class="${cls}" data-step="${esc(s.id)}" tabindex="0">
+        <rect x="${x}" y="${y}" width="${PROC_BOX_W}" height="${PROC_BOX_H}" rx="8"/>
+        <text x="${x + PROC_BOX_W / 2}" y="${y + 23}" text-anchor="middle">${esc(Array.from(tr(s.t)).slice(0, 24).join(''))}</text>
+        <text class="c" x="${x + PROC_BOX_W / 2}" y="${y + 41}" text-anchor="middle">${isDone(s) ? '✔ ' : ''}${esc(codes)}</text></g>`;
+    })
+    .join('');
+  const svg = `<svg viewBox="0 0 ${width} ${height}" width="${width}" height="${height}" xmlns="http://www.w3.org/2000/svg">
+    <defs><marker id="proc-arrow" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" markerHeight="7" orient="auto">
+    <path d="M0,0 L10,5 L0,10 z" style="fill:var(--fg2)"/></marker></defs>
+    ${laneSvg}${edgeSvg}${stepSvg}</svg>`;
+  openSide(
+    '📊 ' + esc(tr(p.title)),
+    `<p class="muted">${esc(tr(p.sub))}</p>
+    <p class="muted">🟩 ${U('proc_done')} · ${U('proc_click')}</p>
+    <div class="proc" data-proc="${esc(id)}">${svg}</div><div id="procdet"></div>`,
+    true,
+  );
+  const root = $('#side-b .proc');
+  const select = (s) => {
+    for (const g of $$('.step', root)) g.classList.toggle('sel', g.dataset.step === s.id);
+    procStepDetail($('#procdet'), s);
+  };
+  for (const g of $$('.step', root)) {
+    const s = byId.get(g.dataset.step);
+    g.addEventListener('click', () => select(s));
+    g.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter' || e.key === ' ') {
+        e.preventDefault();
+        select(s);
+      }
+    });
+  }
+  if (steps.length) select(hl || steps[0]);
+}
+
+function procStepDetail(area, s) {
+  const entry = tr(s.e);
+  const buttons = listOr(s.tx, [])
+    .map((c) => {
+      const t = S.tx[c];
+      const pri = t && t.allowed !== false ? ' pri' : '';
+      return `<button type="button" class="btn small${pri}" data-tx="${esc(c)}">▶ ${esc(c)} ${esc(t ? tr(t.title) : '')}</button>`;
+    })
+    .join(' ');
+  area.innerHTML = `<h3>${esc(tr(s.t))}</h3><p>${tr(s.d)}</p>
+    ${entry ? `<div class="calc"><h4>📒 ${U('accounting_entry')}</h4><pre class="mono">${esc(entry)}</pre></div>` : `<p class="muted">${U('no_fi_entry')}</p>`}
+    ${s.obj ? `<p>🗃 ${U('objects')}: ${esc(tr(s.obj))}</p>` : ''}
+    <div class="row">${buttons}</div>`;
+  for (const b of $$('button[data-tx]', area)) {
+    b.addEventListener('click', () => {
+      closeSide();
+      location.hash = '#/tx/' + b.dataset.tx;
+    });
+  }
+}

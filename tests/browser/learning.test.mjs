@@ -1,0 +1,281 @@
+// The learning side of the web client in Chromium against the real program: manual chapters and
+// their links, the quizzes with their best scores kept, the process diagrams marked from the
+// students' own runs, the help overlay and the tutor with its local search. One program and one
+// browser serve the file; every test has a browser context of its own (its own storage).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { launchBrowser, startServer } from './harness.mjs';
+
+// Files the page links that the program may not embed yet; their 404 is no fault of these pages.
+const LINKED_LATER = ['/app/manifest.webmanifest', '/favicon.ico', '/icon.svg', '/icon-192.png'];
+
+let server;
+let browser;
+const notEmbedded = new Set();
+
+before(async () => {
+  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
+  for (const p of LINKED_LATER) {
+    const r = await fetch(server.base + p, { method: 'HEAD' });
+    if (r.status === 404) notEmbedded.add(server.base + p);
+  }
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Runs `fn` with a fresh page logged on as STUDENT, then checks the console stayed clean.
+async function withShell(fn) {
+  const context = await browser.newContext({ locale: 'it-IT', viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  context.on('page', (page) => {
+    page.on('console', (m) => {
+      if (m.type() !== 'error') return;
+      if (m.text().startsWith('Failed to load resource') && notEmbedded.has(m.location().url)) return;
+      errors.push(`${m.text()} (${m.location().url})`);
+    });
+    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(server.base + '/app/');
+    await page.waitForSelector('.users .u.on');
+    await page.click('#llogon');
+    await page.waitForSelector('#sysbar');
+    await fn(page);
+    assert.deepEqual(errors, [], 'the browser console reported errors');
+  } finally {
+    await context.close();
+  }
+}
+
+// Goes to `hash` and waits until the page is drawn (the spinner gone).
+async function go(page, hash) {
+  await page.evaluate((h) => {
+    document.querySelector('#main').replaceChildren();
+    if (location.hash === h) route();
+    else location.hash = h;
+  }, hash);
+  await page.waitForFunction(() => {
+    const main = document.querySelector('#main');
+    return main.children.length > 0 && !main.querySelector(':scope > .spinner');
+  });
+}
+
+const text = (page, sel) => page.locator(sel).innerText();
+const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.innerText.trim()));
+
+describe('learning pages', { concurrency: 3 }, () => {
+  it('opens a chapter with its diagram, quiz and transaction links, and the special chapters', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/learn');
+      assert.equal(await text(page, '#main h1'), '🎓 Formazione');
+      // Glossary, exercises and about are tiles of their own, not manual chapters.
+      const tiles = await texts(page, '#main .tiles:nth-of-type(2) .tile .tt');
+      assert.ok(tiles.includes('Contabilità generale (FI-GL)'), tiles.join(' | '));
+      assert.ok(!tiles.includes('Glossario') && !tiles.includes('Informazioni su Zelbo'));
+
+      await go(page, '#/learn/fi-gl');
+      assert.equal(await text(page, '.manual .nav a.on'), '📒 Contabilità generale (FI-GL)');
+      assert.equal(await text(page, '.chapter a[href="#/quiz/fi-gl"]'), '❓ Quiz (6)');
+      assert.equal(await page.locator('#chproc').count(), 1);
+      await page.click('.chapter a.chip[href="#/tx/FB50"]');
+      await page.waitForSelector('#main #txform');
+      assert.equal(await text(page, '.apphead .code'), 'FB50');
+
+      // The integration chapter names no process and no transactions.
+      await go(page, '#/learn/integration');
+      assert.equal(await page.locator('#chproc, .chapter a.chip').count(), 0);
+
+      // The glossary is sorted by term, whatever the order of the content.
+      await go(page, '#/learn/glossary');
+      const terms = await texts(page, '.chapter table td:first-child');
+      const sorted = await page.evaluate(() =>
+        GLOSSARY.map((g) => g[0]).sort((a, b) => a.localeCompare(b, 'it')),
+      );
+      assert.deepEqual(terms, sorted);
+
+      // An unknown chapter shows the start page.
+      await go(page, '#/learn/nowhere');
+      assert.equal(await text(page, '#main h1'), '🎓 Formazione');
+      assert.equal(await page.locator('text=Non ancora disponibile').count(), 0);
+    });
+  });
+
+  it('keeps the best quiz score across a reload, not a later lower one', async () => {
+    await withShell(async (page) => {
+      const quiz = await page.evaluate(() => QUIZ['fi-ap'].map((q) => q.a));
+      // Answers every question, right or wrong by `right`, and returns the score chip. A second
+      // click on a question's right option comes after each answer and must change nothing.
+      const take = async (right) => {
+        await go(page, '#/quiz/fi-ap');
+        await page.evaluate(
+          ([answers, right]) => {
+            answers.forEach((a, i) => {
+              const opt = (o) => document.querySelector(`.quizq[data-q="${i}"] .opt[data-o="${o}"]`);
+              opt(right.includes(i) ? a : (a + 1) % 4).click();
+              opt(a).click();
+            });
+          },
+          [quiz, right],
+        );
+        await page.waitForSelector('.toast');
+        return text(page, '#qscore');
+      };
+      const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('zelbo.quiz')));
+
+      assert.equal(await take([]), `0 / ${quiz.length}`);
+      assert.equal(await page.locator('.quizq .opt.ko').count(), quiz.length);
+      assert.equal(await page.locator('.quizq .expl:not(.hidden)').count(), quiz.length);
+      assert.deepEqual(await stored(), { 'fi-ap': 0 });
+
+      assert.equal(await take(quiz.map((a, i) => i)), `${quiz.length} / ${quiz.length}`);
+      await page.reload();
+      await page.waitForSelector('#sysbar');
+      assert.deepEqual(await stored(), { 'fi-ap': 1 });
+      assert.equal(await take([0]), `1 / ${quiz.length}`);
+      assert.deepEqual(await stored(), { 'fi-ap': 1 });
+    });
+  });
+
+  it('marks a diagram step done once the student has run its transaction', async () => {
+    await withShell(async (page) => {
+      // The side panel's diagram: every step's id with its state, and the detail's title.
+      const diagram = async () => {
+        await page.waitForSelector('#side.open .proc .step.sel');
+        return page.evaluate(() => ({
+          steps: [...document.querySelectorAll('#side .proc .step')].map(
+            (g) => g.dataset.step + (g.classList.contains('done') ? ' done' : '') + (g.classList.contains('sel') ? ' sel' : ''),
+          ),
+          detail: document.querySelector('#procdet h3').innerText,
+        }));
+      };
+      await go(page, '#/tx/FB50');
+      await page.click('#txproc');
+      const before = await diagram();
+      assert.equal(before.steps[0], 'je sel', 'the open transaction\'s step, not yet run');
+      assert.equal(before.detail, 'Scritture Co.Ge.');
+
+      await page.click('#side-x');
+      await page.click('#txexample');
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg.S');
+      await page.click('#txproc');
+      const after = await diagram();
+      assert.deepEqual(after.steps, ['je done sel', ...before.steps.slice(1)]);
+      assert.equal(
+        await page.textContent('#side .proc .step[data-step="je"] text.c'),
+        '✔ FB50 · FB50L',
+      );
+
+      // A step's button opens its transaction; a route opens the diagram over the home page.
+      await page.click('#side .proc .step[data-step="tb"]');
+      assert.equal(await text(page, '#procdet h3'), 'Bilancio di verifica e bilancio');
+      await page.click('#procdet button[data-tx="F.01"]');
+      await page.waitForSelector('#main #txform');
+      assert.equal(await page.locator('#side.open').count(), 0);
+      await go(page, '#/proc/p2p');
+      assert.equal((await diagram()).steps.length, 7);
+      assert.equal(await page.locator('#side .proc .edge').count(), 7);
+    });
+  });
+
+  it('numbers the parts of the transaction screen and explains each with the fields', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/tx/FB50');
+      // The selection lists fill in after the screen is drawn; the badges go where the parts
+      // stand once they have.
+      await page.waitForLoadState('networkidle');
+      await page.keyboard.press('F1');
+      await page.waitForSelector('#side.open');
+      assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
+      assert.deepEqual((await texts(page, '#side-b h4')).slice(0, 6), [
+        '1. Intestazione app',
+        '2. Cosa fa',
+        '3. Campi di input',
+        '4. Pulsanti',
+        '5. Risultato',
+        'Campi',
+      ]);
+      // Each badge sits 8 pixels up and left of its zone's corner.
+      const offsets = await page.evaluate(() => {
+        const zones = [...document.querySelectorAll('[data-help]')];
+        return [...document.querySelectorAll('.helpbadge')].map((b, i) => {
+          const z = zones[i].getBoundingClientRect();
+          const r = b.getBoundingClientRect();
+          return [Math.round(z.left - r.left), Math.round(z.top - r.top)];
+        });
+      });
+      assert.deepEqual(offsets, Array(5).fill([8, 8]));
+      const help = await text(page, '#side-b');
+      assert.match(help, /📋 FB50 – Registra scrittura Co\.Ge\./);
+      assert.match(help, /Conto Co\.Ge\. gl \*/);
+
+      await page.keyboard.press('F1');
+      assert.equal(await page.locator('.helpbadge, .helpzone').count(), 0);
+      await page.keyboard.press('F1');
+      await page.keyboard.press('Escape');
+      assert.equal(await page.locator('.helpbadge, .helpzone').count(), 0);
+    });
+  });
+
+  it('answers a question about a transaction from the local search alone, and fast', async () => {
+    await withShell(async (page) => {
+      await page.click('#btutor');
+      await page.waitForSelector('#side.open #chat .bubble.bot');
+      const origin = new URL(server.base).origin;
+      const requests = [];
+      page.on('request', (r) => requests.push(r.url()));
+      await page.fill('#tutor-q', 'come si registra una fattura fornitore con FB60?');
+      await page.press('#tutor-q', 'Enter');
+      await page.waitForSelector('#chat .bubble.bot:nth-of-type(3) a');
+      assert.deepEqual(requests.filter((u) => new URL(u).origin !== origin || u.includes('/api/ai')), []);
+      const reply = page.locator('#chat .bubble.bot').last();
+      assert.match(await reply.locator('b').first().innerText(), /^FB60 – /);
+      // The transaction's own chapter is among the links.
+      const hrefs = await reply
+        .locator('a')
+        .evaluateAll((as) => as.map((a) => a.dataset.link || 'proc:' + a.dataset.proc));
+      assert.ok(hrefs.includes('#/learn/fi-ap'), hrefs.join(' '));
+      assert.equal(new Set(hrefs).size, hrefs.length, 'one link per page');
+
+      // Stop words alone find nothing; accents do not matter.
+      await page.fill('#tutor-q', 'che cosa è il');
+      await page.press('#tutor-q', 'Enter');
+      await page.waitForFunction(() => document.querySelectorAll('#chat .bubble.bot').length === 3);
+      assert.match(await page.locator('#chat .bubble.bot').last().innerText(), /^Non ho trovato nulla/);
+      const same = await page.evaluate(() => {
+        const ids = (q) => searchKB(q, 5).map((h) => h.title).join('|');
+        return ids('perché è bloccato l\'ordine?') === ids('perche e bloccato l\'ordine?');
+      });
+      assert.ok(same);
+
+      // The whole knowledge base is built once; after that a search only scores it.
+      const ms = await page.evaluate(() => {
+        const qs = TUTOR_SUGG.it.concat(TUTOR_SUGG.en, ['FB50 conto di riconciliazione', 'MIGO 101']);
+        KB = null;
+        const b0 = performance.now();
+        searchKB('build');
+        const build = performance.now() - b0;
+        const times = [];
+        for (let round = 0; round < 5; round++) {
+          for (const q of qs) {
+            const t0 = performance.now();
+            searchKB(q, 6);
+            times.push(performance.now() - t0);
+          }
+        }
+        times.sort((a, b) => a - b);
+        return { build, median: times[times.length >> 1], max: times[times.length - 1], docs: KB.docs.length };
+      });
+      console.log(
+        `tutor search over ${ms.docs} documents: built in ${ms.build.toFixed(1)} ms, ` +
+          `then median ${ms.median.toFixed(2)} ms, max ${ms.max.toFixed(2)} ms`,
+      );
+      assert.ok(ms.median < 50, `median ${ms.median} ms`);
+    });
+  });
+});
