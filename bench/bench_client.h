@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "model/fields.h"
 #include "model/state.h"
 
 inline State bench_client() {
@@ -121,7 +122,7 @@ nlohmann::ordered_json tree(const T& v) {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
     for (const auto& [k, n] : v) o[k] = n;
     return o;
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (const auto& e : v) a.push_back(tree(e));
     return a;

@@ -78,6 +78,12 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
   return native_os().open_for_write(path, file, error);
 }
 
+bool open_for_append(const std::string& path, File* file, std::string* error) {
+  if (current().read_only) return refuse(error, kReadOnly);
+  if (fails(FileStep::open, error)) return false;
+  return native_os().open_for_append(path, file, error);
+}
+
 long write_some(File file, const char* data, size_t len, std::string* error) {
   if (fails(FileStep::write, error)) return -1;
   size_t take;
@@ -135,6 +141,7 @@ const Os& fault_table() {
     t.receive_some = receive_some;
     t.send_some = send_some;
     t.open_for_write = open_for_write;
+    t.open_for_append = open_for_append;
     t.write_some = write_some;
     t.sync_file = sync_file;
     t.close_file = close_file;

@@ -14,7 +14,18 @@ namespace {
 
 std::atomic<const Os*> g_os{nullptr};
 
-// Writes every byte; false at the first failing write.
+std::string folder_of(const std::string& path) {
+#ifdef _WIN32
+  // Windows takes either separator, and its own paths come with "\\".
+  size_t slash = path.find_last_of("/\\");
+#else
+  size_t slash = path.rfind('/');
+#endif
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
 bool write_all(File file, const std::string& data, std::string* error) {
   const char* p = data.data();
   size_t left = data.size();
@@ -29,18 +40,6 @@ bool write_all(File file, const std::string& data, std::string* error) {
   }
   return true;
 }
-
-std::string folder_of(const std::string& path) {
-#ifdef _WIN32
-  // Windows takes either separator, and its own paths come with "\\".
-  size_t slash = path.find_last_of("/\\");
-#else
-  size_t slash = path.rfind('/');
-#endif
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-}  // namespace
 
 const Os& os() {
   const Os* t = g_os.load(std::memory_order_acquire);

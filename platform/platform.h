@@ -72,6 +72,10 @@ struct Os {
   ReadStatus (*read_file)(const std::string& path, std::string* content, std::string* error);
   // Creates the file or empties it.
   bool (*open_for_write)(const std::string& path, File* file, std::string* error);
+  // Creates the file or keeps what it holds; every write goes to its end.
+  bool (*open_for_append)(const std::string& path, File* file, std::string* error);
+  // The size in bytes and the time of the last change (nanoseconds since 1970) of a file.
+  bool (*file_info)(const std::string& path, uint64_t* size, int64_t* changed_ns);
   // Bytes written (> 0, possibly fewer than `len`), or -1.
   long (*write_some)(File file, const char* data, size_t len, std::string* error);
   // Flushes the file's bytes to the disk.
@@ -165,6 +169,19 @@ inline ReadStatus read_file(const std::string& path, std::string* content, std::
 enum class DurableWrite { done, failed, folder_not_flushed };
 DurableWrite write_file_durable(const std::string& path, const std::string& tmp_path,
                                 const std::string& data, std::string* error);
+inline bool open_for_write(const std::string& path, File* file, std::string* error) {
+  return os().open_for_write(path, file, error);
+}
+inline bool open_for_append(const std::string& path, File* file, std::string* error) {
+  return os().open_for_append(path, file, error);
+}
+inline bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
+  return os().file_info(path, size, changed_ns);
+}
+// Writes every byte, however few each write takes; false at the first failing write.
+bool write_all(File file, const std::string& data, std::string* error);
+inline bool sync_file(File file, std::string* error) { return os().sync_file(file, error); }
+inline bool close_file(File file, std::string* error) { return os().close_file(file, error); }
 inline bool remove_file(const std::string& path, std::string* error) {
   return os().remove_file(path, error);
 }

@@ -235,6 +235,21 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
   return true;
 }
 
+bool open_for_append(const std::string& path, File* file, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(error, errno);
+  *file = fd;
+  return true;
+}
+
+bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  *size = static_cast<uint64_t>(st.st_size);
+  *changed_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 long write_some(File file, const char* data, size_t len, std::string* error) {
   while (true) {
     ssize_t n = write(static_cast<int>(file), data, len);

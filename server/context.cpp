@@ -11,6 +11,7 @@ std::shared_ptr<AppCtx> make_app_ctx(std::string data_dir, std::string update_ur
   ctx->data_dir = std::move(data_dir);
   ctx->update_url = std::move(update_url);
   ctx->update_status = initial_update_status();
+  ctx->self = ctx;
   return ctx;
 }
 

@@ -18,6 +18,18 @@
 #include "model/state.h"
 #include "server/http_io.h"
 
+// What the client's two files hold together, the client file and its change log beside it
+// (server/store.h). Guarded by the client's `save` lock.
+struct ClientLog {
+  bool ready = false;       // the log is open and every entry in it applies to the client file
+  intptr_t file = 0;        // the log, open for appending, while `ready`
+  uint64_t bytes = 0;       // the log's size
+  uint64_t file_bytes = 0;  // the client file's size
+  size_t changes = 0;       // change entries in the log: what the next rewrite folds in
+  std::shared_ptr<const State> saved;  // the client as both files hold it
+  int64_t last_change_ms = 0;          // steady clock
+};
+
 struct ClientLocks {
   // Held by a request that may change the client, from taking its copy to saving it, so that two
   // concurrent changes are applied one after the other and neither is lost.
@@ -27,6 +39,10 @@ struct ClientLocks {
   // Held over reading the client's file or creating it, so that the requests that arrive for it
   // meanwhile wait and then share the one State it gave, and no file is read twice.
   std::mutex load;
+  ClientLog log;
+  // Why the client's file could not be read, while it cannot: the file is then never written or
+  // removed, and the client is not created anew. Guarded by `load`.
+  std::optional<std::string> unreadable;
 };
 
 struct AppCtx {
@@ -49,6 +65,19 @@ struct AppCtx {
 
   std::mutex locks_mu;
   std::map<std::string, std::shared_ptr<ClientLocks>> client_locks;
+
+  // The listing's client names by file, read once per version of the file (size and time).
+  struct Listed {
+    uint64_t size = 0;
+    int64_t changed_ns = 0;
+    std::string name;
+  };
+  std::mutex listed_mu;
+  std::map<std::string, Listed> listed;
+
+  // The background rewrite of client files (server/store.h), started with the first change.
+  std::once_flag rewriter_started;
+  std::weak_ptr<AppCtx> self;
 };
 
 // A context with an empty cache and the update status of a fresh start.

@@ -37,10 +37,21 @@ std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
-// A client without data: it does not exist, unless the data folder cannot hold any client.
+Response unreadable_reply(const std::string& number, const std::string& why) {
+  return json_error(500,
+                    fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+                         "ricreare il client / The file of client {} cannot be read ({}); move it "
+                         "away to create the client again",
+                         number, why, number, why),
+                    kPlainJsonType);
+}
+
+// A client without data: it does not exist, unless the data folder cannot hold any client or its
+// file is there and cannot be read.
 Response client_missing_reply(AppCtx& ctx, const std::string& number) {
   if (auto problem = data_folder_unusable(ctx))
     return json_error(503, fill("Client {} non disponibile: {}", number, *problem), kPlainJsonType);
+  if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
   return json_error(404, fill(both_langs("Client {} non esiste / does not exist"), number),
                     kPlainJsonType);
 }
@@ -63,6 +74,11 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   if (is_client_number(number)) {
     locks = client_locks(ctx, number);
     change = std::unique_lock<std::mutex>(locks->change);
+    // A file that cannot be read is never replaced: it may be all that is left of the client.
+    if (platform::path_exists(*client_path(ctx.data_dir, number)) &&
+        !get_client(ctx, number, req.today, lang)) {
+      if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
+    }
     bool overwrite = params.is_object() && params.contains("overwrite") &&
                      params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
     if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
@@ -92,9 +108,8 @@ Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
   if (!user || !roles_contain_sap_all(user->roles))
     return json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
   if (s.client != "100") {
-    if (auto path = client_path(ctx.data_dir, s.client)) platform::remove_file(*path, nullptr);
-    std::lock_guard<std::mutex> lock(ctx.clients_mu);
-    ctx.clients.erase(s.client);
+    if (auto deleted = delete_client_files(ctx, s.client); !deleted)
+      return json_error(500, deleted.error(), kPlainJsonType);
   }
   return json_response(200, nlohmann::json{{"ok", true}}, kPlainJsonType);
 }
@@ -177,6 +192,36 @@ std::string resolve_client(const Request& req) {
   return number.empty() ? "100" : number;
 }
 
+namespace {
+
+// The name a client file gives its client, read once for each version of the file: the listing
+// needs no logon, so a repeated one must not cost a parse of every client that is not loaded.
+std::string listed_client_name(AppCtx& ctx, const std::string& path) {
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(path, &size, &changed)) return {};
+  {
+    std::lock_guard<std::mutex> lock(ctx.listed_mu);
+    auto it = ctx.listed.find(path);
+    if (it != ctx.listed.end() && it->second.size == size && it->second.changed_ns == changed)
+      return it->second.name;
+  }
+  std::string content, name;
+  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok) {
+    JsonFault fault = JsonFault::none;
+    auto v = json_body_or(parse_json_body(content, &fault), nullptr);
+    if (v.is_object()) {
+      auto it = v.find("client_name");
+      if (it != v.end() && it->is_string()) name = it->get<std::string>();
+    }
+  }
+  std::lock_guard<std::mutex> lock(ctx.listed_mu);
+  ctx.listed[path] = AppCtx::Listed{size, changed, name};
+  return name;
+}
+
+}  // namespace
+
 Response list_clients(AppCtx& ctx) {
   std::vector<std::string> names;
   platform::list_dir(ctx.data_dir, &names, nullptr);
@@ -197,15 +242,7 @@ Response list_clients(AppCtx& ctx) {
     if (cached) {
       client_name = cached->client_name;
     } else {
-      std::string content;
-      if (platform::read_file(ctx.data_dir + "/" + raw, &content, nullptr) ==
-          platform::ReadStatus::ok) {
-        auto v = json_body_or(parse_json_body(content), nullptr);
-        if (v.is_object()) {
-          auto it2 = v.find("client_name");
-          if (it2 != v.end() && it2->is_string()) client_name = it2->get<std::string>();
-        }
-      }
+      client_name = listed_client_name(ctx, ctx.data_dir + "/" + raw);
     }
     found.emplace_back(std::move(number), std::move(client_name));
   }

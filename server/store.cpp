@@ -4,14 +4,20 @@
 // another client's disk.
 #include "server/store.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <utility>
 
+#include "engine/numbers.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
 #include "util/text.h"
@@ -22,32 +28,208 @@ std::string tmp_path_of(const std::string& json_path) {
   return json_path.substr(0, json_path.size() - 4) + "tmp";
 }
 
-// Writes the client's file. True when the file now holds `s`: a folder that could not be flushed
-// after the rename still holds it, and is only told on the console. A failure is told on the
-// console too, since the console is where a teacher looks first.
-bool write_client_file(AppCtx& ctx, const State& s, std::string* error) {
-  auto path = client_path(ctx.data_dir, s.client);
+// The change log beside "client-NNN.json" is "client-NNN.log"; the listing takes only ".json".
+std::string log_path_of(const std::string& json_path) {
+  return json_path.substr(0, json_path.size() - 4) + "log";
+}
+
+int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// One entry of the log: "<kind> <bytes> <hash>\n<body>\n". The base entry ('B', first in the
+// file) names the client file the log applies to by its size and hash; each change entry ('C')
+// holds one committed change (model/writer.h). An entry that is cut short or whose hash does not
+// match ends the log there: it was being written when the program stopped, and was never
+// acknowledged.
+std::string log_entry(char kind, const std::string& body) {
+  char head[64];
+  int n = std::snprintf(head, sizeof head, "%c %zu %016llx\n", kind, body.size(),
+                        static_cast<unsigned long long>(fnv1a64(body)));
+  std::string out(head, static_cast<size_t>(n));
+  out.reserve(out.size() + body.size() + 1);
+  out += body;
+  out.push_back('\n');
+  return out;
+}
+
+std::string base_body(const std::string& file_text) {
+  return std::to_string(file_text.size()) + " " + std::to_string(fnv1a64(file_text));
+}
+
+struct LogRecord {
+  char kind = 0;
+  std::string_view body;
+};
+
+// The whole entries at the start of `text`; `*whole` tells whether the text ends after the last.
+std::vector<LogRecord> parse_log(std::string_view text, bool* whole) {
+  std::vector<LogRecord> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos || eol - pos > 60) break;
+    std::string head(text.substr(pos, eol - pos));
+    char kind = 0;
+    size_t bytes = 0;
+    unsigned long long hash = 0;
+    if (std::sscanf(head.c_str(), "%c %zu %16llx", &kind, &bytes, &hash) != 3) break;
+    size_t start = eol + 1;
+    if (bytes > text.size() - start || text.size() - start - bytes < 1) break;
+    std::string_view body = text.substr(start, bytes);
+    if (text[start + bytes] != '\n' || fnv1a64(body) != hash) break;
+    out.push_back({kind, body});
+    pos = start + bytes + 1;
+  }
+  *whole = pos == text.size();
+  return out;
+}
+
+void close_log(ClientLog& log) {
+  if (log.ready) platform::close_file(log.file, nullptr);
+  log.ready = false;
+}
+
+// Writes the whole client file and a new log whose base is that file, under the client's save
+// lock. True when the client file holds `s`; the log is ready for appending only when it could be
+// written too, and otherwise the next change writes both again.
+bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string* error) {
+  auto path = client_path(ctx.data_dir, s->client);
   if (!path) return true;
-  auto done = platform::write_file_durable(*path, tmp_path_of(*path), write_state_json(s), error);
-  if (done != platform::DurableWrite::done)
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", s.client.c_str(),
+  auto locks = client_locks(ctx, s->client);
+  ClientLog& log = locks->log;
+  close_log(log);
+  std::string text = write_state_json(*s);
+  auto done = platform::write_file_durable(*path, tmp_path_of(*path), text, error);
+  if (done == platform::DurableWrite::failed) {
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", s->client.c_str(),
                  error->c_str());
-  return done != platform::DurableWrite::failed;
+    return false;
+  }
+  log.saved = s;
+  log.changes = 0;
+  log.file_bytes = text.size();
+  // A log left from before names another file as its base: it no longer applies, whatever it
+  // holds, and is replaced.
+  std::string log_error;
+  std::string base = log_entry('B', base_body(text));
+  std::string lpath = log_path_of(*path);
+  if (platform::write_file_durable(lpath, lpath + ".tmp", base, &log_error) ==
+          platform::DurableWrite::done &&
+      platform::open_for_append(lpath, &log.file, &log_error)) {
+    log.ready = true;
+    log.bytes = base.size();
+  } else {
+    std::fprintf(stderr, "  Registro delle modifiche del client %s non scritto: %s\n",
+                 s->client.c_str(), log_error.c_str());
+  }
+  return true;
+}
+
+// Puts back the log as it was before an entry that could not be flushed: its first `bytes`
+// bytes, through a temporary file renamed over it. Without a flush, which is what just failed,
+// this holds against the program being stopped, the case that matters while the disk misbehaves.
+void cut_log(const std::string& lpath, uint64_t bytes) {
+  std::string text;
+  if (platform::read_file(lpath, &text, nullptr) != platform::ReadStatus::ok) return;
+  if (text.size() <= bytes) return;
+  text.resize(bytes);
+  platform::File f;
+  if (!platform::open_for_write(lpath + ".tmp", &f, nullptr)) return;
+  bool written = platform::write_all(f, text, nullptr);
+  if (!platform::close_file(f, nullptr) || !written ||
+      !platform::rename_file(lpath + ".tmp", lpath, nullptr))
+    platform::remove_file(lpath + ".tmp", nullptr);
+}
+
+// Appends one change to the log and flushes it. On a failure the entry may stand half or whole
+// in the log, unacknowledged: the log is given up, and the client file and a new log are written
+// at once from what was saved before, or, where the disk refuses that too, the log is cut back
+// to its last acknowledged entry, so that no refused change comes back at the next start.
+bool append_change(AppCtx& ctx, ClientLog& log, const std::string& change, std::string* error) {
+  std::string entry = log_entry('C', change);
+  if (platform::write_all(log.file, entry, error) && platform::sync_file(log.file, error)) {
+    log.bytes += entry.size();
+    ++log.changes;
+    return true;
+  }
+  std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", log.saved->client.c_str(),
+               error->c_str());
+  const uint64_t acknowledged = log.bytes;
+  const size_t changes = log.changes;
+  std::string ignored;
+  if (write_both(ctx, log.saved, &ignored) && log.ready) return false;
+  close_log(log);
+  if (auto path = client_path(ctx.data_dir, log.saved->client))
+    cut_log(log_path_of(*path), acknowledged);
+  // The log still holds the acknowledged changes the client file lacks.
+  log.changes = changes;
+  return false;
 }
 
 enum class Load { ok, missing, unusable };
 
-Load load_file(const std::string& path, const std::string& number, State& out) {
+// What the log beside a client file adds to it, applied to `s`. A log whose base is another file
+// (one written by an older version, or replaced since) adds nothing and is kept until the next
+// change replaces it. `*log_usable` tells whether new entries may be appended to it.
+size_t recover_log(const std::string& path, const std::string& file_text, State& s,
+                   bool* log_usable, uint64_t* log_bytes) {
+  *log_usable = false;
+  std::string text;
+  if (platform::read_file(log_path_of(path), &text, nullptr) != platform::ReadStatus::ok) return 0;
+  bool whole = false;
+  std::vector<LogRecord> entries = parse_log(text, &whole);
+  if (entries.empty() || entries[0].kind != 'B' || entries[0].body != base_body(file_text))
+    return 0;
+  size_t applied = 0;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    State next = s;
+    if (entries[i].kind != 'C' || !apply_change_json(next, entries[i].body)) {
+      whole = false;
+      break;
+    }
+    s = std::move(next);
+    ++applied;
+  }
+  *log_usable = whole;
+  *log_bytes = text.size();
+  return applied;
+}
+
+Load load_file(const std::string& path, const std::string& number, State& out,
+               std::string* why = nullptr, ClientLog* log = nullptr) {
   std::string content, error;
   auto status = platform::read_file(path, &content, &error);
   if (status == platform::ReadStatus::not_found) return Load::missing;
-  if (status != platform::ReadStatus::ok) return Load::unusable;
+  if (status != platform::ReadStatus::ok) {
+    if (why) *why = error;
+    return Load::unusable;
+  }
   auto parsed = read_state(content);
-  if (!parsed) return Load::unusable;
+  if (!parsed) {
+    if (why) *why = parsed.error();
+    return Load::unusable;
+  }
   out = std::move(*parsed);
+  if (log) {
+    bool usable = false;
+    uint64_t bytes = 0;
+    log->changes = recover_log(path, content, out, &usable, &bytes);
+    log->file_bytes = content.size();
+    log->last_change_ms = steady_ms();
+    if (usable) {
+      log->ready = platform::open_for_append(log_path_of(path), &log->file, nullptr);
+      log->bytes = bytes;
+    }
+    // Without a usable log the next change writes the client file and a new log; recovered
+    // changes are folded into the client file by the background rewrite.
+  }
   // A file copied under another name belongs to the name it has now, so that saving it can never
   // replace the file of the client it was copied from.
   out.client = number;
+  raise_counters(out);
   seal_passwords(out);
   return Load::ok;
 }
@@ -82,9 +264,46 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
     s = std::move(loaded);
   } else {
     std::string error;
-    (void)write_client_file(ctx, s, &error);
+    (void)write_both(ctx, std::make_shared<const State>(s), &error);
   }
   return s;
+}
+
+// Folds the log into the client file once the client has had no change for a while, or at once
+// when the log has grown past the file's own size: the client file is whole again within a second
+// of the last change, and a start never replays more than about one file's worth of changes.
+constexpr int64_t kQuietMs = 300;
+
+void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
+  std::lock_guard<std::mutex> save(locks.save);
+  ClientLog& log = locks.log;
+  if (log.changes == 0 || !log.saved) return;
+  bool quiet = steady_ms() - log.last_change_ms >= kQuietMs;
+  bool long_log = log.bytes > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
+  if (!quiet && !long_log) return;
+  std::string error;
+  // A disk that refuses the rewrite is tried again a few seconds later, not at every turn.
+  if (!write_both(ctx, log.saved, &error)) log.last_change_ms = steady_ms() + 5000;
+}
+
+void rewriter_loop(std::weak_ptr<AppCtx> weak) {
+  while (true) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto ctx = weak.lock();
+    if (!ctx) return;
+    std::vector<std::shared_ptr<ClientLocks>> all;
+    {
+      std::lock_guard<std::mutex> lock(ctx->locks_mu);
+      for (auto& [number, locks] : ctx->client_locks) all.push_back(locks);
+    }
+    for (auto& locks : all) rewrite_if_due(*ctx, *locks);
+  }
+}
+
+void start_rewriter(AppCtx& ctx) {
+  std::call_once(ctx.rewriter_started, [&] {
+    if (!ctx.self.expired()) std::thread(rewriter_loop, ctx.self).detach();
+  });
 }
 
 std::shared_ptr<const State> cached(AppCtx& ctx, const std::string& number) {
@@ -116,8 +335,11 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
   std::lock_guard<std::mutex> load(locks->load);
   if (auto hit = cached(ctx, number)) return hit;
   State s;
-  switch (load_file(*path, number, s)) {
+  ClientLog log;
+  std::string why;
+  switch (load_file(*path, number, s, &why, &log)) {
     case Load::ok:
+      locks->unreadable.reset();
       break;
     case Load::missing:
       if (number != "100") return nullptr;
@@ -131,10 +353,24 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
       }
       return nullptr;
     case Load::unusable:
+      if (!locks->unreadable)
+        std::fprintf(stderr, "  ATTENZIONE / WARNING: %s: %s\n", path->c_str(), why.c_str());
+      locks->unreadable = why;
       return nullptr;
   }
   auto loaded = std::make_shared<const State>(std::move(s));
-  // A save that swapped a newer snapshot in while the file was being read wins over what was read.
+  {
+    // A save that put the client in place while the file was being read wins over what was read.
+    std::lock_guard<std::mutex> save(locks->save);
+    if (!locks->log.saved) {
+      log.saved = loaded;
+      locks->log = log;
+      // What the log added is folded into the client file like any change.
+      if (log.changes > 0) start_rewriter(ctx);
+    } else if (log.ready) {
+      platform::close_file(log.file, nullptr);
+    }
+  }
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   return ctx.clients.try_emplace(number, std::move(loaded)).first->second;
 }
@@ -144,25 +380,34 @@ std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& nu
   // Not cached yet: the lookup reads (or creates) the client and caches it.
   auto s = get_client(ctx, number, today, lang);
   if (!s) return std::nullopt;
-  return s->users;
+  return s->users.to_vector();
 }
 
 Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
   seal_passwords(s);
   std::shared_ptr<ClientLocks> locks;
   std::unique_lock<std::mutex> save;
-  if (is_client_number(s.client)) {
-    locks = client_locks(ctx, s.client);
+  auto next = std::make_shared<const State>(std::move(s));
+  if (is_client_number(next->client)) {
+    locks = client_locks(ctx, next->client);
     save = std::unique_lock<std::mutex>(locks->save);
+    ClientLog& log = locks->log;
     std::string error;
-    if (!write_client_file(ctx, s, &error)) {
+    // A change costs its own size: one entry appended to the log and flushed. The client file is
+    // written whole only where the log cannot take the change (a new client, a log given up).
+    bool saved = log.ready && log.saved
+                     ? append_change(ctx, log, write_change_json(*log.saved, *next), &error)
+                     : write_both(ctx, next, &error);
+    if (!saved) {
       return Err(
           fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
                "Client {} could not be saved, the change was not made ({})",
-               s.client, error, s.client, error));
+               next->client, error, next->client, error));
     }
+    log.saved = next;
+    log.last_change_ms = steady_ms();
+    start_rewriter(ctx);
   }
-  auto next = std::make_shared<const State>(std::move(s));
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   ctx.clients[next->client] = next;
   return next;
@@ -220,10 +465,51 @@ void seal_passwords(State& s) {
   // seeded users all start with the public initial password, and a derivation is deliberately
   // slow.
   std::map<std::string, std::string> sealed;
-  for (auto& u : s.users) {
-    if (is_sealed_password(u.pwd)) continue;
-    auto [it, fresh] = sealed.try_emplace(u.pwd);
-    if (fresh) it->second = seal_password(u.pwd);
-    if (!it->second.empty()) u.pwd = it->second;
+  for (size_t i = 0; i < s.users.size(); ++i) {
+    const std::string& pwd = std::as_const(s.users)[i].pwd;
+    if (is_sealed_password(pwd)) continue;
+    auto [it, fresh] = sealed.try_emplace(pwd);
+    if (fresh) it->second = seal_password(pwd);
+    if (!it->second.empty()) s.users[i].pwd = it->second;
   }
+}
+
+void flush_client_files(AppCtx& ctx) {
+  std::vector<std::shared_ptr<ClientLocks>> all;
+  {
+    std::lock_guard<std::mutex> lock(ctx.locks_mu);
+    for (auto& [number, locks] : ctx.client_locks) all.push_back(locks);
+  }
+  for (auto& locks : all) {
+    std::lock_guard<std::mutex> save(locks->save);
+    std::string error;
+    if (locks->log.changes > 0 && locks->log.saved) (void)write_both(ctx, locks->log.saved, &error);
+  }
+}
+
+Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
+  auto path = client_path(ctx.data_dir, number);
+  if (!path) return {};
+  auto locks = client_locks(ctx, number);
+  std::lock_guard<std::mutex> save(locks->save);
+  std::string error;
+  if (platform::path_exists(*path) && !platform::remove_file(*path, &error)) {
+    return Err(
+        fill("Il client {} non è stato eliminato: il suo file non si può cancellare ({}) / "
+             "Client {} was not deleted: its file cannot be removed ({})",
+             number, error, number, error));
+  }
+  close_log(locks->log);
+  locks->log = ClientLog{};
+  // Without its client file the log applies to nothing; a failure to remove it loses nothing.
+  platform::remove_file(log_path_of(*path), nullptr);
+  std::lock_guard<std::mutex> lock(ctx.clients_mu);
+  ctx.clients.erase(number);
+  return {};
+}
+
+std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number) {
+  auto locks = client_locks(ctx, number);
+  std::lock_guard<std::mutex> load(locks->load);
+  return locks->unreadable;
 }

@@ -7,9 +7,15 @@
 // and only then swaps it in as the new snapshot: a save that fails leaves the previous snapshot,
 // which is what the file still holds, so the cache and the disk never disagree.
 //
-// A file is read once while its client stays cached. Saving writes a temporary file, flushes it,
-// renames it over the client file and flushes the folder, so a crash leaves either the old file or
-// the new one.
+// A file is read once while its client stays cached. A change is saved as one entry appended to
+// the client's change log, "client-NNN.log" beside "client-NNN.json", and flushed before it is
+// acknowledged: its cost follows the change, not the client. The log's first entry names the
+// client file it applies to (size and hash); loading a client applies the entries of a log that
+// names its file and ignores any other. A background thread folds the log into the client file
+// once the client has been quiet for a moment (or the log has grown past the file), by writing
+// the whole file to a temporary one, flushing it, renaming it over the client file, flushing the
+// folder, and only then replacing the log by one that names the new file: a crash at any step
+// leaves a client file and a log that together hold every acknowledged change.
 #pragma once
 
 #include <memory>
@@ -60,6 +66,18 @@ std::string data_folder_warning(const std::string& problem);
 // the client could not be saved. The caller holds the client's change lock, so that no other
 // change starts from the snapshot this one replaces.
 Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s);
+
+// Writes the client file of every client whose log holds changes, at once: what the background
+// rewrite does within a second of a client's last change.
+void flush_client_files(AppCtx& ctx);
+
+// Removes the client's file and its log and drops it from the cache; a file that cannot be
+// removed keeps the client, and the error says why in both languages.
+Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
+
+// Why the client's file could not be read, when the last attempt failed; such a file is never
+// written or removed by the program.
+std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number);
 
 // Replaces every clear password of the client's users by its stored form.
 void seal_passwords(State& s);

@@ -193,6 +193,11 @@ test('a partner is created, changed and read back behind the token, as a client 
   assert.equal((await v4.json()).CreditLimitAmount, 3000);
   const table = await call(`${server.base}/api/table/BUT000?top=100000`);
   assert.ok(JSON.stringify(await table.json()).includes('Officine Nodo Srl'));
+  // The client file holds the change once the program has folded its change log into it, within
+  // a second of the last change: the log then holds only the entry that names the file.
+  const log = path.join(server.dataDir, 'client-100.log');
+  for (let i = 0; i < 150 && fs.existsSync(log) && fs.statSync(log).size >= 60; i++)
+    await new Promise((resolve) => setTimeout(resolve, 20));
   const file = JSON.parse(fs.readFileSync(path.join(server.dataDir, 'client-100.json'), 'utf8'));
   const stored = file.bps.find((b) => b.id === id);
   assert.deepEqual([stored?.city, stored?.credit_limit], ['Genova', 3000]);

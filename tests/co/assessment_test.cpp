@@ -201,7 +201,7 @@ TEST(Ksu5, RefusesAndAllocatesNothingFromACreditBalance) {
                             {{"cycle", "T1"}},
                             "Posting period 3/2025 is not open for company code 1010 (see OB52)"}});
   State no_sender = start;
-  std::erase_if(no_sender.ccs, [](const CostCenter& c) { return c.id == kSender; });
+  erase_if(no_sender.ccs, [](const CostCenter& c) { return c.id == kSender; });
   expect_refusals(no_sender, {{"KSU5", {{"cycle", "T1"}}, "Cost center 10101501 does not exist"}});
 }
 

@@ -75,7 +75,7 @@ TEST(CostEstimate, ValuesComponentsAtTheirValuationPriceAndActivitiesAtThePlanne
 
   // Prices of earlier years only: the latest serves; an operation without any price adds 0.
   State s = production_client();
-  std::erase_if(s.rates, [](const ActRate& a) { return a.act == "MAC" || a.year == 2025; });
+  erase_if(s.rates, [](const ActRate& a) { return a.act == "MAC" || a.year == 2025; });
   s.rates.push_back({"1010PROD", "LAB", 2023, 30});
   Result<CostEstimate> est = cost_estimate(s, "FG101", 2025);
   ASSERT_TRUE(est) << est.error();

@@ -338,7 +338,7 @@ TEST(LogisticsDisplay, APurchaseOrderListsOnlyLogisticsInvoicesAndEveryMovementO
   EXPECT_EQ(flow[4]["id"], r.invoice);
 
   // The same invoice posted by a general-ledger transaction is no invoice receipt of the order.
-  for (JDoc& e : s.journal) {
+  for (JDoc& e : s.journal.edit()) {
     if (entry_ref(e.company, e.doc) == r.invoice) e.src = "FB60";
   }
   flow = show(s, "PO", r.po)["flow"];

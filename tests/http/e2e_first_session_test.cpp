@@ -116,6 +116,10 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   Server again(dir.path, kArgs);
   const uint16_t port = again.port();
   ASSERT_NE(port, 0) << again.output();
+  // The restart reads the posting from the change log beside the client file, and folds it into
+  // the file a moment later.
+  ASSERT_EQ(harness::request(port, "GET", "/api/ping", "", kStudent).status, 200);
+  std::this_thread::sleep_for(1100ms);
 
   Result<State> saved = read_state(slurp(file));
   ASSERT_TRUE(saved) << saved.error();

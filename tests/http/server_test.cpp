@@ -154,6 +154,8 @@ TEST_F(Running, ConcurrentChangesOfOneClientBothLand) {
   }
   for (auto& t : writers) t.join();
   ASSERT_EQ(ok.load(), kWriters);
+  // The client file is whole again a second after the client's last change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-100.json"));
   int found = 0;
   for (const auto& bp : file["bps"]) {
@@ -178,6 +180,7 @@ TEST_F(Running, ConcurrentOverwritesLeaveFileAndCacheAgreeing) {
   }
   for (auto& t : writers) t.join();
   EXPECT_EQ(ok.load(), kWriters);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-200.json"));
   std::string listed =
       "{\"client\":\"200\",\"name\":\"" + file["client_name"].get<std::string>() + "\"}";

@@ -188,7 +188,7 @@ TEST(Mbst, PurchaseOrderReceipts) {
 
   must(s, "MIGO",
        {{"mvt", "101"}, {"po", po}, {"items", json::array({{{"item", "20"}, {"qty", 1}}})}});
-  const std::vector<Stock> stock = s.stock;
+  const RecordList<Stock> stock = s.stock;
   Result<TxResult> r = run(s, "MBST", {{"matdoc", last_md(s)}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(s.pos.back().items[1].gr_qty, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -49,6 +50,34 @@ TEST(JsonNumber, ShortestFormInTwoNotations) {
       {-inf, "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(json_number_text(c.value), c.text) << c.text;
+}
+
+// Amounts and quantities take a shortcut; it must give the general form's text exactly, also
+// next to the values where the grid of thousandths and the doubles part ways.
+TEST(JsonNumber, AmountsAndQuantitiesGiveTheShortestFixedForm) {
+  std::vector<double> values = {
+      0.001,        -0.001,     0.01,      0.5,    12.3,  -12.34,  999999999999.999,
+      1e11 + 0.125, 123456.789, 0.1 + 0.2, 1.0005, 2.675, 1e-3 / 3};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    auto milli = static_cast<int64_t>(x % 2000000000000ull) - 1000000000000ll;
+    double v = static_cast<double>(milli) / (i % 2 ? 1000.0 : 100.0);
+    values.push_back(v);
+    values.push_back(std::nextafter(v, 1e300));
+  }
+  for (double v : values) {
+    if (v == 0.0) continue;
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string want(buf, r.ptr);
+    if (want.find('.') == std::string::npos) want += ".0";
+    int exp = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    if (exp < -5 || exp > 15) continue;  // the scientific form, which the table above covers
+    EXPECT_EQ(json_number_text(v), want) << want;
+  }
 }
 
 TEST(JsonString, EscapesOnlyQuoteBackslashAndControlBytes) {

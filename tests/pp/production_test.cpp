@@ -249,8 +249,8 @@ TEST(Confirmation, ActivitiesOnlyAndUnpricedOperations) {
   // Prices planned only for earlier years serve; an operation with no price at all posts
   // nothing, and when no operation has one there is no activity entry.
   s = before;
-  std::erase_if(s.rates, [](const ActRate& a) { return a.year == 2025 && a.act == "LAB"; });
-  std::erase_if(s.rates, [](const ActRate& a) { return a.act == "MAC"; });
+  erase_if(s.rates, [](const ActRate& a) { return a.year == 2025 && a.act == "LAB"; });
+  erase_if(s.rates, [](const ActRate& a) { return a.act == "MAC"; });
   r = run(s, "CO11N", {{"order", order}, {"qty", 2}, {"backflush", false}, {"gr", false}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->calc.at(0),
@@ -259,7 +259,7 @@ TEST(Confirmation, ActivitiesOnlyAndUnpricedOperations) {
   EXPECT_EQ(s.journal.back().lines.size(), 2u);
 
   s = before;
-  std::erase_if(s.rates, [](const ActRate& a) { return a.cc == "1010PROD"; });
+  erase_if(s.rates, [](const ActRate& a) { return a.cc == "1010PROD"; });
   r = run(s, "CO11N", {{"order", order}, {"qty", 2}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->docs.front(), (DocLink{"MD", "4900000003"}));

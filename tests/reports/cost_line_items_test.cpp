@@ -104,7 +104,7 @@ TEST(CostLineItems, TitlesAndTotalFollowTheLanguage) {
 TEST(CostLineItems, ALineOnAnAccountMissingFromTheChartIsListedWithoutText) {
   State s = cost_client();
   // Only a hand-edited client file loses an account that was posted to.
-  std::erase_if(s.gl, [](const GlAccount& a) { return a.id == "63000000"; });
+  erase_if(s.gl, [](const GlAccount& a) { return a.id == "63000000"; });
   TxResult r = *run(s, "KSB1", {{"obj", "10101101"}});
   ASSERT_EQ(r.main->rows.size(), 1u);
   EXPECT_EQ(r.main->rows[0]["text"], "");

@@ -135,7 +135,7 @@ TEST(Vkm1, StarReleasesEveryBlockedOrder) {
   LangScope it(Lang::it);
   State s = client();
   for (int i = 0; i < 2; ++i) order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
-  for (So& so : s.sos) so.credit_block = true;
+  for (So& so : s.sos.edit()) so.credit_block = true;
   Result<TxResult> r = run(s, "VKM1", {{"so", "*"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "2 ordini sbloccati");

@@ -27,7 +27,7 @@ State seed(const std::vector<Company>& companies, Lang lang = Lang::it,
 }
 
 template <class R>
-std::vector<std::string> ids(const std::vector<R>& records) {
+std::vector<std::string> ids(const RecordList<R>& records) {
   std::vector<std::string> out;
   for (const R& r : records) out.push_back(r.id);
   return out;

@@ -300,6 +300,51 @@ TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {
   EXPECT_FALSE(get_client(*ctx, "200", "2025-03-01", "it"));
 }
 
+// A client file that cannot be read is answered with a 500 that names the client, for every
+// request to it; it is never replaced by a new client of that number, and the listing still
+// names it.
+TEST_F(RoutesTest, AnUnreadableClientFileIsAnsweredAndKept) {
+  spill(dir.file("client-280.json"), "{\"version\":1,");
+  testing::internal::CaptureStderr();
+  for (const char* target : {"/api/ping?sap-client=280", "/api/tables?sap-client=280"}) {
+    Routed r = call("GET", target);
+    EXPECT_EQ(r.response.status, 500) << target;
+    EXPECT_NE(r.response.body.find("The file of client 280 cannot be read"), std::string::npos)
+        << r.response.body;
+    EXPECT_NE(r.response.body.find("Il file del client 280 non si può leggere"), std::string::npos);
+  }
+  Routed made =
+      call("POST", "/api/wizard", "{\"client\":\"280\",\"mode\":\"empty\",\"overwrite\":true}");
+  EXPECT_EQ(made.response.status, 500) << made.response.body;
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("client-280.json"), std::string::npos);
+  EXPECT_EQ(slurp(dir.file("client-280.json")), "{\"version\":1,");
+  // Moved away, the number is free again.
+  std::filesystem::rename(dir.file("client-280.json"), dir.file("kept-280.json"));
+  EXPECT_EQ(call("POST", "/api/wizard", "{\"client\":\"280\",\"mode\":\"empty\"}").response.status,
+            200);
+}
+
+// A client whose file cannot be removed is not deleted, and the reply says so.
+TEST_F(RoutesTest, DeletionThatCannotRemoveTheFileKeepsTheClient) {
+  ASSERT_TRUE(save_client(*ctx, client_with_users("290")));
+  HeaderList admin = {{"authorization", basic("ADMIN:pw")}, {"sap-client", "290"}};
+  platform::FaultPlan read_only;
+  read_only.read_only = true;
+  Routed r;
+  {
+    platform::FaultyOs faults(read_only);
+    r = call("POST", "/api/client/delete", "", admin);
+  }
+  EXPECT_EQ(r.response.status, 500);
+  EXPECT_NE(r.response.body.find("Client 290 was not deleted"), std::string::npos)
+      << r.response.body;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("client-290.json")));
+  EXPECT_TRUE(get_client(*ctx, "290", "2025-03-01", "it"));
+  EXPECT_EQ(call("POST", "/api/client/delete", "", admin).response.body, "{\"ok\":true}");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-290.json")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-290.log")));
+}
+
 // A posting whose client cannot be saved is not made: the reply is a 500 in both languages, the
 // cache keeps the client the file holds, and the number the posting drew is handed out again by
 // the next posting that is saved, so no acknowledged document can vanish or share its number
@@ -318,6 +363,7 @@ TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
   };
   Routed first = call("POST", "/api/tx/FB50", fb50, admin);
   ASSERT_EQ(first.response.status, 200) << first.response.body;
+  flush_client_files(*ctx);
   const std::string saved = slurp(file);
 
   auto failing = [](platform::FileStep step) {
@@ -327,9 +373,8 @@ TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
   };
   platform::FaultPlan full;
   full.disk_space = 64;
-  platform::FaultPlan read_only;
-  read_only.read_only = true;
-  for (const platform::FaultPlan& plan : {full, read_only, failing(platform::FileStep::rename)}) {
+  for (const platform::FaultPlan& plan :
+       {full, failing(platform::FileStep::write), failing(platform::FileStep::sync)}) {
     platform::FaultyOs faults(plan);
     testing::internal::CaptureStderr();
     Routed r = call("POST", "/api/tx/FB50", fb50, admin);
@@ -375,7 +420,7 @@ TEST_F(RoutesTest, ODataWriteWhoseSaveFailsAnswersTheGatewayErrorBody) {
        true},
   };
   platform::FaultPlan plan;
-  plan.fail = platform::FileStep::rename;
+  plan.fail = platform::FileStep::sync;
   for (const Case& c : cases) {
     platform::FaultyOs faults(plan);
     testing::internal::CaptureStderr();
@@ -460,7 +505,11 @@ TEST_F(RoutesTest, ClientResolution) {
   EXPECT_EQ(r.response.body, missing("999"));
   EXPECT_EQ(call("POST", "/api/client/delete?sap-client=999").response.body, missing("999"));
   EXPECT_NE(call("GET", "/api/ping?sap-client=200").response.body, missing("200"));
-  EXPECT_EQ(call("GET", "/api/wizard").response.body, missing("100"));
+  // Client 100's file is there and unreadable: that is what the reply says.
+  Routed unreadable = call("GET", "/api/wizard");
+  EXPECT_EQ(unreadable.response.status, 500);
+  EXPECT_NE(unreadable.response.body.find("The file of client 100 cannot be read"),
+            std::string::npos);
 }
 
 TEST_F(RoutesTest, UpdateStatusAndStart) {

@@ -95,6 +95,7 @@ TEST_F(StoreTest, FileWithClearPasswordsIsSealedInMemoryAndOnTheNextSave) {
   // The file itself waits for the next save.
   EXPECT_NE(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
   ASSERT_TRUE(save_client(*ctx, *loaded));
+  flush_client_files(*ctx);
   EXPECT_EQ(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
 }
 
@@ -109,6 +110,7 @@ TEST_F(StoreTest, CopyUnderAnotherNameBelongsToItsNewName) {
   State copy = *loaded;
   copy.client_name = "the copy";
   ASSERT_TRUE(save_client(*ctx, copy));
+  flush_client_files(*ctx);
   EXPECT_EQ(slurp(dir.file("client-100.json")), bytes);
   EXPECT_NE(slurp(dir.file("client-400.json")).find("the copy"), std::string::npos);
 }
@@ -134,45 +136,64 @@ TEST_F(StoreTest, UnusableFileIsLookedAtAgainOnTheNextRequest) {
   EXPECT_EQ(s->client_name, "Client 600");
 }
 
-// A save that fails at any step before the rename is not made: the previous file stays readable,
-// no temporary file is left, the cache holds what the file holds, and both the console and the
-// caller are told, the caller in both languages.
-TEST_F(StoreTest, FailedSaveKeepsThePreviousFileAndSnapshot) {
+platform::FaultPlan failing(platform::FileStep step) {
+  platform::FaultPlan p;
+  p.fail = step;
+  return p;
+}
+
+// A change is one entry appended to the log: the client file stays as it was until the
+// background rewrite folds the log into it, and a new start reads the change from the log.
+TEST_F(StoreTest, AChangeGoesToTheLogAndIsFoldedIntoTheFileLater) {
   ASSERT_TRUE(save_client(*ctx, small_client("700")));
   const std::string file = dir.file("client-700.json");
   const std::string before = slurp(file);
+  State changed = *get_client(*ctx, "700", today, "it");
+  changed.client_name = "changed";
+  auto saved = save_client(*ctx, changed);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(slurp(file), before);
+  EXPECT_NE(slurp(dir.file("client-700.log")).find("changed"), std::string::npos);
+  {
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto loaded = get_client(*fresh, "700", today, "it");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(write_state_json(*loaded), write_state_json(**saved));
+  }
+  flush_client_files(*ctx);
+  EXPECT_EQ(slurp(file), write_state_json(**saved));
+  EXPECT_EQ(slurp(dir.file("client-700.log")).find("changed"), std::string::npos);
+  // The background rewrite does the same on its own once the client is quiet.
+  changed.client_name = "quiet";
+  ASSERT_TRUE(save_client(*ctx, changed));
+  for (int i = 0; i < 50 && slurp(file).find("quiet") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  EXPECT_NE(slurp(file).find("quiet"), std::string::npos);
+}
 
-  auto failing = [](platform::FileStep step) {
-    platform::FaultPlan p;
-    p.fail = step;
-    return p;
-  };
+// A change whose entry cannot be written or flushed is not made: the caller and the console are
+// told, the cache keeps the previous snapshot, and the refused change never comes back, not even
+// after a new start; the next change is saved as usual.
+TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
+  ASSERT_TRUE(save_client(*ctx, small_client("700")));
   struct Case {
     const char* name;
     platform::FaultPlan plan;
   } cases[] = {
-      {"open", failing(platform::FileStep::open)},
       {"write", failing(platform::FileStep::write)},
       {"flush", failing(platform::FileStep::sync)},
-      {"close", failing(platform::FileStep::close)},
-      {"rename", failing(platform::FileStep::rename)},
       {"full disk",
        [] {
          platform::FaultPlan p;
-         p.disk_space = 100;
-         return p;
-       }()},
-      {"read-only folder",
-       [] {
-         platform::FaultPlan p;
-         p.read_only = true;
+         p.disk_space = 10;
          return p;
        }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    State changed = *get_client(*ctx, "700", today, "it");
-    changed.client_name = "changed";
+    auto previous = get_client(*ctx, "700", today, "it");
+    State changed = *previous;
+    changed.client_name = std::string("refused ") + c.name;
     Result<std::shared_ptr<const State>> saved = Err("not run");
     testing::internal::CaptureStderr();
     {
@@ -184,25 +205,122 @@ TEST_F(StoreTest, FailedSaveKeepsThePreviousFileAndSnapshot) {
     EXPECT_NE(saved.error().find("Salvataggio del client 700 non riuscito"), std::string::npos);
     EXPECT_NE(saved.error().find("Client 700 could not be saved"), std::string::npos);
     EXPECT_NE(console.find("700"), std::string::npos);
+    EXPECT_EQ(get_client(*ctx, "700", today, "it"), previous);
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto loaded = get_client(*fresh, "700", today, "it");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(write_state_json(*loaded), write_state_json(*previous));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("client-700.tmp")));
+
+    changed.client_name = std::string("after ") + c.name;
+    ASSERT_TRUE(save_client(*ctx, changed));
+    auto again = make_app_ctx(dir.str(), "");
+    EXPECT_EQ(get_client(*again, "700", today, "it")->client_name, changed.client_name);
+  }
+}
+
+// A rewrite of the client file that fails at any step loses nothing: the previous file stays
+// whole, no temporary file is left, and the log still holds the change for the next start.
+TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
+  ASSERT_TRUE(save_client(*ctx, small_client("700")));
+  const std::string file = dir.file("client-700.json");
+  struct Case {
+    const char* name;
+    platform::FaultPlan plan;
+  } cases[] = {
+      {"open", failing(platform::FileStep::open)},
+      {"write", failing(platform::FileStep::write)},
+      {"flush", failing(platform::FileStep::sync)},
+      {"close", failing(platform::FileStep::close)},
+      {"rename", failing(platform::FileStep::rename)},
+      {"read-only folder",
+       [] {
+         platform::FaultPlan p;
+         p.read_only = true;
+         return p;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State changed = *get_client(*ctx, "700", today, "it");
+    changed.client_name = std::string("kept ") + c.name;
+    ASSERT_TRUE(save_client(*ctx, changed));
+    const std::string before = slurp(file);
+    testing::internal::CaptureStderr();
+    {
+      platform::FaultyOs faults(c.plan);
+      flush_client_files(*ctx);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("700"), std::string::npos);
     EXPECT_EQ(slurp(file), before);
     EXPECT_FALSE(std::filesystem::exists(dir.file("client-700.tmp")));
-    EXPECT_EQ(write_state_json(*get_client(*ctx, "700", today, "it")), before);
+    auto fresh = make_app_ctx(dir.str(), "");
+    EXPECT_EQ(get_client(*fresh, "700", today, "it")->client_name, changed.client_name);
+    flush_client_files(*ctx);
+    EXPECT_NE(slurp(file).find(changed.client_name), std::string::npos);
   }
+}
 
-  // A folder that cannot be flushed after the rename still holds the new file: the save is made,
-  // and only the console warns that a power cut could bring the old one back.
-  State changed = *get_client(*ctx, "700", today, "it");
-  changed.client_name = "changed";
-  testing::internal::CaptureStderr();
-  Result<std::shared_ptr<const State>> saved = Err("not run");
+// The log applies only to the client file it names. A file replaced behind the program's back (by
+// an older version, or by hand) is read as it is; an entry cut short by a crash ends the log.
+TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
+  ASSERT_TRUE(save_client(*ctx, small_client("710")));
+  State changed = *get_client(*ctx, "710", today, "it");
+  changed.client_name = "first";
+  ASSERT_TRUE(save_client(*ctx, changed));
+  changed.client_name = "second";
+  ASSERT_TRUE(save_client(*ctx, changed));
+  const std::string log = slurp(dir.file("client-710.log"));
+  // Cut inside the last entry.
+  spill(dir.file("client-710.log"), log.substr(0, log.size() - 5));
   {
-    platform::FaultyOs faults(failing(platform::FileStep::sync_dir));
-    saved = save_client(*ctx, changed);
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto loaded = get_client(*fresh, "710", today, "it");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->client_name, "first");
+    // A change after the cut is not lost behind it.
+    State next = *loaded;
+    next.client_name = "third";
+    ASSERT_TRUE(save_client(*fresh, next));
+    auto again = make_app_ctx(dir.str(), "");
+    EXPECT_EQ(get_client(*again, "710", today, "it")->client_name, "third");
   }
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("700"), std::string::npos);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(slurp(file), write_state_json(**saved));
-  EXPECT_EQ(get_client(*ctx, "700", today, "it"), *saved);
+  State other = small_client("710");
+  other.client_name = "by hand";
+  spill(dir.file("client-710.json"), write_state_json(other));
+  auto fresh = make_app_ctx(dir.str(), "");
+  EXPECT_EQ(get_client(*fresh, "710", today, "it")->client_name, "by hand");
+}
+
+// Counters that lag the documents (a counter set back or missing) are raised at load, so the
+// next number is past every number the client holds.
+TEST_F(StoreTest, CountersAreRaisedAboveTheNumbersTheClientHolds) {
+  State s = small_client("720");
+  JDoc d;
+  d.company = "1010";
+  d.year = 2025;
+  d.typ = "SA";
+  d.doc = "100000017";
+  s.journal.push_back(d);
+  Po po;
+  po.id = "4500000009";
+  s.pos.push_back(po);
+  s.numbers["JE/1010/2025/SA"] = 100000003;  // set back; "PO" missing
+  spill(dir.file("client-720.json"), write_state_json(s));
+  auto loaded = get_client(*ctx, "720", today, "it");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->numbers.at("JE/1010/2025/SA"), 100000017u);
+  EXPECT_EQ(loaded->numbers.at("PO"), 4500000009u);
+}
+
+// An unreadable file is never replaced nor removed, and tells why.
+TEST_F(StoreTest, AnUnreadableFileTellsWhyAndIsKept) {
+  spill(dir.file("client-730.json"), "{\"version\":");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(get_client(*ctx, "730", today, "it"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("client-730.json"), std::string::npos);
+  ASSERT_TRUE(unreadable_client(*ctx, "730"));
+  EXPECT_EQ(slurp(dir.file("client-730.json")), "{\"version\":");
 }
 
 // Requests that arrive while client 100 is being created wait for it and share what was created.

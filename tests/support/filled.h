@@ -23,6 +23,8 @@ template <class T>
 struct is_vector : std::false_type {};
 template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_vector<RecordList<T>> : std::true_type {};
 
 template <class T>
 void fill(T& v, Gen& g) {

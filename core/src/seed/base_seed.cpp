@@ -246,7 +246,7 @@ Result<std::string> new_csrf_token() {
 }
 
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
-                               const std::vector<Company>& companies, Lang lang,
+                               const RecordList<Company>& companies, Lang lang,
                                const std::string& today, int32_t first_year) {
   const int32_t year = year_of_date(today);
   first_year = std::min(first_year, year - 1);

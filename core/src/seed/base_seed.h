@@ -20,7 +20,7 @@
 // earlier needs them from its first month on. Fails only when the operating system yields no
 // random bytes for the token.
 Result<State> seed_base_client(const std::string& client, const std::string& client_name,
-                               const std::vector<Company>& companies, Lang lang,
+                               const RecordList<Company>& companies, Lang lang,
                                const std::string& today, int32_t first_year);
 
 // A seed user with the initial password in the clear (the client store seals it before saving)

@@ -188,7 +188,7 @@ void step_deliveries(SimRun& run, const SimDay& d) {
         sim_tx(run, "SALES", d.date, "VF01", {{"dlv", dlv_id}, {"pdate", d.date}});
     // The new billing document is the last one, where a search from the front would come last.
     const std::string bill_id = first_link(bill, "BILL");
-    const std::vector<Bill>& bills = run.state.bills;
+    const RecordList<Bill>& bills = run.state.bills;
     const Bill* b = !bills.empty() && bills.back().id == bill_id && !bill_id.empty()
                         ? &bills.back()
                         : find_bill(run.state, bill_id);

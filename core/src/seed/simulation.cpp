@@ -73,7 +73,7 @@ namespace {
 
 // The ids of every record that a `next_` finder yields over `list`, in list order.
 template <class R>
-std::vector<std::string> collect(const State& state, const std::vector<R>& list, int64_t cutoff,
+std::vector<std::string> collect(const State& state, const RecordList<R>& list, int64_t cutoff,
                                  size_t (*next)(const State&, int64_t, size_t)) {
   std::vector<std::string> ids;
   for (size_t i = next(state, cutoff, 0); i < list.size(); i = next(state, cutoff, i + 1)) {
@@ -106,7 +106,7 @@ std::vector<std::string> collect_confirmable_orders(const State& state, int64_t 
   return collect(state, state.orders, cutoff, next_confirmable_order);
 }
 
-double outgoing_clearing_balance(const std::vector<JDoc>& journal, std::string_view company) {
+double outgoing_clearing_balance(const RecordList<JDoc>& journal, std::string_view company) {
   double sum = 0;
   for (const JDoc& d : journal) {
     if (d.company != company) continue;
@@ -117,7 +117,7 @@ double outgoing_clearing_balance(const std::vector<JDoc>& journal, std::string_v
   return round_cents(sum);
 }
 
-size_t count_company_documents(const std::vector<JDoc>& journal, std::string_view company) {
+size_t count_company_documents(const RecordList<JDoc>& journal, std::string_view company) {
   size_t n = 0;
   for (const JDoc& d : journal) n += d.company == company;
   return n;

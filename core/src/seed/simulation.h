@@ -58,5 +58,5 @@ size_t next_confirmable_order(const State& state, int64_t cutoff, size_t from);
 std::vector<std::string> collect_confirmable_orders(const State& state, int64_t cutoff);
 
 // The balance of the outgoing-payments clearing account over every entry of the company.
-double outgoing_clearing_balance(const std::vector<JDoc>& journal, std::string_view company);
-size_t count_company_documents(const std::vector<JDoc>& journal, std::string_view company);
+double outgoing_clearing_balance(const RecordList<JDoc>& journal, std::string_view company);
+size_t count_company_documents(const RecordList<JDoc>& journal, std::string_view company);

@@ -13,7 +13,7 @@ double tax_rate(std::string_view code) {
   return 0.0;
 }
 
-double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std::string_view act,
                      int32_t year) {
   const ActRate* latest = nullptr;
   for (const auto& r : rates) {

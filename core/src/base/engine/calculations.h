@@ -16,7 +16,7 @@ double tax_rate(std::string_view code);
 
 // The planned price of an activity: the year's, else the one of the latest year on record (of
 // equal years the last in the list), else 0.
-double activity_rate(const std::vector<ActRate>& rates, std::string_view cc, std::string_view act,
+double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std::string_view act,
                      int32_t year);
 
 struct CreditExposure {

@@ -29,3 +29,53 @@ uint64_t first_number_for_doc_type(std::string_view doc_type) {
   }
   return 100000001;
 }
+
+namespace {
+
+bool id_number(std::string_view id, uint64_t* n) {
+  if (id.empty() || id.size() > 19) return false;
+  uint64_t v = 0;
+  for (char c : id) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *n = v;
+  return true;
+}
+
+// Raises the counter of `key` to `issued` when a record holds that number: a range that was
+// never used starts where it would have, so the number after `issued` is its next one either way.
+void raise_to(State& s, const std::string& key, uint64_t start, std::string_view id) {
+  uint64_t n = 0;
+  if (!id_number(id, &n) || n < start) return;
+  auto it = s.numbers.try_emplace(key, start - 1).first;
+  if (it->second < n) it->second = n;
+}
+
+}  // namespace
+
+void raise_counters(State& s) {
+  for (const JDoc& d : s.journal)
+    raise_to(s, "JE/" + d.company + "/" + std::to_string(d.year) + "/" + d.typ,
+             first_number_for_doc_type(d.typ), d.doc);
+  for (const Pr& r : s.prs) raise_to(s, "PR", 10000001, r.id);
+  for (const Po& r : s.pos) raise_to(s, "PO", 4500000001, r.id);
+  for (const MatDoc& r : s.matdocs) raise_to(s, "MD/" + std::to_string(r.year), 4900000001, r.id);
+  for (const Bp& r : s.bps) raise_to(s, "BP", 10300001, r.id);
+  for (const Employee& r : s.employees) raise_to(s, "PERNR", 50000001, r.pernr);
+  for (const FmBudget& r : s.budget) raise_to(s, "FMBB", 50000001, r.doc);
+  for (const DunNotice& r : s.dunning) raise_to(s, "DUN", 1, r.run);
+  for (const So& r : s.sos) raise_to(s, "SO", 1, r.id);
+  for (const Dlv& r : s.dlvs) raise_to(s, "DLV", 80000001, r.id);
+  for (const Bill& r : s.bills) raise_to(s, "BILL", 90000001, r.id);
+  for (const Asset& r : s.assets) raise_to(s, "AS/" + r.company, 100001, r.id);
+  // Internal orders and production orders share the list and not the range.
+  for (const Order& r : s.orders) {
+    uint64_t n = 0;
+    if (!id_number(r.id, &n)) continue;
+    if (n >= 1000001)
+      raise_to(s, "PP", 1000001, r.id);
+    else
+      raise_to(s, "IO", 400001, r.id);
+  }
+}

@@ -21,3 +21,9 @@ std::string peek_number(const State& state, const std::string& key, uint64_t sta
 
 // The start of the journal-entry range of a document type; 100000001 for a type not in the table.
 uint64_t first_number_for_doc_type(std::string_view doc_type);
+
+// Raises every counter whose range has issued a number a record still holds to at least that
+// number, so that a client file whose counters lag its documents (a counter set back or missing)
+// never hands out a number twice. The ranges of material numbers and funds commitments, whose
+// keys the records do not tell, keep their counters.
+void raise_counters(State& state);

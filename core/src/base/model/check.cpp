@@ -34,7 +34,11 @@ struct AllFinite {
     visit(p.first);
     visit(p.second);
   }
-  void visit(const std::vector<JDoc>& journal) {
+  template <class T>
+  void visit(const RecordList<T>& list) {
+    for (size_t i = 0; i < list.size() && ok; ++i) visit(list[i]);
+  }
+  void visit(const RecordList<JDoc>& journal) {
     for (size_t i = journal_from; i < journal.size() && ok; ++i) visit(journal[i]);
   }
   template <Record R>
@@ -42,6 +46,7 @@ struct AllFinite {
     R::fields(r, [&]<size_t N>(const char(&)[N], const auto& field) {
       if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double> ||
                     is_vector<std::decay_t<decltype(field)>>::value ||
+                    is_record_list<std::decay_t<decltype(field)>>::value ||
                     Record<std::decay_t<decltype(field)>>) {
         if (ok) visit(field);
       }
@@ -64,6 +69,11 @@ struct FiniteCheck {
     for (size_t i = 0; i < list.size() && where.empty(); ++i)
       visit(std::string(path) + "[" + std::to_string(i) + "]", list[i]);
   }
+  template <class T>
+  void visit(std::string_view path, const RecordList<T>& list) {
+    for (size_t i = 0; i < list.size() && where.empty(); ++i)
+      visit(std::string(path) + "[" + std::to_string(i) + "]", list[i]);
+  }
   template <class A, class B>
   void visit(std::string_view path, const std::pair<A, B>& p) {
     visit(path, p.first);
@@ -75,6 +85,7 @@ struct FiniteCheck {
       if (!where.empty()) return;
       if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double> ||
                     is_vector<std::decay_t<decltype(field)>>::value ||
+                    is_record_list<std::decay_t<decltype(field)>>::value ||
                     Record<std::decay_t<decltype(field)>>) {
         visit(std::string(path) + "." + key, field);
       }

@@ -9,3 +9,10 @@ template <class T>
 struct is_vector : std::false_type {};
 template <class T>
 struct is_vector<std::vector<T>> : std::true_type {};
+
+template <class T>
+class RecordList;
+template <class T>
+struct is_record_list : std::false_type {};
+template <class T>
+struct is_record_list<RecordList<T>> : std::true_type {};

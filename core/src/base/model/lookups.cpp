@@ -1,5 +1,5 @@
 // Every lookup is one scan of one list through `first_of`; the non-const twins reuse the const
-// scan, which is safe because the State they start from is not const.
+// scan and then take the record found through the list's write access.
 #include "model/lookups.h"
 
 #include <utility>
@@ -10,7 +10,7 @@
 namespace {
 
 template <class Rec, class Match>
-const Rec* first_of(const std::vector<Rec>& list, Match match) {
+const Rec* first_of(const RecordList<Rec>& list, Match match) {
   for (const Rec& r : list) {
     if (match(r)) return &r;
   }
@@ -18,13 +18,15 @@ const Rec* first_of(const std::vector<Rec>& list, Match match) {
 }
 
 template <class Rec>
-const Rec* first_with_id(const std::vector<Rec>& list, std::string_view id) {
+const Rec* first_with_id(const RecordList<Rec>& list, std::string_view id) {
   return first_of(list, [&](const Rec& r) { return r.id == id; });
 }
 
+// The record the const scan found, through the list's own write access: a record that the
+// snapshot still shares is copied before anyone can write into it.
 template <class Rec>
-Rec* mutable_of(const Rec* r) {
-  return const_cast<Rec*>(r);
+Rec* mutable_of(RecordList<Rec>& list, const Rec* r) {
+  return r ? &list[list.index_of(r)] : nullptr;
 }
 
 template <class Ptr>
@@ -84,7 +86,7 @@ const Company* find_company(const State& state, std::string_view code) {
   return first_of(state.companies, [&](const Company& c) { return c.code == code; });
 }
 Company* find_company(State& state, std::string_view code) {
-  return mutable_of(find_company(std::as_const(state), code));
+  return mutable_of(state.companies, find_company(std::as_const(state), code));
 }
 Result<const Company*> require_company(const State& state, std::string_view code) {
   return found_or(find_company(state, code), kCompanyIt, kCompanyEn, code);
@@ -97,14 +99,14 @@ const User* find_user(const State& state, std::string_view id) {
   return first_with_id(state.users, id);
 }
 User* find_user(State& state, std::string_view id) {
-  return mutable_of(find_user(std::as_const(state), id));
+  return mutable_of(state.users, find_user(std::as_const(state), id));
 }
 
 const GlAccount* find_account(const State& state, std::string_view id) {
   return first_with_id(state.gl, id);
 }
 GlAccount* find_account(State& state, std::string_view id) {
-  return mutable_of(find_account(std::as_const(state), id));
+  return mutable_of(state.gl, find_account(std::as_const(state), id));
 }
 Result<const GlAccount*> require_account(const State& state, std::string_view id) {
   return found_or(find_account(state, id), kAccountIt, kAccountEn, id);
@@ -115,7 +117,7 @@ Result<GlAccount*> require_account(State& state, std::string_view id) {
 
 const Bp* find_bp(const State& state, std::string_view id) { return first_with_id(state.bps, id); }
 Bp* find_bp(State& state, std::string_view id) {
-  return mutable_of(find_bp(std::as_const(state), id));
+  return mutable_of(state.bps, find_bp(std::as_const(state), id));
 }
 Result<const Bp*> require_bp(const State& state, std::string_view id) {
   return found_or(find_bp(state, id), kBpIt, kBpEn, id);
@@ -140,7 +142,7 @@ const Material* find_material(const State& state, std::string_view id) {
   return first_with_id(state.materials, id);
 }
 Material* find_material(State& state, std::string_view id) {
-  return mutable_of(find_material(std::as_const(state), id));
+  return mutable_of(state.materials, find_material(std::as_const(state), id));
 }
 Result<const Material*> require_material(const State& state, std::string_view id) {
   return found_or(find_material(state, id), kMaterialIt, kMaterialEn, id);
@@ -151,12 +153,12 @@ Result<Material*> require_material(State& state, std::string_view id) {
 
 const Pr* find_pr(const State& state, std::string_view id) { return first_with_id(state.prs, id); }
 Pr* find_pr(State& state, std::string_view id) {
-  return mutable_of(find_pr(std::as_const(state), id));
+  return mutable_of(state.prs, find_pr(std::as_const(state), id));
 }
 
 const Po* find_po(const State& state, std::string_view id) { return first_with_id(state.pos, id); }
 Po* find_po(State& state, std::string_view id) {
-  return mutable_of(find_po(std::as_const(state), id));
+  return mutable_of(state.pos, find_po(std::as_const(state), id));
 }
 Result<const Po*> require_po(const State& state, std::string_view id) {
   return found_or(find_po(state, id), kPoIt, kPoEn, id);
@@ -169,7 +171,7 @@ const CostCenter* find_cost_center(const State& state, std::string_view id) {
   return first_with_id(state.ccs, id);
 }
 CostCenter* find_cost_center(State& state, std::string_view id) {
-  return mutable_of(find_cost_center(std::as_const(state), id));
+  return mutable_of(state.ccs, find_cost_center(std::as_const(state), id));
 }
 Result<const CostCenter*> require_cost_center(const State& state, std::string_view id) {
   return found_or(find_cost_center(state, id), kCcIt, kCcEn, id);
@@ -196,7 +198,7 @@ const Order* find_order(const State& state, std::string_view id) {
   return first_with_id(state.orders, id);
 }
 Order* find_order(State& state, std::string_view id) {
-  return mutable_of(find_order(std::as_const(state), id));
+  return mutable_of(state.orders, find_order(std::as_const(state), id));
 }
 Result<const Order*> require_order(const State& state, std::string_view id) {
   return found_or(find_order(state, id), kOrderIt, kOrderEn, id);
@@ -207,7 +209,7 @@ Result<Order*> require_order(State& state, std::string_view id) {
 
 const So* find_so(const State& state, std::string_view id) { return first_with_id(state.sos, id); }
 So* find_so(State& state, std::string_view id) {
-  return mutable_of(find_so(std::as_const(state), id));
+  return mutable_of(state.sos, find_so(std::as_const(state), id));
 }
 Result<const So*> require_so(const State& state, std::string_view id) {
   return found_or(find_so(state, id), kOrderIt, kOrderEn, id);
@@ -220,7 +222,7 @@ const Dlv* find_dlv(const State& state, std::string_view id) {
   return first_with_id(state.dlvs, id);
 }
 Dlv* find_dlv(State& state, std::string_view id) {
-  return mutable_of(find_dlv(std::as_const(state), id));
+  return mutable_of(state.dlvs, find_dlv(std::as_const(state), id));
 }
 Result<const Dlv*> require_dlv(const State& state, std::string_view id) {
   return found_or(find_dlv(state, id), kDlvIt, kDlvEn, id);
@@ -233,7 +235,7 @@ const Bill* find_bill(const State& state, std::string_view id) {
   return first_with_id(state.bills, id);
 }
 Bill* find_bill(State& state, std::string_view id) {
-  return mutable_of(find_bill(std::as_const(state), id));
+  return mutable_of(state.bills, find_bill(std::as_const(state), id));
 }
 Result<const Bill*> require_bill(const State& state, std::string_view id) {
   return found_or(find_bill(state, id), kBillIt, kBillEn, id);
@@ -253,7 +255,7 @@ const MatDoc* find_matdoc(const State& state, std::string_view id) {
   return first_with_id(state.matdocs, id);
 }
 MatDoc* find_matdoc(State& state, std::string_view id) {
-  return mutable_of(find_matdoc(std::as_const(state), id));
+  return mutable_of(state.matdocs, find_matdoc(std::as_const(state), id));
 }
 
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {
@@ -267,7 +269,7 @@ const Asset* find_asset(const State& state, std::string_view id) {
   return first_with_id(state.assets, id);
 }
 Asset* find_asset(State& state, std::string_view id) {
-  return mutable_of(find_asset(std::as_const(state), id));
+  return mutable_of(state.assets, find_asset(std::as_const(state), id));
 }
 Result<const Asset*> require_asset(const State& state, std::string_view id) {
   return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
@@ -287,14 +289,14 @@ const Cycle* find_cycle(const State& state, std::string_view id) {
   return first_with_id(state.cycles, id);
 }
 Cycle* find_cycle(State& state, std::string_view id) {
-  return mutable_of(find_cycle(std::as_const(state), id));
+  return mutable_of(state.cycles, find_cycle(std::as_const(state), id));
 }
 
 const Employee* find_employee(const State& state, std::string_view pernr) {
   return first_of(state.employees, [&](const Employee& e) { return e.pernr == pernr; });
 }
 Employee* find_employee(State& state, std::string_view pernr) {
-  return mutable_of(find_employee(std::as_const(state), pernr));
+  return mutable_of(state.employees, find_employee(std::as_const(state), pernr));
 }
 
 const FundsCenter* find_funds_center(const State& state, std::string_view id) {
@@ -305,7 +307,7 @@ const FmCommit* find_commit(const State& state, std::string_view id) {
   return first_with_id(state.commits, id);
 }
 FmCommit* find_commit(State& state, std::string_view id) {
-  return mutable_of(find_commit(std::as_const(state), id));
+  return mutable_of(state.commits, find_commit(std::as_const(state), id));
 }
 
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
@@ -315,7 +317,7 @@ const JDoc* find_doc(const State& state, std::string_view company, std::string_v
   });
 }
 JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year) {
-  return mutable_of(find_doc(std::as_const(state), company, doc, year));
+  return mutable_of(state.journal, find_doc(std::as_const(state), company, doc, year));
 }
 
 Result<std::string> company_of_plant(const State& state, std::string_view plant) {
@@ -325,7 +327,7 @@ Result<std::string> company_of_plant(const State& state, std::string_view plant)
   return Err(fill(lang_text("Divisione {} non esiste", "Plant {} does not exist"), plant));
 }
 
-ChartIndex index_chart(const std::vector<GlAccount>& chart) {
+ChartIndex index_chart(const RecordList<GlAccount>& chart) {
   ChartIndex idx;
   for (const GlAccount& a : chart) idx.emplace(a.id, &a);
   return idx;

@@ -124,5 +124,5 @@ Result<std::string> company_of_plant(const State& state, std::string_view plant)
 // display): built once per pass, so no line scans the chart. The first account of an id wins, as
 // in find_account.
 using ChartIndex = std::map<std::string_view, const GlAccount*>;
-ChartIndex index_chart(const std::vector<GlAccount>& chart);
+ChartIndex index_chart(const RecordList<GlAccount>& chart);
 const GlAccount* find_account(const ChartIndex& chart, std::string_view id);

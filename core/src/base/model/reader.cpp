@@ -50,7 +50,7 @@ std::string expected_of() {
     return lang_text("una coppia [testo, numero]", "a pair [string, number]");
   } else if constexpr (std::is_same_v<T, Counters>) {
     return lang_text("un oggetto", "an object");
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     return lang_text("un array", "an array");
   } else {
     return "struct " + std::string(T::kName);
@@ -263,6 +263,12 @@ bool read_value(JsonCursor& c, T& v, const Where& w) {
   } else if constexpr (is_vector<T>::value) {
     if (b != '[') return fail_type<T>(c, w);
     return read_list(c, v, w);
+  } else if constexpr (is_record_list<T>::value) {
+    if (b != '[') return fail_type<T>(c, w);
+    std::vector<typename T::value_type> items;
+    if (!read_list(c, items, w)) return false;
+    v = T(std::move(items));
+    return true;
   } else {
     return read_record(c, v, w);
   }
@@ -320,4 +326,83 @@ Result<Line> read_line(JsonCursor& c) { return one<Line, JDoc>(c, "lines"); }
 
 Result<std::vector<Order>> read_order_list(JsonCursor& c) {
   return list_of<Order, State>(c, "orders");
+}
+
+namespace {
+
+template <class T>
+bool apply_list_change(JsonCursor& c, RecordList<T>& list, const Where& w) {
+  if (!open_bracket(c)) return false;
+  uint64_t head[2] = {0, 0};
+  for (uint64_t& v : head) {
+    Next next = next_item(c, ']', &v == head);
+    if (next != Next::item) return next == Next::failed ? false : fail(c, "short list change");
+    if (!read_value(c, v, w)) return false;
+  }
+  list.drop_front(head[0]);
+  if (list.size() > head[1]) list.resize(head[1]);
+  for (;;) {
+    Next next = next_item(c, ']', false);
+    if (next == Next::failed) return false;
+    if (next == Next::end) break;
+    uint64_t index = 0;
+    if (!read_value(c, index, w)) return false;
+    if (next_item(c, ']', false) != Next::item) return fail(c, "list change without its item");
+    T item{};
+    if (!read_value(c, item, w)) return false;
+    if (index < list.size()) {
+      list[index] = std::move(item);
+    } else if (index == list.size()) {
+      list.push_back(std::move(item));
+    } else {
+      return fail(c, "list change past the end of the list");
+    }
+  }
+  if (list.size() != head[1]) return fail(c, "list change of the wrong size");
+  return true;
+}
+
+}  // namespace
+
+Result<void> apply_change_json(State& s, std::string_view text) {
+  JsonCursor c;
+  c.text = text;
+  skip_ws(c);
+  if (peek(c) != '{' || !open_bracket(c)) {
+    fail(c, "a change is an object");
+    return Err(c.error);
+  }
+  const auto& keys = record_keys<State>();
+  for (bool first = true;; first = false) {
+    Next next = next_item(c, '}', first);
+    if (next == Next::failed) return Err(c.error);
+    if (next == Next::end) break;
+    std::string_view key;
+    if (!read_key(c, key)) return Err(c.error);
+    size_t index = find_key(keys, key, 0);
+    if (index == keys.size()) {
+      fail(c, "unknown member in a change");
+      return Err(c.error);
+    }
+    bool ok = false;
+    size_t k = 0;
+    State::fields(s, [&](std::string_view name, auto& field) {
+      if (k++ != index) return;
+      using F = std::decay_t<decltype(field)>;
+      skip_ws(c);
+      if constexpr (is_record_list<F>::value) {
+        ok = peek(c) == '[' ? apply_list_change(c, field, Where{State::kName, name})
+                            : fail_type<F>(c, Where{State::kName, name});
+      } else {
+        ok = read_value(c, field, Where{State::kName, name});
+      }
+    });
+    if (!ok) return Err(c.error);
+  }
+  skip_ws(c);
+  if (c.pos != text.size()) {
+    fail(c, lang_text("testo dopo la fine del documento", "text after the end of the document"));
+    return Err(c.error);
+  }
+  return {};
 }

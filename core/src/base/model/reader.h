@@ -29,3 +29,9 @@ Result<std::vector<Line>> read_line_list(JsonCursor& c);
 Result<Line> read_line(JsonCursor& c);
 
 Result<std::vector<Order>> read_order_list(JsonCursor& c);
+
+// Applies a change that `write_change_json` (model/writer.h) wrote to the State it was taken
+// from, which it makes into the State after that change. A change that does not fit the State (a
+// list of another length, an index past its end) or does not read is refused with a message; the
+// State may then be half changed, so the caller throws it away.
+Result<void> apply_change_json(State& s, std::string_view text);

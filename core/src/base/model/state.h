@@ -1,5 +1,7 @@
 // State: all data of one client. Readers share one immutable snapshot of it without a copy; a
-// change works on one deep copy (`clone_state`), and a successful change replaces the whole value.
+// change works on one copy (`clone_state`), and a successful change replaces the whole value. The
+// record lists are RecordLists, so a copy shares their chunks with the original until it writes
+// them.
 //
 // The member order is the key order of the client file; `fields` lists it once for the writer
 // and the reader, so members and `fields` change together.
@@ -16,6 +18,7 @@
 #include "model/controlling.h"
 #include "model/journal.h"
 #include "model/logistics.h"
+#include "model/record_list.h"
 #include "model/records.h"
 
 // The journal's actuals per funds center, commitment item and fiscal year: the lines of entries
@@ -53,43 +56,43 @@ struct State {
   std::string client_name;
   std::string created;
   std::vector<std::string> modules;
-  std::vector<Company> companies;  // the first one is the default company of most transactions
-  std::vector<User> users;
-  std::vector<GlAccount> gl;
-  std::vector<Bp> bps;
-  std::vector<Material> materials;
-  std::vector<Stock> stock;
-  std::vector<CostCenter> ccs;
-  std::vector<ProfitCenter> pcs;
-  std::vector<ActType> acts;
-  std::vector<ActRate> rates;
-  std::vector<Order> orders;
-  std::vector<PlanLine> plan;
-  std::vector<Cycle> cycles;
-  std::vector<Asset> assets;
-  std::vector<AssetClass> asset_classes;
-  std::vector<JDoc> journal;
-  std::vector<Pr> prs;
-  std::vector<Po> pos;
-  std::vector<MatDoc> matdocs;
-  std::vector<So> sos;
-  std::vector<Dlv> dlvs;
-  std::vector<Bill> bills;
-  std::vector<Bom> boms;
-  std::vector<Routing> routings;
-  std::vector<FundsCenter> fcs;
-  std::vector<FmBudget> budget;
-  std::vector<FmCommit> commits;
-  std::vector<Employee> employees;
-  std::vector<Payroll> payrolls;
-  std::vector<DunNotice> dunning;
-  std::vector<PeriodCtl> periods;
-  std::vector<Fx> fx;
+  RecordList<Company> companies;  // the first one is the default company of most transactions
+  RecordList<User> users;
+  RecordList<GlAccount> gl;
+  RecordList<Bp> bps;
+  RecordList<Material> materials;
+  RecordList<Stock> stock;
+  RecordList<CostCenter> ccs;
+  RecordList<ProfitCenter> pcs;
+  RecordList<ActType> acts;
+  RecordList<ActRate> rates;
+  RecordList<Order> orders;
+  RecordList<PlanLine> plan;
+  RecordList<Cycle> cycles;
+  RecordList<Asset> assets;
+  RecordList<AssetClass> asset_classes;
+  RecordList<JDoc> journal;
+  RecordList<Pr> prs;
+  RecordList<Po> pos;
+  RecordList<MatDoc> matdocs;
+  RecordList<So> sos;
+  RecordList<Dlv> dlvs;
+  RecordList<Bill> bills;
+  RecordList<Bom> boms;
+  RecordList<Routing> routings;
+  RecordList<FundsCenter> fcs;
+  RecordList<FmBudget> budget;
+  RecordList<FmCommit> commits;
+  RecordList<Employee> employees;
+  RecordList<Payroll> payrolls;
+  RecordList<DunNotice> dunning;
+  RecordList<PeriodCtl> periods;
+  RecordList<Fx> fx;
   // Range key -> last number handed out. std::map keeps the keys in byte order, the order the
   // file needs.
   std::map<std::string, uint64_t> numbers;
   std::string csrf;
-  std::vector<LogEntry> log;   // oldest first, at most 400 entries
+  RecordList<LogEntry> log;    // oldest first, at most 400 entries
   FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
 
   static constexpr std::string_view kName = "State";
@@ -139,6 +142,6 @@ struct State {
   bool operator==(const State&) const;
 };
 
-// A complete copy sharing nothing with `s`. Every member is a value type, so the copy
-// constructor already is the deep copy; this names the operation the rest of the system relies on.
+// A copy that behaves as a deep one: no change to either side is seen by the other. The record
+// lists share their chunks until one side writes into them.
 State clone_state(const State& s);

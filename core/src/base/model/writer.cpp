@@ -50,7 +50,7 @@ void put(std::string& out, const T& v) {
     append_json_int(out, v);
   } else if constexpr (std::is_integral_v<T>) {
     append_json_uint(out, v);
-  } else if constexpr (std::is_same_v<T, std::vector<JDoc>>) {
+  } else if constexpr (std::is_same_v<T, RecordList<JDoc>>) {
     write_journal_json(out, v);
   } else if constexpr (std::is_same_v<T, std::pair<std::string, double>>) {
     out.push_back('[');
@@ -58,7 +58,7 @@ void put(std::string& out, const T& v) {
     out.push_back(',');
     put_number(out, v.second);
     out.push_back(']');
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     out.push_back('[');
     for (size_t i = 0; i < v.size(); ++i) {
       if (i) out.push_back(',');
@@ -83,7 +83,7 @@ void put(std::string& out, const T& v) {
 
 }  // namespace
 
-void write_journal_json(std::string& out, const std::vector<JDoc>& journal) {
+void write_journal_json(std::string& out, const RecordList<JDoc>& journal) {
   out.push_back('[');
   for (size_t i = 0; i < journal.size(); ++i) {
     if (i) out.push_back(',');
@@ -96,5 +96,71 @@ std::string write_state_json(const State& s) {
   std::string out;
   out.reserve(128);
   put_record(out, s);
+  return out;
+}
+
+namespace {
+
+// One list's change: [dropped, size, index, item, index, item, ...], the items that the list
+// after the change holds at an index where the list before held something else or nothing.
+template <class T>
+bool put_list_change(std::string& out, const RecordList<T>& before, const RecordList<T>& after) {
+  uint64_t drop = 0;
+  if (after.dropped() >= before.dropped()) drop = after.dropped() - before.dropped();
+  // A list rebuilt from nothing, or dropped past its end, compares item by item from its start.
+  bool aligned = drop <= before.size() && after.dropped() >= before.dropped();
+  if (!aligned) drop = before.size();
+  size_t mark = out.size();
+  out.push_back('[');
+  append_json_uint(out, drop);
+  out.push_back(',');
+  append_json_uint(out, after.size());
+  bool changed = drop != 0 || after.size() != before.size();
+  size_t kept = before.size() - drop;  // items of `before` that index 0.. of `after` stand for
+  size_t i = aligned ? after.next_unshared(before, 0) : 0;
+  while (i < after.size()) {
+    if (i >= kept || !(after[i] == before[i + drop])) {
+      out.push_back(',');
+      append_json_uint(out, i);
+      out.push_back(',');
+      put(out, after[i]);
+      changed = true;
+    }
+    ++i;
+    // Past the end of the chunk the walk is in, shared chunks are skipped whole.
+    if (aligned && (after.dropped() + i) % RecordList<T>::kChunk == 0)
+      i = after.next_unshared(before, i);
+  }
+  out.push_back(']');
+  if (!changed) out.resize(mark);
+  return changed;
+}
+
+}  // namespace
+
+std::string write_change_json(const State& before, const State& after) {
+  std::vector<const void*> old_fields;
+  State::fields(before, [&](std::string_view, const auto& field) { old_fields.push_back(&field); });
+  std::string out = "{";
+  size_t k = 0;
+  State::fields(after, [&]<size_t N>(const char(&key)[N], const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    const F& old = *static_cast<const F*>(old_fields[k++]);
+    size_t mark = out.size();
+    if (out.size() > 1) out.push_back(',');
+    out.push_back('"');
+    out.append(key, N - 1);
+    out.append("\":", 2);
+    if constexpr (is_record_list<F>::value) {
+      if (put_list_change(out, old, field)) return;
+    } else {
+      if (!(old == field)) {
+        put(out, field);
+        return;
+      }
+    }
+    out.resize(mark);
+  });
+  out.push_back('}');
   return out;
 }

@@ -48,6 +48,45 @@ void append_json_string(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+namespace {
+
+// Amounts, quantities and most rates sit on the grid of thousandths. Below 1e12 two points of the
+// grid are more than two units in the last place apart, so when v is the double nearest to
+// c/1000 the decimal c/1000 with its trailing zeros dropped is the shortest text that reads back
+// as v, and it is the text the general path lays out; writing it straight from the integer skips
+// the shortest-digits search, which is most of a client file's cost.
+bool append_thousandths(std::string& out, double v) {
+  if (!(v > -1e12 && v < 1e12)) return false;
+  double scaled = v * 1000.0;
+  auto c = static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  if (static_cast<double>(c) / 1000.0 != v) return false;
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  uint64_t m = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
+  int frac = static_cast<int>(m % 1000);
+  m /= 1000;
+  int decimals = 3;
+  while (decimals > 1 && frac % 10 == 0) {
+    frac /= 10;
+    --decimals;
+  }
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + frac % 10);
+    frac /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (c < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
+  return true;
+}
+
+}  // namespace
+
 void append_json_number(std::string& out, double v) {
   if (!std::isfinite(v)) {
     out.append("null", 4);
@@ -59,6 +98,7 @@ void append_json_number(std::string& out, double v) {
     out.append("0.0");
     return;
   }
+  if (append_thousandths(out, v)) return;
   // to_chars in scientific form without a precision gives the shortest round-trip digits as
   // "[-]d[.ddd]e±XX"; we take the digits and the exponent and lay them out ourselves.
   char buf[64];

@@ -66,7 +66,7 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
                               "Receiver percentages must total 100 (now {})"),
                     plain_number(std::round(sum * 1e6) / 1e6)));
   }
-  std::erase_if(state.cycles, [&](const Cycle& c) { return c.id == cycle.id; });
+  erase_if(state.cycles, [&](const Cycle& c) { return c.id == cycle.id; });
   cycle.text = json_text(params, "text");
   const std::string saved = cycle.id;
   state.cycles.push_back(std::move(cycle));

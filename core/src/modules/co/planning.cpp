@@ -41,8 +41,8 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!rate_given) return Err(rate_given.error());
   const double rate = round_cents(*rate_given);
 
-  std::erase_if(state.rates,
-                [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
+  erase_if(state.rates,
+           [&](const ActRate& r) { return r.cc == *cc && r.act == *act && r.year == year; });
   ActRate entry;
   entry.cc = *cc;
   entry.act = *act;
@@ -70,8 +70,8 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t period = whole_param(params, "period", 0);
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 
-  std::erase_if(state.plan,
-                [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
+  erase_if(state.plan,
+           [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
   auto append = [&](int32_t per, double amt) {
     PlanLine p;
     p.cc = *cc;

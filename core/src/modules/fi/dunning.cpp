@@ -53,7 +53,7 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // (payments on account, credit notes) are never overdue and do not lower the amount.
   const OpenItemsByPartner open = open_items_by_partner(state, company, "AR");
   std::set<std::string_view> seen;
-  for (Bp& customer : state.bps) {
+  for (Bp& customer : state.bps.edit()) {
     if (!customer.cust || !seen.insert(customer.id).second) continue;
     auto items = open.find(customer.id);
     if (items == open.end()) continue;

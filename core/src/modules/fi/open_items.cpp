@@ -44,16 +44,16 @@ OpenItemsByPartner open_items_by_partner(const State& state, std::string_view co
   return items;
 }
 
-std::vector<ItemPos> uncleared_partner_lines(const std::vector<JDoc>& journal, size_t entry) {
+std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, size_t entry) {
   std::vector<ItemPos> items;
-  const std::vector<Line>& lines = journal.at(entry).lines;
+  const std::vector<Line>& lines = journal[entry].lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].bp.empty() && lines[i].clr.empty()) items.push_back({entry, i});
   }
   return items;
 }
 
-void set_clearing(std::vector<JDoc>& journal, const std::vector<ItemPos>& positions,
+void set_clearing(RecordList<JDoc>& journal, const std::vector<ItemPos>& positions,
                   std::string_view clearing_doc, std::string_view clearing_date) {
   for (const ItemPos& p : positions) {
     const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();

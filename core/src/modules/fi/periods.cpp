@@ -26,7 +26,7 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
       return Err(
           lang_text("Periodo 'da' successivo al periodo 'a'", "'From' period after 'to' period"));
     }
-    std::erase_if(state.periods, [&](const PeriodCtl& p) { return p.company == *company; });
+    erase_if(state.periods, [&](const PeriodCtl& p) { return p.company == *company; });
     state.periods.push_back({*company, from, to});
   }
 

@@ -34,14 +34,20 @@ double negated(double x) { return 0.0 - x; }
 // A clearing document that is reversed clears nothing any more: the items it cleared (of other
 // entries, same company, cleared by its number on its posting date) are open again, as they are
 // in the reconciliation account once the payment is undone, and can be collected or dunned.
-void reopen_cleared_by(std::vector<JDoc>& journal, size_t index) {
-  const std::string company = journal[index].company;
-  const std::string doc = journal[index].doc;
-  const std::string date = journal[index].pdate;
-  for (size_t e = 0; e < journal.size(); ++e) {
-    if (e == index || journal[e].company != company) continue;
+void reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
+  const RecordList<JDoc>& read = journal;
+  const std::string company = read[index].company;
+  const std::string doc = read[index].doc;
+  const std::string date = read[index].pdate;
+  auto cleared_here = [&](const Line& l) {
+    return !l.bp.empty() && l.clr == doc && l.clr_date == date;
+  };
+  // Looked at through the shared list first: only an entry that holds such a line is copied.
+  for (size_t e = 0; e < read.size(); ++e) {
+    if (e == index || read[e].company != company) continue;
+    if (std::none_of(read[e].lines.begin(), read[e].lines.end(), cleared_here)) continue;
     for (Line& l : journal[e].lines) {
-      if (!l.bp.empty() && l.clr == doc && l.clr_date == date) {
+      if (cleared_here(l)) {
         l.clr.clear();
         l.clr_date.clear();
       }
@@ -159,7 +165,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
-  const size_t index = static_cast<size_t>(found - ctx.state.journal.data());
+  const size_t index = ctx.state.journal.index_of(found);
   Result<std::string> reversal = reverse_entry(ctx, index, params);
   if (!reversal) return Err(reversal.error());
 

@@ -270,13 +270,18 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
                                     {"po", both_langs("OdA/PO"), 's'},
                                     {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
-  for (JDoc& e : ctx.state.journal) {
+  // Read through the const list, so that only the entries released are copied out of the
+  // snapshot.
+  const RecordList<JDoc>& journal = ctx.state.journal;
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const JDoc& e = journal[i];
     if (e.company != company) continue;
     const bool release = !doc.empty() && (doc == "*" || doc == e.doc);
-    for (Line& l : e.lines) {
+    for (size_t j = 0; j < e.lines.size(); ++j) {
+      const Line& l = e.lines[j];
       if (l.block != kPaymentBlock || !l.clr.empty()) continue;
       if (release) {
-        l.block.clear();
+        ctx.state.journal[i].lines[j].block.clear();
         ++released;
       }
       t.rows.push_back({{"doc", e.doc},

@@ -25,10 +25,13 @@ double total_stock(const State& state, std::string_view mat) {
 
 double add_stock(State& state, std::string_view mat, std::string_view plant, std::string_view sloc,
                  double delta) {
-  for (Stock& s : state.stock) {
+  const RecordList<Stock>& all = state.stock;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Stock& s = all[i];
     if (s.mat == mat && s.plant == plant && s.sloc == sloc) {
-      s.qty = round_qty(s.qty + delta);
-      return s.qty;
+      Stock& changed = state.stock[i];
+      changed.qty = round_qty(s.qty + delta);
+      return changed.qty;
     }
   }
   state.stock.push_back(

@@ -59,7 +59,7 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   bom.plant = std::move(*plant);
 
   const size_t count = bom.comps.size();
-  std::erase_if(state.boms, [&](const Bom& b) { return b.mat == bom.mat; });
+  erase_if(state.boms, [&](const Bom& b) { return b.mat == bom.mat; });
   state.boms.push_back(std::move(bom));
   return new_tx_result(fill(
       lang_text("Distinta base per {} salvata ({} componenti)", "BOM for {} saved ({} components)"),
@@ -100,7 +100,7 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   routing.plant = std::move(*plant);
 
   const size_t count = routing.ops.size();
-  std::erase_if(state.routings, [&](const Routing& r) { return r.mat == routing.mat; });
+  erase_if(state.routings, [&](const Routing& r) { return r.mat == routing.mat; });
   state.routings.push_back(std::move(routing));
   return new_tx_result(fill(lang_text("Ciclo di lavoro per {} salvato ({} operazioni)",
                                       "Routing for {} saved ({} operations)"),

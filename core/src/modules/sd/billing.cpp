@@ -206,7 +206,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
                               "Accounting document {} of billing document {} not found"),
                     bill.fi_doc, bill.id));
   }
-  const size_t entry = static_cast<size_t>(found_entry - state.journal.data());
+  const size_t entry = state.journal.index_of(found_entry);
   const JDoc& invoice = state.journal[entry];
   for (const Line& l : invoice.lines) {
     if (!l.clr.empty()) {

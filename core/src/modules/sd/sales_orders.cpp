@@ -217,7 +217,7 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
                         {"value", both_langs("Valore/Value"), 'a'},
                         {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
-  for (So& so : ctx.state.sos) {
+  for (So& so : ctx.state.sos.edit()) {
     if (!so.credit_block) continue;
     const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
     if (release) {

@@ -256,7 +256,7 @@ std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_v
                         {"write", row.create_tx}};
 }
 
-nlohmann::json companies_json(const std::vector<Company>& companies) {
+nlohmann::json companies_json(const RecordList<Company>& companies) {
   nlohmann::json out = nlohmann::json::array();
   for (const Company& c : companies) {
     out.push_back({{"city", c.city},

@@ -51,7 +51,7 @@ std::optional<nlohmann::json> next_entity_set_json(
 
 // One {"city", "code", "country", "curr", "fm_active", "name", "plant", "porg", "sorg",
 // "vat_rate"} per company, in stored order.
-nlohmann::json companies_json(const std::vector<Company>& companies);
+nlohmann::json companies_json(const RecordList<Company>& companies);
 
 // The row limit of the table browser: the query parameter "top" as an unsigned decimal number
 // with an optional "+", 200 when it is missing or anything else.

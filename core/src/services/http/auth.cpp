@@ -134,7 +134,7 @@ std::string base64_decode(std::string_view s) {
   return out;
 }
 
-std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers,
+std::optional<User> basic_auth(const RecordList<User>& users, const HeaderList& headers,
                                std::string_view client) {
   const std::string* value = nullptr;
   for (const auto& [name, v] : headers) {

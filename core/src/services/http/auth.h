@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "http/request.h"
+#include "model/record_list.h"
 #include "model/records.h"
 
 // A copy of the first user whose id matches (ASCII case ignored) and whose password verifies
 // against the first "authorization" header; nothing in every other case. `client` is the number
 // of the client the users belong to, part of what a remembered verification is keyed by.
-std::optional<User> basic_auth(const std::vector<User>& users, const HeaderList& headers,
+std::optional<User> basic_auth(const RecordList<User>& users, const HeaderList& headers,
                                std::string_view client = {});
 
 // While a scope lives on its thread, `basic_auth` does not derive again for credentials it has

@@ -15,7 +15,7 @@ using nlohmann::json;
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
 template <class T>
-const T* first_where(const std::vector<T>& list, std::string T::*key, std::string_view id) {
+const T* first_where(const RecordList<T>& list, std::string T::*key, std::string_view id) {
   for (const T& r : list)
     if (r.*key == id) return &r;
   return nullptr;
@@ -264,7 +264,7 @@ struct SetSource {
 };
 
 template <class T>
-void each_record(const std::vector<T>& list, std::vector<EntityRef>& out,
+void each_record(const RecordList<T>& list, std::vector<EntityRef>& out,
                  std::type_identity_t<bool (*)(const T&)> keep = nullptr) {
   out.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i)
@@ -272,7 +272,7 @@ void each_record(const std::vector<T>& list, std::vector<EntityRef>& out,
 }
 
 template <class T, class Items>
-void each_item(const std::vector<T>& list, std::vector<EntityRef>& out, Items items) {
+void each_item(const RecordList<T>& list, std::vector<EntityRef>& out, Items items) {
   size_t total = 0;
   for (const T& r : list) total += items(r).size();
   out.reserve(total);

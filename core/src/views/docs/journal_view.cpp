@@ -117,7 +117,7 @@ Result<DocView> je_view(const State& state, std::string_view key) {
   return v;
 }
 
-ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
+ReportTable je_lines_section(const RecordList<GlAccount>& accounts,
                              const std::vector<Line>& lines) {
   ReportTable t = new_report_table(
       lang_text("Righe (giornale universale ACDOCA)", "Line items (universal journal ACDOCA)"),
@@ -166,7 +166,7 @@ ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
   return t;
 }
 
-const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc& entry) {
+const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
   for (const MatDoc& m : docs) {
     if (m.fi_doc == key) return &m;
@@ -174,7 +174,7 @@ const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc&
   return nullptr;
 }
 
-const Bill* find_bill_by_fi_doc(const std::vector<Bill>& bills, const JDoc& entry) {
+const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
   for (const Bill& b : bills) {
     if (b.fi_doc == key) return &b;

@@ -50,7 +50,7 @@ json order_line_to_json(const JDoc& entry, const Line& line) {
           {"amt", line.amt},  {"qty", line.qty},      {"src", entry.src}};
 }
 
-std::vector<json> order_cost_lines(const std::vector<JDoc>& journal, const Order& order) {
+std::vector<json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order) {
   std::vector<json> rows;
   for (const JDoc& e : journal) {
     for (const Line& l : e.lines) {

@@ -25,7 +25,7 @@ json value_json(const T& v) {
     return v;
   } else if constexpr (std::is_integral_v<T>) {
     return static_cast<int64_t>(v);
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     json a = json::array();
     for (const auto& e : v) a.push_back(value_json(e));
     return a;

@@ -41,8 +41,7 @@ struct Collector {
 // The records of `list` that `keep` accepts, in list order or newest first, each made into an
 // entry by `entry`.
 template <class Rec, class Keep, class Entry>
-void entries(Collector& c, const std::vector<Rec>& list, bool newest_first, Keep keep,
-             Entry entry) {
+void entries(Collector& c, const RecordList<Rec>& list, bool newest_first, Keep keep, Entry entry) {
   for (size_t i = 0; i < list.size() && !c.full(); ++i) {
     const Rec& r = list[newest_first ? list.size() - 1 - i : i];
     if (!keep(r)) continue;

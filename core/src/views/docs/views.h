@@ -43,13 +43,12 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
 std::string items_title();
 
 // The line-items table of a journal entry.
-ReportTable je_lines_section(const std::vector<GlAccount>& accounts,
-                             const std::vector<Line>& lines);
+ReportTable je_lines_section(const RecordList<GlAccount>& accounts, const std::vector<Line>& lines);
 
 // The material document, or the billing document, that posted `entry` (its fi_doc is the
 // entry's "company/number"), or nullptr.
-const MatDoc* find_matdoc_by_fi_doc(const std::vector<MatDoc>& docs, const JDoc& entry);
-const Bill* find_bill_by_fi_doc(const std::vector<Bill>& bills, const JDoc& entry);
+const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry);
+const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry);
 
 // The status of a sales order, the same text in both languages: "Bloccato credito",
 // "Completato", "Consegnato", "Consegnato parz." or "Aperto".
@@ -59,7 +58,7 @@ std::string so_status_text(const So& so);
 // {"doc", "pdate", "gl", "amt", "qty", "src"} in journal and line order, and the sum of their
 // "amt" (a row without a number there counts 0).
 nlohmann::json order_line_to_json(const JDoc& entry, const Line& line);
-std::vector<nlohmann::json> order_cost_lines(const std::vector<JDoc>& journal, const Order& order);
+std::vector<nlohmann::json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order);
 double sum_line_amounts(const std::vector<nlohmann::json>& rows);
 
 // The views, one per kind.

@@ -43,7 +43,7 @@ struct AccountUse {
   bool ap = false;
 };
 
-std::unordered_map<std::string_view, AccountUse> account_uses(const std::vector<GlAccount>& chart) {
+std::unordered_map<std::string_view, AccountUse> account_uses(const RecordList<GlAccount>& chart) {
   std::unordered_map<std::string_view, AccountUse> uses;
   uses.reserve(chart.size());
   for (const GlAccount& a : chart) {

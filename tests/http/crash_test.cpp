@@ -1,0 +1,116 @@
+// Hard kills of the real program at random moments: in the middle of a posting, of the background
+// rewrite of the client file, and of the start-up that replays the change log. Every posting the
+// program acknowledged must be in the client afterwards, exactly once, and no document number may
+// be given twice. The moments come from a fixed seed, so a failing run can be replayed.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+
+#include "http/harness.h"
+#include "model/reader.h"
+#include "model/writer.h"
+#include "seed/client.h"
+#include "util/password.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using harness::Reply;
+using harness::Server;
+using nlohmann::json;
+
+const std::vector<std::string> kCrashArgs = {"--no-browser", "--no-update", "--port", "0"};
+
+std::string crash_admin_header() {
+  const std::string plain = "ADMIN:" + std::string(kInitialPassword);
+  std::string b64(4 * ((plain.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
+                                reinterpret_cast<const unsigned char*>(plain.data()),
+                                static_cast<int>(plain.size()));
+  b64.resize(static_cast<size_t>(n));
+  return "Authorization: Basic " + b64 + "\r\nContent-Type: application/json\r\n";
+}
+
+const std::string kCrashPosting =
+    R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
+    R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+
+// Posts until the program stops answering; the document numbers it acknowledged go to `acked`,
+// where a number given twice is a failure.
+void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& acked) {
+  const std::string auth = crash_admin_header();
+  while (true) {
+    Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, auth, 5s);
+    if (r.status != 200) return;
+    json j = json::parse(r.body, nullptr, false);
+    if (j.is_discarded()) return;
+    ASSERT_EQ(j["type"], "S") << r.body;
+    std::string doc = j["docs"][0]["id"];
+    EXPECT_TRUE(acked.insert(doc).second) << "number given twice: " << doc;
+    // Now and then a pause long enough for the background rewrite to start.
+    if (rng() % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(250 + rng() % 150));
+  }
+}
+
+TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "data");
+  const std::string file = (dir.path / "data" / "client-100.json").string();
+  {
+    auto made = create_client(json{{"client", "100"}, {"mode", "empty"}}, "2025-03-14");
+    ASSERT_TRUE(made) << made.error();
+    std::ofstream(file, std::ios::binary) << write_state_json(*made);
+  }
+  std::mt19937 rng(46);
+  std::set<std::string> acked;
+  for (int round = 0; round < 10; ++round) {
+    Server s(dir.path, kCrashArgs);
+    if (round % 4 == 3) {
+      // Killed while it starts: reading the client file and replaying its log.
+      std::thread ping([&] { harness::request(s.port(), "GET", "/api/ping", "", "", 5s); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 60));
+      s.stop();
+      ping.join();
+      continue;
+    }
+    const uint16_t port = s.port();
+    ASSERT_NE(port, 0) << s.output();
+    const auto kill_after = std::chrono::milliseconds(100 + rng() % 400);
+    std::thread killer([&] {
+      std::this_thread::sleep_for(kill_after);
+      s.stop();
+    });
+    post_until_killed(port, rng, acked);
+    killer.join();
+  }
+  ASSERT_GT(acked.size(), 10u);
+
+  // A last start replays what the log holds; after a second without changes the client file
+  // alone holds every acknowledged posting again.
+  Server s(dir.path, kCrashArgs);
+  const uint16_t port = s.port();
+  ASSERT_NE(port, 0) << s.output();
+  std::set<std::string> more;
+  Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, crash_admin_header(), 5s);
+  ASSERT_EQ(r.status, 200) << r.raw;
+  std::this_thread::sleep_for(1500ms);
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto state = read_state(text);
+  ASSERT_TRUE(state) << state.error();
+  std::map<std::string, int> seen;
+  for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];
+  for (const std::string& doc : acked) EXPECT_EQ(seen[doc], 1) << doc;
+  for (const auto& [doc, n] : seen) EXPECT_EQ(n, 1) << doc;
+  EXPECT_GE(seen.size(), acked.size() + 1);  // a posting killed before its reply may be in
+}
+
+}  // namespace
