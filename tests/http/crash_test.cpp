@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -42,7 +43,8 @@ const std::string kCrashPosting =
 
 // Posts until the program stops answering; the document numbers it acknowledged go to `acked`,
 // where a number given twice is a failure.
-void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& acked) {
+void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& acked,
+                       std::atomic<int>& acked_now) {
   const std::string auth = crash_admin_header();
   while (true) {
     Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, auth, 5s);
@@ -52,6 +54,7 @@ void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& 
     ASSERT_EQ(j["type"], "S") << r.body;
     std::string doc = j["docs"][0]["id"];
     EXPECT_TRUE(acked.insert(doc).second) << "number given twice: " << doc;
+    ++acked_now;
     // Now and then a pause long enough for the background rewrite to start.
     if (rng() % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(250 + rng() % 150));
   }
@@ -81,11 +84,16 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
     const uint16_t port = s.port();
     ASSERT_NE(port, 0) << s.output();
     const auto kill_after = std::chrono::milliseconds(100 + rng() % 400);
+    // The clock of a round starts at its first acknowledged posting: a slow build (the sanitizers)
+    // takes longer to load the client than a round lasts, and would kill before any posting.
+    std::atomic<int> acked_now{0};
     std::thread killer([&] {
+      for (int waited = 0; acked_now.load() == 0 && waited < 200; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       std::this_thread::sleep_for(kill_after);
       s.stop();
     });
-    post_until_killed(port, rng, acked);
+    post_until_killed(port, rng, acked, acked_now);
     killer.join();
   }
   ASSERT_GT(acked.size(), 10u);
