@@ -323,8 +323,8 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
 // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end, as O_APPEND does.
 bool open_for_append(const std::string& path, File* file, std::string* error) {
   HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                         FILE_SHARE_READ | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(error, GetLastError());
   *file = reinterpret_cast<File>(h);
   return true;
@@ -335,9 +335,9 @@ bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
   if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) return false;
   *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   // FILETIME counts 100 ns steps from 1601; 11644473600 s lie between 1601 and 1970.
-  int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime)
-                                        << 32) |
-                                       data.ftLastWriteTime.dwLowDateTime);
+  int64_t ticks =
+      static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                           data.ftLastWriteTime.dwLowDateTime);
   *changed_ns = (ticks - 116444736000000000LL) * 100;
   return true;
 }
@@ -498,6 +498,10 @@ void open_browser(const std::string& url, bool default_browser) {
 
 }  // namespace
 }  // namespace native
+
+// The process heap is one heap for every thread, and gives back what it frees on its own.
+void limit_allocator_heaps() {}
+void release_free_memory() {}
 
 #include "platform/native_table.h"
 

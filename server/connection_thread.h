@@ -11,3 +11,8 @@
 // the table of open connections (which may end the oldest one still waiting for its request) and
 // must then deliver its request within the context's request time.
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
+
+// Gives the memory the requests used back to the system once no connection has come for a few
+// seconds: each connection's thread allocates on the allocator's heaps, which keep what a burst
+// of requests held. Never returns; main runs it on a thread of its own.
+void release_memory_when_idle(AppCtx& ctx);

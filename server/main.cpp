@@ -1,5 +1,6 @@
-// The program's start-up: data folder, options, port, banner, shared context, the two background
-// threads, the browser, and then the accept loop for ever, one detached thread per connection.
+// The program's start-up: the allocator's heaps, data folder, options, port, banner, shared
+// context, the background threads (update check, client 100, giving memory back when idle), the
+// browser, and then the accept loop for ever, one detached thread per connection.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -70,6 +71,7 @@ bool start_detached(F&& f) {
 }  // namespace
 
 int main() {
+  platform::limit_allocator_heaps();
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
@@ -118,6 +120,7 @@ int main() {
     ctx->request_seconds =
         static_cast<unsigned>(std::min<uint64_t>(*opts.limits.request_seconds, 86400));
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
+  start_detached([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
