@@ -109,7 +109,27 @@ Result<void> check_numbers_finite(const State& s) {
 Result<void> check_change_finite(const State& before, const State& after) {
   AllFinite quick;
   if (after.journal.size() >= before.journal.size()) quick.journal_from = before.journal.size();
-  quick.visit(after);
+  // Each list of `after` beside the same list of `before`: the chunks both share were read when
+  // `before` was committed, so only the others are read now.
+  std::vector<const void*> old_fields;
+  State::fields(before, [&](std::string_view, const auto& field) { old_fields.push_back(&field); });
+  size_t k = 0;
+  State::fields(after, [&](std::string_view, const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    const F& old = *static_cast<const F*>(old_fields[k++]);
+    if (!quick.ok) return;
+    if constexpr (is_record_list<F>::value && !std::is_same_v<F, RecordList<JDoc>>) {
+      if (old.dropped() > field.dropped()) return quick.visit(field);
+      for (size_t i = field.next_unshared(old, 0); i < field.size() && quick.ok;) {
+        quick.visit(field[i]);
+        ++i;
+        if ((field.dropped() + i) % F::kChunk == 0) i = field.next_unshared(old, i);
+      }
+    } else if constexpr (std::is_same_v<F, double> || is_vector<F>::value ||
+                         is_record_list<F>::value || Record<F>) {
+      quick.visit(field);
+    }
+  });
   if (quick.ok) return {};
   return check_numbers_finite(after);
 }

@@ -22,6 +22,7 @@ Result<void> check_state(const State& s);
 Result<void> check_numbers_finite(const State& s);
 // The same for a change from `before` to `after`, reading only what the change can have touched:
 // a posted entry's numbers never change (only its clearing and reversal marks, which are texts),
-// so the journal entries `before` held are passed over, and every other record, new or changed,
-// is read. Most of a client is its journal, so this costs a change little.
+// so the journal entries `before` held are passed over; of every other list only the chunks that
+// `after` does not share with `before` are read (model/record_list.h), so a change costs the
+// chunks it touched, whatever the size of the client.
 Result<void> check_change_finite(const State& before, const State& after);
