@@ -35,6 +35,9 @@ struct ClientLog {
   std::shared_ptr<const State> saved;  // the client as both files hold it, flushed
   std::shared_ptr<const State> head;   // the client with every entry written, flushed or not
   int64_t last_change_ms = 0;          // steady clock
+  uint64_t generation = 0;             // counts the times the files were written anew or given up
+  bool rewriting = false;  // a background rewrite is under way: `tail` keeps the new entries
+  std::string tail;        // the entries written since the rewrite took its snapshot
 };
 
 // The commits of one client waiting for their entry to be flushed: each takes the next ticket when

@@ -33,6 +33,17 @@ std::string log_path_of(const std::string& json_path) {
   return json_path.substr(0, json_path.size() - 4) + "log";
 }
 
+// The log that a background rewrite puts in place once the client file it names is: kept when a
+// crash comes between the two renames, and taken at the next start where it names the client file.
+std::string next_log_path_of(const std::string& json_path) {
+  return json_path.substr(0, json_path.size() - 4) + "next";
+}
+
+// The background rewrite's own temporary file, so that it never meets the one a save writes.
+std::string rewrite_tmp_path_of(const std::string& json_path) {
+  return json_path.substr(0, json_path.size() - 5) + ".rewrite.tmp";
+}
+
 int64_t steady_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -101,6 +112,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
   auto locks = client_locks(ctx, s->client);
   ClientLog& log = locks->log;
   close_log(log);
+  ++log.generation;
   std::string text = write_state_json(*s);
   auto done = platform::write_file_durable(*path, tmp_path_of(*path), text, error);
   if (done == platform::DurableWrite::failed) {
@@ -179,6 +191,7 @@ void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
       // A log that cannot be cut either may still hold refused changes: the client file and a new
       // log are written again at the next chance, before the disk has a reason to be read.
       if (path && !cut_log(log_path_of(*path), flushed)) log.stale = true;
+      ++log.generation;
       // The log still holds the flushed changes the client file lacks.
       log.changes = log.changes_written = changes;
       log.broken = false;
@@ -266,16 +279,16 @@ enum class Load { ok, missing, unusable };
 // What the log beside a client file adds to it, applied to `s`. A log whose base is another file
 // (one written by an older version, or replaced since) adds nothing and is kept until the next
 // change replaces it. `*log_usable` tells whether new entries may be appended to it.
-size_t recover_log(const std::string& path, const std::string& file_text, State& s,
-                   bool* log_usable, uint64_t* log_bytes) {
-  *log_usable = false;
+// The entries of the log at `log_path` applied to `s`, when its base is `file_text`; nothing, and
+// false, when it names another file or cannot be read.
+bool apply_log(const std::string& log_path, const std::string& file_text, State& s, size_t* applied,
+               bool* log_usable, uint64_t* log_bytes) {
   std::string text;
-  if (platform::read_file(log_path_of(path), &text, nullptr) != platform::ReadStatus::ok) return 0;
+  if (platform::read_file(log_path, &text, nullptr) != platform::ReadStatus::ok) return false;
   bool whole = false;
   std::vector<LogRecord> entries = parse_log(text, &whole);
   if (entries.empty() || entries[0].kind != 'B' || entries[0].body != base_body(file_text))
-    return 0;
-  size_t applied = 0;
+    return false;
   for (size_t i = 1; i < entries.size(); ++i) {
     State next = s;
     if (entries[i].kind != 'C' || !apply_change_json(next, entries[i].body)) {
@@ -283,10 +296,33 @@ size_t recover_log(const std::string& path, const std::string& file_text, State&
       break;
     }
     s = std::move(next);
-    ++applied;
+    ++*applied;
   }
   *log_usable = whole;
   *log_bytes = text.size();
+  return true;
+}
+
+// What the log beside a client file adds to it, applied to `s`. A log whose base is another file
+// (one written by an older version, or replaced since) adds nothing and is kept until the next
+// change replaces it; the log a rewrite left ready beside it is taken when it names the file, and
+// removed when it does not. `*log_usable` tells whether new entries may be appended to the log.
+size_t recover_log(const std::string& path, const std::string& file_text, State& s,
+                   bool* log_usable, uint64_t* log_bytes) {
+  *log_usable = false;
+  size_t applied = 0;
+  const std::string next = next_log_path_of(path);
+  if (apply_log(log_path_of(path), file_text, s, &applied, log_usable, log_bytes)) {
+    platform::remove_file(next, nullptr);
+    return applied;
+  }
+  if (platform::path_exists(next)) {
+    if (apply_log(next, file_text, s, &applied, log_usable, log_bytes)) {
+      if (!platform::rename_file(next, log_path_of(path), nullptr)) *log_usable = false;
+    } else {
+      platform::remove_file(next, nullptr);
+    }
+  }
   return applied;
 }
 
@@ -366,6 +402,90 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
 // of the last change, and a start never replays more than about one file's worth of changes.
 constexpr int64_t kQuietMs = 300;
 
+// Writes `text` to `path` and flushes it, without renaming it anywhere; a failure removes it.
+bool write_flushed(const std::string& path, const std::string& text, std::string* error) {
+  platform::File f;
+  if (!platform::open_for_write(path, &f, error)) return false;
+  bool written = platform::write_all(f, text, error) && platform::sync_file(f, error);
+  bool closed = platform::close_file(f, written ? error : nullptr);
+  if (written && closed) return true;
+  platform::remove_file(path, nullptr);
+  return false;
+}
+
+// Folds the log into the client file without holding up the client's changes: the file is
+// serialised and written from the last flushed snapshot outside the save lock, while changes go on
+// being appended to the log and kept aside; then, under the lock, a new log naming the new file
+// and holding those changes is written beside it, the file is renamed into place, then the new
+// log. A crash between the two renames leaves the new log under its own name, which the next start
+// takes because it names the client file. Anything that rewrote the files meanwhile (a refused
+// change, a deletion) makes the rewrite give up. False when the disk refused it.
+bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  ClientLog& log = locks.log;
+  auto snapshot = log.saved;
+  auto path = client_path(ctx.data_dir, snapshot->client);
+  if (!path) return true;
+  const uint64_t generation = log.generation;
+  const size_t folded = log.changes;
+  log.rewriting = true;
+  log.tail.clear();
+  save.unlock();
+  std::string text = write_state_json(*snapshot);
+  const std::string tmp = rewrite_tmp_path_of(*path);
+  std::string error;
+  bool written = write_flushed(tmp, text, &error);
+  save.lock();
+  auto given_up = [&] { return log.generation != generation || !log.ready || log.broken; };
+  // Settling may wait for a flush under way, and changes written meanwhile belong to the tail.
+  if (written && !given_up()) settle(ctx, locks, save);
+  log.rewriting = false;
+  std::string tail = std::move(log.tail);
+  log.tail.clear();
+  if (!written || given_up()) {
+    platform::remove_file(tmp, nullptr);
+    if (written) return true;
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
+                 error.c_str());
+    return false;
+  }
+  const std::string next = next_log_path_of(*path), lpath = log_path_of(*path);
+  const std::string next_text = log_entry('B', base_body(text)) + tail;
+  if (!write_flushed(next, next_text, &error) || !platform::rename_file(tmp, *path, &error)) {
+    platform::remove_file(tmp, nullptr);
+    platform::remove_file(next, nullptr);
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
+                 error.c_str());
+    return false;
+  }
+  // From here the client file is the new one; the old log applies to nothing.
+  std::string dir = ctx.data_dir;
+  (void)platform::os().sync_dir(dir, nullptr);
+  close_log(log);
+  ++log.generation;
+  log.file_bytes = text.size();
+  log.changes = log.changes_written = log.changes - folded;
+  if (platform::rename_file(next, lpath, &error)) {
+    (void)platform::os().sync_dir(dir, nullptr);
+    if (platform::open_for_append(lpath, &log.file, &error)) {
+      log.ready = true;
+      log.bytes = log.written = next_text.size();
+      return true;
+    }
+  }
+  // The log cannot take changes: the next one writes the client file and a new log whole.
+  std::fprintf(stderr, "  Registro delle modifiche del client %s non scritto: %s\n",
+               snapshot->client.c_str(), error.c_str());
+  return true;
+}
+
+// Writes the client file with every flushed change; files that may hold refused changes are
+// written again at once, whole, under the lock.
+bool fold_log(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  std::string error;
+  if (locks.log.ready && !locks.log.stale) return rewrite_outside_lock(ctx, locks, save);
+  return write_both(ctx, locks.log.saved, &error);
+}
+
 void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
   std::unique_lock<std::mutex> save(locks.save);
   ClientLog& log = locks.log;
@@ -375,9 +495,8 @@ void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
   bool quiet = steady_ms() - log.last_change_ms >= kQuietMs;
   bool long_log = log.bytes > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
   if (!quiet && !long_log) return;
-  std::string error;
   // A disk that refuses the rewrite is tried again a few seconds later, not at every turn.
-  if (!write_both(ctx, log.saved, &error)) log.last_change_ms = steady_ms() + 5000;
+  if (!fold_log(ctx, locks, save)) log.last_change_ms = steady_ms() + 5000;
 }
 
 void rewriter_loop(std::weak_ptr<AppCtx> weak) {
@@ -548,6 +667,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
   log.written += entry.size();
   ++log.changes_written;
   log.head = next;
+  if (log.rewriting) log.tail += entry;
   Ticket ticket{locks->commits.round, ++locks->commits.written};
   if (change && change->owns_lock()) change->unlock();
   if (!wait_durable(ctx, *locks, save, ticket))
@@ -625,9 +745,8 @@ void flush_client_files(AppCtx& ctx) {
   for (auto& locks : all) {
     std::unique_lock<std::mutex> save(locks->save);
     settle(ctx, *locks, save);
-    std::string error;
     if ((locks->log.changes > 0 || locks->log.stale) && locks->log.saved)
-      (void)write_both(ctx, locks->log.saved, &error);
+      (void)fold_log(ctx, *locks, save);
   }
 }
 
@@ -645,10 +764,13 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
              number, error, number, error));
   }
   close_log(locks->log);
+  const uint64_t generation = locks->log.generation;
   locks->log = ClientLog{};
+  locks->log.generation = generation + 1;
   locks->commits.settled.notify_all();
   // Without its client file the log applies to nothing; a failure to remove it loses nothing.
   platform::remove_file(log_path_of(*path), nullptr);
+  platform::remove_file(next_log_path_of(*path), nullptr);
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   ctx.clients.erase(number);
   return {};

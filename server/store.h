@@ -14,12 +14,15 @@
 // change is made on the state with every change written before it (`change_base`), its entry is
 // written, the client's change lock is let go, and one flush then makes every entry written so
 // far durable at once; a flush that fails refuses them all, and a change made on top of a refused
-// one is refused with it. Loading a client applies the entries of a log that
-// names its file and ignores any other. A background thread folds the log into the client file
-// once the client has been quiet for a moment (or the log has grown past the file), by writing
-// the whole file to a temporary one, flushing it, renaming it over the client file, flushing the
-// folder, and only then replacing the log by one that names the new file: a crash at any step
-// leaves a client file and a log that together hold every acknowledged change.
+// one is refused with it. Loading a client applies the entries of a log that names its file and
+// ignores any other. A background thread folds the log into the client file
+// once the client has been quiet for a moment (or the log has grown past the file) without holding
+// up its changes: it writes the whole file from the last flushed snapshot to a temporary one and
+// flushes it while changes go on, then, briefly under the client's save lock, writes a new log
+// that names the new file and holds the changes made meanwhile ("client-NNN.next"), renames the
+// file into place and then the new log. A crash at any step leaves a client file and a log (or
+// the new log, which a start takes when it names the client file) that together hold every
+// acknowledged change.
 #pragma once
 
 #include <memory>
