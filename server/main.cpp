@@ -125,7 +125,6 @@ int main() {
   while (true) {
     platform::Socket conn;
     if (!platform::accept_connection(listener, &conn)) continue;
-    if (!start_detached([ctx, conn, port] { handle_connection(ctx, conn, port); }))
-      platform::close_socket(conn);
+    if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
   }
 }
