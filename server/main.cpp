@@ -1,6 +1,6 @@
 // The program's start-up: the allocator's heaps, data folder, options, port, banner, shared
 // context, the background threads (update check, client 100, giving memory back when idle), the
-// browser, and then the accept loop for ever, one detached thread per connection.
+// browser, and then the accept loop for ever, each connection on a thread of its own.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -128,7 +128,6 @@ int main() {
   while (true) {
     platform::Socket conn;
     if (!platform::accept_connection(listener, &conn)) continue;
-    if (!start_detached([ctx, conn, port] { handle_connection(ctx, conn, port); }))
-      platform::close_socket(conn);
+    if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
   }
 }

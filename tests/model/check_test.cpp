@@ -77,10 +77,10 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
   }
 }
 
-// The check a committed change runs reads every record but the entries that were posted before
-// it, whose numbers never change: a new entry and a changed record of any other kind are read. A
-// long list is read by its chunks: those the change shares with the client before it are passed
-// over, and a changed record is found wherever it sits, at either edge of a chunk.
+// The check a committed change runs reads what the change copied: a new entry, a changed entry
+// and a changed record of any other kind are read. A long list is read by its chunks: those the
+// change shares with the client before it are passed over, and a changed record is found
+// wherever it sits, at either edge of a chunk.
 TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
   const double inf = std::numeric_limits<double>::infinity();
   State before = posted_client();
@@ -98,6 +98,7 @@ TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
          s.journal.back().lines[0].amt = inf;
        },
        true},
+      {"a changed entry", [inf](State& s) { s.journal[0].lines[0].qty = inf; }, true},
       {"a changed company", [inf](State& s) { s.companies[0].vat_rate = inf; }, true},
       {"a new stock entry",
        [inf](State& s) {
