@@ -108,8 +108,9 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
                  error->c_str());
     return false;
   }
-  log.saved = s;
-  log.changes = 0;
+  log.saved = log.head = s;
+  log.changes = log.changes_written = 0;
+  log.broken = log.stale = false;
   log.file_bytes = text.size();
   // A log left from before names another file as its base: it no longer applies, whatever it
   // holds, and is replaced.
@@ -120,7 +121,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
           platform::DurableWrite::done &&
       platform::open_for_append(lpath, &log.file, &log_error)) {
     log.ready = true;
-    log.bytes = base.size();
+    log.bytes = log.written = base.size();
   } else {
     std::fprintf(stderr, "  Registro delle modifiche del client %s non scritto: %s\n",
                  s->client.c_str(), log_error.c_str());
@@ -131,42 +132,133 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
 // Puts back the log as it was before an entry that could not be flushed: its first `bytes`
 // bytes, through a temporary file renamed over it. Without a flush, which is what just failed,
 // this holds against the program being stopped, the case that matters while the disk misbehaves.
-void cut_log(const std::string& lpath, uint64_t bytes) {
+bool cut_log(const std::string& lpath, uint64_t bytes) {
   std::string text;
-  if (platform::read_file(lpath, &text, nullptr) != platform::ReadStatus::ok) return;
-  if (text.size() <= bytes) return;
+  auto read = platform::read_file(lpath, &text, nullptr);
+  if (read == platform::ReadStatus::not_found) return true;
+  if (read != platform::ReadStatus::ok) return false;
+  if (text.size() <= bytes) return true;
   text.resize(bytes);
   platform::File f;
-  if (!platform::open_for_write(lpath + ".tmp", &f, nullptr)) return;
+  if (!platform::open_for_write(lpath + ".tmp", &f, nullptr)) return false;
   bool written = platform::write_all(f, text, nullptr);
   if (!platform::close_file(f, nullptr) || !written ||
-      !platform::rename_file(lpath + ".tmp", lpath, nullptr))
+      !platform::rename_file(lpath + ".tmp", lpath, nullptr)) {
     platform::remove_file(lpath + ".tmp", nullptr);
+    return false;
+  }
+  return true;
 }
 
-// Appends one change to the log and flushes it. On a failure the entry may stand half or whole
-// in the log, unacknowledged: the log is given up, and the client file and a new log are written
-// at once from what was saved before, or, where the disk refuses that too, the log is cut back
-// to its last acknowledged entry, so that no refused change comes back at the next start.
-bool append_change(AppCtx& ctx, ClientLog& log, const std::string& change, std::string* error) {
-  std::string entry = log_entry('C', change);
-  if (platform::write_all(log.file, entry, error) && platform::sync_file(log.file, error)) {
-    log.bytes += entry.size();
-    ++log.changes;
-    return true;
+void publish(AppCtx& ctx, const std::shared_ptr<const State>& s) {
+  std::lock_guard<std::mutex> lock(ctx.clients_mu);
+  ctx.clients[s->client] = s;
+}
+
+// Refuses every change written and not flushed, the entry whose write just failed included: the
+// log is given up and the client file and a new log are written at once from what was flushed
+// before, or, where the disk refuses that too, the log is cut back to its last flushed entry, so
+// that no refused change comes back at the next start. Called with the save lock held and no
+// flush running, since the log it replaces is the one a flush would be working on.
+void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
+  ClientLog& log = locks.log;
+  ClientCommits& commits = locks.commits;
+  if (commits.written > commits.durable) {
+    commits.round_ends.push_back(commits.durable);
+    ++commits.round;
+    commits.durable = commits.written;
   }
-  std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", log.saved->client.c_str(),
-               error->c_str());
-  const uint64_t acknowledged = log.bytes;
-  const size_t changes = log.changes;
-  std::string ignored;
-  if (write_both(ctx, log.saved, &ignored) && log.ready) return false;
-  close_log(log);
-  if (auto path = client_path(ctx.data_dir, log.saved->client))
-    cut_log(log_path_of(*path), acknowledged);
-  // The log still holds the acknowledged changes the client file lacks.
-  log.changes = changes;
-  return false;
+  if (!log.saved) return;
+  if (log.broken || log.written != log.bytes) {
+    const uint64_t flushed = log.bytes;
+    const size_t changes = log.changes;
+    std::string ignored;
+    if (!write_both(ctx, log.saved, &ignored) || !log.ready) {
+      close_log(log);
+      auto path = client_path(ctx.data_dir, log.saved->client);
+      // A log that cannot be cut either may still hold refused changes: the client file and a new
+      // log are written again at the next chance, before the disk has a reason to be read.
+      if (path && !cut_log(log_path_of(*path), flushed)) log.stale = true;
+      // The log still holds the flushed changes the client file lacks.
+      log.changes = log.changes_written = changes;
+      log.broken = false;
+    }
+  }
+  log.head = log.saved;
+  log.written = log.bytes;
+  locks.commits.settled.notify_all();
+}
+
+// Flushes the log up to every entry written so far and makes them the client's snapshot, or
+// refuses them when the flush fails. With `unlock` the save lock is let go over the flush, so
+// commits keep writing their entries meanwhile and the next flush takes them all together.
+void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
+                   bool unlock) {
+  ClientLog& log = locks.log;
+  ClientCommits& commits = locks.commits;
+  commits.flushing = true;
+  const uint64_t target = commits.written, bytes = log.written;
+  const size_t changes = log.changes_written;
+  std::shared_ptr<const State> head = log.head;
+  const platform::File file = log.file;
+  std::string error;
+  if (unlock) save.unlock();
+  bool flushed = platform::sync_file(file, &error);
+  if (unlock) save.lock();
+  commits.flushing = false;
+  if (flushed) {
+    commits.durable = std::max(commits.durable, target);
+    log.bytes = std::max(log.bytes, bytes);
+    log.changes = std::max(log.changes, changes);
+    log.saved = head;
+    publish(ctx, head);
+  } else {
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", head->client.c_str(),
+                 error.c_str());
+    commits.refusal = error;
+    refuse_unflushed(ctx, locks);
+  }
+  commits.settled.notify_all();
+}
+
+bool unflushed(const ClientLocks& locks) { return locks.commits.written > locks.commits.durable; }
+
+// Waits for the flush under way and settles what is still written and not flushed, holding the
+// save lock throughout: afterwards the log may be replaced, since no entry is on its way.
+void settle(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  locks.commits.settled.wait(save, [&] { return !locks.commits.flushing; });
+  if (!unflushed(locks)) return;
+  if (locks.log.ready && !locks.log.broken)
+    flush_written(ctx, locks, save, false);
+  else
+    refuse_unflushed(ctx, locks);
+}
+
+struct Ticket {
+  uint64_t round = 0;
+  uint64_t number = 0;
+};
+
+// Waits until the change of `ticket` is durable, flushing the log itself when no other commit is:
+// true when it is, false when a failed flush refused it.
+bool wait_durable(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
+                  Ticket ticket) {
+  ClientCommits& commits = locks.commits;
+  while (true) {
+    if (ticket.round < commits.round) return ticket.number <= commits.round_ends[ticket.round];
+    if (ticket.number <= commits.durable) return true;
+    if (!commits.flushing && locks.log.ready && !locks.log.broken) {
+      flush_written(ctx, locks, save, true);
+      continue;
+    }
+    if (!commits.flushing) {
+      // The append that broke the log is being refused by its own commit, which waits for a
+      // flush to end first; nothing flushes this entry meanwhile.
+      refuse_unflushed(ctx, locks);
+      continue;
+    }
+    commits.settled.wait(save);
+  }
 }
 
 enum class Load { ok, missing, unusable };
@@ -216,12 +308,12 @@ Load load_file(const std::string& path, const std::string& number, State& out,
   if (log) {
     bool usable = false;
     uint64_t bytes = 0;
-    log->changes = recover_log(path, content, out, &usable, &bytes);
+    log->changes = log->changes_written = recover_log(path, content, out, &usable, &bytes);
     log->file_bytes = content.size();
     log->last_change_ms = steady_ms();
     if (usable) {
       log->ready = platform::open_for_append(log_path_of(path), &log->file, nullptr);
-      log->bytes = bytes;
+      log->bytes = log->written = bytes;
     }
     // Without a usable log the next change writes the client file and a new log; recovered
     // changes are folded into the client file by the background rewrite.
@@ -275,9 +367,11 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
 constexpr int64_t kQuietMs = 300;
 
 void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
-  std::lock_guard<std::mutex> save(locks.save);
+  std::unique_lock<std::mutex> save(locks.save);
   ClientLog& log = locks.log;
-  if (log.changes == 0 || !log.saved) return;
+  if ((log.changes_written == 0 && !log.stale) || !log.saved) return;
+  settle(ctx, locks, save);
+  if ((log.changes == 0 && !log.stale) || !log.saved) return;
   bool quiet = steady_ms() - log.last_change_ms >= kQuietMs;
   bool long_log = log.bytes > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
   if (!quiet && !long_log) return;
@@ -363,7 +457,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
     // A save that put the client in place while the file was being read wins over what was read.
     std::lock_guard<std::mutex> save(locks->save);
     if (!locks->log.saved) {
-      log.saved = loaded;
+      log.saved = log.head = loaded;
       locks->log = log;
       // What the log added is folded into the client file like any change.
       if (log.changes > 0) start_rewriter(ctx);
@@ -383,33 +477,81 @@ std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& nu
   return s->users.to_vector();
 }
 
-Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
+std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
+                                         const std::string& today, const std::string& lang) {
+  auto cached = get_client(ctx, number, today, lang);
+  if (!cached) return nullptr;
+  auto locks = client_locks(ctx, number);
+  std::lock_guard<std::mutex> save(locks->save);
+  return locks->log.head ? locks->log.head : cached;
+}
+
+namespace {
+
+Err unsaved(const std::string& client, const std::string& it, const std::string& en) {
+  return Err(
+      fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
+           "Client {} could not be saved, the change was not made ({})",
+           client, it, client, en));
+}
+
+Err unsaved(const std::string& client, const std::string& error) {
+  return unsaved(client, error, error);
+}
+
+Err after_refused(const std::string& client) {
+  return unsaved(client, "la modifica precedente non è stata salvata",
+                 "the change before it was not saved");
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
+                                                 const std::shared_ptr<const State>& base,
+                                                 std::unique_lock<std::mutex>* change) {
   seal_passwords(s);
-  std::shared_ptr<ClientLocks> locks;
-  std::unique_lock<std::mutex> save;
   auto next = std::make_shared<const State>(std::move(s));
-  if (is_client_number(next->client)) {
-    locks = client_locks(ctx, next->client);
-    save = std::unique_lock<std::mutex>(locks->save);
-    ClientLog& log = locks->log;
-    std::string error;
-    // A change costs its own size: one entry appended to the log and flushed. The client file is
-    // written whole only where the log cannot take the change (a new client, a log given up).
-    bool saved = log.ready && log.saved
-                     ? append_change(ctx, log, write_change_json(*log.saved, *next), &error)
-                     : write_both(ctx, next, &error);
-    if (!saved) {
-      return Err(
-          fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
-               "Client {} could not be saved, the change was not made ({})",
-               next->client, error, next->client, error));
-    }
-    log.saved = next;
-    log.last_change_ms = steady_ms();
-    start_rewriter(ctx);
+  if (!is_client_number(next->client)) {
+    publish(ctx, next);
+    return next;
   }
-  std::lock_guard<std::mutex> lock(ctx.clients_mu);
-  ctx.clients[next->client] = next;
+  auto locks = client_locks(ctx, next->client);
+  std::unique_lock<std::mutex> save(locks->save);
+  ClientLog& log = locks->log;
+  // A change made on a state whose own change was refused meanwhile is refused with it.
+  if (base && log.head && base != log.head) return after_refused(next->client);
+  log.last_change_ms = steady_ms();
+  start_rewriter(ctx);
+  std::string error;
+  if (!log.ready || log.broken || !log.head) {
+    // No log to take the change (a new client, a log given up): the client file is written
+    // whole, once nothing else is on its way to the disk.
+    settle(ctx, *locks, save);
+    if (base && log.head && base != log.head) return after_refused(next->client);
+    if (!write_both(ctx, next, &error)) return unsaved(next->client, error);
+    publish(ctx, next);
+    return next;
+  }
+  // A change costs its own size: one entry appended to the log. Its flush is shared with every
+  // change written while the one before was being flushed, and the next change of the client may
+  // be made meanwhile, on top of this one.
+  std::string entry = log_entry('C', write_change_json(*log.head, *next));
+  if (!platform::write_all(log.file, entry, &error)) {
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", next->client.c_str(),
+                 error.c_str());
+    log.broken = true;
+    locks->commits.settled.wait(save, [&] { return !locks->commits.flushing; });
+    // A commit that waited for the same flush may have put the log right already.
+    if (log.broken) refuse_unflushed(ctx, *locks);
+    return unsaved(next->client, error);
+  }
+  log.written += entry.size();
+  ++log.changes_written;
+  log.head = next;
+  Ticket ticket{locks->commits.round, ++locks->commits.written};
+  if (change && change->owns_lock()) change->unlock();
+  if (!wait_durable(ctx, *locks, save, ticket))
+    return unsaved(next->client, locks->commits.refusal);
   return next;
 }
 
@@ -481,9 +623,11 @@ void flush_client_files(AppCtx& ctx) {
     for (auto& [number, locks] : ctx.client_locks) all.push_back(locks);
   }
   for (auto& locks : all) {
-    std::lock_guard<std::mutex> save(locks->save);
+    std::unique_lock<std::mutex> save(locks->save);
+    settle(ctx, *locks, save);
     std::string error;
-    if (locks->log.changes > 0 && locks->log.saved) (void)write_both(ctx, locks->log.saved, &error);
+    if ((locks->log.changes > 0 || locks->log.stale) && locks->log.saved)
+      (void)write_both(ctx, locks->log.saved, &error);
   }
 }
 
@@ -491,7 +635,8 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   auto path = client_path(ctx.data_dir, number);
   if (!path) return {};
   auto locks = client_locks(ctx, number);
-  std::lock_guard<std::mutex> save(locks->save);
+  std::unique_lock<std::mutex> save(locks->save);
+  settle(ctx, *locks, save);
   std::string error;
   if (platform::path_exists(*path) && !platform::remove_file(*path, &error)) {
     return Err(
@@ -501,6 +646,7 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   }
   close_log(locks->log);
   locks->log = ClientLog{};
+  locks->commits.settled.notify_all();
   // Without its client file the log applies to nothing; a failure to remove it loses nothing.
   platform::remove_file(log_path_of(*path), nullptr);
   std::lock_guard<std::mutex> lock(ctx.clients_mu);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -217,6 +218,70 @@ TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
     auto again = make_app_ctx(dir.str(), "");
     EXPECT_EQ(get_client(*again, "700", today, "it")->client_name, changed.client_name);
   }
+}
+
+// Changes made at once by many requests, as the routes make them: each on the state with every
+// change written before it, acknowledged once a flush has made it durable. Exactly the
+// acknowledged changes are there, in the cache, from the log at a new start and from the file once
+// it is folded: none lost, none refused, none made on top of one that was refused, also while the
+// disk refuses writes and flushes now and then.
+TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
+  ASSERT_TRUE(save_client(*ctx, small_client("740")));
+  constexpr int kThreads = 8, kEach = 25;
+  int acknowledged[kThreads] = {};
+  auto post_all = [&] {
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+      writers.emplace_back([&, t] {
+        for (int i = 0; i < kEach; ++i) {
+          std::unique_lock<std::mutex> change(client_locks(*ctx, "740")->change);
+          auto base = change_base(*ctx, "740", today, "it");
+          ASSERT_TRUE(base);
+          State next = *base;
+          ++next.numbers["T" + std::to_string(t)];
+          if (save_client(*ctx, std::move(next), base, &change)) ++acknowledged[t];
+        }
+      });
+    }
+    for (auto& w : writers) w.join();
+  };
+  auto check = [&](const char* where, const std::shared_ptr<AppCtx>& c) {
+    SCOPED_TRACE(where);
+    auto s = get_client(*c, "740", today, "it");
+    ASSERT_TRUE(s);
+    for (int t = 0; t < kThreads; ++t) {
+      auto it = s->numbers.find("T" + std::to_string(t));
+      EXPECT_EQ(it == s->numbers.end() ? 0 : static_cast<int>(it->second), acknowledged[t]) << t;
+    }
+  };
+  post_all();
+  EXPECT_EQ(acknowledged[0], kEach);
+  check("cache", ctx);
+  check("log", make_app_ctx(dir.str(), ""));
+  flush_client_files(*ctx);
+  check("file", make_app_ctx(dir.str(), ""));
+
+  {
+    platform::FaultyOs faults;
+    std::atomic<bool> done{false};
+    std::thread disk([&] {
+      const platform::FileStep steps[] = {platform::FileStep::sync, platform::FileStep::write};
+      for (int i = 0; !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        faults.set(i % 4 == 3 ? failing(steps[(i / 4) % 2]) : platform::FaultPlan{});
+      }
+    });
+    testing::internal::CaptureStderr();
+    post_all();
+    done = true;
+    disk.join();
+    (void)testing::internal::GetCapturedStderr();
+  }
+  check("cache after faults", ctx);
+  // A refused change whose entry the disk would not let be cut away is written over at the next
+  // chance, here the rewrite.
+  flush_client_files(*ctx);
+  check("after faults", make_app_ctx(dir.str(), ""));
 }
 
 // A rewrite of the client file that fails at any step loses nothing: the previous file stays
