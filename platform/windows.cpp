@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -201,6 +202,37 @@ std::vector<std::string> process_args() {
   for (int i = 1; i < argc; ++i) args.push_back(utf8(argv[i], wcslen(argv[i])));
   LocalFree(argv);
   return args;
+}
+
+// The console calls its control handler on a thread it makes for each event, so `stop` runs there
+// as ordinary code, and a second event finds the first one's work under way.
+std::atomic<void (*)()> g_stop{nullptr};
+std::atomic<bool> g_stopping{false};
+
+BOOL WINAPI console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  // The second request does not wait for the first, nor for the console's lock.
+  if (g_stopping.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  if (auto stop = g_stop.load()) stop();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Other threads still run: the process ends without the static destructors they might use.
+  TerminateProcess(GetCurrentProcess(), 0);
+  return TRUE;
+}
+
+void on_stop(void (*stop)()) {
+  g_stop = stop;
+  SetConsoleCtrlHandler(console_event, TRUE);
 }
 
 bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
