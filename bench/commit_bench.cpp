@@ -138,7 +138,7 @@ void BM_Postings16Connections(benchmark::State& st, const char* kind) {
       loopback::admin_request(server.port, "POST", "/api/tx/FB50", sim_clients::fb50_body());
   loopback::Load load;
   for (auto _ : st)
-    load = loopback::run(server.port, text, loopback::kConnections, 20, loopback::kPosted);
+    load = loopback::run(server.port, text, loopback::kConnections, 40, loopback::kPosted);
   flush_client_files(*server.ctx);
   st.counters["p50_ms"] = load.at(0.5);
   st.counters["p99_ms"] = load.at(0.99);
