@@ -17,6 +17,7 @@
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "server/client_scan.h"
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -566,8 +567,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
       }
       return nullptr;
     case Load::unusable:
-      if (!locks->unreadable)
-        std::fprintf(stderr, "  ATTENZIONE / WARNING: %s: %s\n", path->c_str(), why.c_str());
+      if (!locks->unreadable) std::fputs(unreadable_client_warning(*path, why).c_str(), stderr);
       locks->unreadable = why;
       return nullptr;
   }
