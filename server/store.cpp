@@ -17,6 +17,7 @@
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "server/client_scan.h"
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -439,6 +440,7 @@ bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std:
   // Settling may wait for a flush under way, and changes written meanwhile belong to the tail.
   if (written && !given_up()) settle(ctx, locks, save);
   log.rewriting = false;
+  locks.commits.settled.notify_all();
   std::string tail = std::move(log.tail);
   log.tail.clear();
   if (!written || given_up()) {
@@ -481,6 +483,15 @@ bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std:
 // Writes the client file with every flushed change; files that may hold refused changes are
 // written again at once, whole, under the lock.
 bool fold_log(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  // One fold at a time: a second one (a stop while the background one runs) waits for it and
+  // folds what is left. A fold starts with nothing written and not flushed, since it takes the
+  // entries written after its snapshot for the new log and the others from the snapshot.
+  while (true) {
+    locks.commits.settled.wait(save, [&] { return !locks.log.rewriting; });
+    settle(ctx, locks, save);
+    if (!locks.log.rewriting) break;
+  }
+  if ((locks.log.changes == 0 && !locks.log.stale) || !locks.log.saved) return true;
   std::string error;
   if (locks.log.ready && !locks.log.stale) return rewrite_outside_lock(ctx, locks, save);
   return write_both(ctx, locks.log.saved, &error);
@@ -566,8 +577,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
       }
       return nullptr;
     case Load::unusable:
-      if (!locks->unreadable)
-        std::fprintf(stderr, "  ATTENZIONE / WARNING: %s: %s\n", path->c_str(), why.c_str());
+      if (!locks->unreadable) std::fputs(unreadable_client_warning(*path, why).c_str(), stderr);
       locks->unreadable = why;
       return nullptr;
   }

@@ -257,14 +257,17 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     }
   };
   {
-    // Folds run all along, as the background rewrite does under a steady load.
+    // Folds run all along, as the background rewrite does under a steady load, and two at once,
+    // as a stop beside it.
     std::atomic<bool> done{false};
-    std::thread folder([&] {
-      while (!done) flush_client_files(*ctx);
-    });
+    std::vector<std::thread> folders;
+    for (int f = 0; f < 2; ++f)
+      folders.emplace_back([&] {
+        while (!done) flush_client_files(*ctx);
+      });
     post_all();
     done = true;
-    folder.join();
+    for (auto& f : folders) f.join();
   }
   EXPECT_EQ(acknowledged[0], kEach);
   check("cache", ctx);
