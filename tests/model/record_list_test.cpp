@@ -111,13 +111,17 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
     State after = base;
     c.change(after);
     std::string change = write_change_json(base, after);
-    if (std::string(c.name) == "nothing") EXPECT_EQ(change, "{}");
+    if (std::string(c.name) == "nothing") {
+      EXPECT_EQ(change, "{}");
+    }
     State replayed = base;
     Result<void> applied = apply_change_json(replayed, change);
     ASSERT_TRUE(applied) << applied.error();
     EXPECT_TRUE(replayed == after);
     EXPECT_EQ(write_state_json(replayed), write_state_json(after));
-    if (c.small) EXPECT_LT(change.size(), 3000u) << change.substr(0, 200);
+    if (c.small) {
+      EXPECT_LT(change.size(), 3000u) << change.substr(0, 200);
+    }
   }
 }
 
