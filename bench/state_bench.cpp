@@ -2,11 +2,13 @@
 // file. The synthetic client is about the size a few months of simulated business produce.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "bench_client.h"
 #include "model/check.h"
 #include "model/writer.h"
+#include "seed/client.h"
 
 namespace {
 
@@ -24,8 +26,22 @@ void BM_CloneState(benchmark::State& st) {
 }
 BENCHMARK(BM_CloneState)->Unit(benchmark::kMillisecond);
 
-void BM_WriteStateJson(benchmark::State& st) {
-  const State& s = big_client();
+// A real client as the simulation leaves it: 24 months at volume L, the largest history the
+// wizard makes. Its texts are shorter and its lines sparser than the synthetic client's, so it
+// costs more per byte; the writer should keep either at 1 GB/s or more.
+const State& simulated_l_client() {
+  static const State s = [] {
+    auto made = create_client(
+        nlohmann::json{{"client", "200"}, {"mode", "sim"}, {"months", 24}, {"volume", "L"}},
+        "2025-06-13");
+    if (!made) std::abort();
+    return std::move(*made);
+  }();
+  return s;
+}
+
+void BM_WriteStateJson(benchmark::State& st, const State& (*client)(), const char* counter) {
+  const State& s = client();
   size_t bytes = 0;
   for (auto _ : st) {
     std::string text = write_state_json(s);
@@ -34,8 +50,13 @@ void BM_WriteStateJson(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(bytes) * st.iterations());
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  st.counters[counter] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
+                                            benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_WriteStateJson)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteStateJson, synthetic, &big_client, "synthetic_MB")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteStateJson, sim_24m_L, &simulated_l_client, "sim_24m_L_MB")
+    ->Unit(benchmark::kMillisecond);
 
 // What every committed change pays to be sure no number it holds is lost in the file: compare
 // with BM_WriteStateJson of the same client, which the save pays anyway.
