@@ -26,7 +26,21 @@ function setHelp(page, context) {
   S.helpHash = location.hash;
 }
 
+// Each badge sits 8 pixels up and left of its zone's corner, wherever the zone stands now: the
+// side panel, a selection list filled in late or a resized window move the zones after the
+// badges are made.
+function placeBadges() {
+  for (const b of $$('.helpbadge')) {
+    const r = b.zone.getBoundingClientRect();
+    b.style.left = r.left + window.scrollX - 8 + 'px';
+    b.style.top = r.top + window.scrollY - 8 + 'px';
+  }
+}
+
+const badgeLayout = typeof ResizeObserver === 'function' ? new ResizeObserver(() => placeBadges()) : null;
+
 function clearHelp() {
+  if (badgeLayout) badgeLayout.disconnect();
   for (const b of $$('.helpbadge')) b.remove();
   for (const z of $$('.helpzone')) z.classList.remove('helpzone');
   S.helpOn = false;
@@ -51,13 +65,11 @@ function toggleHelp() {
     const zone = own(HELP_ZONES, el.dataset.help);
     if (!zone) return;
     const n = i + 1;
-    const r = el.getBoundingClientRect();
     const badge = document.createElement('div');
     badge.className = 'helpbadge';
     badge.textContent = String(n);
     badge.dataset.n = String(n);
-    badge.style.left = r.left + window.scrollX - 8 + 'px';
-    badge.style.top = r.top + window.scrollY - 8 + 'px';
+    badge.zone = el;
     badges.push(badge);
     el.classList.add('helpzone');
     html += `<div class="help-sec" id="help-${n}"><h4>${n}. ${esc(tr(zone.t))}</h4><p>${esc(tr(zone.d))}</p></div>`;
@@ -71,7 +83,14 @@ function toggleHelp() {
       const sec = document.getElementById('help-' + b.dataset.n);
       if (sec) sec.scrollIntoView({ block: 'start', behavior: 'smooth' });
     });
+    if (badgeLayout) badgeLayout.observe(b.zone);
   }
+  if (badgeLayout) {
+    badgeLayout.observe(document.body);
+    const main = $('#main');
+    if (main) badgeLayout.observe(main);
+  }
+  placeBadges();
   $('#help-tutor').addEventListener('click', (e) => {
     e.preventDefault();
     clearHelp();

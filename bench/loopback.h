@@ -60,7 +60,7 @@ inline uint16_t serve(std::shared_ptr<AppCtx> ctx) {
   std::thread([ctx, listener, port] {
     platform::Socket conn;
     while (platform::accept_connection(listener, &conn))
-      std::thread([ctx, conn, port] { handle_connection(ctx, conn, port); }).detach();
+      if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
   }).detach();
   return port;
 }

@@ -16,8 +16,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include "platform/platform.h"
@@ -396,6 +398,54 @@ std::vector<std::string> process_args() {
     start = end;
   }
   return args;
+}
+
+// The signals that ask the program to end. They stay blocked in every thread and one thread takes
+// them with sigwait, so that the work they start runs as ordinary code, with every lock and
+// allocation allowed, rather than in a handler that may interrupt any of them.
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+void on_stop(void (*stop)()) {
+  sigset_t set = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  auto wait_for_requests = [set, stop] {
+    bool stopping = false;
+    while (true) {
+      int sig = 0;
+      if (sigwait(&set, &sig) != 0) continue;
+      // The second request does not wait for the first: nothing is flushed, not even the
+      // console, whose lock a stuck thread may hold.
+      if (stopping) _exit(128 + sig);
+      stopping = true;
+      // Other threads still run when `stop` has finished, so the process ends without the static
+      // destructors they might still be using.
+      auto finish = [stop] {
+        stop();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(0);
+      };
+      // `stop` runs beside this thread, which goes on waiting for a second request.
+      try {
+        std::thread(finish).detach();
+      } catch (const std::exception&) {
+        finish();
+      }
+    }
+  };
+  try {
+    std::thread(wait_for_requests).detach();
+  } catch (const std::exception&) {
+    // Without the thread nobody would take the signals: they end the program as before.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
 }
 
 bool make_executable(const std::string& path, std::string* error) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -203,6 +204,37 @@ std::vector<std::string> process_args() {
   return args;
 }
 
+// The console calls its control handler on a thread it makes for each event, so `stop` runs there
+// as ordinary code, and a second event finds the first one's work under way.
+std::atomic<void (*)()> g_stop{nullptr};
+std::atomic<bool> g_stopping{false};
+
+BOOL WINAPI console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  // The second request does not wait for the first, nor for the console's lock.
+  if (g_stopping.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  if (auto stop = g_stop.load()) stop();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Other threads still run: the process ends without the static destructors they might use.
+  TerminateProcess(GetCurrentProcess(), 0);
+  return TRUE;
+}
+
+void on_stop(void (*stop)()) {
+  g_stop = stop;
+  SetConsoleCtrlHandler(console_event, TRUE);
+}
+
 bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
                      std::string* error) {
   start_winsock();
@@ -323,8 +355,8 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
 // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end, as O_APPEND does.
 bool open_for_append(const std::string& path, File* file, std::string* error) {
   HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                         FILE_SHARE_READ | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(error, GetLastError());
   *file = reinterpret_cast<File>(h);
   return true;
@@ -335,9 +367,9 @@ bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
   if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) return false;
   *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   // FILETIME counts 100 ns steps from 1601; 11644473600 s lie between 1601 and 1970.
-  int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime)
-                                        << 32) |
-                                       data.ftLastWriteTime.dwLowDateTime);
+  int64_t ticks =
+      static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                           data.ftLastWriteTime.dwLowDateTime);
   *changed_ns = (ticks - 116444736000000000LL) * 100;
   return true;
 }

@@ -1,10 +1,17 @@
-// Each connection is handled on its own thread from start to end; what is shared (the client
-// cache, the update status) is reached only through AppCtx and its locks.
+// Each connection is handled on one thread from start to end, which serves no other meanwhile;
+// what is shared (the client cache, the update status) is reached only through AppCtx and its
+// locks.
 #include "server/connection_thread.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "server/http_io.h"
 #include "server/routes.h"
@@ -12,6 +19,8 @@
 #include "util/lang.h"
 
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
+  // A thread that served another connection starts this one in the language a new thread has.
+  set_lang(Lang::it);
   auto slot = ConnectionSlot::admit(ctx->connections, conn);
   if (!slot) {
     platform::close_socket(conn);
@@ -50,5 +59,60 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     // A route that broke its promise not to throw costs this connection, not the program.
     std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
     slot->close();
+  }
+}
+
+namespace {
+
+constexpr auto kIdleWait = std::chrono::seconds(20);
+
+struct Workers {
+  std::mutex mu;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  size_t idle = 0;  // threads waiting for a job
+};
+
+Workers& workers() {
+  static Workers* w = new Workers;  // lives as long as the process: detached threads use it
+  return *w;
+}
+
+void work(std::function<void()> job) {
+  Workers& w = workers();
+  while (true) {
+    job();
+    job = nullptr;
+    std::unique_lock<std::mutex> lock(w.mu);
+    ++w.idle;
+    bool given = w.wake.wait_for(lock, kIdleWait, [&] { return !w.jobs.empty(); });
+    --w.idle;
+    if (!given) return;
+    job = std::move(w.jobs.front());
+    w.jobs.pop_front();
+  }
+}
+
+}  // namespace
+
+bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
+  std::function<void()> job = [ctx = std::move(ctx), conn, port] {
+    handle_connection(ctx, conn, port);
+  };
+  Workers& w = workers();
+  {
+    std::lock_guard<std::mutex> lock(w.mu);
+    // Every waiting thread not yet promised a job takes one.
+    if (w.idle > w.jobs.size()) {
+      w.jobs.push_back(std::move(job));
+      w.wake.notify_one();
+      return true;
+    }
+  }
+  try {
+    std::thread(work, std::move(job)).detach();
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }

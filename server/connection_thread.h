@@ -1,4 +1,5 @@
-// One connection: read one request, route it (server/routes.h), write the reply, close.
+// One connection: read one request, route it (server/routes.h), write the reply, close; and the
+// threads that serve connections.
 #pragma once
 
 #include <cstdint>
@@ -11,3 +12,9 @@
 // the table of open connections (which may end the oldest one still waiting for its request) and
 // must then deliver its request within the context's request time.
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
+
+// Serves the connection on a thread of its own: one that an earlier connection has finished
+// with, when one is waiting, else a new one. A thread waits a while for its next connection
+// before it ends, so a steady load does not pay for a new thread on every request. False, with the
+// connection untouched, when the system refuses a new thread.
+bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);

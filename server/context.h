@@ -7,6 +7,7 @@
 // writers, or its first load, queue without blocking lookups of any other client.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "model/state.h"
 #include "server/http_io.h"
@@ -22,24 +24,48 @@
 // (server/store.h). Guarded by the client's `save` lock.
 struct ClientLog {
   bool ready = false;       // the log is open and every entry in it applies to the client file
+  bool broken = false;      // an append failed: nothing more goes into the log until it is redone
+  bool stale = false;       // the files may hold refused changes: they are written again soon
   intptr_t file = 0;        // the log, open for appending, while `ready`
-  uint64_t bytes = 0;       // the log's size
+  uint64_t bytes = 0;       // the log's size up to its last flushed entry
+  uint64_t written = 0;     // the log's size with the entries written and not yet flushed
   uint64_t file_bytes = 0;  // the client file's size
-  size_t changes = 0;       // change entries in the log: what the next rewrite folds in
-  std::shared_ptr<const State> saved;  // the client as both files hold it
+  size_t changes = 0;       // flushed change entries in the log: what the next rewrite folds in
+  size_t changes_written = 0;          // the same with the entries not yet flushed
+  std::shared_ptr<const State> saved;  // the client as both files hold it, flushed
+  std::shared_ptr<const State> head;   // the client with every entry written, flushed or not
   int64_t last_change_ms = 0;          // steady clock
+  uint64_t generation = 0;             // counts the times the files were written anew or given up
+  bool rewriting = false;  // a background rewrite is under way: `tail` keeps the new entries
+  std::string tail;        // the entries written since the rewrite took its snapshot
+};
+
+// The commits of one client waiting for their entry to be flushed: each takes the next ticket when
+// its entry is written, and one flush makes every entry written before it durable at once. A flush
+// that fails refuses every ticket not yet durable and starts a new round. Guarded by `save`; the
+// counters outlive the log (a client deleted and made again keeps counting).
+struct ClientCommits {
+  uint64_t written = 0;              // the last ticket given
+  uint64_t durable = 0;              // every ticket of this round up to this one is durable
+  uint64_t round = 0;                // rounds end at a failed flush
+  std::vector<uint64_t> round_ends;  // for each ended round, its last durable ticket
+  bool flushing = false;             // one commit is flushing the log, outside the lock
+  std::string refusal;               // why the last failed flush failed
+  std::condition_variable settled;   // signalled when a flush ends, either way
 };
 
 struct ClientLocks {
-  // Held by a request that may change the client, from taking its copy to saving it, so that two
-  // concurrent changes are applied one after the other and neither is lost.
+  // Held by a request that may change the client, from taking its copy to writing its change, so
+  // that two concurrent changes are applied one after the other and neither is lost. The flush
+  // that makes the change durable happens after it, so the next change need not wait for it.
   std::mutex change;
-  // Held over the write, rename and cache update of one save, so saves never interleave.
+  // Held over writing one change, a rewrite, and the cache update, so saves never interleave.
   std::mutex save;
   // Held over reading the client's file or creating it, so that the requests that arrive for it
   // meanwhile wait and then share the one State it gave, and no file is read twice.
   std::mutex load;
   ClientLog log;
+  ClientCommits commits;
   // Why the client's file could not be read, while it cannot: the file is then never written or
   // removed, and the client is not created anew. Guarded by `load`.
   std::optional<std::string> unreadable;

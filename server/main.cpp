@@ -1,6 +1,9 @@
-// The program's start-up: data folder, options, port, banner, shared context, the two background
+// The program's start-up: data folder, options, port, banner, shared context, the background
 // threads, the browser, and then the accept loop for ever, one detached thread per connection.
+// A request to stop (Ctrl+C, closing the console, the system's shutdown) writes every client file
+// whose change log holds changes before the program ends, so the files are whole after it.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "http/request.h"
 #include "platform/platform.h"
+#include "server/client_scan.h"
 #include "server/connection_thread.h"
 #include "server/context.h"
 #include "server/options.h"
@@ -67,9 +71,20 @@ bool start_detached(F&& f) {
   }
 }
 
+// The context whose clients a stop writes out; none before start-up has made it, when no client
+// can have changed yet.
+std::atomic<AppCtx*> g_running{nullptr};
+
+void write_clients_and_stop() {
+  if (AppCtx* ctx = g_running.load()) flush_client_files(*ctx);
+}
+
 }  // namespace
 
 int main() {
+  // First of all, while this is the only thread: every thread started later inherits the signals
+  // it blocks.
+  platform::on_stop(write_clients_and_stop);
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
@@ -117,15 +132,16 @@ int main() {
   if (opts.limits.request_seconds)
     ctx->request_seconds =
         static_cast<unsigned>(std::min<uint64_t>(*opts.limits.request_seconds, 86400));
+  g_running = ctx.get();
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
+  start_detached([data_dir] { warn_unreadable_clients(data_dir); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   while (true) {
     platform::Socket conn;
     if (!platform::accept_connection(listener, &conn)) continue;
-    if (!start_detached([ctx, conn, port] { handle_connection(ctx, conn, port); }))
-      platform::close_socket(conn);
+    if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
   }
 }

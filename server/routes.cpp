@@ -95,7 +95,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
     return json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
   auto created = run_wizard(params, req.today, lang);
   if (!created) return json_error(200, created.error(), kPlainJsonType);
-  auto saved = save_client(ctx, std::move(*created));
+  auto saved = save_client(ctx, std::move(*created), nullptr, &change);
   if (!saved) return json_error(500, saved.error(), kPlainJsonType);
   const State& s = **saved;
   nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
@@ -145,7 +145,9 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     std::unique_lock<std::mutex> change;
     if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
     // The snapshot stays alive for this request whatever other requests swap in meanwhile.
-    std::shared_ptr<const State> snapshot = get_client(ctx, number, req.today, lang);
+    std::shared_ptr<const State> snapshot = change.owns_lock()
+                                                ? change_base(ctx, number, req.today, lang)
+                                                : get_client(ctx, number, req.today, lang);
     if (!snapshot) {
       out.response = client_missing_reply(ctx, number);
       return out;
@@ -164,7 +166,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     }
     if (client.next) {
       // A change whose file cannot be written is not made, and the user is told so.
-      auto saved = save_client(ctx, std::move(*client.next));
+      auto saved = save_client(ctx, std::move(*client.next), snapshot, &change);
       if (!saved) out.response = unsaved_change_reply(req, saved.error());
     }
     out.head_only = req.method == "HEAD";

@@ -17,6 +17,7 @@
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "server/client_scan.h"
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -31,6 +32,17 @@ std::string tmp_path_of(const std::string& json_path) {
 // The change log beside "client-NNN.json" is "client-NNN.log"; the listing takes only ".json".
 std::string log_path_of(const std::string& json_path) {
   return json_path.substr(0, json_path.size() - 4) + "log";
+}
+
+// The log that a background rewrite puts in place once the client file it names is: kept when a
+// crash comes between the two renames, and taken at the next start where it names the client file.
+std::string next_log_path_of(const std::string& json_path) {
+  return json_path.substr(0, json_path.size() - 4) + "next";
+}
+
+// The background rewrite's own temporary file, so that it never meets the one a save writes.
+std::string rewrite_tmp_path_of(const std::string& json_path) {
+  return json_path.substr(0, json_path.size() - 5) + ".rewrite.tmp";
 }
 
 int64_t steady_ms() {
@@ -101,6 +113,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
   auto locks = client_locks(ctx, s->client);
   ClientLog& log = locks->log;
   close_log(log);
+  ++log.generation;
   std::string text = write_state_json(*s);
   auto done = platform::write_file_durable(*path, tmp_path_of(*path), text, error);
   if (done == platform::DurableWrite::failed) {
@@ -108,8 +121,9 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
                  error->c_str());
     return false;
   }
-  log.saved = s;
-  log.changes = 0;
+  log.saved = log.head = s;
+  log.changes = log.changes_written = 0;
+  log.broken = log.stale = false;
   log.file_bytes = text.size();
   // A log left from before names another file as its base: it no longer applies, whatever it
   // holds, and is replaced.
@@ -120,7 +134,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
           platform::DurableWrite::done &&
       platform::open_for_append(lpath, &log.file, &log_error)) {
     log.ready = true;
-    log.bytes = base.size();
+    log.bytes = log.written = base.size();
   } else {
     std::fprintf(stderr, "  Registro delle modifiche del client %s non scritto: %s\n",
                  s->client.c_str(), log_error.c_str());
@@ -131,42 +145,134 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
 // Puts back the log as it was before an entry that could not be flushed: its first `bytes`
 // bytes, through a temporary file renamed over it. Without a flush, which is what just failed,
 // this holds against the program being stopped, the case that matters while the disk misbehaves.
-void cut_log(const std::string& lpath, uint64_t bytes) {
+bool cut_log(const std::string& lpath, uint64_t bytes) {
   std::string text;
-  if (platform::read_file(lpath, &text, nullptr) != platform::ReadStatus::ok) return;
-  if (text.size() <= bytes) return;
+  auto read = platform::read_file(lpath, &text, nullptr);
+  if (read == platform::ReadStatus::not_found) return true;
+  if (read != platform::ReadStatus::ok) return false;
+  if (text.size() <= bytes) return true;
   text.resize(bytes);
   platform::File f;
-  if (!platform::open_for_write(lpath + ".tmp", &f, nullptr)) return;
+  if (!platform::open_for_write(lpath + ".tmp", &f, nullptr)) return false;
   bool written = platform::write_all(f, text, nullptr);
   if (!platform::close_file(f, nullptr) || !written ||
-      !platform::rename_file(lpath + ".tmp", lpath, nullptr))
+      !platform::rename_file(lpath + ".tmp", lpath, nullptr)) {
     platform::remove_file(lpath + ".tmp", nullptr);
+    return false;
+  }
+  return true;
 }
 
-// Appends one change to the log and flushes it. On a failure the entry may stand half or whole
-// in the log, unacknowledged: the log is given up, and the client file and a new log are written
-// at once from what was saved before, or, where the disk refuses that too, the log is cut back
-// to its last acknowledged entry, so that no refused change comes back at the next start.
-bool append_change(AppCtx& ctx, ClientLog& log, const std::string& change, std::string* error) {
-  std::string entry = log_entry('C', change);
-  if (platform::write_all(log.file, entry, error) && platform::sync_file(log.file, error)) {
-    log.bytes += entry.size();
-    ++log.changes;
-    return true;
+void publish(AppCtx& ctx, const std::shared_ptr<const State>& s) {
+  std::lock_guard<std::mutex> lock(ctx.clients_mu);
+  ctx.clients[s->client] = s;
+}
+
+// Refuses every change written and not flushed, the entry whose write just failed included: the
+// log is given up and the client file and a new log are written at once from what was flushed
+// before, or, where the disk refuses that too, the log is cut back to its last flushed entry, so
+// that no refused change comes back at the next start. Called with the save lock held and no
+// flush running, since the log it replaces is the one a flush would be working on.
+void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
+  ClientLog& log = locks.log;
+  ClientCommits& commits = locks.commits;
+  if (commits.written > commits.durable) {
+    commits.round_ends.push_back(commits.durable);
+    ++commits.round;
+    commits.durable = commits.written;
   }
-  std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", log.saved->client.c_str(),
-               error->c_str());
-  const uint64_t acknowledged = log.bytes;
-  const size_t changes = log.changes;
-  std::string ignored;
-  if (write_both(ctx, log.saved, &ignored) && log.ready) return false;
-  close_log(log);
-  if (auto path = client_path(ctx.data_dir, log.saved->client))
-    cut_log(log_path_of(*path), acknowledged);
-  // The log still holds the acknowledged changes the client file lacks.
-  log.changes = changes;
-  return false;
+  if (!log.saved) return;
+  if (log.broken || log.written != log.bytes) {
+    const uint64_t flushed = log.bytes;
+    const size_t changes = log.changes;
+    std::string ignored;
+    if (!write_both(ctx, log.saved, &ignored) || !log.ready) {
+      close_log(log);
+      auto path = client_path(ctx.data_dir, log.saved->client);
+      // A log that cannot be cut either may still hold refused changes: the client file and a new
+      // log are written again at the next chance, before the disk has a reason to be read.
+      if (path && !cut_log(log_path_of(*path), flushed)) log.stale = true;
+      ++log.generation;
+      // The log still holds the flushed changes the client file lacks.
+      log.changes = log.changes_written = changes;
+      log.broken = false;
+    }
+  }
+  log.head = log.saved;
+  log.written = log.bytes;
+  locks.commits.settled.notify_all();
+}
+
+// Flushes the log up to every entry written so far and makes them the client's snapshot, or
+// refuses them when the flush fails. With `unlock` the save lock is let go over the flush, so
+// commits keep writing their entries meanwhile and the next flush takes them all together.
+void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
+                   bool unlock) {
+  ClientLog& log = locks.log;
+  ClientCommits& commits = locks.commits;
+  commits.flushing = true;
+  const uint64_t target = commits.written, bytes = log.written;
+  const size_t changes = log.changes_written;
+  std::shared_ptr<const State> head = log.head;
+  const platform::File file = log.file;
+  std::string error;
+  if (unlock) save.unlock();
+  bool flushed = platform::sync_file(file, &error);
+  if (unlock) save.lock();
+  commits.flushing = false;
+  if (flushed) {
+    commits.durable = std::max(commits.durable, target);
+    log.bytes = std::max(log.bytes, bytes);
+    log.changes = std::max(log.changes, changes);
+    log.saved = head;
+    publish(ctx, head);
+  } else {
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", head->client.c_str(),
+                 error.c_str());
+    commits.refusal = error;
+    refuse_unflushed(ctx, locks);
+  }
+  commits.settled.notify_all();
+}
+
+bool unflushed(const ClientLocks& locks) { return locks.commits.written > locks.commits.durable; }
+
+// Waits for the flush under way and settles what is still written and not flushed, holding the
+// save lock throughout: afterwards the log may be replaced, since no entry is on its way.
+void settle(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  locks.commits.settled.wait(save, [&] { return !locks.commits.flushing; });
+  if (!unflushed(locks)) return;
+  if (locks.log.ready && !locks.log.broken)
+    flush_written(ctx, locks, save, false);
+  else
+    refuse_unflushed(ctx, locks);
+}
+
+struct Ticket {
+  uint64_t round = 0;
+  uint64_t number = 0;
+};
+
+// Waits until the change of `ticket` is durable, flushing the log itself when no other commit is:
+// true when it is, false when a failed flush refused it.
+bool wait_durable(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
+                  Ticket ticket) {
+  ClientCommits& commits = locks.commits;
+  while (true) {
+    if (ticket.round < commits.round) return ticket.number <= commits.round_ends[ticket.round];
+    if (ticket.number <= commits.durable) return true;
+    if (!commits.flushing && locks.log.ready && !locks.log.broken) {
+      flush_written(ctx, locks, save, true);
+      continue;
+    }
+    if (!commits.flushing) {
+      // The append that broke the log is being refused by its own commit, which waits for a
+      // flush to end first; nothing flushes this entry meanwhile.
+      refuse_unflushed(ctx, locks);
+      continue;
+    }
+    commits.settled.wait(save);
+  }
 }
 
 enum class Load { ok, missing, unusable };
@@ -174,16 +280,16 @@ enum class Load { ok, missing, unusable };
 // What the log beside a client file adds to it, applied to `s`. A log whose base is another file
 // (one written by an older version, or replaced since) adds nothing and is kept until the next
 // change replaces it. `*log_usable` tells whether new entries may be appended to it.
-size_t recover_log(const std::string& path, const std::string& file_text, State& s,
-                   bool* log_usable, uint64_t* log_bytes) {
-  *log_usable = false;
+// The entries of the log at `log_path` applied to `s`, when its base is `file_text`; nothing, and
+// false, when it names another file or cannot be read.
+bool apply_log(const std::string& log_path, const std::string& file_text, State& s, size_t* applied,
+               bool* log_usable, uint64_t* log_bytes) {
   std::string text;
-  if (platform::read_file(log_path_of(path), &text, nullptr) != platform::ReadStatus::ok) return 0;
+  if (platform::read_file(log_path, &text, nullptr) != platform::ReadStatus::ok) return false;
   bool whole = false;
   std::vector<LogRecord> entries = parse_log(text, &whole);
   if (entries.empty() || entries[0].kind != 'B' || entries[0].body != base_body(file_text))
-    return 0;
-  size_t applied = 0;
+    return false;
   for (size_t i = 1; i < entries.size(); ++i) {
     State next = s;
     if (entries[i].kind != 'C' || !apply_change_json(next, entries[i].body)) {
@@ -191,10 +297,33 @@ size_t recover_log(const std::string& path, const std::string& file_text, State&
       break;
     }
     s = std::move(next);
-    ++applied;
+    ++*applied;
   }
   *log_usable = whole;
   *log_bytes = text.size();
+  return true;
+}
+
+// What the log beside a client file adds to it, applied to `s`. A log whose base is another file
+// (one written by an older version, or replaced since) adds nothing and is kept until the next
+// change replaces it; the log a rewrite left ready beside it is taken when it names the file, and
+// removed when it does not. `*log_usable` tells whether new entries may be appended to the log.
+size_t recover_log(const std::string& path, const std::string& file_text, State& s,
+                   bool* log_usable, uint64_t* log_bytes) {
+  *log_usable = false;
+  size_t applied = 0;
+  const std::string next = next_log_path_of(path);
+  if (apply_log(log_path_of(path), file_text, s, &applied, log_usable, log_bytes)) {
+    platform::remove_file(next, nullptr);
+    return applied;
+  }
+  if (platform::path_exists(next)) {
+    if (apply_log(next, file_text, s, &applied, log_usable, log_bytes)) {
+      if (!platform::rename_file(next, log_path_of(path), nullptr)) *log_usable = false;
+    } else {
+      platform::remove_file(next, nullptr);
+    }
+  }
   return applied;
 }
 
@@ -216,12 +345,12 @@ Load load_file(const std::string& path, const std::string& number, State& out,
   if (log) {
     bool usable = false;
     uint64_t bytes = 0;
-    log->changes = recover_log(path, content, out, &usable, &bytes);
+    log->changes = log->changes_written = recover_log(path, content, out, &usable, &bytes);
     log->file_bytes = content.size();
     log->last_change_ms = steady_ms();
     if (usable) {
       log->ready = platform::open_for_append(log_path_of(path), &log->file, nullptr);
-      log->bytes = bytes;
+      log->bytes = log->written = bytes;
     }
     // Without a usable log the next change writes the client file and a new log; recovered
     // changes are folded into the client file by the background rewrite.
@@ -274,16 +403,111 @@ std::optional<State> create_default_client(AppCtx& ctx, const std::string& path,
 // of the last change, and a start never replays more than about one file's worth of changes.
 constexpr int64_t kQuietMs = 300;
 
-void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
-  std::lock_guard<std::mutex> save(locks.save);
+// Writes `text` to `path` and flushes it, without renaming it anywhere; a failure removes it.
+bool write_flushed(const std::string& path, const std::string& text, std::string* error) {
+  platform::File f;
+  if (!platform::open_for_write(path, &f, error)) return false;
+  bool written = platform::write_all(f, text, error) && platform::sync_file(f, error);
+  bool closed = platform::close_file(f, written ? error : nullptr);
+  if (written && closed) return true;
+  platform::remove_file(path, nullptr);
+  return false;
+}
+
+// Folds the log into the client file without holding up the client's changes: the file is
+// serialised and written from the last flushed snapshot outside the save lock, while changes go on
+// being appended to the log and kept aside; then, under the lock, a new log naming the new file
+// and holding those changes is written beside it, the file is renamed into place, then the new
+// log. A crash between the two renames leaves the new log under its own name, which the next start
+// takes because it names the client file. Anything that rewrote the files meanwhile (a refused
+// change, a deletion) makes the rewrite give up. False when the disk refused it.
+bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
   ClientLog& log = locks.log;
-  if (log.changes == 0 || !log.saved) return;
+  auto snapshot = log.saved;
+  auto path = client_path(ctx.data_dir, snapshot->client);
+  if (!path) return true;
+  const uint64_t generation = log.generation;
+  const size_t folded = log.changes;
+  log.rewriting = true;
+  log.tail.clear();
+  save.unlock();
+  std::string text = write_state_json(*snapshot);
+  const std::string tmp = rewrite_tmp_path_of(*path);
+  std::string error;
+  bool written = write_flushed(tmp, text, &error);
+  save.lock();
+  auto given_up = [&] { return log.generation != generation || !log.ready || log.broken; };
+  // Settling may wait for a flush under way, and changes written meanwhile belong to the tail.
+  if (written && !given_up()) settle(ctx, locks, save);
+  log.rewriting = false;
+  locks.commits.settled.notify_all();
+  std::string tail = std::move(log.tail);
+  log.tail.clear();
+  if (!written || given_up()) {
+    platform::remove_file(tmp, nullptr);
+    if (written) return true;
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
+                 error.c_str());
+    return false;
+  }
+  const std::string next = next_log_path_of(*path), lpath = log_path_of(*path);
+  const std::string next_text = log_entry('B', base_body(text)) + tail;
+  if (!write_flushed(next, next_text, &error) || !platform::rename_file(tmp, *path, &error)) {
+    platform::remove_file(tmp, nullptr);
+    platform::remove_file(next, nullptr);
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
+                 error.c_str());
+    return false;
+  }
+  // From here the client file is the new one; the old log applies to nothing.
+  std::string dir = ctx.data_dir;
+  (void)platform::os().sync_dir(dir, nullptr);
+  close_log(log);
+  ++log.generation;
+  log.file_bytes = text.size();
+  log.changes = log.changes_written = log.changes - folded;
+  if (platform::rename_file(next, lpath, &error)) {
+    (void)platform::os().sync_dir(dir, nullptr);
+    if (platform::open_for_append(lpath, &log.file, &error)) {
+      log.ready = true;
+      log.bytes = log.written = next_text.size();
+      return true;
+    }
+  }
+  // The log cannot take changes: the next one writes the client file and a new log whole.
+  std::fprintf(stderr, "  Registro delle modifiche del client %s non scritto: %s\n",
+               snapshot->client.c_str(), error.c_str());
+  return true;
+}
+
+// Writes the client file with every flushed change; files that may hold refused changes are
+// written again at once, whole, under the lock.
+bool fold_log(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
+  // One fold at a time: a second one (a stop while the background one runs) waits for it and
+  // folds what is left. A fold starts with nothing written and not flushed, since it takes the
+  // entries written after its snapshot for the new log and the others from the snapshot.
+  while (true) {
+    locks.commits.settled.wait(save, [&] { return !locks.log.rewriting; });
+    settle(ctx, locks, save);
+    if (!locks.log.rewriting) break;
+  }
+  if ((locks.log.changes == 0 && !locks.log.stale) || !locks.log.saved) return true;
+  std::string error;
+  if (locks.log.ready && !locks.log.stale) return rewrite_outside_lock(ctx, locks, save);
+  return write_both(ctx, locks.log.saved, &error);
+}
+
+void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
+  std::unique_lock<std::mutex> save(locks.save);
+  ClientLog& log = locks.log;
+  if ((log.changes_written == 0 && !log.stale) || !log.saved) return;
+  settle(ctx, locks, save);
+  if ((log.changes == 0 && !log.stale) || !log.saved) return;
   bool quiet = steady_ms() - log.last_change_ms >= kQuietMs;
   bool long_log = log.bytes > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
   if (!quiet && !long_log) return;
-  std::string error;
   // A disk that refuses the rewrite is tried again a few seconds later, not at every turn.
-  if (!write_both(ctx, log.saved, &error)) log.last_change_ms = steady_ms() + 5000;
+  if (!fold_log(ctx, locks, save)) log.last_change_ms = steady_ms() + 5000;
 }
 
 void rewriter_loop(std::weak_ptr<AppCtx> weak) {
@@ -353,8 +577,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
       }
       return nullptr;
     case Load::unusable:
-      if (!locks->unreadable)
-        std::fprintf(stderr, "  ATTENZIONE / WARNING: %s: %s\n", path->c_str(), why.c_str());
+      if (!locks->unreadable) std::fputs(unreadable_client_warning(*path, why).c_str(), stderr);
       locks->unreadable = why;
       return nullptr;
   }
@@ -363,7 +586,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
     // A save that put the client in place while the file was being read wins over what was read.
     std::lock_guard<std::mutex> save(locks->save);
     if (!locks->log.saved) {
-      log.saved = loaded;
+      log.saved = log.head = loaded;
       locks->log = log;
       // What the log added is folded into the client file like any change.
       if (log.changes > 0) start_rewriter(ctx);
@@ -383,33 +606,82 @@ std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& nu
   return s->users.to_vector();
 }
 
-Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
+std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
+                                         const std::string& today, const std::string& lang) {
+  auto cached = get_client(ctx, number, today, lang);
+  if (!cached) return nullptr;
+  auto locks = client_locks(ctx, number);
+  std::lock_guard<std::mutex> save(locks->save);
+  return locks->log.head ? locks->log.head : cached;
+}
+
+namespace {
+
+Err unsaved(const std::string& client, const std::string& it, const std::string& en) {
+  return Err(
+      fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
+           "Client {} could not be saved, the change was not made ({})",
+           client, it, client, en));
+}
+
+Err unsaved(const std::string& client, const std::string& error) {
+  return unsaved(client, error, error);
+}
+
+Err after_refused(const std::string& client) {
+  return unsaved(client, "la modifica precedente non è stata salvata",
+                 "the change before it was not saved");
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
+                                                 const std::shared_ptr<const State>& base,
+                                                 std::unique_lock<std::mutex>* change) {
   seal_passwords(s);
-  std::shared_ptr<ClientLocks> locks;
-  std::unique_lock<std::mutex> save;
   auto next = std::make_shared<const State>(std::move(s));
-  if (is_client_number(next->client)) {
-    locks = client_locks(ctx, next->client);
-    save = std::unique_lock<std::mutex>(locks->save);
-    ClientLog& log = locks->log;
-    std::string error;
-    // A change costs its own size: one entry appended to the log and flushed. The client file is
-    // written whole only where the log cannot take the change (a new client, a log given up).
-    bool saved = log.ready && log.saved
-                     ? append_change(ctx, log, write_change_json(*log.saved, *next), &error)
-                     : write_both(ctx, next, &error);
-    if (!saved) {
-      return Err(
-          fill("Salvataggio del client {} non riuscito, la modifica non è stata fatta ({}) / "
-               "Client {} could not be saved, the change was not made ({})",
-               next->client, error, next->client, error));
-    }
-    log.saved = next;
-    log.last_change_ms = steady_ms();
-    start_rewriter(ctx);
+  if (!is_client_number(next->client)) {
+    publish(ctx, next);
+    return next;
   }
-  std::lock_guard<std::mutex> lock(ctx.clients_mu);
-  ctx.clients[next->client] = next;
+  auto locks = client_locks(ctx, next->client);
+  std::unique_lock<std::mutex> save(locks->save);
+  ClientLog& log = locks->log;
+  // A change made on a state whose own change was refused meanwhile is refused with it.
+  if (base && log.head && base != log.head) return after_refused(next->client);
+  log.last_change_ms = steady_ms();
+  start_rewriter(ctx);
+  std::string error;
+  if (!log.ready || log.broken || !log.head) {
+    // No log to take the change (a new client, a log given up): the client file is written
+    // whole, once nothing else is on its way to the disk.
+    settle(ctx, *locks, save);
+    if (base && log.head && base != log.head) return after_refused(next->client);
+    if (!write_both(ctx, next, &error)) return unsaved(next->client, error);
+    publish(ctx, next);
+    return next;
+  }
+  // A change costs its own size: one entry appended to the log. Its flush is shared with every
+  // change written while the one before was being flushed, and the next change of the client may
+  // be made meanwhile, on top of this one.
+  std::string entry = log_entry('C', write_change_json(*log.head, *next));
+  if (!platform::write_all(log.file, entry, &error)) {
+    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", next->client.c_str(),
+                 error.c_str());
+    log.broken = true;
+    locks->commits.settled.wait(save, [&] { return !locks->commits.flushing; });
+    // A commit that waited for the same flush may have put the log right already.
+    if (log.broken) refuse_unflushed(ctx, *locks);
+    return unsaved(next->client, error);
+  }
+  log.written += entry.size();
+  ++log.changes_written;
+  log.head = next;
+  if (log.rewriting) log.tail += entry;
+  Ticket ticket{locks->commits.round, ++locks->commits.written};
+  if (change && change->owns_lock()) change->unlock();
+  if (!wait_durable(ctx, *locks, save, ticket))
+    return unsaved(next->client, locks->commits.refusal);
   return next;
 }
 
@@ -481,9 +753,10 @@ void flush_client_files(AppCtx& ctx) {
     for (auto& [number, locks] : ctx.client_locks) all.push_back(locks);
   }
   for (auto& locks : all) {
-    std::lock_guard<std::mutex> save(locks->save);
-    std::string error;
-    if (locks->log.changes > 0 && locks->log.saved) (void)write_both(ctx, locks->log.saved, &error);
+    std::unique_lock<std::mutex> save(locks->save);
+    settle(ctx, *locks, save);
+    if ((locks->log.changes > 0 || locks->log.stale) && locks->log.saved)
+      (void)fold_log(ctx, *locks, save);
   }
 }
 
@@ -491,7 +764,8 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   auto path = client_path(ctx.data_dir, number);
   if (!path) return {};
   auto locks = client_locks(ctx, number);
-  std::lock_guard<std::mutex> save(locks->save);
+  std::unique_lock<std::mutex> save(locks->save);
+  settle(ctx, *locks, save);
   std::string error;
   if (platform::path_exists(*path) && !platform::remove_file(*path, &error)) {
     return Err(
@@ -500,9 +774,13 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
              number, error, number, error));
   }
   close_log(locks->log);
+  const uint64_t generation = locks->log.generation;
   locks->log = ClientLog{};
+  locks->log.generation = generation + 1;
+  locks->commits.settled.notify_all();
   // Without its client file the log applies to nothing; a failure to remove it loses nothing.
   platform::remove_file(log_path_of(*path), nullptr);
+  platform::remove_file(next_log_path_of(*path), nullptr);
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   ctx.clients.erase(number);
   return {};

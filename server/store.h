@@ -10,15 +10,23 @@
 // A file is read once while its client stays cached. A change is saved as one entry appended to
 // the client's change log, "client-NNN.log" beside "client-NNN.json", and flushed before it is
 // acknowledged: its cost follows the change, not the client. The log's first entry names the
-// client file it applies to (size and hash); loading a client applies the entries of a log that
-// names its file and ignores any other. A background thread folds the log into the client file
-// once the client has been quiet for a moment (or the log has grown past the file), by writing
-// the whole file to a temporary one, flushing it, renaming it over the client file, flushing the
-// folder, and only then replacing the log by one that names the new file: a crash at any step
-// leaves a client file and a log that together hold every acknowledged change.
+// client file it applies to (size and hash). Concurrent changes of one client share flushes: a
+// change is made on the state with every change written before it (`change_base`), its entry is
+// written, the client's change lock is let go, and one flush then makes every entry written so
+// far durable at once; a flush that fails refuses them all, and a change made on top of a refused
+// one is refused with it. Loading a client applies the entries of a log that names its file and
+// ignores any other. A background thread folds the log into the client file
+// once the client has been quiet for a moment (or the log has grown past the file) without holding
+// up its changes: it writes the whole file from the last flushed snapshot to a temporary one and
+// flushes it while changes go on, then, briefly under the client's save lock, writes a new log
+// that names the new file and holds the changes made meanwhile ("client-NNN.next"), renames the
+// file into place and then the new log. A crash at any step leaves a client file and a log (or
+// the new log, which a start takes when it names the client file) that together hold every
+// acknowledged change.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,12 +68,22 @@ std::optional<std::string> prepare_data_folder(const std::string& data_dir);
 // What the console says under the banner about a data folder with that problem.
 std::string data_folder_warning(const std::string& problem);
 
-// Seals the passwords of `s`, writes its file and, once the file holds it, makes it the client's
-// snapshot, which it returns. When the file cannot be written the change is not made: the cache
-// keeps the previous snapshot, the console tells why, and the error says in both languages that
-// the client could not be saved. The caller holds the client's change lock, so that no other
-// change starts from the snapshot this one replaces.
-Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s);
+// The state a change of the client starts from: its snapshot with every change written to its
+// log, flushed or not, so that concurrent changes need not wait for each other's flush. Taken
+// under the client's change lock; null when the client has no usable data.
+std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
+                                         const std::string& today, const std::string& lang);
+
+// Seals the passwords of `s`, writes it durably and, once the disk holds it, makes it the client's
+// snapshot, which it returns. When it cannot be written the change is not made: the cache keeps
+// the previous snapshot, the console tells why, and the error says in both languages that the
+// client could not be saved. The caller holds the client's change lock, so that no other change
+// starts from the state this one replaces; `base` is the state the change started from (a change
+// built on one that was refused meanwhile is refused too), and `change`, when given, is let go as
+// soon as the change is written, so that the next change is made while this one is flushed.
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
+                                                 const std::shared_ptr<const State>& base = nullptr,
+                                                 std::unique_lock<std::mutex>* change = nullptr);
 
 // Writes the client file of every client whose log holds changes, at once: what the background
 // rewrite does within a second of a client's last change.

@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "server/download.h"
+#include "server/store.h"
 #include "server/version.h"
 #include "util/json_parse.h"
 #include "util/json_write.h"
@@ -213,6 +214,9 @@ void apply_update(AppCtx& ctx, uint16_t port) {
   std::vector<std::string> args = restart_args(parse_options(platform::process_args()), port);
   Result<void> done = replace_and_restart(ctx, platform::executable_path(), args);
   if (!done) return report_failure(ctx, done.error());
+  // The new program waits for this one's port, so it reads the client files only once this one
+  // has ended: whole, as after any other stop.
+  flush_client_files(ctx);
   // Detached threads are still running: static destructors must not run under them.
   std::fflush(stdout);
   std::fflush(stderr);

@@ -200,16 +200,24 @@ describe('learning pages', { concurrency: 3 }, () => {
         '5. Risultato',
         'Campi',
       ]);
-      // Each badge sits 8 pixels up and left of its zone's corner.
-      const offsets = await page.evaluate(() => {
-        const zones = [...document.querySelectorAll('[data-help]')];
-        return [...document.querySelectorAll('.helpbadge')].map((b, i) => {
-          const z = zones[i].getBoundingClientRect();
-          const r = b.getBoundingClientRect();
-          return [Math.round(z.left - r.left), Math.round(z.top - r.top)];
-        });
+      // Each badge sits 8 pixels up and left of its zone's corner, also once the layout has
+      // settled after the side panel opened.
+      await page.evaluate(() => {
+        window.badgeOffsets = () => {
+          const zones = [...document.querySelectorAll('[data-help]')];
+          return [...document.querySelectorAll('.helpbadge')].map((b, i) => {
+            const z = zones[i].getBoundingClientRect();
+            const r = b.getBoundingClientRect();
+            return [Math.round(z.left - r.left), Math.round(z.top - r.top)];
+          });
+        };
       });
-      assert.deepEqual(offsets, Array(5).fill([8, 8]));
+      await page
+        .waitForFunction(() => window.badgeOffsets().every(([x, y]) => x === 8 && y === 8), null, {
+          timeout: 5000,
+        })
+        .catch(() => {});
+      assert.deepEqual(await page.evaluate(() => window.badgeOffsets()), Array(5).fill([8, 8]));
       const help = await text(page, '#side-b');
       assert.match(help, /📋 FB50 – Registra scrittura Co\.Ge\./);
       assert.match(help, /Conto Co\.Ge\. gl \*/);

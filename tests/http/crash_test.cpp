@@ -8,9 +8,12 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "http/harness.h"
 #include "model/reader.h"
@@ -41,10 +44,15 @@ const std::string kCrashPosting =
     R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
     R"({"gl":"11001000","dc":"H","amt":"10"}]})";
 
+// The document numbers the program acknowledged, from every posting connection.
+struct Acked {
+  std::mutex mu;
+  std::set<std::string> docs;
+};
+
 // Posts until the program stops answering; the document numbers it acknowledged go to `acked`,
 // where a number given twice is a failure.
-void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& acked,
-                       std::atomic<int>& acked_now) {
+void post_until_killed(uint16_t port, std::mt19937 rng, Acked& acked, std::atomic<int>& acked_now) {
   const std::string auth = crash_admin_header();
   while (true) {
     Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, auth, 5s);
@@ -53,7 +61,10 @@ void post_until_killed(uint16_t port, std::mt19937& rng, std::set<std::string>& 
     if (j.is_discarded()) return;
     ASSERT_EQ(j["type"], "S") << r.body;
     std::string doc = j["docs"][0]["id"];
-    EXPECT_TRUE(acked.insert(doc).second) << "number given twice: " << doc;
+    {
+      std::lock_guard<std::mutex> lock(acked.mu);
+      EXPECT_TRUE(acked.docs.insert(doc).second) << "number given twice: " << doc;
+    }
     ++acked_now;
     // Now and then a pause long enough for the background rewrite to start.
     if (rng() % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(250 + rng() % 150));
@@ -70,7 +81,7 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
     std::ofstream(file, std::ios::binary) << write_state_json(*made);
   }
   std::mt19937 rng(46);
-  std::set<std::string> acked;
+  Acked acked;
   for (int round = 0; round < 10; ++round) {
     Server s(dir.path, kCrashArgs);
     if (round % 4 == 3) {
@@ -93,10 +104,16 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
       std::this_thread::sleep_for(kill_after);
       s.stop();
     });
-    post_until_killed(port, rng, acked, acked_now);
+    // Several connections at once, so that kills also fall inside a flush shared by several
+    // postings.
+    std::vector<std::thread> posters;
+    for (int c = 0; c < 3; ++c)
+      posters.emplace_back(post_until_killed, port, std::mt19937(rng()), std::ref(acked),
+                           std::ref(acked_now));
+    for (auto& p : posters) p.join();
     killer.join();
   }
-  ASSERT_GT(acked.size(), 10u);
+  ASSERT_GT(acked.docs.size(), 10u);
 
   // A last start replays what the log holds; after a second without changes the client file
   // alone holds every acknowledged posting again.
@@ -116,9 +133,9 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
   ASSERT_TRUE(state) << state.error();
   std::map<std::string, int> seen;
   for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];
-  for (const std::string& doc : acked) EXPECT_EQ(seen[doc], 1) << doc;
+  for (const std::string& doc : acked.docs) EXPECT_EQ(seen[doc], 1) << doc;
   for (const auto& [doc, n] : seen) EXPECT_EQ(n, 1) << doc;
-  EXPECT_GE(seen.size(), acked.size() + 1);  // a posting killed before its reply may be in
+  EXPECT_GE(seen.size(), acked.docs.size() + 1);  // a posting killed before its reply may be in
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Runs the real program in a folder of its own and talks to it over loopback sockets.
 //
 // The binary is copied into a fresh temporary folder, so its data folder ("data" beside it) is the
-// test's own. Its standard output is read on a thread of its own, so the banner and later console
-// lines can be waited for. It runs in a process group of its own, so a program it starts (the
+// test's own. Its standard output and standard error are read on threads of their own, so the
+// banner and later console lines can be waited for; what it prints on standard error still shows
+// in the test's own. It runs in a process group of its own, so a program it starts (the
 // restart after a self-update) ends with it. The Windows program runs the same way under Wine
 // (tests/wine/), named with a `Launch`.
 #pragma once
@@ -47,12 +48,19 @@ class Server {
       : dir_(dir) {
     exe_ = (dir / launch.name).string();
     if (!std::filesystem::exists(exe_)) std::filesystem::copy_file(launch.binary, exe_);
-    int out[2];
+    int out[2], err[2];
     if (pipe(out) != 0) return;
+    if (pipe(err) != 0) {
+      close(out[0]);
+      close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addclose(&fa, err[0]);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
@@ -67,7 +75,9 @@ class Server {
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
+    close(err[1]);
     fd_ = out[0];
+    err_fd_ = err[0];
     reader_ = std::thread([this] {
       char buf[4096];
       ssize_t n;
@@ -80,11 +90,23 @@ class Server {
       closed_ = true;
       cv_.notify_all();
     });
+    err_reader_ = std::thread([this] {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(err_fd_, buf, sizeof buf)) > 0) {
+        (void)!write(2, buf, static_cast<size_t>(n));
+        std::lock_guard<std::mutex> lock(mu_);
+        err_.append(buf, static_cast<size_t>(n));
+        cv_.notify_all();
+      }
+    });
   }
   ~Server() {
     stop();
     if (reader_.joinable()) reader_.join();
+    if (err_reader_.joinable()) err_reader_.join();
     if (fd_ >= 0) close(fd_);
+    if (err_fd_ >= 0) close(err_fd_);
   }
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -97,7 +119,12 @@ class Server {
       pid_ = -1;
     }
   }
-  // The exit code once the program has ended by itself, -1 if it still runs after `limit`.
+  // Sends `sig` to the program alone, as a terminal's Ctrl+C or the system's shutdown would.
+  void signal(int sig) {
+    if (pid_ > 0 && !exited_) kill(pid_, sig);
+  }
+  // The exit code once the program has ended by itself, -1 if it still runs after `limit` (or
+  // was ended by a signal).
   int wait_exit(std::chrono::milliseconds limit = 30s) {
     for (auto end = std::chrono::steady_clock::now() + limit;
          std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
@@ -121,6 +148,21 @@ class Server {
     std::lock_guard<std::mutex> lock(mu_);
     return out_;
   }
+  // Waits until standard error holds `text` `times` times; false after `limit`.
+  bool wait_for_error(const std::string& text, int times = 1,
+                      std::chrono::milliseconds limit = 20s) {
+    auto seen = [&] {
+      int n = 0;
+      for (size_t at = err_.find(text); at != std::string::npos; at = err_.find(text, at + 1)) ++n;
+      return n >= times;
+    };
+    std::unique_lock<std::mutex> lock(mu_);
+    return cv_.wait_for(lock, limit, seen);
+  }
+  std::string errors() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return err_;
+  }
   // The port of the banner's address line, 0 before the banner.
   uint16_t port(std::chrono::milliseconds limit = 20s) {
     if (!wait_for("/app/\n", limit)) return 0;
@@ -136,11 +178,11 @@ class Server {
   std::string exe_;
   pid_t pid_ = -1;
   bool exited_ = false;
-  int fd_ = -1;
-  std::thread reader_;
+  int fd_ = -1, err_fd_ = -1;
+  std::thread reader_, err_reader_;
   std::mutex mu_;
   std::condition_variable cv_;
-  std::string out_;
+  std::string out_, err_;
   bool closed_ = false;
 };
 

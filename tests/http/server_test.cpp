@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "http/harness.h"
+#include "model/reader.h"
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "support/credentials.h"
 #include "util/lang.h"
 #include "util/password.h"
 
@@ -257,6 +261,81 @@ TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
             std::string::npos);
   EXPECT_EQ(again.output().find(kCreating), std::string::npos);
   EXPECT_EQ(slurp(file), bytes);
+}
+
+// Asked to stop the way a terminal, a service manager or the system's shutdown asks, the program
+// writes the client file whole before it ends, and ends as a program that did what it was asked.
+TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
+  const std::string auth = "Authorization: " + credentials::basic("ADMIN", kInitialPassword) +
+                           "\r\nContent-Type: application/json\r\n";
+  const std::string posting =
+      R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
+      R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    place_quick_client_100(dir);
+    Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+    uint16_t port = s.port();
+    ASSERT_NE(port, 0) << s.output();
+    Reply r = harness::request(port, "POST", "/api/tx/FB50", posting, auth);
+    auto reply = nlohmann::json::parse(r.body, nullptr, false);
+    ASSERT_TRUE(reply.is_object() && reply["type"] == "S") << r.raw;
+    const std::string doc = reply["docs"][0]["id"];
+    // At once: the change is in the log, and the background rewrite waits for a quiet moment.
+    s.signal(sig);
+    EXPECT_EQ(s.wait_exit(), 0) << s.output() << s.errors();
+    // The client file alone, without its log, holds the posting.
+    Result<State> saved = read_state(slurp(s.data_dir() + "/client-100.json"));
+    ASSERT_TRUE(saved) << saved.error();
+    bool found = false;
+    for (const JDoc& d : saved->journal) found = found || d.company + "/" + d.doc == doc;
+    EXPECT_TRUE(found) << doc;
+  }
+}
+
+// A client file that the reader refuses is named on the console at start, before any request asks
+// for it, and again when a request first does.
+TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
+  TempDir dir;
+  place_quick_client_100(dir);
+  const std::string data = (dir.path / "data").string();
+  struct Case {
+    const char* number;
+    bool folder;          // a folder where the file should be
+    const char* content;  // else the file's bytes
+  } cases[] = {
+      {"200", false, "{\"version\":"},
+      {"300", false, "{\"version\":1,\"companies\":7}"},
+      {"400", true, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path = data + "/client-" + c.number + ".json";
+    if (c.folder)
+      std::filesystem::create_directory(path);
+    else
+      spill(path, c.content);
+  }
+  // A readable client beside them is not named.
+  spill(data + "/client-500.json", slurp(data + "/client-100.json"));
+  Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  uint16_t port = s.port();
+  ASSERT_NE(port, 0) << s.output();
+  for (const Case& c : cases) {
+    std::string path = s.data_dir() + "/client-" + c.number + ".json";
+    std::string line = "  ATTENZIONE / WARNING: " + path + ": ";
+    if (!c.folder) {
+      Result<State> read = read_state(c.content);
+      ASSERT_FALSE(read) << c.number;
+      line += read.error() + "\n";
+    }
+    EXPECT_TRUE(s.wait_for_error(line)) << c.number << "\n" << s.errors();
+    Reply r = harness::request(port, "GET", std::string("/api/ping?sap-client=") + c.number);
+    EXPECT_EQ(r.status, 500) << r.raw;
+    EXPECT_TRUE(s.wait_for_error(line, 2)) << c.number << "\n" << s.errors();
+  }
+  EXPECT_EQ(s.errors().find("client-500.json"), std::string::npos) << s.errors();
+  EXPECT_EQ(s.errors().find("client-100.json"), std::string::npos) << s.errors();
 }
 
 // Two free ports below 4400, the first of which the test keeps busy.

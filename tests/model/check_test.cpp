@@ -77,8 +77,8 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
   }
 }
 
-// The check a committed change runs reads every record but the entries that were posted before
-// it, whose numbers never change: a new entry and a changed record of any other kind are read.
+// The check a committed change runs reads what the change copied: a new entry, a changed entry
+// and a changed record of any other kind are read.
 TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
   const double inf = std::numeric_limits<double>::infinity();
   const State& before = posted_client();
@@ -94,6 +94,7 @@ TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
          s.journal.back().lines[0].amt = inf;
        },
        true},
+      {"a changed entry", [inf](State& s) { s.journal[0].lines[0].qty = inf; }, true},
       {"a changed company", [inf](State& s) { s.companies[0].vat_rate = inf; }, true},
       {"a new stock entry",
        [inf](State& s) {

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,14 +88,46 @@ TEST(PlatformFiles, FoldersAreCreatedAndListed) {
   EXPECT_FALSE(platform::remove_file(dir.file("a/f"), &error));
 }
 
+#ifndef _WIN32
+// The stop of the child below: says it has begun, holds on when a second request is to find it at
+// work, and says it is done.
+std::atomic<bool> g_stop_begun{false};
+bool g_stop_holds = false;
+
+void child_stop() {
+  std::fputs("stopping|", stdout);
+  std::fflush(stdout);
+  g_stop_begun = true;
+  if (g_stop_holds) platform::sleep_ms(10000);
+  std::fputs("stopped", stdout);
+}
+
+// Asks this process to stop once, or twice with the second request while the first one's stop
+// is at work; the child should never reach its end.
+void ask_to_stop(bool twice) {
+  g_stop_holds = twice;
+  platform::on_stop(child_stop);
+  kill(getpid(), SIGTERM);
+  if (twice) {
+    while (!g_stop_begun) platform::sleep_ms(1);
+    kill(getpid(), SIGTERM);
+  }
+  platform::sleep_ms(10000);
+}
+#endif
+
 // The process tests start this very program, which answers as the child below when its first
 // argument says so: its arguments joined with "|" on standard output, "err" on standard error
-// and exit code 3, nothing, or 300,000 bytes on each stream. It decides before the tests are set
-// up.
+// and exit code 3, nothing, or 300,000 bytes on each stream; or it asks itself to stop. It
+// decides before the tests are set up, while it has no other thread.
 const bool g_child = [] {
   std::vector<std::string> args = platform::process_args();
   if (args.empty()) return false;
-  if (args[0] == "--zelbo-echo") {
+  if (args[0] == "--zelbo-stop" && args.size() == 2) {
+#ifndef _WIN32
+    ask_to_stop(args[1] == "twice");
+#endif
+  } else if (args[0] == "--zelbo-echo") {
     for (size_t i = 1; i < args.size(); ++i) std::printf("%s|", args[i].c_str());
     std::fputs("err", stderr);
   } else if (args[0] == "--zelbo-quiet") {
@@ -127,6 +165,24 @@ TEST(PlatformProcesses, ArgumentsReachTheProgramUntouchedByAnyShell) {
   EXPECT_TRUE(platform::spawn_detached(platform::executable_path(), {"--zelbo-quiet"}, &error))
       << error;
 }
+
+#ifndef _WIN32
+// Windows sends a console event to every process of the console, this test program among them;
+// its handler is tested through the real program under Wine (tests/wine/).
+TEST(PlatformProcesses, AStopRequestRunsTheStopAndASecondOneEndsAtOnce) {
+  auto once = platform::run_process(platform::executable_path(), {"--zelbo-stop", "once"});
+  ASSERT_TRUE(once.started) << once.error;
+  EXPECT_EQ(once.out, "stopping|stopped");
+  EXPECT_EQ(once.exit_code, 0);
+
+  auto start = std::chrono::steady_clock::now();
+  auto twice = platform::run_process(platform::executable_path(), {"--zelbo-stop", "twice"});
+  ASSERT_TRUE(twice.started) << twice.error;
+  EXPECT_EQ(twice.out, "stopping|");
+  EXPECT_EQ(twice.exit_code, 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+#endif
 
 TEST(PlatformProcesses, LargeOutputOnBothStreamsDoesNotStall) {
   auto r = platform::run_process(platform::executable_path(), {"--zelbo-flood"});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "platform/faults.h"
 #include "server/context.h"
 #include "server/temp_dir.h"
+#include "util/hash.h"
 #include "util/password.h"
 
 namespace {
@@ -219,6 +222,82 @@ TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
   }
 }
 
+// Changes made at once by many requests, as the routes make them: each on the state with every
+// change written before it, acknowledged once a flush has made it durable. Exactly the
+// acknowledged changes are there, in the cache, from the log at a new start and from the file once
+// it is folded: none lost, none refused, none made on top of one that was refused, also while the
+// disk refuses writes and flushes now and then.
+TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
+  ASSERT_TRUE(save_client(*ctx, small_client("740")));
+  constexpr int kThreads = 8, kEach = 25;
+  int acknowledged[kThreads] = {};
+  auto post_all = [&] {
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+      writers.emplace_back([&, t] {
+        for (int i = 0; i < kEach; ++i) {
+          std::unique_lock<std::mutex> change(client_locks(*ctx, "740")->change);
+          auto base = change_base(*ctx, "740", today, "it");
+          ASSERT_TRUE(base);
+          State next = *base;
+          ++next.numbers["T" + std::to_string(t)];
+          if (save_client(*ctx, std::move(next), base, &change)) ++acknowledged[t];
+        }
+      });
+    }
+    for (auto& w : writers) w.join();
+  };
+  auto check = [&](const char* where, const std::shared_ptr<AppCtx>& c) {
+    SCOPED_TRACE(where);
+    auto s = get_client(*c, "740", today, "it");
+    ASSERT_TRUE(s);
+    for (int t = 0; t < kThreads; ++t) {
+      auto it = s->numbers.find("T" + std::to_string(t));
+      EXPECT_EQ(it == s->numbers.end() ? 0 : static_cast<int>(it->second), acknowledged[t]) << t;
+    }
+  };
+  {
+    // Folds run all along, as the background rewrite does under a steady load, and two at once,
+    // as a stop beside it.
+    std::atomic<bool> done{false};
+    std::vector<std::thread> folders;
+    for (int f = 0; f < 2; ++f)
+      folders.emplace_back([&] {
+        while (!done) flush_client_files(*ctx);
+      });
+    post_all();
+    done = true;
+    for (auto& f : folders) f.join();
+  }
+  EXPECT_EQ(acknowledged[0], kEach);
+  check("cache", ctx);
+  check("log", make_app_ctx(dir.str(), ""));
+  flush_client_files(*ctx);
+  check("file", make_app_ctx(dir.str(), ""));
+
+  {
+    platform::FaultyOs faults;
+    std::atomic<bool> done{false};
+    std::thread disk([&] {
+      const platform::FileStep steps[] = {platform::FileStep::sync, platform::FileStep::write};
+      for (int i = 0; !done; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        faults.set(i % 4 == 3 ? failing(steps[(i / 4) % 2]) : platform::FaultPlan{});
+      }
+    });
+    testing::internal::CaptureStderr();
+    post_all();
+    done = true;
+    disk.join();
+    (void)testing::internal::GetCapturedStderr();
+  }
+  check("cache after faults", ctx);
+  // A refused change whose entry the disk would not let be cut away is written over at the next
+  // chance, here the rewrite.
+  flush_client_files(*ctx);
+  check("after faults", make_app_ctx(dir.str(), ""));
+}
+
 // A rewrite of the client file that fails at any step loses nothing: the previous file stays
 // whole, no temporary file is left, and the log still holds the change for the next start.
 TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
@@ -290,6 +369,52 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
   spill(dir.file("client-710.json"), write_state_json(other));
   auto fresh = make_app_ctx(dir.str(), "");
   EXPECT_EQ(get_client(*fresh, "710", today, "it")->client_name, "by hand");
+}
+
+// A fold writes the new client file and a new log naming it, then renames the file and then the
+// log into place. Cut between the two renames, the next start takes the new log, which names the
+// new file; cut before them, the old pair still holds everything and the new log is dropped.
+TEST_F(StoreTest, AFoldCutBetweenItsRenamesIsTakenUpAtTheNextStart) {
+  ASSERT_TRUE(save_client(*ctx, small_client("750")));
+  const State a = *get_client(*ctx, "750", today, "it");
+  State b = a, c = a;
+  b.client_name = "first";
+  c.client_name = "second";
+  auto entry = [](char kind, const std::string& body) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%c %zu %016llx\n", kind, body.size(),
+                  static_cast<unsigned long long>(fnv1a64(body)));
+    return head + body + "\n";
+  };
+  auto base = [&](const std::string& file) {
+    return entry('B', std::to_string(file.size()) + " " + std::to_string(fnv1a64(file)));
+  };
+  const std::string f0 = write_state_json(a), f1 = write_state_json(b);
+  const std::string old_log = base(f0) + entry('C', write_change_json(a, b));
+  const std::string next_log = base(f1) + entry('C', write_change_json(b, c));
+  struct Case {
+    const char* cut;
+    const std::string& file;
+    const char* name;
+  } cases[] = {{"between the renames", f1, "second"}, {"before the renames", f0, "first"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cut);
+    spill(dir.file("client-750.json"), k.file);
+    spill(dir.file("client-750.log"), old_log);
+    spill(dir.file("client-750.next"), next_log);
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto loaded = get_client(*fresh, "750", today, "it");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->client_name, k.name);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("client-750.next")));
+    // What the start took is where the next start finds it, and the next change goes after it.
+    State next = *loaded;
+    next.numbers["X"] = 1;
+    ASSERT_TRUE(save_client(*fresh, next));
+    auto again = get_client(*make_app_ctx(dir.str(), ""), "750", today, "it");
+    EXPECT_EQ(again->client_name, k.name);
+    EXPECT_EQ(again->numbers.count("X"), 1u);
+  }
 }
 
 // Counters that lag the documents (a counter set back or missing) are raised at load, so the

@@ -1,6 +1,7 @@
 // The Windows program (`make windows`) run under Wine: the platform layer's own tests built for
 // Windows, a first start that creates client 100 with its history, a posting over HTTP that a
-// restart keeps, a second instance on a busy port, and a self-update to a newer Zelbo.exe.
+// restart keeps, a second instance on a busy port, a Ctrl+C that writes the client file before
+// the program ends, and a self-update to a newer Zelbo.exe.
 //
 // `make test` names the Windows build and Wine in ZELBO_WINDOWS_BUILD and ZELBO_WINE; without
 // them, or without the built program, every test here is skipped. The Wine prefix lives in the
@@ -15,9 +16,12 @@
 #include "http/harness.h"
 #include "http/update_server.h"
 #include "model/reader.h"
+#include "model/writer.h"
 #include "platform/platform.h"
+#include "seed/client.h"
 #include "server/download.h"
 #include "support/credentials.h"
+#include "util/lang.h"
 #include "util/password.h"
 
 namespace {
@@ -182,6 +186,36 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   EXPECT_EQ(harness::request(port + 1, "GET", "/api/clients").status, 200);
   second.stop();
   EXPECT_EQ(harness::request(port, "GET", "/api/clients").status, 200);
+}
+
+// Wine hands a SIGINT to the program as the console's Ctrl+C event, which goes through the
+// console control handler as on Windows; closing the console window goes the same way there.
+TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "data");
+  set_lang(Lang::it);
+  auto made = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
+  ASSERT_TRUE(made) << made.error();
+  spill(dir.file("data/client-100.json"), write_state_json(*made));
+  Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"}, windows_program());
+  uint16_t port = s.port(kStart);
+  ASSERT_NE(port, 0) << s.output();
+  Reply r = harness::request(
+      port, "POST", "/api/tx/FB50",
+      R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
+      R"({"gl":"11001000","dc":"H","amt":"10"}]})",
+      "Authorization: " + credentials::basic("ADMIN", kInitialPassword) + "\r\n");
+  json posted = reply_json(r);
+  ASSERT_EQ(posted["type"], "S") << r.raw;
+  const std::string doc = posted["docs"][0]["id"];
+  s.signal(SIGINT);
+  EXPECT_EQ(s.wait_exit(kStart), 0) << s.output() << s.errors();
+  // The client file alone, without its log, holds the posting.
+  Result<State> saved = read_state(slurp(dir.file("data/client-100.json")));
+  ASSERT_TRUE(saved) << saved.error();
+  bool found = false;
+  for (const JDoc& d : saved->journal) found = found || d.company + "/" + d.doc == doc;
+  EXPECT_TRUE(found) << doc;
 }
 
 TEST_F(WineProgram, SelfUpdateRestartsAsTheNewVersionOnTheSamePort) {

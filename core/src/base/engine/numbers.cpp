@@ -69,6 +69,19 @@ void raise_counters(State& s) {
   for (const Dlv& r : s.dlvs) raise_to(s, "DLV", 80000001, r.id);
   for (const Bill& r : s.bills) raise_to(s, "BILL", 90000001, r.id);
   for (const Asset& r : s.assets) raise_to(s, "AS/" + r.company, 100001, r.id);
+  // A material's number is its type's prefix and a number of the prefix's own range (MM01's
+  // types, mm/materials.cpp); a number given by hand under a prefix counts as issued too.
+  for (const Material& r : s.materials) {
+    for (std::string_view prefix : {"RM", "SG", "FG", "TG"}) {
+      if (r.id.size() > prefix.size() && r.id.compare(0, prefix.size(), prefix) == 0)
+        raise_to(s, "MAT/" + std::string(prefix), 101,
+                 std::string_view(r.id).substr(prefix.size()));
+    }
+  }
+  // Earmarked funds and funds commitments each have their range (FMX1 and FMZ1,
+  // fm/commitments.cpp).
+  for (const FmCommit& r : s.commits)
+    raise_to(s, "FM/" + r.typ, r.typ == "PREN" ? 6000000001 : 6100000001, r.id);
   // Internal orders and production orders share the list and not the range.
   for (const Order& r : s.orders) {
     uint64_t n = 0;

@@ -24,6 +24,6 @@ uint64_t first_number_for_doc_type(std::string_view doc_type);
 
 // Raises every counter whose range has issued a number a record still holds to at least that
 // number, so that a client file whose counters lag its documents (a counter set back or missing)
-// never hands out a number twice. The ranges of material numbers and funds commitments, whose
-// keys the records do not tell, keep their counters.
+// never hands out a number twice. A range's key and start are those of the transaction that
+// numbers the record: what must change together with each of them is listed in numbers.cpp.
 void raise_counters(State& state);

@@ -22,7 +22,6 @@ concept Record = requires {
 // number and no allocation, so the release build can afford it on every committed change.
 struct AllFinite {
   bool ok = true;
-  size_t journal_from = 0;  // the entries before it are known to be finite
 
   void visit(double v) { ok = ok && std::isfinite(v); }
   template <class T>
@@ -38,8 +37,19 @@ struct AllFinite {
   void visit(const RecordList<T>& list) {
     for (size_t i = 0; i < list.size() && ok; ++i) visit(list[i]);
   }
-  void visit(const RecordList<JDoc>& journal) {
-    for (size_t i = journal_from; i < journal.size() && ok; ++i) visit(journal[i]);
+  // Only the items of `after` that do not stand in a chunk it shares with `before`: what a change
+  // copied is what it may have written.
+  template <class T>
+  void visit_changed(const RecordList<T>& before, const RecordList<T>& after) {
+    bool aligned =
+        after.dropped() >= before.dropped() && after.dropped() - before.dropped() <= before.size();
+    if (!aligned) return visit(after);
+    size_t i = after.next_unshared(before, 0);
+    while (i < after.size() && ok) {
+      visit(after[i]);
+      ++i;
+      if ((after.dropped() + i) % RecordList<T>::kChunk == 0) i = after.next_unshared(before, i);
+    }
   }
   template <Record R>
   void visit(const R& r) {
@@ -108,8 +118,18 @@ Result<void> check_numbers_finite(const State& s) {
 
 Result<void> check_change_finite(const State& before, const State& after) {
   AllFinite quick;
-  if (after.journal.size() >= before.journal.size()) quick.journal_from = before.journal.size();
-  quick.visit(after);
+  std::vector<const void*> old_fields;
+  State::fields(before, [&](std::string_view, const auto& field) { old_fields.push_back(&field); });
+  size_t k = 0;
+  State::fields(after, [&](std::string_view, const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    const F& old = *static_cast<const F*>(old_fields[k++]);
+    if constexpr (is_record_list<F>::value) {
+      if (quick.ok) quick.visit_changed(old, field);
+    } else if constexpr (std::is_same_v<F, double> || is_vector<F>::value || Record<F>) {
+      if (quick.ok) quick.visit(field);
+    }
+  });
   if (quick.ok) return {};
   return check_numbers_finite(after);
 }

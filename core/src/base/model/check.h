@@ -21,7 +21,6 @@ Result<void> check_state(const State& s);
 // ("state.stock[0].qty is not a finite number").
 Result<void> check_numbers_finite(const State& s);
 // The same for a change from `before` to `after`, reading only what the change can have touched:
-// a posted entry's numbers never change (only its clearing and reversal marks, which are texts),
-// so the journal entries `before` held are passed over, and every other record, new or changed,
-// is read. Most of a client is its journal, so this costs a change little.
+// the records of every list that stand in a chunk the two do not share (model/record_list.h), and
+// the few numbers outside lists. A change costs what it copied, whatever the client's size.
 Result<void> check_change_finite(const State& before, const State& after);

@@ -70,6 +70,7 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   // The earmark stays open even when this uses it up: closing it is a decision of its own.
   if (referenced != nullptr) referenced->consumed = round_cents(referenced->consumed + part);
+  // The same keys and starts as a client's load raises (engine/numbers.cpp).
   const std::string id =
       next_number(state, fill("FM/{}", variant), earmark ? 6000000001 : 6100000001);
   state.commits.push_back(FmCommit{id, std::string(variant), fc, ci, year, amount, 0.0,

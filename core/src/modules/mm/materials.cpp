@@ -17,7 +17,8 @@ struct MaterialType {
   std::string_view mtype, prefix, vclass, price_ctrl;
 };
 
-// In the order they are checked; the valuation class decides the inventory account.
+// In the order they are checked; the valuation class decides the inventory account. The prefixes
+// and their ranges' start (101) are also those that a client's load raises (engine/numbers.cpp).
 constexpr MaterialType kTypes[] = {
     {"ROH", "RM", "3000", "V"},
     {"HALB", "SG", "7900", "S"},
