@@ -138,6 +138,18 @@ inline void on_stop(void (*stop)()) { os().on_stop(stop); }
 // The suffix of executable file names ("" on POSIX, ".exe" on Windows).
 const char* exe_suffix();
 
+// ---- The C library's allocator, outside the table: nothing in it fails, and no test replaces it.
+
+// Keeps the allocator to a couple of heaps for all threads together. By default each thread that
+// allocates at once with others gets a heap of its own, up to eight per core, and a heap keeps
+// what it once held: a burst of connections, each on its own thread, would leave the program
+// holding many times the memory of its clients. Called first thing in main, before any thread
+// starts; does nothing where the allocator has no such heaps.
+void limit_allocator_heaps();
+// Gives the allocator's free memory back to the system: what a burst of requests used and
+// freed, for the program to shrink back to the size of its clients once it is idle.
+void release_free_memory();
+
 // ---- Sockets.
 
 // Binds 127.0.0.1:`port` and listens. With `port` 0 the system picks one; `bound_port` tells

@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -465,6 +468,20 @@ void open_browser(const std::string& url, bool) {
 
 }  // namespace
 }  // namespace native
+
+// Two heaps: one thread allocating while another holds the first lock does not wait; more
+// heaps only keep more memory.
+void limit_allocator_heaps() {
+#ifdef __GLIBC__
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void release_free_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 #include "platform/native_table.h"
 

@@ -531,6 +531,10 @@ void open_browser(const std::string& url, bool default_browser) {
 }  // namespace
 }  // namespace native
 
+// The process heap is one heap for every thread, and gives back what it frees on its own.
+void limit_allocator_heaps() {}
+void release_free_memory() {}
+
 #include "platform/native_table.h"
 
 }  // namespace platform

@@ -62,6 +62,32 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
   }
 }
 
+void release_memory_when_idle(AppCtx& ctx) {
+  // Idle is three seconds without a new connection: well after the background rewrite that
+  // follows the last change, and short enough that the program is small again when a user looks.
+  constexpr auto kIdle = std::chrono::seconds(3);
+  uint64_t seen = 0;
+  auto last_seen = std::chrono::steady_clock::now();
+  bool owed = true;
+  while (true) {
+    platform::sleep_ms(500);
+    uint64_t admitted;
+    {
+      std::lock_guard<std::mutex> lock(ctx.connections.mu);
+      admitted = ctx.connections.admitted;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (admitted != seen) {
+      seen = admitted;
+      last_seen = now;
+      owed = true;
+    } else if (owed && now - last_seen >= kIdle) {
+      platform::release_free_memory();
+      owed = false;
+    }
+  }
+}
+
 namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(20);

@@ -18,3 +18,8 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
 // before it ends, so a steady load does not pay for a new thread on every request. False, with the
 // connection untouched, when the system refuses a new thread.
 bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
+
+// Gives the memory the requests used back to the system once no connection has come for a few
+// seconds: each connection's thread allocates on the allocator's heaps, which keep what a burst
+// of requests held. Never returns; main runs it on a thread of its own.
+void release_memory_when_idle(AppCtx& ctx);

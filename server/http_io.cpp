@@ -266,6 +266,7 @@ std::optional<ConnectionSlot> ConnectionSlot::admit(ConnectionTable& table,
     platform::shutdown_socket(oldest->socket);
   }
   ++table.live;
+  ++table.admitted;
   auto entry = table.open.insert(table.open.end(), ConnectionTable::Entry{socket});
   return ConnectionSlot(&table, entry, socket);
 }

@@ -101,6 +101,7 @@ struct ConnectionTable {
   std::mutex mu;
   std::list<Entry> open;  // oldest first
   uint64_t live = 0;      // the entries not evicted
+  uint64_t admitted = 0;  // every connection ever given a place: it moves while requests come
 };
 
 // One connection's entry in the table, for as long as its socket is open.

@@ -1,7 +1,9 @@
-// The program's start-up: data folder, options, port, banner, shared context, the background
-// threads, the browser, and then the accept loop for ever, one detached thread per connection.
-// A request to stop (Ctrl+C, closing the console, the system's shutdown) writes every client file
-// whose change log holds changes before the program ends, so the files are whole after it.
+// The program's start-up: the allocator's heaps, data folder, options, port, banner, shared
+// context, the background threads (update check, client 100, unreadable client files, giving
+// memory back when idle), the browser, and then the accept loop for ever, each connection on a
+// thread of its own. A request to stop (Ctrl+C, closing the console, the system's shutdown)
+// writes every client file whose change log holds changes before the program ends, so the files
+// are whole after it.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -83,7 +85,8 @@ void write_clients_and_stop() {
 
 int main() {
   // First of all, while this is the only thread: every thread started later inherits the signals
-  // it blocks.
+  // it blocks, and the allocator's heaps are set before any thread allocates.
+  platform::limit_allocator_heaps();
   platform::on_stop(write_clients_and_stop);
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
@@ -134,6 +137,7 @@ int main() {
         static_cast<unsigned>(std::min<uint64_t>(*opts.limits.request_seconds, 86400));
   g_running = ctx.get();
   if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
+  start_detached([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
   start_detached([data_dir] { warn_unreadable_clients(data_dir); });

@@ -16,6 +16,7 @@
 #include "server/update.h"
 #include "server/version.h"
 #include "tx/roles.h"
+#include "util/json_cursor.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -196,6 +197,26 @@ std::string resolve_client(const Request& req) {
 
 namespace {
 
+// The "client_name" of a client file's top-level object, read with the cursor and without a tree:
+// the writer puts it third, so the rest of a file of any size is never walked. Empty when the
+// text is not such an object.
+std::string client_name_of(std::string_view text) {
+  JsonCursor c;
+  c.text = text;
+  skip_ws(c);
+  if (peek(c) != '{' || !open_bracket(c)) return {};
+  for (bool first = true;; first = false) {
+    if (next_item(c, '}', first) != Next::item) return {};
+    std::string_view key, value;
+    if (!read_key(c, key)) return {};
+    if (key == "client_name") {
+      if (peek(c) != '"' || !read_string(c, value)) return {};
+      return std::string(value);
+    }
+    if (!skip_value(c)) return {};
+  }
+}
+
 // The name a client file gives its client, read once for each version of the file: the listing
 // needs no logon, so a repeated one must not cost a parse of every client that is not loaded.
 std::string listed_client_name(AppCtx& ctx, const std::string& path) {
@@ -209,14 +230,8 @@ std::string listed_client_name(AppCtx& ctx, const std::string& path) {
       return it->second.name;
   }
   std::string content, name;
-  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok) {
-    JsonFault fault = JsonFault::none;
-    auto v = json_body_or(parse_json_body(content, &fault), nullptr);
-    if (v.is_object()) {
-      auto it = v.find("client_name");
-      if (it != v.end() && it->is_string()) name = it->get<std::string>();
-    }
-  }
+  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok)
+    name = client_name_of(content);
   std::lock_guard<std::mutex> lock(ctx.listed_mu);
   ctx.listed[path] = AppCtx::Listed{size, changed, name};
   return name;

@@ -78,10 +78,14 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
 }
 
 // The check a committed change runs reads what the change copied: a new entry, a changed entry
-// and a changed record of any other kind are read.
+// and a changed record of any other kind are read. A long list is read by its chunks: those the
+// change shares with the client before it are passed over, and a changed record is found
+// wherever it sits, at either edge of a chunk.
 TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
   const double inf = std::numeric_limits<double>::infinity();
-  const State& before = posted_client();
+  State before = posted_client();
+  for (int i = 0; i < 200; ++i)
+    before.stock.push_back(Stock{"M" + std::to_string(i), "1010", "0001", 1});
   struct Case {
     const char* change;
     std::function<void(State&)> apply;
@@ -99,6 +103,23 @@ TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
       {"a new stock entry",
        [inf](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", inf});
+       },
+       true},
+      {"a finite change", [](State& s) { s.stock[100].qty = 2; }, false},
+      {"the first record", [inf](State& s) { s.stock[0].qty = inf; }, true},
+      {"the last record of a chunk", [inf](State& s) { s.stock[63].qty = inf; }, true},
+      {"the first record of the next chunk", [inf](State& s) { s.stock[64].qty = inf; }, true},
+      {"a record in the last chunk", [inf](State& s) { s.stock[199].qty = inf; }, true},
+      {"two chunks, the later one damaged",
+       [inf](State& s) {
+         s.stock[10].qty = 3;
+         s.stock[150].qty = inf;
+       },
+       true},
+      {"the list shorter, its last record damaged",
+       [inf](State& s) {
+         s.stock.resize(130);
+         s.stock[129].qty = inf;
        },
        true},
   };

@@ -117,6 +117,10 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   spill(dir.file("client-300.json"), "{broken");
   spill(dir.file("client-.json"), "{\"client_name\":\"odd\"}");
   spill(dir.file("notes.json"), "{}");
+  // A file too large for a request body's limits is named all the same.
+  std::string big = "{\"version\":1,\"client\":\"500\",\"client_name\":\"Big\",\"log\":[0";
+  for (int i = 0; i < 250000; ++i) big += ",0";
+  spill(dir.file("client-500.json"), big + "]}");
   // A cached client is named from the cache, not its file.
   State cached = client_with_users("400");
   put_client(cached);
@@ -127,7 +131,8 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
             "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
             "{\"client\":\"100\",\"name\":\"Client 100\"},"
             "{\"client\":\"200\",\"name\":\"Client 200\"},{\"client\":\"300\",\"name\":\"\"},"
-            "{\"client\":\"400\",\"name\":\"renamed\"}],\"mode\":\"local\",\"version\":\"1.0.0\"}");
+            "{\"client\":\"400\",\"name\":\"renamed\"},{\"client\":\"500\",\"name\":\"Big\"}],"
+            "\"mode\":\"local\",\"version\":\"1.0.0\"}");
 }
 
 TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
