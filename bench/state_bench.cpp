@@ -7,8 +7,9 @@
 
 #include "bench_client.h"
 #include "model/check.h"
+#include "model/reader.h"
 #include "model/writer.h"
-#include "seed/client.h"
+#include "sim_clients.h"
 
 namespace {
 
@@ -26,16 +27,14 @@ void BM_CloneState(benchmark::State& st) {
 }
 BENCHMARK(BM_CloneState)->Unit(benchmark::kMillisecond);
 
-// A real client as the simulation leaves it: 24 months at volume L, the largest history the
-// wizard makes. Its texts are shorter and its lines sparser than the synthetic client's, so it
-// costs more per byte; the writer should keep either at 1 GB/s or more.
+// A real client, read from the file the simulation leaves: 24 months at volume L, the largest
+// history the wizard makes, with the texts, sparse lines and documents of real business beside
+// the synthetic client's uniform ones. The writer should keep both at 1 GB/s or more.
 const State& simulated_l_client() {
   static const State s = [] {
-    auto made = create_client(
-        nlohmann::json{{"client", "200"}, {"mode", "sim"}, {"months", 24}, {"volume", "L"}},
-        "2025-06-13");
-    if (!made) std::abort();
-    return std::move(*made);
+    auto read = read_state(sim_clients::file_text("L"));
+    if (!read) std::abort();
+    return std::move(*read);
   }();
   return s;
 }
