@@ -2,11 +2,14 @@
 // file. The synthetic client is about the size a few months of simulated business produce.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "bench_client.h"
 #include "model/check.h"
+#include "model/reader.h"
 #include "model/writer.h"
+#include "sim_clients.h"
 
 namespace {
 
@@ -24,8 +27,20 @@ void BM_CloneState(benchmark::State& st) {
 }
 BENCHMARK(BM_CloneState)->Unit(benchmark::kMillisecond);
 
-void BM_WriteStateJson(benchmark::State& st) {
-  const State& s = big_client();
+// A real client, read from the file the simulation leaves: 24 months at volume L, the largest
+// history the wizard makes, with the texts, sparse lines and documents of real business beside
+// the synthetic client's uniform ones. The writer should keep both at 1 GB/s or more.
+const State& simulated_l_client() {
+  static const State s = [] {
+    auto read = read_state(sim_clients::file_text("L"));
+    if (!read) std::abort();
+    return std::move(*read);
+  }();
+  return s;
+}
+
+void BM_WriteStateJson(benchmark::State& st, const State& (*client)(), const char* counter) {
+  const State& s = client();
   size_t bytes = 0;
   for (auto _ : st) {
     std::string text = write_state_json(s);
@@ -34,8 +49,13 @@ void BM_WriteStateJson(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(bytes) * st.iterations());
   st.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  st.counters[counter] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
+                                            benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_WriteStateJson)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteStateJson, synthetic, &big_client, "synthetic_MB")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteStateJson, sim_24m_L, &simulated_l_client, "sim_24m_L_MB")
+    ->Unit(benchmark::kMillisecond);
 
 // What every committed change pays to be sure no number it holds is lost in the file: compare
 // with BM_WriteStateJson of the same client, which the save pays anyway.

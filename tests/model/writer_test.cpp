@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "model/reader.h"
+#include "seed/client.h"
 #include "support/filled.h"
 #include "util/json_out.h"
 
@@ -94,6 +98,135 @@ TEST(JsonString, EscapesOnlyQuoteBackslashAndControlBytes) {
     std::string out;
     append_json_string(out, in);
     EXPECT_EQ(out, want);
+  }
+}
+
+// The string form byte by byte, as the file format states it.
+std::string escaped_by_rule(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    const char* shorts = "\b\t\n\f\r";
+    const char* hit = c != 0 ? std::strchr("\b\t\n\f\r", c) : nullptr;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (hit != nullptr) {
+      out += '\\';
+      out += "btnfr"[hit - shorts];
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Texts are tested and copied a word at a time, with the edges of short ones covered by
+// overlapping words: every length up to a few words, with each kind of byte at every place.
+TEST(JsonString, EveryLengthAndPlaceOfAnEscapedByte) {
+  const unsigned char bytes[] = {0x00, 0x1f, '"', '\\', '\n', 0x20, 0x7f, 0x80, 0xc3, 0xff};
+  for (size_t len = 1; len <= 26; ++len) {
+    for (size_t at = 0; at < len; ++at) {
+      for (unsigned char b : bytes) {
+        std::string s(len, 'a');
+        s[at] = static_cast<char>(b);
+        std::string out = "x";  // appended after what is there
+        append_json_string(out, s);
+        ASSERT_EQ(out, "x" + escaped_by_rule(s))
+            << "length " << len << " byte " << int{b} << " at " << at;
+      }
+    }
+  }
+}
+
+// The client file text by a plain route: every value through the std::string helpers, each
+// record from its `fields`, nothing reserved or overwritten.
+template <class T>
+void plain_text(std::string& out, const T& v) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    append_json_string(out, v);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += v ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, double>) {
+    append_json_number(out, std::isfinite(v) ? v : 0.0);
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    append_json_int(out, v);
+  } else if constexpr (std::is_integral_v<T>) {
+    append_json_uint(out, v);
+  } else if constexpr (std::is_same_v<T, std::pair<std::string, double>>) {
+    out += '[';
+    plain_text(out, v.first);
+    out += ',';
+    plain_text(out, v.second);
+    out += ']';
+  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
+    out += '{';
+    for (const auto& [key, value] : v) {
+      if (out.back() != '{') out += ',';
+      plain_text(out, key);
+      out += ':';
+      plain_text(out, value);
+    }
+    out += '}';
+  } else if constexpr (filled::is_vector<T>::value) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      plain_text(out, v[i]);
+    }
+    out += ']';
+  } else {
+    out += '{';
+    int index = 0;
+    T::fields(v, [&](const char* key, const auto& field) {
+      if constexpr (CompactRecord<T>) {
+        if (compact_field_omitted<T>(index++, field)) return;
+      }
+      if (out.back() != '{') out += ',';
+      out += '"';
+      out += key;
+      out += "\":";
+      plain_text(out, field);
+    });
+    out += '}';
+  }
+}
+
+// Real clients as the wizard makes them, and one whose length the writer cannot foresee: the
+// records between those it samples hold long texts that escape every byte.
+TEST(StateWriter, WritesThePlainRouteBytesAndReadsBack) {
+  struct Case {
+    const char* name;
+    nlohmann::json params;
+  };
+  const Case cases[] = {
+      {"fresh", {{"client", "200"}}},
+      {"client 100", {{"client", "100"}, {"mode", "sim"}, {"months", 6}, {"volume", "M"}}},
+  };
+  std::vector<std::pair<std::string, State>> states;
+  for (const auto& c : cases) {
+    auto made = create_client(c.params, "2025-06-13");
+    ASSERT_TRUE(made) << made.error();
+    states.emplace_back(c.name, std::move(*made));
+  }
+  State unforeseen = filled::state();
+  JDoc entry = unforeseen.journal[0];
+  for (int i = 0; i < 500; ++i) {
+    entry.text = i % 7 == 3 ? std::string(2000, '\x01') : "short";
+    unforeseen.journal.push_back(entry);
+  }
+  states.emplace_back("unforeseen", std::move(unforeseen));
+  for (const auto& [name, s] : states) {
+    std::string text = write_state_json(s);
+    std::string plain;
+    plain_text(plain, s);
+    EXPECT_TRUE(text == plain) << name;  // not the megabytes of both in the message
+    auto back = read_state(text);
+    ASSERT_TRUE(back) << name << ": " << back.error();
+    EXPECT_TRUE(*back == s) << name;
   }
 }
 

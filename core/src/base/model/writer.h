@@ -1,4 +1,5 @@
-// The client file writer: one State as compact JSON, in one pass into one growing buffer.
+// The client file writer: one State as compact JSON, in one pass into one buffer reserved from an
+// estimate of its length.
 //
 // Records are written with their keys in declaration order (their `fields`), every key every
 // time, except journal lines, which leave out empty texts and a zero quantity. The `numbers` map
