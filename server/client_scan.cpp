@@ -7,10 +7,6 @@
 #include "platform/platform.h"
 #include "server/store.h"
 
-std::string unreadable_client_warning(const std::string& path, const std::string& why) {
-  return "  ATTENZIONE / WARNING: " + path + ": " + why + "\n";
-}
-
 void warn_unreadable_clients(const std::string& data_dir) {
   std::vector<std::string> names;
   if (!platform::list_dir(data_dir, &names, nullptr)) return;

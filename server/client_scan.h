@@ -6,9 +6,6 @@
 
 #include <string>
 
-// The console line for a client file that cannot be read: its path and why.
-std::string unreadable_client_warning(const std::string& path, const std::string& why);
-
 // Reads every client file of `data_dir` except client 100's, which start-up loads anyway, and
 // prints `unreadable_client_warning` on standard error for each one the reader refuses.
 void warn_unreadable_clients(const std::string& data_dir);

@@ -17,7 +17,6 @@
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
-#include "server/client_scan.h"
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -784,6 +783,10 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   ctx.clients.erase(number);
   return {};
+}
+
+std::string unreadable_client_warning(const std::string& path, const std::string& why) {
+  return "  ATTENZIONE / WARNING: " + path + ": " + why + "\n";
 }
 
 std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number) {

@@ -93,6 +93,9 @@ void flush_client_files(AppCtx& ctx);
 // removed keeps the client, and the error says why in both languages.
 Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
 
+// The console line for a client file that cannot be read: its path and why.
+std::string unreadable_client_warning(const std::string& path, const std::string& why);
+
 // Why the client's file could not be read, when the last attempt failed; such a file is never
 // written or removed by the program.
 std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number);
