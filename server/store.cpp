@@ -24,6 +24,12 @@
 
 namespace {
 
+// What the console says of a change or a rewrite the disk refused.
+void say_unsaved(const std::string& client, const std::string& error) {
+  std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", client.c_str(),
+               error.c_str());
+}
+
 std::string tmp_path_of(const std::string& json_path) {
   return json_path.substr(0, json_path.size() - 4) + "tmp";
 }
@@ -116,8 +122,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
   std::string text = write_state_json(*s);
   auto done = platform::write_file_durable(*path, tmp_path_of(*path), text, error);
   if (done == platform::DurableWrite::failed) {
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", s->client.c_str(),
-                 error->c_str());
+    say_unsaved(s->client, *error);
     return false;
   }
   log.saved = log.head = s;
@@ -226,12 +231,17 @@ void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>
     log.saved = head;
     publish(ctx, head);
   } else {
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", head->client.c_str(),
-                 error.c_str());
+    say_unsaved(head->client, error);
     commits.refusal = error;
     refuse_unflushed(ctx, locks);
   }
   commits.settled.notify_all();
+}
+
+// Whether the client file lacks nothing of `changes` entries: none, and no refused change that
+// may still stand in the files.
+bool folded(const ClientLog& log, size_t changes) {
+  return (changes == 0 && !log.stale) || !log.saved;
 }
 
 bool unflushed(const ClientLocks& locks) { return locks.commits.written > locks.commits.durable; }
@@ -445,8 +455,7 @@ bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std:
   if (!written || given_up()) {
     platform::remove_file(tmp, nullptr);
     if (written) return true;
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
-                 error.c_str());
+    say_unsaved(snapshot->client, error);
     return false;
   }
   const std::string next = next_log_path_of(*path), lpath = log_path_of(*path);
@@ -454,8 +463,7 @@ bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std:
   if (!write_flushed(next, next_text, &error) || !platform::rename_file(tmp, *path, &error)) {
     platform::remove_file(tmp, nullptr);
     platform::remove_file(next, nullptr);
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", snapshot->client.c_str(),
-                 error.c_str());
+    say_unsaved(snapshot->client, error);
     return false;
   }
   // From here the client file is the new one; the old log applies to nothing.
@@ -490,7 +498,7 @@ bool fold_log(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& sav
     settle(ctx, locks, save);
     if (!locks.log.rewriting) break;
   }
-  if ((locks.log.changes == 0 && !locks.log.stale) || !locks.log.saved) return true;
+  if (folded(locks.log, locks.log.changes)) return true;
   std::string error;
   if (locks.log.ready && !locks.log.stale) return rewrite_outside_lock(ctx, locks, save);
   return write_both(ctx, locks.log.saved, &error);
@@ -499,14 +507,20 @@ bool fold_log(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& sav
 void rewrite_if_due(AppCtx& ctx, ClientLocks& locks) {
   std::unique_lock<std::mutex> save(locks.save);
   ClientLog& log = locks.log;
-  if ((log.changes_written == 0 && !log.stale) || !log.saved) return;
-  settle(ctx, locks, save);
-  if ((log.changes == 0 && !log.stale) || !log.saved) return;
+  if (folded(log, log.changes_written)) return;
   bool quiet = steady_ms() - log.last_change_ms >= kQuietMs;
-  bool long_log = log.bytes > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
+  bool long_log = log.written > std::max<uint64_t>(log.file_bytes, uint64_t{1} << 20);
   if (!quiet && !long_log) return;
   // A disk that refuses the rewrite is tried again a few seconds later, not at every turn.
   if (!fold_log(ctx, locks, save)) log.last_change_ms = steady_ms() + 5000;
+}
+
+// The locks of every client known so far, taken under the map's lock and used without it.
+std::vector<std::shared_ptr<ClientLocks>> all_client_locks(AppCtx& ctx) {
+  std::vector<std::shared_ptr<ClientLocks>> all;
+  std::lock_guard<std::mutex> lock(ctx.locks_mu);
+  for (auto& [number, locks] : ctx.client_locks) all.push_back(locks);
+  return all;
 }
 
 void rewriter_loop(std::weak_ptr<AppCtx> weak) {
@@ -514,12 +528,7 @@ void rewriter_loop(std::weak_ptr<AppCtx> weak) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto ctx = weak.lock();
     if (!ctx) return;
-    std::vector<std::shared_ptr<ClientLocks>> all;
-    {
-      std::lock_guard<std::mutex> lock(ctx->locks_mu);
-      for (auto& [number, locks] : ctx->client_locks) all.push_back(locks);
-    }
-    for (auto& locks : all) rewrite_if_due(*ctx, *locks);
+    for (auto& locks : all_client_locks(*ctx)) rewrite_if_due(*ctx, *locks);
   }
 }
 
@@ -647,7 +656,8 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
   std::unique_lock<std::mutex> save(locks->save);
   ClientLog& log = locks->log;
   // A change made on a state whose own change was refused meanwhile is refused with it.
-  if (base && log.head && base != log.head) return after_refused(next->client);
+  auto base_refused = [&] { return base && log.head && base != log.head; };
+  if (base_refused()) return after_refused(next->client);
   log.last_change_ms = steady_ms();
   start_rewriter(ctx);
   std::string error;
@@ -655,7 +665,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
     // No log to take the change (a new client, a log given up): the client file is written
     // whole, once nothing else is on its way to the disk.
     settle(ctx, *locks, save);
-    if (base && log.head && base != log.head) return after_refused(next->client);
+    if (base_refused()) return after_refused(next->client);
     if (!write_both(ctx, next, &error)) return unsaved(next->client, error);
     publish(ctx, next);
     return next;
@@ -665,8 +675,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
   // be made meanwhile, on top of this one.
   std::string entry = log_entry('C', write_change_json(*log.head, *next));
   if (!platform::write_all(log.file, entry, &error)) {
-    std::fprintf(stderr, "  Salvataggio del client %s non riuscito: %s\n", next->client.c_str(),
-                 error.c_str());
+    say_unsaved(next->client, error);
     log.broken = true;
     locks->commits.settled.wait(save, [&] { return !locks->commits.flushing; });
     // A commit that waited for the same flush may have put the log right already.
@@ -746,16 +755,9 @@ void seal_passwords(State& s) {
 }
 
 void flush_client_files(AppCtx& ctx) {
-  std::vector<std::shared_ptr<ClientLocks>> all;
-  {
-    std::lock_guard<std::mutex> lock(ctx.locks_mu);
-    for (auto& [number, locks] : ctx.client_locks) all.push_back(locks);
-  }
-  for (auto& locks : all) {
+  for (auto& locks : all_client_locks(ctx)) {
     std::unique_lock<std::mutex> save(locks->save);
-    settle(ctx, *locks, save);
-    if ((locks->log.changes > 0 || locks->log.stale) && locks->log.saved)
-      (void)fold_log(ctx, *locks, save);
+    (void)fold_log(ctx, *locks, save);
   }
 }
 
