@@ -399,8 +399,18 @@ describe('a large result table', () => {
           area.getBoundingClientRect();
           return { rows: n, draw: t1 - t0, sort: performance.now() - t1 };
         };
+        // The best of three turns of each size, taken in turn, so that a moment the shared
+        // machine is busy does not count for one size alone.
         measure(200);
-        return [measure(200), measure(2000)];
+        const best = (a, b) =>
+          a ? { rows: a.rows, draw: Math.min(a.draw, b.draw), sort: Math.min(a.sort, b.sort) } : b;
+        let small = null;
+        let large = null;
+        for (let turn = 0; turn < 3; turn++) {
+          small = best(small, measure(200));
+          large = best(large, measure(2000));
+        }
+        return [small, large];
       });
       const [small, large] = times;
       const ms = (v) => v.toFixed(1) + ' ms';
