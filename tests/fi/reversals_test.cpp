@@ -306,7 +306,9 @@ TEST(Fb08, WithoutAYearFallsBackToTheLatestEarlierEntryOfTheNumber) {
     const bool today = !c.params.contains("pdate");
     Result<TxResult> fb03 = run(s, "FB03", c.params);
     Result<TxResult> r = run(s, "FB08", c.params);
-    if (today) EXPECT_EQ(fb03.has_value(), r.has_value()) << c.params;
+    if (today) {
+      EXPECT_EQ(fb03.has_value(), r.has_value()) << c.params;
+    }
     if (!r) {
       EXPECT_EQ(r.error(), c.outcome) << c.params;
       continue;

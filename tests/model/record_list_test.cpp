@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/reader.h"
@@ -63,6 +65,127 @@ TEST(RecordList, DroppingFromTheFrontKeepsTheOthersInPlace) {
   EXPECT_EQ(list_items(b), std::vector<std::string>{"again"});
 }
 
+// An append goes into the shared last chunk when the slot past the list's end is free, and copies
+// the chunk when another copy took that slot first, whether that copy is still there or gone.
+TEST(RecordList, CopiesAppendingToOneChunkEachKeepTheirOwnItems) {
+  const StringList a = numbered_list(100);
+  StringList b = a;
+  b.push_back("b");
+  EXPECT_TRUE(b.same_slot(a, 99, 99));  // appended in place
+  StringList c = a;
+  c.push_back("c");
+  EXPECT_FALSE(c.same_slot(a, 99, 99));  // the slot was b's: c has its own chunk
+  {
+    StringList gone = b;
+    gone.push_back("gone");
+  }
+  StringList d = b;
+  d.push_back("d");
+  d.push_back("d2");
+  // The owner of a chunk a gone copy appended to takes the slot back.
+  StringList e = numbered_list(10);
+  {
+    StringList gone = e;
+    gone.push_back("gone");
+  }
+  e.push_back("e");
+  e.pop_back();
+  e.push_back("e2");
+  EXPECT_EQ(a.size(), 100u);
+  EXPECT_EQ(a.back(), "99");
+  EXPECT_EQ(b.back(), "b");
+  EXPECT_EQ(c.back(), "c");
+  EXPECT_EQ(d[100], "b");
+  EXPECT_EQ(d.back(), "d2");
+  EXPECT_EQ(e.size(), 11u);
+  EXPECT_EQ(e.back(), "e2");
+  EXPECT_EQ(e.index_of(&e.back()), 10u);
+  EXPECT_EQ(b.index_of(&b.back()), 100u);
+}
+
+// Threads that each copy one shared list and append to their copy at once never fill one slot
+// twice: each sees exactly its own items, and the list they copied stays as it was.
+TEST(RecordList, ConcurrentAppendsToCopiesOfOneListStayApart) {
+  for (size_t start : {0u, 63u, 64u, 100u}) {
+    const StringList shared = numbered_list(start);
+    std::vector<StringList> copies(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < copies.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < 200; ++round) {
+          StringList mine = shared;
+          for (int i = 0; i < 3; ++i) mine.push_back(std::to_string(t) + "/" + std::to_string(i));
+          if (round == 199) copies[t] = mine;
+        }
+      });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(list_items(shared), list_items(numbered_list(start)));
+    for (size_t t = 0; t < copies.size(); ++t) {
+      ASSERT_EQ(copies[t].size(), start + 3);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(copies[t][start + i], std::to_string(t) + "/" + std::to_string(i));
+    }
+  }
+}
+
+// Copies of copies, each written in every way a list can be, against plain vectors: a fixed seed,
+// so that a failure replays.
+TEST(RecordList, AnyMixOfCopiesAndWritesMatchesPlainVectors) {
+  std::mt19937 rng(7);
+  std::vector<StringList> lists(6);
+  std::vector<std::vector<std::string>> models(6);
+  for (int step = 0; step < 20000; ++step) {
+    size_t l = rng() % lists.size();
+    StringList& list = lists[l];
+    std::vector<std::string>& model = models[l];
+    std::string value = std::to_string(step);
+    switch (rng() % 8) {
+      case 0: {  // a copy replaces another list, as a change's copy replaces a snapshot
+        size_t to = rng() % lists.size();
+        lists[to] = list;
+        models[to] = model;
+        break;
+      }
+      case 1:
+      case 2:
+      case 3:
+        list.push_back(value);
+        model.push_back(value);
+        break;
+      case 4:
+        if (!model.empty()) {
+          size_t i = rng() % model.size();
+          list[i] = value;
+          model[i] = value;
+        }
+        break;
+      case 5:
+        if (!model.empty()) {
+          list.pop_back();
+          model.pop_back();
+        }
+        break;
+      case 6: {
+        size_t n = model.empty() ? 0 : rng() % (model.size() / 4 + 1);
+        list.drop_front(n);
+        model.erase(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(n));
+        break;
+      }
+      case 7:
+        if (model.size() > 2) {
+          size_t i = rng() % (model.size() - 1);
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+    }
+    if (step % 97 == 0) {
+      for (size_t k = 0; k < lists.size(); ++k) ASSERT_EQ(list_items(lists[k]), models[k]) << step;
+    }
+  }
+}
+
 TEST(RecordList, EraseIfKeepsTheOrderOfTheRest) {
   StringList a = numbered_list(150);
   EXPECT_EQ(erase_if(a, [](const std::string& s) { return s.back() == '0'; }), 15u);
@@ -89,6 +212,15 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
       {"nothing", [](State&) {}, true},
       {"a value member", [](State& s) { s.client_name = "renamed"; }, true},
       {"an entry appended", [](State& s) { s.journal.push_back(s.journal[3]); }, true},
+      {"an entry appended after a copy that appended is gone",
+       [](State& s) {
+         {
+           State gone = s;
+           gone.journal.push_back(gone.journal[1]);
+         }
+         s.journal.push_back(s.journal[3]);
+       },
+       true},
       {"an old entry changed", [](State& s) { s.journal[7].lines[0].clr = "X"; }, true},
       {"the oldest log entries dropped",
        [](State& s) {

@@ -1,17 +1,29 @@
 // RecordList<T>: the list type of every record kind in a State, a vector cut into chunks that
-// copies of the list share.
+// copies of the list share, reached through a spine (the vector of chunk pointers) that they
+// share too.
 //
 // A change works on a copy of its client while every reader keeps the snapshot: copying a list
-// copies one pointer per chunk, and the first write into a chunk that another copy still holds
-// copies that chunk alone. A change thus costs the chunks it touches, whatever the client's size,
-// and two snapshots differ exactly in the chunks that are not the same object, which is how the
+// copies one pointer, whatever its length, and the first write into a chunk that another copy
+// still reaches copies the spine and that chunk alone. Appending is cheaper still: the chunks a
+// list holds are a prefix of its spine and the items it holds of its last chunk a prefix of that
+// chunk, so a copy that appends puts its item in the next free slot of the shared chunk (and a
+// new chunk in the next free slot of the shared spine), which no other list holds, instead of
+// copying anything. A change thus costs the chunks it writes into and the items it appends,
+// whatever the client's size, and two snapshots differ exactly in the chunks that are not the
+// same object and in the items past the shorter one's end of a shared chunk, which is how the
 // change log finds what a commit changed without comparing the whole client.
 //
-// Invariants: a chunk reachable from more than one list is never written (every non-const access
-// goes through `mut`, which copies a shared chunk first). Chunk k of a list holds the absolute
-// positions [k0 + k) * kChunk, (k0 + k + 1) * kChunk), where k0 = base_ / kChunk and base_
-// counts the items ever dropped from the front, so a list whose oldest items are dropped (the
-// activity log) keeps its chunks in place. Every chunk but the last is full.
+// Invariants: an item that a list reaches is never written while another list reaches it too
+// (every non-const access goes through `mut`, which makes the spine and the chunk the list's own
+// first). The storage of a chunk or a spine never moves while it is shared: a chunk is reserved
+// whole when it is made, a shared spine that is full is copied rather than grown, and a slot past
+// the end of every holder is taken with one atomic claim, so two copies appending at once never
+// fill the same slot; the one that loses the claim copies its prefix. A list reads a chunk's or a
+// spine's items only below its own end, never their own count, which another list may be
+// raising. Chunk k of a list, spine slot first_ + k, holds the absolute positions
+// [(k0 + k) * kChunk, (k0 + k + 1) * kChunk), where k0 = base_ / kChunk and base_ counts the
+// items ever dropped from the front, so a list whose oldest items are dropped (the activity log)
+// keeps its chunks in place. Every chunk but the last is full.
 //
 // Iterating a list that is not const gives const references: reading a list never copies a chunk
 // just because the State it belongs to may change. A write names its item, by index
@@ -19,6 +31,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -28,14 +41,61 @@
 #include <utility>
 #include <vector>
 
+namespace record_list_detail {
+
+// Slots shared by the holders of a prefix of them: the items of a chunk, or the chunk pointers of
+// a spine. `claimed` counts the slots taken: items.size(), once the holder that took the last one
+// has filled it.
+template <class U>
+struct Run {
+  std::vector<U> items;
+  std::atomic<size_t> claimed{0};
+
+  explicit Run(size_t capacity) { items.reserve(capacity); }
+  // The first `n` items of `from`, in a run of the caller's own.
+  Run(const Run& from, size_t n, size_t capacity) : claimed(n) {
+    items.reserve(std::max(capacity, n));
+    items.insert(items.end(), from.items.begin(),
+                 from.items.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+
+  // Drops what follows the first `n` items: left by a holder that appended and is gone.
+  void truncate(size_t n) {
+    if (items.size() > n) items.erase(items.begin() + static_cast<std::ptrdiff_t>(n), items.end());
+    claimed.store(n, std::memory_order_relaxed);
+  }
+
+  // Takes slot `at`, a holder's end, for that holder to fill. A run no other holder reaches
+  // (`alone`) gives it whatever follows; a shared one only while no other holder has taken it and
+  // it has room, since its items must not move.
+  bool take(size_t at, bool alone) {
+    if (alone) {
+      truncate(at);
+      claimed.store(at + 1, std::memory_order_relaxed);
+      return true;
+    }
+    size_t free_slot = at;
+    return at < items.capacity() &&
+           claimed.compare_exchange_strong(free_slot, at + 1, std::memory_order_acq_rel);
+  }
+};
+
+// Whether no other holder reaches `r`. The fence makes what the holder that let it go last wrote
+// into it (an item appended in place) visible here before the caller truncates or writes it.
+template <class U>
+bool sole(const std::shared_ptr<Run<U>>& r) {
+  if (r.use_count() > 1) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
+}  // namespace record_list_detail
+
 template <class T>
 class RecordList {
  public:
   static constexpr size_t kChunk = 64;
-
-  struct Chunk {
-    std::vector<T> items;  // absolute positions [index * kChunk, index * kChunk + items.size())
-  };
+  static_assert(std::is_nothrow_move_constructible_v<T>, "a taken slot must always be filled");
 
   template <bool Const>
   class Iter {
@@ -110,7 +170,7 @@ class RecordList {
 
   const T& operator[](size_t i) const {
     size_t a = base_ + i;
-    return chunks_[a / kChunk - base_ / kChunk]->items[a % kChunk];
+    return chunk(a / kChunk - base_ / kChunk).items[a % kChunk];
   }
   T& operator[](size_t i) {
     size_t a = base_ + i;
@@ -145,27 +205,42 @@ class RecordList {
   void push_back(T&& v) { emplace_back(std::move(v)); }
   template <class... A>
   T& emplace_back(A&&... args) {
-    size_t a = base_ + size_;
-    if (a % kChunk == 0) chunks_.push_back(std::make_shared<Chunk>());
-    Chunk& c = mut(chunks_.size() - 1);
-    c.items.emplace_back(std::forward<A>(args)...);
+    // Made before a slot is taken, so that a taken slot is always filled.
+    T item(std::forward<A>(args)...);
+    const size_t at = (base_ + size_) % kChunk;
+    Chunk* c = nullptr;
+    if (at == 0) {
+      c = append_chunk();
+    } else if (slot(chunks_ - 1)->take(at, sole(spine_) && sole(slot(chunks_ - 1)))) {
+      c = slot(chunks_ - 1).get();
+    } else {
+      // Another copy filled this slot of the shared chunk: this list takes its own copy.
+      std::shared_ptr<Chunk>& last = own_spine().items[first_ + chunks_ - 1];
+      last = std::make_shared<Chunk>(*last, at, kChunk);
+      last->claimed.store(at + 1, std::memory_order_relaxed);
+      c = last.get();
+    }
+    c->items.push_back(std::move(item));
     ++size_;
-    return c.items.back();
+    return c->items[at];
   }
   void pop_back() {
     size_t a = base_ + size_ - 1;
-    --size_;
-    if (a % kChunk == 0 && chunks_.size() > 1) {
-      chunks_.pop_back();
-    } else if (size_ == 0) {
+    if (a % kChunk == 0 && chunks_ > 1) {
+      --size_;
+      --chunks_;
+    } else if (size_ == 1) {
       clear();
     } else {
-      mut(chunks_.size() - 1).items.pop_back();
+      Chunk& c = mut(chunks_ - 1);
+      --size_;
+      c.items.pop_back();
+      c.claimed.store(c.items.size(), std::memory_order_relaxed);
     }
   }
   void clear() {
-    chunks_.clear();
-    size_ = 0;
+    spine_.reset();
+    first_ = chunks_ = size_ = 0;
     base_ = 0;
   }
   void reserve(size_t) {}
@@ -224,15 +299,20 @@ class RecordList {
     base_ += n;
     size_ -= n;
     size_t gone = base_ / kChunk - first_chunk;
-    chunks_.erase(chunks_.begin(), chunks_.begin() + static_cast<std::ptrdiff_t>(gone));
+    first_ += gone;
+    chunks_ -= gone;
+    // The spine keeps the pointers of the chunks dropped; once they outnumber the live ones the
+    // list takes a spine of its own without them, so that dropping costs nothing on average and
+    // a list that drops from its front for ever does not keep what it dropped.
+    if (first_ > 4 && first_ > chunks_) copy_spine();
   }
 
   // The index of the item `p` points to, which must be one of this list's.
   size_t index_of(const T* p) const {
-    for (size_t k = 0; k < chunks_.size(); ++k) {
-      const std::vector<T>& items = chunks_[k]->items;
-      if (!items.empty() && p >= items.data() && p < items.data() + items.size())
-        return (base_ / kChunk + k) * kChunk + static_cast<size_t>(p - items.data()) - base_;
+    for (size_t k = 0; k < chunks_; ++k) {
+      const T* items = chunk(k).items.data();
+      if (p >= items && p < items + held(k))
+        return (base_ / kChunk + k) * kChunk + static_cast<size_t>(p - items) - base_;
     }
     return size_;
   }
@@ -256,20 +336,26 @@ class RecordList {
     size_t a = base_ + i, b = other.base_ + j;
     if (a != b) return false;
     size_t k = a / kChunk;
-    return chunks_[k - base_ / kChunk] == other.chunks_[k - other.base_ / kChunk];
+    return slot(k - base_ / kChunk) == other.slot(k - other.base_ / kChunk);
   }
   // The first index at or after `i` whose chunk is not shared with the same position of `other`
   // (which must have dropped no more than this list), or size() when there is none. Shared chunks
   // are skipped whole, so walking two snapshots of a long list costs its chunks, not its items.
   size_t next_unshared(const RecordList& other, size_t i) const {
+    // One spine that holds each chunk at the same slot for both lists: every chunk both hold is
+    // shared, and the walk goes straight to the end of the shorter list.
+    const bool one_spine = spine_ && spine_ == other.spine_ &&
+                           first_ + other.base_ / kChunk == other.first_ + base_ / kChunk;
     while (i < size_) {
       size_t a = base_ + i;
       size_t k = a / kChunk;
-      size_t chunk_end = (k + 1) * kChunk - base_;  // first index of the next chunk
+      // Where the walk goes on: the first index of the next chunk.
+      size_t chunk_end = one_spine ? size_ : (k + 1) * kChunk - base_;
       bool in_other = a >= other.base_ && a < other.base_ + other.size_;
       if (!in_other) return i;
-      if (chunks_[k - base_ / kChunk] != other.chunks_[k - other.base_ / kChunk]) return i;
-      // The whole chunk is shared, but only the part within both lists counts as unchanged.
+      if (!one_spine && slot(k - base_ / kChunk) != other.slot(k - other.base_ / kChunk)) return i;
+      // The whole chunk is shared, but only the part within both lists counts as unchanged: what
+      // one of them appended in place lies past the other's end.
       size_t other_end = other.base_ + other.size_ - base_;
       i = std::min(chunk_end, other_end);
     }
@@ -277,13 +363,72 @@ class RecordList {
   }
 
  private:
+  using Chunk = record_list_detail::Run<T>;
+  using Spine = record_list_detail::Run<std::shared_ptr<Chunk>>;
+
+  static bool sole(const std::shared_ptr<Chunk>& c) { return record_list_detail::sole(c); }
+  static bool sole(const std::shared_ptr<Spine>& s) { return record_list_detail::sole(s); }
+
+  const std::shared_ptr<Chunk>& slot(size_t k) const { return spine_->items[first_ + k]; }
+  const Chunk& chunk(size_t k) const { return *slot(k); }
+
+  // The slots of chunk k that this list holds, dropped ones included: the chunk's own count may
+  // be higher, raised by another list that appended in place.
+  size_t held(size_t k) const {
+    return k + 1 < chunks_ ? kChunk : (base_ + size_ - 1) % kChunk + 1;
+  }
+
+  // A spine of this list's own that holds its live chunks alone, with room to grow.
+  void copy_spine() {
+    auto fresh = std::make_shared<Spine>(std::max<size_t>(4, 2 * chunks_));
+    auto from = spine_->items.begin() + static_cast<std::ptrdiff_t>(first_);
+    fresh->items.insert(fresh->items.end(), from, from + static_cast<std::ptrdiff_t>(chunks_));
+    fresh->claimed.store(chunks_, std::memory_order_relaxed);
+    spine_ = std::move(fresh);
+    first_ = 0;
+  }
+
+  // The spine, this list's alone and holding exactly the chunks this list holds.
+  Spine& own_spine() {
+    if (!sole(spine_))
+      copy_spine();
+    else
+      spine_->truncate(first_ + chunks_);
+    return *spine_;
+  }
+
+  // Chunk k, this list's alone and holding exactly the items this list holds.
   Chunk& mut(size_t k) {
-    std::shared_ptr<Chunk>& c = chunks_[k];
-    if (c.use_count() > 1) c = std::make_shared<Chunk>(*c);
+    std::shared_ptr<Chunk>& c = own_spine().items[first_ + k];
+    const size_t n = held(k);
+    if (!sole(c))
+      c = std::make_shared<Chunk>(*c, n, kChunk);
+    else
+      c->truncate(n);
     return *c;
   }
 
-  std::vector<std::shared_ptr<Chunk>> chunks_;
+  // A new empty chunk after the last one, in the shared spine's next slot when that is free, with
+  // its first slot taken.
+  Chunk* append_chunk() {
+    auto fresh = std::make_shared<Chunk>(kChunk);
+    fresh->claimed.store(1, std::memory_order_relaxed);
+    if (!spine_) {
+      spine_ = std::make_shared<Spine>(4);
+      first_ = chunks_ = 0;
+    }
+    if (!spine_->take(first_ + chunks_, sole(spine_))) {
+      copy_spine();
+      spine_->claimed.store(chunks_ + 1, std::memory_order_relaxed);
+    }
+    spine_->items.push_back(fresh);
+    ++chunks_;
+    return fresh.get();
+  }
+
+  std::shared_ptr<Spine> spine_;  // null until the list holds an item, and after a clear
+  size_t first_ = 0;              // the spine slot of the list's first chunk
+  size_t chunks_ = 0;             // the chunks the list holds, from that slot
   size_t size_ = 0;
   uint64_t base_ = 0;
 };
