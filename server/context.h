@@ -28,21 +28,25 @@ struct ClientLog {
   bool stale = false;       // the files may hold refused changes: they are written again soon
   intptr_t file = 0;        // the log, open for appending, while `ready`
   uint64_t bytes = 0;       // the log's size up to its last flushed entry
-  uint64_t written = 0;     // the log's size with the entries written and not yet flushed
+  uint64_t written = 0;     // the log's size with every entry handed to it, flushed or not
+  std::string pending;      // the last of those entries, not yet written to the file
   uint64_t file_bytes = 0;  // the client file's size
   size_t changes = 0;       // flushed change entries in the log: what the next rewrite folds in
   size_t changes_written = 0;          // the same with the entries not yet flushed
   std::shared_ptr<const State> saved;  // the client as both files hold it, flushed
-  std::shared_ptr<const State> head;   // the client with every entry written, flushed or not
+  std::shared_ptr<const State> head;   // the client with every entry handed to the log
   int64_t last_change_ms = 0;          // steady clock
   uint64_t generation = 0;             // counts the times the files were written anew or given up
   bool rewriting = false;  // a background rewrite is under way: `tail` keeps the new entries
   std::string tail;        // the entries written since the rewrite took its snapshot
 };
 
+struct DurableWaiter;
+
 // The commits of one client waiting for their entry to be flushed: each takes the next ticket when
-// its entry is written, and one flush makes every entry written before it durable at once. A flush
-// that fails refuses every ticket not yet durable and starts a new round. Guarded by `save`; the
+// its entry is handed to the log, and one flush writes every entry handed to it before and makes
+// them durable at once. A write or a flush that fails refuses every ticket not yet durable and
+// starts a new round. Guarded by `save`; the
 // counters outlive the log (a client deleted and made again keeps counting).
 struct ClientCommits {
   uint64_t written = 0;              // the last ticket given
@@ -52,7 +56,12 @@ struct ClientCommits {
   bool flushing = false;             // one commit is flushing the log, outside the lock
   std::string refusal;               // why the last failed flush failed
   std::condition_variable settled;   // signalled when a flush ends, either way
+  // The commits waiting for the flush under way, told by the commit that runs it (server/store.h)
+  // rather than woken all at once to look for themselves.
+  std::vector<DurableWaiter*> waiting;
 };
+
+struct ChangeJob;
 
 struct ClientLocks {
   // Held by a request that may change the client, from taking its copy to writing its change, so
@@ -66,6 +75,12 @@ struct ClientLocks {
   std::mutex load;
   ClientLog log;
   ClientCommits commits;
+  // The changes requests have asked for and no thread has made yet (server/store.h), and whether
+  // a thread is making changes now. Held only to queue a change, take the queue or mark changes
+  // made; never while waiting for another lock.
+  std::mutex queue_mu;
+  std::vector<ChangeJob*> queue;
+  bool combining = false;
   // Why the client's file could not be read, while it cannot: the file is then never written or
   // removed, and the client is not created anew. Guarded by `load`.
   std::optional<std::string> unreadable;

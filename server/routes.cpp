@@ -117,6 +117,30 @@ Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
 
 bool changes_data(const std::string& method) { return method != "GET" && method != "HEAD"; }
 
+// A request of a logged-on user that may change its client: the dispatcher on the state with every
+// change before it, and the save when the client changed, as one change of the client's
+// (server/store.h), which may be made on another request's thread.
+Routed change_route(AppCtx& ctx, const Request& req, const std::string& number,
+                    const std::string& lang) {
+  Routed out;
+  std::optional<Response> reply;
+  Result<void> saved =
+      change_client(ctx, number, req.today, lang,
+                    [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+                      if (!base) {
+                        reply = client_missing_reply(ctx, number);
+                        return std::nullopt;
+                      }
+                      ClientSession client{*base, std::nullopt};
+                      reply = dispatch_api(client, req);
+                      return std::move(client.next);
+                    });
+  // A change whose file cannot be written is not made, and the user is told so.
+  out.response = saved ? std::move(*reply) : unsaved_change_reply(req, saved.error());
+  out.head_only = req.method == "HEAD";
+  return out;
+}
+
 // A path under /api/ or /sap/ that needs its client: the request's own copy, the dispatcher, and
 // the save when the reply says the client changed.
 Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::string& lang) {
@@ -141,8 +165,8 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     }
   }
   while (true) {
-    // A request that may change its client holds the client's change lock from its snapshot to
-    // its save, so a concurrent change of the same client starts from this one's result.
+    if (may_change && !deleting) return change_route(ctx, req, number, lang);
+    // Deleting holds the client's change lock from its snapshot to the removal of its files.
     std::unique_lock<std::mutex> change;
     if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
     // The snapshot stays alive for this request whatever other requests swap in meanwhile.
@@ -159,16 +183,11 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
     }
     ClientSession client{*snapshot, std::nullopt};
     out.response = dispatch_api(client, req);
-    if (client.next && !change.owns_lock()) {
+    if (client.next) {
       // Refused before the lock, yet the route logged the user on and changed the client: its
-      // users changed in between (a password just set). The request starts again, under the lock.
+      // users changed in between (a password just set). The request starts again, as a change.
       may_change = true;
       continue;
-    }
-    if (client.next) {
-      // A change whose file cannot be written is not made, and the user is told so.
-      auto saved = save_client(ctx, std::move(*client.next), snapshot, &change);
-      if (!saved) out.response = unsaved_change_reply(req, saved.error());
     }
     out.head_only = req.method == "HEAD";
     return out;

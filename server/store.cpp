@@ -22,6 +22,30 @@
 #include "util/password.h"
 #include "util/text.h"
 
+// A commit's place among those waiting for a flush (ClientCommits).
+struct CommitTicket {
+  uint64_t round = 0;
+  uint64_t number = 0;
+};
+
+// A commit waiting for the flush another commit runs, which tells it what became of its change
+// (`outcome`, with the reason of a refusal) or, with no outcome, that it is to flush next.
+struct DurableWaiter {
+  CommitTicket ticket;
+  std::optional<bool> outcome;
+  std::string refusal;
+  bool told = false;  // guarded by `mu`
+  std::mutex mu;
+  std::condition_variable wake;
+};
+
+// A change handed to the client's log: its snapshot, and the ticket to wait for until its entry is
+// durable; none when the change was written whole and is durable already.
+struct HandedChange {
+  std::shared_ptr<const State> state;
+  std::optional<CommitTicket> ticket;
+};
+
 namespace {
 
 // What the console says of a change or a rewrite the disk refused.
@@ -119,6 +143,8 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
   ClientLog& log = locks->log;
   close_log(log);
   ++log.generation;
+  // Whatever was still to be written to the old log is in `s` or was refused.
+  log.pending.clear();
   std::string text = write_state_json(*s);
   auto done = platform::write_file_durable(*path, tmp_path_of(*path), text, error);
   if (done == platform::DurableWrite::failed) {
@@ -167,16 +193,55 @@ bool cut_log(const std::string& lpath, uint64_t bytes) {
   return true;
 }
 
-void publish(AppCtx& ctx, const std::shared_ptr<const State>& s) {
+// Makes `s` the client's snapshot; the one it replaces is given back, so that the caller can let
+// it go, which may free a whole State, once it holds no lock.
+std::shared_ptr<const State> publish(AppCtx& ctx, const std::shared_ptr<const State>& s) {
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
-  ctx.clients[s->client] = s;
+  return std::exchange(ctx.clients[s->client], s);
 }
 
-// Refuses every change written and not flushed, the entry whose write just failed included: the
-// log is given up and the client file and a new log are written at once from what was flushed
-// before, or, where the disk refuses that too, the log is cut back to its last flushed entry, so
-// that no refused change comes back at the next start. Called with the save lock held and no
-// flush running, since the log it replaces is the one a flush would be working on.
+// What became of the change of `ticket`: durable, refused, or nothing yet.
+std::optional<bool> outcome(const ClientCommits& commits, CommitTicket ticket) {
+  if (ticket.round < commits.round) return ticket.number <= commits.round_ends[ticket.round];
+  if (ticket.number <= commits.durable) return true;
+  return std::nullopt;
+}
+
+// Takes off the list the waiting commits whose change is now durable or refused, and, when no
+// flush runs, the first of the others, which is to flush next.
+std::vector<DurableWaiter*> waiters_to_tell(ClientCommits& commits) {
+  std::vector<DurableWaiter*> told;
+  bool flusher = commits.flushing;
+  size_t kept = 0;
+  for (DurableWaiter* w : commits.waiting) {
+    w->outcome = outcome(commits, w->ticket);
+    if (w->outcome || !flusher) {
+      flusher = flusher || !w->outcome;
+      w->refusal = commits.refusal;
+      told.push_back(w);
+    } else {
+      commits.waiting[kept++] = w;
+    }
+  }
+  commits.waiting.resize(kept);
+  return told;
+}
+
+void tell(const std::vector<DurableWaiter*>& told) {
+  for (DurableWaiter* w : told) {
+    // Under the waiter's own lock, so that it cannot be gone before it is woken.
+    std::lock_guard<std::mutex> lock(w->mu);
+    w->told = true;
+    w->wake.notify_one();
+  }
+}
+
+// Refuses every change handed to the log and not flushed, those whose write or flush just failed
+// included. Where the file holds some of them, the log is given up and the client file and a new
+// log are written at once from what was flushed before, or, where the disk refuses that too, the
+// log is cut back to its last flushed entry, so that no refused change comes back at the next
+// start. Called with the save lock held and no flush running, since the log it replaces is the one
+// a flush would be working on.
 void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
   ClientLog& log = locks.log;
   ClientCommits& commits = locks.commits;
@@ -185,8 +250,10 @@ void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
     ++commits.round;
     commits.durable = commits.written;
   }
+  const bool in_file = log.written - log.pending.size() != log.bytes;
+  log.pending.clear();
   if (!log.saved) return;
-  if (log.broken || log.written != log.bytes) {
+  if (log.broken || in_file) {
     const uint64_t flushed = log.bytes;
     const size_t changes = log.changes;
     std::string ignored;
@@ -204,12 +271,14 @@ void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
   }
   log.head = log.saved;
   log.written = log.bytes;
+  tell(waiters_to_tell(locks.commits));
   locks.commits.settled.notify_all();
 }
 
-// Flushes the log up to every entry written so far and makes them the client's snapshot, or
-// refuses them when the flush fails. With `unlock` the save lock is let go over the flush, so
-// commits keep writing their entries meanwhile and the next flush takes them all together.
+// Writes every entry handed to the log so far and flushes it, then makes them the client's
+// snapshot, or refuses them when the write or the flush fails. With `unlock` the save lock is let
+// go over both, so commits keep handing their entries to the log meanwhile and the next flush
+// takes them all together. One flush runs at a time, so entries reach the file in order.
 void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
                    bool unlock) {
   ClientLog& log = locks.log;
@@ -219,23 +288,40 @@ void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>
   const size_t changes = log.changes_written;
   std::shared_ptr<const State> head = log.head;
   const platform::File file = log.file;
+  std::string entries = std::move(log.pending);
+  log.pending.clear();
   std::string error;
   if (unlock) save.unlock();
-  bool flushed = platform::sync_file(file, &error);
+  bool written = platform::write_all(file, entries, &error);
+  bool flushed = written && platform::sync_file(file, &error);
   if (unlock) save.lock();
   commits.flushing = false;
+  // The file may end within an entry: nothing more goes into it.
+  if (!written) log.broken = true;
+  std::shared_ptr<const State> replaced[2];
   if (flushed) {
     commits.durable = std::max(commits.durable, target);
     log.bytes = std::max(log.bytes, bytes);
     log.changes = std::max(log.changes, changes);
-    log.saved = head;
-    publish(ctx, head);
+    replaced[0] = std::exchange(log.saved, head);
+    replaced[1] = publish(ctx, head);
   } else {
     say_unsaved(head->client, error);
     commits.refusal = error;
     refuse_unflushed(ctx, locks);
   }
   commits.settled.notify_all();
+  std::vector<DurableWaiter*> told = waiters_to_tell(commits);
+  if (!unlock) {
+    tell(told);
+    return;
+  }
+  // The commits this flush made durable are told, and the snapshots it replaced let go, while
+  // the next changes are handed to the log.
+  save.unlock();
+  tell(told);
+  for (auto& r : replaced) r.reset();
+  save.lock();
 }
 
 // Whether the client file lacks nothing of `changes` entries: none, and no refused change that
@@ -255,33 +341,6 @@ void settle(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save)
     flush_written(ctx, locks, save, false);
   else
     refuse_unflushed(ctx, locks);
-}
-
-struct Ticket {
-  uint64_t round = 0;
-  uint64_t number = 0;
-};
-
-// Waits until the change of `ticket` is durable, flushing the log itself when no other commit is:
-// true when it is, false when a failed flush refused it.
-bool wait_durable(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save,
-                  Ticket ticket) {
-  ClientCommits& commits = locks.commits;
-  while (true) {
-    if (ticket.round < commits.round) return ticket.number <= commits.round_ends[ticket.round];
-    if (ticket.number <= commits.durable) return true;
-    if (!commits.flushing && locks.log.ready && !locks.log.broken) {
-      flush_written(ctx, locks, save, true);
-      continue;
-    }
-    if (!commits.flushing) {
-      // The append that broke the log is being refused by its own commit, which waits for a
-      // flush to end first; nothing flushes this entry meanwhile.
-      refuse_unflushed(ctx, locks);
-      continue;
-    }
-    commits.settled.wait(save);
-  }
 }
 
 enum class Load { ok, missing, unusable };
@@ -643,15 +702,29 @@ Err after_refused(const std::string& client) {
 
 }  // namespace
 
-Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
-                                                 const std::shared_ptr<const State>& base,
-                                                 std::unique_lock<std::mutex>* change) {
-  seal_passwords(s);
+namespace {
+
+// Whether two snapshots of a list hold the same items, told from their chunks alone.
+template <class T>
+bool same_list(const RecordList<T>& a, const RecordList<T>& b) {
+  return a.size() == b.size() && a.dropped() == b.dropped() && a.next_unshared(b, 0) == a.size();
+}
+
+// The first half of a save, under the client's change lock: seals the passwords of `s` and hands
+// it to the log, so that the next change can be made on top of it at once.
+Result<HandedChange> hand_over(AppCtx& ctx, State s, const std::shared_ptr<const State>& base) {
+  // Sealing reads every user's stored form; a change that did not touch the users has nothing
+  // to seal, since every state that reaches the store is sealed.
+  if (!base || !same_list(s.users, base->users)) seal_passwords(s);
   auto next = std::make_shared<const State>(std::move(s));
   if (!is_client_number(next->client)) {
     publish(ctx, next);
-    return next;
+    return HandedChange{next, std::nullopt};
   }
+  // What the change holds is read from the two snapshots alone, before the save lock, which the
+  // flushes and the commits waiting for them take too.
+  std::optional<std::string> entry;
+  if (base) entry = log_entry('C', write_change_json(*base, *next));
   auto locks = client_locks(ctx, next->client);
   std::unique_lock<std::mutex> save(locks->save);
   ClientLog& log = locks->log;
@@ -668,29 +741,174 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
     if (base_refused()) return after_refused(next->client);
     if (!write_both(ctx, next, &error)) return unsaved(next->client, error);
     publish(ctx, next);
-    return next;
+    return HandedChange{next, std::nullopt};
   }
-  // A change costs its own size: one entry appended to the log. Its flush is shared with every
-  // change written while the one before was being flushed, and the next change of the client may
-  // be made meanwhile, on top of this one.
-  std::string entry = log_entry('C', write_change_json(*log.head, *next));
-  if (!platform::write_all(log.file, entry, &error)) {
-    say_unsaved(next->client, error);
-    log.broken = true;
-    locks->commits.settled.wait(save, [&] { return !locks->commits.flushing; });
-    // A commit that waited for the same flush may have put the log right already.
-    if (log.broken) refuse_unflushed(ctx, *locks);
-    return unsaved(next->client, error);
-  }
-  log.written += entry.size();
+  // A change costs its own size: one entry handed to the log. It is written and flushed together
+  // with every change handed over while the one before was being flushed, and the next change of
+  // the client may be made meanwhile, on top of this one.
+  if (!entry) entry = log_entry('C', write_change_json(*log.head, *next));
+  log.pending += *entry;
+  log.written += entry->size();
   ++log.changes_written;
   log.head = next;
-  if (log.rewriting) log.tail += entry;
-  Ticket ticket{locks->commits.round, ++locks->commits.written};
+  if (log.rewriting) log.tail += *entry;
+  return HandedChange{next, CommitTicket{locks->commits.round, ++locks->commits.written}};
+}
+
+// The second half: waits until the change handed over is durable, flushing the log itself when no
+// other commit is, and otherwise until the commit that flushes tells it what became of it.
+Result<std::shared_ptr<const State>> await_durable(AppCtx& ctx, const HandedChange& handed) {
+  if (!handed.ticket) return handed.state;
+  auto locks = client_locks(ctx, handed.state->client);
+  ClientCommits& commits = locks->commits;
+  std::unique_lock<std::mutex> save(locks->save);
+  std::optional<bool> known;
+  std::string refusal;
+  while (!(known = outcome(commits, *handed.ticket))) {
+    if (!commits.flushing && locks->log.ready && !locks->log.broken) {
+      flush_written(ctx, *locks, save, true);
+      continue;
+    }
+    if (!commits.flushing) {
+      // The log could not be written again after a failure: nothing can flush this entry.
+      refuse_unflushed(ctx, *locks);
+      continue;
+    }
+    DurableWaiter w;
+    w.ticket = *handed.ticket;
+    commits.waiting.push_back(&w);
+    save.unlock();
+    {
+      std::unique_lock<std::mutex> lock(w.mu);
+      w.wake.wait(lock, [&] { return w.told; });
+    }
+    if (w.outcome) {
+      known = w.outcome;
+      refusal = w.refusal;
+      break;
+    }
+    save.lock();  // to flush next
+  }
+  if (save.owns_lock()) refusal = commits.refusal;
+  if (!*known) return unsaved(handed.state->client, refusal);
+  return handed.state;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
+                                                 const std::shared_ptr<const State>& base,
+                                                 std::unique_lock<std::mutex>* change) {
+  Result<HandedChange> handed = hand_over(ctx, std::move(s), base);
+  if (!handed) return Err(handed.error());
   if (change && change->owns_lock()) change->unlock();
-  if (!wait_durable(ctx, *locks, save, ticket))
-    return unsaved(next->client, locks->commits.refusal);
-  return next;
+  return await_durable(ctx, *handed);
+}
+
+// A change waiting to be made, with what became of it. Guarded by the client's `queue_mu`.
+struct ChangeJob {
+  const ChangeFn* make = nullptr;
+  const std::string* today = nullptr;
+  const std::string* lang = nullptr;
+  std::optional<Result<HandedChange>> handed;  // nothing when the change changed nothing
+  // Guarded by `mu`, the job's own, so that the thread that made it tells it without holding up
+  // the queue.
+  bool done = false;  // made, or refused
+  bool lead = false;  // asked to make the changes waiting
+  std::mutex mu;
+  std::condition_variable wake;
+};
+
+namespace {
+
+// Makes every change of `batch` in turn, each on the one before, under the client's change lock:
+// one thread, and so one warm cache and no thread to wake between two changes.
+void make_changes(AppCtx& ctx, ClientLocks& locks, const std::string& number,
+                  const std::vector<ChangeJob*>& batch) {
+  const Lang mine = current_lang();
+  std::lock_guard<std::mutex> change(locks.change);
+  for (ChangeJob* job : batch) {
+    try {
+      auto base = change_base(ctx, number, *job->today, *job->lang);
+      std::optional<State> next = (*job->make)(base);
+      if (next) job->handed = hand_over(ctx, std::move(*next), base);
+    } catch (const std::exception& e) {
+      job->handed = Result<HandedChange>(
+          Err(fill(lang_text("Errore interno: {}", "Internal error: {}"), e.what())));
+    }
+  }
+  set_lang(mine);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the job's own lock, so that it cannot be gone before it is woken.
+void tell(ChangeJob& job, bool done) {
+  std::lock_guard<std::mutex> lock(job.mu);
+  (done ? job.done : job.lead) = true;
+  job.wake.notify_one();
+}
+
+// The changes waiting, for this thread to make, unless another thread is making changes; none
+// when none waits, so that a thread that finds the queue empty never keeps others from making it.
+std::vector<ChangeJob*> take_queue(ClientLocks& locks) {
+  std::vector<ChangeJob*> batch;
+  std::lock_guard<std::mutex> queue(locks.queue_mu);
+  if (!locks.combining && !locks.queue.empty()) {
+    locks.combining = true;
+    batch.swap(locks.queue);
+  }
+  return batch;
+}
+
+}  // namespace
+
+Result<void> change_client(AppCtx& ctx, const std::string& number, const std::string& today,
+                           const std::string& lang, const ChangeFn& make) {
+  auto locks = client_locks(ctx, number);
+  ChangeJob job;
+  job.make = &make;
+  job.today = &today;
+  job.lang = &lang;
+  {
+    std::lock_guard<std::mutex> queue(locks->queue_mu);
+    locks->queue.push_back(&job);
+  }
+  std::vector<ChangeJob*> batch = take_queue(*locks);
+  while (true) {
+    if (!batch.empty()) {
+      make_changes(ctx, *locks, number, batch);
+      {
+        std::lock_guard<std::mutex> queue(locks->queue_mu);
+        locks->combining = false;
+        // The first change waiting is asked to make the others while this thread tells the ones
+        // it made; under the queue's lock, since no other thread can have made it meanwhile.
+        if (!locks->queue.empty()) tell(*locks->queue.front(), false);
+      }
+      bool mine = false;
+      for (ChangeJob* other : batch) {
+        if (other == &job)
+          mine = true;
+        else
+          tell(*other, true);
+      }
+      batch.clear();
+      if (mine) break;
+    }
+    std::unique_lock<std::mutex> lock(job.mu);
+    job.wake.wait(lock, [&] { return job.done || job.lead; });
+    if (job.done) break;
+    job.lead = false;
+    lock.unlock();
+    batch = take_queue(*locks);
+  }
+  if (!job.handed) return {};
+  if (!*job.handed) return Err(job.handed->error());
+  Result<std::shared_ptr<const State>> saved = await_durable(ctx, **job.handed);
+  if (!saved) return Err(saved.error());
+  return {};
 }
 
 std::optional<std::string> data_folder_problem(const std::string& data_dir) {

@@ -25,6 +25,7 @@
 // acknowledged change.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,20 @@ std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
 Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
                                                  const std::shared_ptr<const State>& base = nullptr,
                                                  std::unique_lock<std::mutex>* change = nullptr);
+
+// A change as a request makes it: given the client's state with every change handed over before
+// it (null when the client has no usable data), the state that replaces it, or nothing when the
+// request changed nothing. It may run on the thread of another request.
+using ChangeFn = std::function<std::optional<State>(const std::shared_ptr<const State>& base)>;
+
+// Makes `make` the client's next change and saves what it gives, as `save_client` does; the error
+// says why it could not be saved. Changes of one client that arrive together are made one after
+// the other by the thread that came first while the others wait, so that no change waits for
+// another request's thread to wake, and each request's thread then waits for its own change to be
+// durable. `make` runs with the client's change lock held, and with the language of the thread
+// that runs it, which it sets for itself.
+Result<void> change_client(AppCtx& ctx, const std::string& number, const std::string& today,
+                           const std::string& lang, const ChangeFn& make);
 
 // Writes the client file of every client whose log holds changes, at once: what the background
 // rewrite does within a second of a client's last change.

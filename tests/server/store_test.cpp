@@ -15,6 +15,7 @@
 #include "server/context.h"
 #include "server/temp_dir.h"
 #include "util/hash.h"
+#include "util/lang.h"
 #include "util/password.h"
 
 namespace {
@@ -222,11 +223,12 @@ TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
   }
 }
 
-// Changes made at once by many requests, as the routes make them: each on the state with every
-// change written before it, acknowledged once a flush has made it durable. Exactly the
-// acknowledged changes are there, in the cache, from the log at a new start and from the file once
-// it is folded: none lost, none refused, none made on top of one that was refused, also while the
-// disk refuses writes and flushes now and then.
+// Changes made at once by many requests: each on the state with every change handed over before
+// it, acknowledged once a flush has made it durable, half of them as the routes make them (the
+// changes waiting made one after the other by one thread) and half under the change lock, as the
+// wizard makes them. Exactly the acknowledged changes are there, in the cache, from the log at a
+// new start and from the file once it is folded: none lost, none refused, none made on top of one
+// that was refused, also while the disk refuses writes and flushes now and then.
 TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   ASSERT_TRUE(save_client(*ctx, small_client("740")));
   constexpr int kThreads = 8, kEach = 25;
@@ -236,11 +238,24 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     for (int t = 0; t < kThreads; ++t) {
       writers.emplace_back([&, t] {
         for (int i = 0; i < kEach; ++i) {
+          const std::string key = "T" + std::to_string(t);
+          if (t % 2 == 0) {
+            Result<void> saved = change_client(
+                *ctx, "740", today, "it",
+                [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+                  if (!base) return std::nullopt;
+                  State next = *base;
+                  ++next.numbers[key];
+                  return next;
+                });
+            if (saved) ++acknowledged[t];
+            continue;
+          }
           std::unique_lock<std::mutex> change(client_locks(*ctx, "740")->change);
           auto base = change_base(*ctx, "740", today, "it");
           ASSERT_TRUE(base);
           State next = *base;
-          ++next.numbers["T" + std::to_string(t)];
+          ++next.numbers[key];
           if (save_client(*ctx, std::move(next), base, &change)) ++acknowledged[t];
         }
       });
@@ -296,6 +311,45 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   // chance, here the rewrite.
   flush_client_files(*ctx);
   check("after faults", make_app_ctx(dir.str(), ""));
+}
+
+// A change that changes nothing, or whose making fails, costs the changes waiting beside it
+// nothing: each gets its own outcome, and the thread that made them keeps its own language.
+TEST_F(StoreTest, ChangesMadeTogetherEachGetTheirOwnOutcome) {
+  ASSERT_TRUE(save_client(*ctx, small_client("750")));
+  std::atomic<int> made{0};
+  std::vector<std::thread> threads;
+  std::vector<int> outcomes(24, -1);
+  for (int t = 0; t < 24; ++t) {
+    threads.emplace_back([&, t] {
+      set_lang(Lang::it);
+      Result<void> r =
+          change_client(*ctx, "750", today, "en",
+                        [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+                          set_lang(Lang::en);
+                          if (t % 3 == 1) return std::nullopt;
+                          if (t % 3 == 2) throw std::runtime_error("broken");
+                          State next = *base;
+                          next.numbers["made"] = static_cast<uint64_t>(++made);
+                          return next;
+                        });
+      outcomes[static_cast<size_t>(t)] = r ? 1 : 0;
+      EXPECT_EQ(current_lang(), Lang::it);
+      if (!r) {
+        EXPECT_NE(r.error().find("broken"), std::string::npos) << r.error();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 24; ++t) EXPECT_EQ(outcomes[static_cast<size_t>(t)], t % 3 == 2 ? 0 : 1) << t;
+  EXPECT_EQ(get_client(*ctx, "750", today, "it")->numbers.at("made"), 8u);
+  // A client with no data: the change is given nothing to make it on.
+  Result<void> none =
+      change_client(*ctx, "751", today, "it", [&](const std::shared_ptr<const State>& base) {
+        EXPECT_FALSE(base);
+        return std::optional<State>();
+      });
+  EXPECT_TRUE(none);
 }
 
 // A rewrite of the client file that fails at any step loses nothing: the previous file stays
