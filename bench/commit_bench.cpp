@@ -130,15 +130,18 @@ void BM_PostingOneConnection(benchmark::State& st) {
 }
 BENCHMARK(BM_PostingOneConnection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Sixteen connections posting on one client at once. The client file is brought up to date
-// afterwards, so that no background rewrite of this load runs into the next.
+// Sixteen connections posting on one client at once, after a few postings on each, so that the
+// rate is the steady one and not that of the server's first sixteen threads starting. The client
+// file is brought up to date afterwards, so that no background rewrite of this load runs into the
+// next.
 void BM_Postings16Connections(benchmark::State& st, const char* kind) {
   CommitServer& server = commit_server(kind);
   std::string text =
       loopback::admin_request(server.port, "POST", "/api/tx/FB50", sim_clients::fb50_body());
+  (void)loopback::run(server.port, text, loopback::kConnections, 5, loopback::kPosted);
   loopback::Load load;
   for (auto _ : st)
-    load = loopback::run(server.port, text, loopback::kConnections, 40, loopback::kPosted);
+    load = loopback::run(server.port, text, loopback::kConnections, 100, loopback::kPosted);
   flush_client_files(*server.ctx);
   st.counters["p50_ms"] = load.at(0.5);
   st.counters["p99_ms"] = load.at(0.99);

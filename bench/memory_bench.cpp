@@ -3,9 +3,11 @@
 // again to run only the server, so that its memory is the server's alone, read from
 // /proc/PID/status: once the client is loaded (the client's size in memory), at its peak during
 // the load, and after 1 and 5 s of idle. The target: a peak of at most twice the loaded size plus
-// 64 MB, given back within a few seconds of idle. Measured as main starts the program (the
-// allocator kept to two heaps, free memory given back when idle) and, for comparison in the same
-// run, with neither.
+// 64 MB, given back within a few seconds of idle. The load makes the client itself grow, by tens
+// of thousands of postings: its loaded size is taken at the larger of the start and the end, the
+// end read by a new server loading the client as the load left it. Measured as main starts the
+// program (the allocator kept to two heaps, free memory given back when idle) and, for comparison
+// in the same run, with neither.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -151,10 +153,11 @@ void BM_MemoryUnder64Connections(benchmark::State& st, const char* how) {
   stop_server(pid);
 
   memory_peaks()[how] = peak;
+  const double target = 2 * std::max(loaded, reloaded) + 64;
   st.counters["loaded_MB"] = loaded;
   st.counters["peak_MB"] = peak;
-  st.counters["target_MB"] = 2 * loaded + 64;
-  st.counters["peak_over_target"] = peak / (2 * loaded + 64);
+  st.counters["target_MB"] = target;
+  st.counters["peak_over_target"] = peak / target;
   st.counters["idle_1s_MB"] = idle_1s;
   st.counters["idle_5s_MB"] = idle_5s;
   st.counters["reloaded_MB"] = reloaded;

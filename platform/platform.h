@@ -140,11 +140,11 @@ const char* exe_suffix();
 
 // ---- The C library's allocator, outside the table: nothing in it fails, and no test replaces it.
 
-// Keeps the allocator to a couple of heaps for all threads together. By default each thread that
-// allocates at once with others gets a heap of its own, up to eight per core, and a heap keeps
-// what it once held: a burst of connections, each on its own thread, would leave the program
-// holding many times the memory of its clients. Called first thing in main, before any thread
-// starts; does nothing where the allocator has no such heaps.
+// Keeps the allocator to one heap per core (two to eight) for all threads together. By default
+// each thread that allocates at once with others gets a heap of its own, up to eight per core, and
+// a heap keeps what it once held: a burst of connections, each on its own thread, would leave the
+// program holding many times the memory of its clients. Called first thing in main, before any
+// thread starts; does nothing where the allocator has no such heaps.
 void limit_allocator_heaps();
 // Gives the allocator's free memory back to the system: what a burst of requests used and
 // freed, for the program to shrink back to the size of its clients once it is idle.

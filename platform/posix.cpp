@@ -17,6 +17,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -473,7 +474,10 @@ void open_browser(const std::string& url, bool) {
 // heaps only keep more memory.
 void limit_allocator_heaps() {
 #ifdef __GLIBC__
-  mallopt(M_ARENA_MAX, 2);
+  // One heap a core: threads on every core allocate without queueing for a heap, and no more
+  // heaps than cores keep memory that others could use.
+  const unsigned cores = std::thread::hardware_concurrency();
+  mallopt(M_ARENA_MAX, static_cast<int>(std::clamp(cores, 2u, 8u)));
 #endif
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,25 +21,37 @@
 #include "model/state.h"
 #include "server/http_io.h"
 
+// A change handed to the log whose entry, what changed from `base` to `state`, is not among the
+// log's pending entries yet: the commit's own thread writes it once it is free, beside the next
+// change being made, and entries join the log in the order of their tickets.
+struct HandedEntry {
+  uint64_t ticket = 0;
+  std::shared_ptr<const State> base;
+  std::shared_ptr<const State> state;
+  std::optional<std::string> entry;
+};
+
 // What the client's two files hold together, the client file and its change log beside it
 // (server/store.h). Guarded by the client's `save` lock.
 struct ClientLog {
-  bool ready = false;       // the log is open and every entry in it applies to the client file
-  bool broken = false;      // an append failed: nothing more goes into the log until it is redone
-  bool stale = false;       // the files may hold refused changes: they are written again soon
-  intptr_t file = 0;        // the log, open for appending, while `ready`
-  uint64_t bytes = 0;       // the log's size up to its last flushed entry
-  uint64_t written = 0;     // the log's size with every entry handed to it, flushed or not
-  std::string pending;      // the last of those entries, not yet written to the file
-  uint64_t file_bytes = 0;  // the client file's size
-  size_t changes = 0;       // flushed change entries in the log: what the next rewrite folds in
-  size_t changes_written = 0;          // the same with the entries not yet flushed
-  std::shared_ptr<const State> saved;  // the client as both files hold it, flushed
-  std::shared_ptr<const State> head;   // the client with every entry handed to the log
-  int64_t last_change_ms = 0;          // steady clock
-  uint64_t generation = 0;             // counts the times the files were written anew or given up
-  bool rewriting = false;  // a background rewrite is under way: `tail` keeps the new entries
-  std::string tail;        // the entries written since the rewrite took its snapshot
+  bool ready = false;    // the log is open and every entry in it applies to the client file
+  bool broken = false;   // an append failed: nothing more goes into the log until it is redone
+  bool stale = false;    // the files may hold refused changes: they are written again soon
+  intptr_t file = 0;     // the log, open for appending, while `ready`
+  uint64_t bytes = 0;    // the log's size up to its last flushed entry
+  uint64_t written = 0;  // the log's size with every entry in it or pending, flushed or not
+  std::string pending;   // the last of those entries, not yet written to the file
+  std::deque<HandedEntry> handing;  // the changes handed over after those, in ticket order
+  uint64_t file_bytes = 0;          // the client file's size
+  size_t changes = 0;          // flushed change entries in the log: what the next rewrite folds in
+  size_t changes_written = 0;  // the same with the entries not yet flushed
+  std::shared_ptr<const State> saved;     // the client as both files hold it, flushed
+  std::shared_ptr<const State> appended;  // the client with every entry in the log or pending
+  std::shared_ptr<const State> head;      // the same with every change handed to the log
+  int64_t last_change_ms = 0;             // steady clock
+  uint64_t generation = 0;  // counts the times the files were written anew or given up
+  bool rewriting = false;   // a background rewrite is under way: `tail` keeps the new entries
+  std::string tail;         // the entries written since the rewrite took its snapshot
 };
 
 struct DurableWaiter;
@@ -50,6 +63,7 @@ struct DurableWaiter;
 // counters outlive the log (a client deleted and made again keeps counting).
 struct ClientCommits {
   uint64_t written = 0;              // the last ticket given
+  uint64_t appended = 0;             // the last ticket whose entry is in the log or pending
   uint64_t durable = 0;              // every ticket of this round up to this one is durable
   uint64_t round = 0;                // rounds end at a failed flush
   std::vector<uint64_t> round_ends;  // for each ended round, its last durable ticket

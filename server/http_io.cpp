@@ -356,9 +356,18 @@ std::string response_head(uint16_t status, const HeaderList& headers, size_t bod
   return h;
 }
 
+// Up to this size a reply's body is copied after its head rather than sent on its own.
+constexpr size_t kOneSendBytes = 64 * 1024;
+
 void write_response(platform::Socket conn, uint16_t status, const HeaderList& headers,
                     const std::string& body, bool head_only) {
   std::string head = response_head(status, headers, body.size());
+  // A reply of ordinary size leaves in one send, and so in as few packets as it fits.
+  if (!head_only && body.size() <= kOneSendBytes) {
+    head += body;
+    platform::send_all(conn, head.data(), head.size());
+    return;
+  }
   if (!platform::send_all(conn, head.data(), head.size())) return;
   if (!head_only) platform::send_all(conn, body.data(), body.size());
 }

@@ -157,8 +157,8 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
   LogonScope logon;
   bool may_change = (deleting || changes_data(req.method)) && is_client_number(number);
   if (may_change) {
-    auto users = client_users(ctx, number, req.today, lang);
-    may_change = users && basic_auth(*users, req.headers, number);
+    auto users = get_client(ctx, number, req.today, lang);
+    may_change = users && basic_auth(users->users, req.headers, number);
     if (deleting && users && !may_change) {
       out.response = json_response(403, nlohmann::json{{"ok", false}}, kPlainJsonType);
       return out;

@@ -151,7 +151,8 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
     say_unsaved(s->client, *error);
     return false;
   }
-  log.saved = log.head = s;
+  log.saved = log.appended = log.head = s;
+  log.handing.clear();
   log.changes = log.changes_written = 0;
   log.broken = log.stale = false;
   log.file_bytes = text.size();
@@ -208,15 +209,16 @@ std::optional<bool> outcome(const ClientCommits& commits, CommitTicket ticket) {
 }
 
 // Takes off the list the waiting commits whose change is now durable or refused, and, when no
-// flush runs, the first of the others, which is to flush next.
+// flush runs, the first of the others whose entry is in the log, which is to flush next.
 std::vector<DurableWaiter*> waiters_to_tell(ClientCommits& commits) {
   std::vector<DurableWaiter*> told;
   bool flusher = commits.flushing;
   size_t kept = 0;
   for (DurableWaiter* w : commits.waiting) {
     w->outcome = outcome(commits, w->ticket);
-    if (w->outcome || !flusher) {
-      flusher = flusher || !w->outcome;
+    const bool to_flush = !w->outcome && !flusher && w->ticket.number <= commits.appended;
+    if (w->outcome || to_flush) {
+      flusher = flusher || to_flush;
       w->refusal = commits.refusal;
       told.push_back(w);
     } else {
@@ -250,8 +252,10 @@ void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
     ++commits.round;
     commits.durable = commits.written;
   }
+  commits.appended = commits.written;
   const bool in_file = log.written - log.pending.size() != log.bytes;
   log.pending.clear();
+  log.handing.clear();
   if (!log.saved) return;
   if (log.broken || in_file) {
     const uint64_t flushed = log.bytes;
@@ -269,7 +273,7 @@ void refuse_unflushed(AppCtx& ctx, ClientLocks& locks) {
       log.broken = false;
     }
   }
-  log.head = log.saved;
+  log.appended = log.head = log.saved;
   log.written = log.bytes;
   tell(waiters_to_tell(locks.commits));
   locks.commits.settled.notify_all();
@@ -284,9 +288,9 @@ void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>
   ClientLog& log = locks.log;
   ClientCommits& commits = locks.commits;
   commits.flushing = true;
-  const uint64_t target = commits.written, bytes = log.written;
+  const uint64_t target = commits.appended, bytes = log.written;
   const size_t changes = log.changes_written;
-  std::shared_ptr<const State> head = log.head;
+  std::shared_ptr<const State> head = log.appended;
   const platform::File file = log.file;
   std::string entries = std::move(log.pending);
   log.pending.clear();
@@ -332,10 +336,45 @@ bool folded(const ClientLog& log, size_t changes) {
 
 bool unflushed(const ClientLocks& locks) { return locks.commits.written > locks.commits.durable; }
 
-// Waits for the flush under way and settles what is still written and not flushed, holding the
-// save lock throughout: afterwards the log may be replaced, since no entry is on its way.
+// Moves the entries written of the changes handed over into the pending ones, in ticket order, up
+// to the first one still being written.
+void append_written(ClientLocks& locks) {
+  ClientLog& log = locks.log;
+  while (!log.handing.empty() && log.handing.front().entry) {
+    HandedEntry& e = log.handing.front();
+    log.pending += *e.entry;
+    log.written += e.entry->size();
+    ++log.changes_written;
+    if (log.rewriting) log.tail += *e.entry;
+    log.appended = std::move(e.state);
+    locks.commits.appended = e.ticket;
+    log.handing.pop_front();
+  }
+}
+
+// The entry of the change of `ticket`, what changed from the state it was made on.
+std::string entry_of(const HandedEntry& e) {
+  return log_entry('C', write_change_json(*e.base, *e.state));
+}
+
+// The change of `ticket`, while its entry is still to be written.
+HandedEntry* handing_of(ClientLocks& locks, CommitTicket ticket) {
+  auto& handing = locks.log.handing;
+  if (ticket.round != locks.commits.round || handing.empty() ||
+      ticket.number < handing.front().ticket)
+    return nullptr;
+  size_t at = ticket.number - handing.front().ticket;
+  return at < handing.size() && !handing[at].entry ? &handing[at] : nullptr;
+}
+
+// Waits for the flush under way and settles every change handed over and not flushed, writing
+// the entries their commits have not written yet, holding the save lock throughout: afterwards the
+// log may be replaced, since no entry is on its way.
 void settle(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save) {
   locks.commits.settled.wait(save, [&] { return !locks.commits.flushing; });
+  for (HandedEntry& e : locks.log.handing)
+    if (!e.entry) e.entry = entry_of(e);
+  append_written(locks);
   if (!unflushed(locks)) return;
   if (locks.log.ready && !locks.log.broken)
     flush_written(ctx, locks, save, false);
@@ -653,7 +692,7 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
     // A save that put the client in place while the file was being read wins over what was read.
     std::lock_guard<std::mutex> save(locks->save);
     if (!locks->log.saved) {
-      log.saved = log.head = loaded;
+      log.saved = log.appended = log.head = loaded;
       locks->log = log;
       // What the log added is folded into the client file like any change.
       if (log.changes > 0) start_rewriter(ctx);
@@ -663,14 +702,6 @@ std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
   }
   std::lock_guard<std::mutex> lock(ctx.clients_mu);
   return ctx.clients.try_emplace(number, std::move(loaded)).first->second;
-}
-
-std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
-                                              const std::string& today, const std::string& lang) {
-  // Not cached yet: the lookup reads (or creates) the client and caches it.
-  auto s = get_client(ctx, number, today, lang);
-  if (!s) return std::nullopt;
-  return s->users.to_vector();
 }
 
 std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
@@ -721,10 +752,6 @@ Result<HandedChange> hand_over(AppCtx& ctx, State s, const std::shared_ptr<const
     publish(ctx, next);
     return HandedChange{next, std::nullopt};
   }
-  // What the change holds is read from the two snapshots alone, before the save lock, which the
-  // flushes and the commits waiting for them take too.
-  std::optional<std::string> entry;
-  if (base) entry = log_entry('C', write_change_json(*base, *next));
   auto locks = client_locks(ctx, next->client);
   std::unique_lock<std::mutex> save(locks->save);
   ClientLog& log = locks->log;
@@ -743,16 +770,44 @@ Result<HandedChange> hand_over(AppCtx& ctx, State s, const std::shared_ptr<const
     publish(ctx, next);
     return HandedChange{next, std::nullopt};
   }
-  // A change costs its own size: one entry handed to the log. It is written and flushed together
-  // with every change handed over while the one before was being flushed, and the next change of
-  // the client may be made meanwhile, on top of this one.
-  if (!entry) entry = log_entry('C', write_change_json(*log.head, *next));
-  log.pending += *entry;
-  log.written += entry->size();
-  ++log.changes_written;
-  log.head = next;
-  if (log.rewriting) log.tail += *entry;
-  return HandedChange{next, CommitTicket{locks->commits.round, ++locks->commits.written}};
+  // A change costs its own size: one entry in the log, what changed from the change before. Its
+  // commit writes it once free of the client's change lock, and it is flushed together with every
+  // change handed over while the one before was being flushed; the next change of the client may
+  // be made meanwhile, on top of this one.
+  const uint64_t number = ++locks->commits.written;
+  log.handing.push_back(HandedEntry{number, std::exchange(log.head, next), next, std::nullopt});
+  return HandedChange{next, CommitTicket{locks->commits.round, number}};
+}
+
+// Writes the entry of a change handed over, outside the save lock, and puts it among the pending
+// entries with those after it that waited for it. A change whose entry cannot be made (no memory)
+// is refused with every change not yet durable, since the entries after it cannot go without it.
+void write_entry(AppCtx& ctx, const HandedChange& handed) {
+  if (!handed.ticket) return;
+  auto locks = client_locks(ctx, handed.state->client);
+  std::unique_lock<std::mutex> save(locks->save);
+  HandedEntry* e = handing_of(*locks, *handed.ticket);
+  if (!e) return;  // refused meanwhile, or written by a rewrite that could not wait for it
+  const HandedEntry copy = *e;
+  save.unlock();
+  std::optional<std::string> entry;
+  try {
+    entry = entry_of(copy);
+  } catch (const std::exception& ex) {
+    save.lock();
+    locks->commits.settled.wait(save, [&] { return !locks->commits.flushing; });
+    if (handing_of(*locks, *handed.ticket)) {
+      say_unsaved(handed.state->client, ex.what());
+      locks->commits.refusal = ex.what();
+      refuse_unflushed(ctx, *locks);
+    }
+    return;
+  }
+  save.lock();
+  e = handing_of(*locks, *handed.ticket);
+  if (!e) return;
+  e->entry = std::move(entry);
+  append_written(*locks);
 }
 
 // The second half: waits until the change handed over is durable, flushing the log itself when no
@@ -765,15 +820,17 @@ Result<std::shared_ptr<const State>> await_durable(AppCtx& ctx, const HandedChan
   std::optional<bool> known;
   std::string refusal;
   while (!(known = outcome(commits, *handed.ticket))) {
-    if (!commits.flushing && locks->log.ready && !locks->log.broken) {
-      flush_written(ctx, *locks, save, true);
-      continue;
-    }
-    if (!commits.flushing) {
+    if (!commits.flushing && (!locks->log.ready || locks->log.broken)) {
       // The log could not be written again after a failure: nothing can flush this entry.
       refuse_unflushed(ctx, *locks);
       continue;
     }
+    if (!commits.flushing && handed.ticket->number <= commits.appended) {
+      flush_written(ctx, *locks, save, true);
+      continue;
+    }
+    // A flush is under way, or an entry before this one is still being written: the commit that
+    // flushes next tells this one.
     DurableWaiter w;
     w.ticket = *handed.ticket;
     commits.waiting.push_back(&w);
@@ -802,6 +859,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
   Result<HandedChange> handed = hand_over(ctx, std::move(s), base);
   if (!handed) return Err(handed.error());
   if (change && change->owns_lock()) change->unlock();
+  write_entry(ctx, *handed);
   return await_durable(ctx, *handed);
 }
 
@@ -827,6 +885,7 @@ void make_changes(AppCtx& ctx, ClientLocks& locks, const std::string& number,
                   const std::vector<ChangeJob*>& batch) {
   const Lang mine = current_lang();
   std::lock_guard<std::mutex> change(locks.change);
+
   for (ChangeJob* job : batch) {
     try {
       auto base = change_base(ctx, number, *job->today, *job->lang);
@@ -906,6 +965,7 @@ Result<void> change_client(AppCtx& ctx, const std::string& number, const std::st
   }
   if (!job.handed) return {};
   if (!*job.handed) return Err(job.handed->error());
+  write_entry(ctx, **job.handed);
   Result<std::shared_ptr<const State>> saved = await_durable(ctx, **job.handed);
   if (!saved) return Err(saved.error());
   return {};

@@ -49,11 +49,6 @@ std::optional<std::string> client_path(const std::string& data_dir, std::string_
 std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
                                         const std::string& today, const std::string& lang);
 
-// The users of a client, as `get_client` would give them, without a copy of the rest: what a
-// request's credentials are checked against before it waits for anything.
-std::optional<std::vector<User>> client_users(AppCtx& ctx, const std::string& number,
-                                              const std::string& today, const std::string& lang);
-
 // Why the data folder cannot hold client files (it is not a folder, or a file cannot be written
 // in it), in both languages; nothing when it can.
 std::optional<std::string> data_folder_problem(const std::string& data_dir);
