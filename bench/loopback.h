@@ -73,11 +73,7 @@ inline uint16_t serve(std::shared_ptr<AppCtx> ctx) {
   uint16_t port = 0;
   std::string error;
   if (!platform::listen_loopback(0, 128, &listener, &port, &error)) return 0;
-  std::thread([ctx, listener, port] {
-    platform::Socket conn;
-    while (platform::accept_connection(listener, &conn))
-      if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
-  }).detach();
+  serve_connections(ctx, listener, port);
   return port;
 }
 

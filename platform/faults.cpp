@@ -56,7 +56,7 @@ long receive_some(Socket s, char* buf, size_t len) {
   return native_os().receive_some(s, buf, chunk(len, current().max_chunk));
 }
 
-long send_some(Socket s, const char* data, size_t len) {
+long send_some(Socket s, const char* data, size_t len, bool more) {
   size_t take;
   {
     std::lock_guard<std::mutex> lock(g_mu);
@@ -66,7 +66,7 @@ long send_some(Socket s, const char* data, size_t len) {
       take = static_cast<size_t>(std::min<uint64_t>(take, *g_plan.send_limit));
     }
   }
-  long n = native_os().send_some(s, data, take);
+  long n = native_os().send_some(s, data, take, more);
   std::lock_guard<std::mutex> lock(g_mu);
   if (n > 0 && g_plan.send_limit) *g_plan.send_limit -= static_cast<uint64_t>(n);
   return n;

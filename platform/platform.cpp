@@ -82,9 +82,9 @@ bool is_loopback_ip(std::string_view ip) {
          (ip.rfind("::ffff:", 0) == 0 && is_loopback_ipv4(ip.substr(7)));
 }
 
-bool send_all(Socket s, const char* data, size_t len) {
+bool send_all(Socket s, const char* data, size_t len, bool more) {
   while (len > 0) {
-    long n = os().send_some(s, data, len);
+    long n = os().send_some(s, data, len, more);
     if (n <= 0) return false;
     data += n;
     len -= static_cast<size_t>(n);

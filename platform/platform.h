@@ -59,8 +59,9 @@ struct Os {
   bool (*accept_connection)(Socket listener, Socket* conn);
   void (*set_io_timeout)(Socket s, unsigned seconds);
   long (*receive_some)(Socket s, char* buf, size_t len);
-  // Bytes sent (> 0, possibly fewer than `len`), or -1 when the peer has gone.
-  long (*send_some)(Socket s, const char* data, size_t len);
+  // Bytes sent (> 0, possibly fewer than `len`), or -1 when the peer has gone. With `more` the
+  // system may hold the bytes back until more follow or the sending ends, to send them together.
+  long (*send_some)(Socket s, const char* data, size_t len, bool more);
   // Ends both directions of a connection, so that a thread waiting to receive on it returns at
   // once; the handle stays valid until close_socket.
   void (*shutdown_socket)(Socket s);
@@ -168,8 +169,9 @@ inline void set_io_timeout(Socket s, unsigned seconds) { os().set_io_timeout(s, 
 // calls are repeated.
 inline long receive_some(Socket s, char* buf, size_t len) { return os().receive_some(s, buf, len); }
 // Sends every byte, however few each send takes; false when the peer has gone. Never raises
-// SIGPIPE.
-bool send_all(Socket s, const char* data, size_t len);
+// SIGPIPE. With `more`, as `send_some`: the last bytes before `end_sending` leave with the end of
+// the stream.
+bool send_all(Socket s, const char* data, size_t len, bool more = false);
 inline void shutdown_socket(Socket s) { os().shutdown_socket(s); }
 inline void end_sending(Socket s) { os().end_sending(s); }
 inline void close_socket(Socket s) { os().close_socket(s); }

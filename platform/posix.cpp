@@ -186,9 +186,9 @@ long receive_some(Socket s, char* buf, size_t len) {
   }
 }
 
-long send_some(Socket s, const char* data, size_t len) {
+long send_some(Socket s, const char* data, size_t len, bool more) {
   while (true) {
-    ssize_t n = send(static_cast<int>(s), data, len, MSG_NOSIGNAL);
+    ssize_t n = send(static_cast<int>(s), data, len, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) return -1;
   }

@@ -294,7 +294,8 @@ long receive_some(Socket s, char* buf, size_t len) {
   }
 }
 
-long send_some(Socket s, const char* data, size_t len) {
+// Windows has no flag for bytes that more will follow: each send leaves as it comes.
+long send_some(Socket s, const char* data, size_t len, bool /*more*/) {
   while (true) {
     int n = send(socket_of(s), data, clamp_len(len), 0);
     if (n >= 0) return n;

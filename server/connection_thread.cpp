@@ -119,12 +119,9 @@ void work(std::function<void()> job) {
   }
 }
 
-}  // namespace
-
-bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port) {
-  std::function<void()> job = [ctx = std::move(ctx), conn, port] {
-    handle_connection(ctx, conn, port);
-  };
+// Runs `job` on a thread that waits for work, or on a new one; false when the system refuses a
+// new thread.
+bool run_on_worker(std::function<void()> job) {
   Workers& w = workers();
   {
     std::lock_guard<std::mutex> lock(w.mu);
@@ -140,5 +137,59 @@ bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16
     return true;
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+// Two threads wait in accept at once: one takes a connection and the other is still there for the
+// next, so that no connection waits for a thread to wake up; the thread that takes the last one
+// hands the waiting over to another before it serves its connection.
+constexpr size_t kAcceptors = 2;
+
+struct Listening {
+  std::shared_ptr<AppCtx> ctx;
+  platform::Socket listener = platform::kNoSocket;
+  uint16_t port = 0;
+  std::mutex mu;
+  size_t acceptors = 0;  // threads waiting in accept, or promised to
+};
+
+// Accepts connections and serves each, on a thread counted among the acceptors; after a
+// connection the thread waits in accept again while fewer than two do, else it goes back to
+// waiting for work.
+void accept_and_serve(const std::shared_ptr<Listening>& l) {
+  while (true) {
+    platform::Socket conn;
+    if (!platform::accept_connection(l->listener, &conn)) continue;
+    bool last = false;
+    {
+      std::lock_guard<std::mutex> lock(l->mu);
+      last = --l->acceptors == 0;
+      if (last) ++l->acceptors;
+    }
+    // The system refusing a new thread: this one waits in accept again after its connection.
+    if (last && !run_on_worker([l] { accept_and_serve(l); })) {
+      std::lock_guard<std::mutex> lock(l->mu);
+      --l->acceptors;
+    }
+    handle_connection(l->ctx, conn, l->port);
+    std::lock_guard<std::mutex> lock(l->mu);
+    if (l->acceptors >= kAcceptors) return;
+    ++l->acceptors;
+  }
+}
+
+}  // namespace
+
+void serve_connections(std::shared_ptr<AppCtx> ctx, platform::Socket listener, uint16_t port) {
+  auto l = std::make_shared<Listening>();
+  l->ctx = std::move(ctx);
+  l->listener = listener;
+  l->port = port;
+  for (size_t i = 0; i < kAcceptors; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(l->mu);
+      ++l->acceptors;
+    }
+    if (!run_on_worker([l] { accept_and_serve(l); })) std::thread(accept_and_serve, l).detach();
   }
 }

@@ -13,11 +13,13 @@
 // must then deliver its request within the context's request time.
 void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
 
-// Serves the connection on a thread of its own: one that an earlier connection has finished
-// with, when one is waiting, else a new one. A thread waits a while for its next connection
-// before it ends, so a steady load does not pay for a new thread on every request. False, with the
-// connection untouched, when the system refuses a new thread.
-bool serve_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint16_t port);
+// Accepts the connections of `listener` and serves each on a thread of its own, for as long as the
+// program runs; returns at once. The thread that accepts a connection serves it itself, and
+// another thread is already waiting in accept for the next: a request starts as soon as it is
+// accepted, not after a thread has woken up for it. Threads come from those that earlier
+// connections have finished with, when one is waiting, else are made; a thread waits a while for
+// more work before it ends, so a steady load does not pay for a new thread on every request.
+void serve_connections(std::shared_ptr<AppCtx> ctx, platform::Socket listener, uint16_t port);
 
 // Gives the memory the requests used back to the system once no connection has come for a few
 // seconds: each connection's thread allocates on the allocator's heaps, which keep what a burst

@@ -362,12 +362,14 @@ constexpr size_t kOneSendBytes = 64 * 1024;
 void write_response(platform::Socket conn, uint16_t status, const HeaderList& headers,
                     const std::string& body, bool head_only) {
   std::string head = response_head(status, headers, body.size());
-  // A reply of ordinary size leaves in one send, and so in as few packets as it fits.
+  // The reply is the last thing the connection sends: it leaves with the end of the stream, a
+  // reply of ordinary size in one send, and so in as few packets as it fits.
   if (!head_only && body.size() <= kOneSendBytes) {
     head += body;
-    platform::send_all(conn, head.data(), head.size());
+    if (platform::send_all(conn, head.data(), head.size(), true)) platform::end_sending(conn);
     return;
   }
-  if (!platform::send_all(conn, head.data(), head.size())) return;
-  if (!head_only) platform::send_all(conn, body.data(), body.size());
+  if (!platform::send_all(conn, head.data(), head.size(), !head_only)) return;
+  if (!head_only && !platform::send_all(conn, body.data(), body.size(), true)) return;
+  platform::end_sending(conn);
 }

@@ -154,6 +154,7 @@ uint64_t parse_content_length(std::string_view v);
 
 // The status line, the fixed block and the route's headers, ended by the empty line.
 std::string response_head(uint16_t status, const HeaderList& headers, size_t body_size);
-// Writes the head and, unless `head_only`, the body; failures are ignored.
+// Writes the head and, unless `head_only`, the body, and ends the sending direction: one reply is
+// all a connection sends. Failures are ignored.
 void write_response(platform::Socket conn, uint16_t status, const HeaderList& headers,
                     const std::string& body, bool head_only);

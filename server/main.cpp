@@ -143,9 +143,6 @@ int main() {
   start_detached([data_dir] { warn_unreadable_clients(data_dir); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
-  while (true) {
-    platform::Socket conn;
-    if (!platform::accept_connection(listener, &conn)) continue;
-    if (!serve_connection(ctx, conn, port)) platform::close_socket(conn);
-  }
+  serve_connections(ctx, listener, port);
+  while (true) platform::sleep_ms(60 * 60 * 1000);
 }

@@ -236,7 +236,13 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
          s.log.push_back(LogEntry{"a", "b", "c", "d"});
        },
        true},
-      {"a counter", [](State& s) { s.numbers["JE/1010/2025/SA"] = 7; }, true},
+      {"a counter moved and one new",
+       [](State& s) {
+         s.numbers["JE/1010/2025/SA"] = 7;
+         s.numbers["JE/1010/2026/SA"] = 100000001;
+       },
+       true},
+      {"a counter gone", [](State& s) { s.numbers.erase(s.numbers.begin()); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,8 +265,10 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
 
 TEST(ChangeJson, AChangeThatDoesNotFitIsRefused) {
   State s = filled::state();
-  for (const char* bad : {"", "[]", "{\"nope\":1}", "{\"journal\":[0,5]}",
-                          "{\"journal\":[0,3,2,{}]}", "{\"client\":1}", "{\"log\":[0,1,0,{}] x"}) {
+  for (const char* bad :
+       {"", "[]", "{\"nope\":1}", "{\"journal\":[0,5]}", "{\"journal\":[0,3,2,{}]}",
+        "{\"client\":1}", "{\"log\":[0,1,0,{}] x", "{\"numbers\":[]}", "{\"numbers\":[{},{}]}",
+        "{\"numbers\":[{\"a\":-1}]}"}) {
     State copy = s;
     EXPECT_FALSE(apply_change_json(copy, bad)) << bad;
   }

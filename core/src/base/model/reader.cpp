@@ -362,6 +362,17 @@ bool apply_list_change(JsonCursor& c, RecordList<T>& list, const Where& w) {
   return true;
 }
 
+// [{key: value, ...}]: the counters that are new or moved, the others staying as they are.
+bool apply_counters_change(JsonCursor& c, Counters& counters, const Where& w) {
+  if (!open_bracket(c)) return false;
+  if (next_item(c, ']', true) != Next::item) return fail(c, "counters change without counters");
+  Counters moved;
+  if (!read_value(c, moved, w)) return false;
+  if (next_item(c, ']', false) != Next::end) return fail(c, "counters change of more than one map");
+  for (auto& [key, value] : moved) counters[key] = value;
+  return true;
+}
+
 }  // namespace
 
 Result<void> apply_change_json(State& s, std::string_view text) {
@@ -393,6 +404,9 @@ Result<void> apply_change_json(State& s, std::string_view text) {
       if constexpr (is_record_list<F>::value) {
         ok = peek(c) == '[' ? apply_list_change(c, field, Where{State::kName, name})
                             : fail_type<F>(c, Where{State::kName, name});
+      } else if constexpr (std::is_same_v<F, Counters>) {
+        ok = peek(c) == '[' ? apply_counters_change(c, field, Where{State::kName, name})
+                            : read_value(c, field, Where{State::kName, name});
       } else {
         ok = read_value(c, field, Where{State::kName, name});
       }

@@ -288,6 +288,31 @@ bool put_list_change(Out& w, const RecordList<T>& before, const RecordList<T>& a
   return changed;
 }
 
+// The counters' change, when none of `before` is gone: [{key: value, ...}] with the counters that
+// are new or moved, so that a posting's entry holds its own counter, not every one. False, with
+// nothing written, when a counter is gone, and the map is then written whole.
+bool put_counters_change(Out& w, const std::map<std::string, uint64_t>& before,
+                         const std::map<std::string, uint64_t>& after) {
+  for (const auto& [key, value] : before)
+    if (after.find(key) == after.end()) return false;
+  w.put('[');
+  size_t open = w.n;
+  auto old = before.begin();
+  for (const auto& [key, value] : after) {
+    while (old != before.end() && old->first < key) ++old;
+    if (old != before.end() && old->first == key && old->second == value) continue;
+    char* p = w.room(2 + json_string_room(key) + kJsonNumberRoom);
+    *p = ',';
+    p = put_json_string(p + 1, key);
+    *p = ':';
+    w.done(put_json_uint(p + 1, value));
+  }
+  open_at(w, open, '{');
+  w.put('}');
+  w.put(']');
+  return true;
+}
+
 }  // namespace
 
 std::string write_change_json(const State& before, const State& after) {
@@ -308,6 +333,9 @@ std::string write_change_json(const State& before, const State& after) {
       if (put_list_change(w, old, field)) return;
     } else {
       if (!(old == field)) {
+        if constexpr (std::is_same_v<F, std::map<std::string, uint64_t>>) {
+          if (put_counters_change(w, old, field)) return;
+        }
         put(w, field);
         return;
       }

@@ -20,7 +20,8 @@ void write_journal_json(std::string& out, const RecordList<JDoc>& journal);
 // What changed from `before` to `after`, as one JSON object holding only the members that
 // differ: a value member whole, a record list as [dropped, size, index, record, ...], the count of
 // items dropped from its front, its new size and the records it holds at the indexes where
-// `before` held something else. The walk skips the chunks the two lists share, so its cost follows
-// the change, not the client. "{}" when nothing differs. `apply_change_json` (model/reader.h)
-// makes `before` into `after` with it.
+// `before` held something else, and the number counters, when none is gone, as [{key: value}]
+// with only the counters that are new or moved. The walk skips the chunks the two lists share, so
+// its cost follows the change, not the client. "{}" when nothing differs. `apply_change_json`
+// (model/reader.h) makes `before` into `after` with it.
 std::string write_change_json(const State& before, const State& after);
