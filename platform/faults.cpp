@@ -78,10 +78,17 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
   return native_os().open_for_write(path, file, error);
 }
 
-bool open_for_append(const std::string& path, File* file, std::string* error) {
+bool open_to_continue(const std::string& path, uint64_t at, File* file, std::string* error) {
   if (current().read_only) return refuse(error, kReadOnly);
   if (fails(FileStep::open, error)) return false;
-  return native_os().open_for_append(path, file, error);
+  return native_os().open_to_continue(path, at, file, error);
+}
+
+// A disk with a budget of free bytes has no room to reserve.
+bool reserve_space(File file, uint64_t size, std::string* error) {
+  if (fails(FileStep::write, error)) return false;
+  if (current().disk_space) return refuse(error, kDiskFull);
+  return native_os().reserve_space(file, size, error);
 }
 
 long write_some(File file, const char* data, size_t len, std::string* error) {
@@ -141,7 +148,8 @@ const Os& fault_table() {
     t.receive_some = receive_some;
     t.send_some = send_some;
     t.open_for_write = open_for_write;
-    t.open_for_append = open_for_append;
+    t.open_to_continue = open_to_continue;
+    t.reserve_space = reserve_space;
     t.write_some = write_some;
     t.sync_file = sync_file;
     t.close_file = close_file;

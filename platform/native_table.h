@@ -11,12 +11,12 @@ const Os& native_os() {
       native::listen_loopback,  native::accept_connection, native::set_io_timeout,
       native::receive_some,     native::send_some,         native::shutdown_socket,
       native::end_sending,      native::close_socket,      native::read_file,
-      native::open_for_write,   native::open_for_append,   native::file_info,
-      native::write_some,       native::sync_file,         native::close_file,
-      native::sync_dir,         native::remove_file,       native::rename_file,
-      native::path_exists,      native::create_dirs,       native::list_dir,
-      native::make_executable,  native::spawn_detached,    native::run_process,
-      native::open_browser,
+      native::open_for_write,   native::open_to_continue,  native::reserve_space,
+      native::file_info,        native::write_some,        native::sync_file,
+      native::close_file,       native::sync_dir,          native::remove_file,
+      native::rename_file,      native::path_exists,       native::create_dirs,
+      native::list_dir,         native::make_executable,   native::spawn_detached,
+      native::run_process,      native::open_browser,
   };
   return table;
 }

@@ -74,13 +74,19 @@ struct Os {
   ReadStatus (*read_file)(const std::string& path, std::string* content, std::string* error);
   // Creates the file or empties it.
   bool (*open_for_write)(const std::string& path, File* file, std::string* error);
-  // Creates the file or keeps what it holds; every write goes to its end.
-  bool (*open_for_append)(const std::string& path, File* file, std::string* error);
+  // Creates the file or keeps what it holds; writes go on from byte `at`, over whatever lies
+  // there, one after the other.
+  bool (*open_to_continue)(const std::string& path, uint64_t at, File* file, std::string* error);
+  // Makes the file at least `size` bytes long, the bytes added zero and their room taken on the
+  // disk, so that writing within them changes neither the file's size nor where its bytes lie;
+  // false, the file as it was, where the system cannot.
+  bool (*reserve_space)(File file, uint64_t size, std::string* error);
   // The size in bytes and the time of the last change (nanoseconds since 1970) of a file.
   bool (*file_info)(const std::string& path, uint64_t* size, int64_t* changed_ns);
   // Bytes written (> 0, possibly fewer than `len`), or -1.
   long (*write_some)(File file, const char* data, size_t len, std::string* error);
-  // Flushes the file's bytes to the disk.
+  // Flushes the file's bytes to the disk, with what reading them back needs (its size, where its
+  // bytes lie), not its times.
   bool (*sync_file)(File file, std::string* error);
   bool (*close_file)(File file, std::string* error);
   // Flushes the folder's entries (a rename in it) to the disk.
@@ -196,8 +202,11 @@ DurableWrite write_file_durable(const std::string& path, const std::string& tmp_
 inline bool open_for_write(const std::string& path, File* file, std::string* error) {
   return os().open_for_write(path, file, error);
 }
-inline bool open_for_append(const std::string& path, File* file, std::string* error) {
-  return os().open_for_append(path, file, error);
+inline bool open_to_continue(const std::string& path, uint64_t at, File* file, std::string* error) {
+  return os().open_to_continue(path, at, file, error);
+}
+inline bool reserve_space(File file, uint64_t size, std::string* error) {
+  return os().reserve_space(file, size, error);
 }
 inline bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
   return os().file_info(path, size, changed_ns);

@@ -241,11 +241,21 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
   return true;
 }
 
-bool open_for_append(const std::string& path, File* file, std::string* error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+bool open_to_continue(const std::string& path, uint64_t at, File* file, std::string* error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return fail(error, errno);
+  if (lseek(fd, static_cast<off_t>(at), SEEK_SET) < 0) {
+    int e = errno;
+    close(fd);
+    return fail(error, e);
+  }
   *file = fd;
   return true;
+}
+
+bool reserve_space(File file, uint64_t size, std::string* error) {
+  return fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0 ||
+         fail(error, errno);
 }
 
 bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
@@ -265,7 +275,7 @@ long write_some(File file, const char* data, size_t len, std::string* error) {
 }
 
 bool sync_file(File file, std::string* error) {
-  return fsync(static_cast<int>(file)) == 0 || fail(error, errno);
+  return fdatasync(static_cast<int>(file)) == 0 || fail(error, errno);
 }
 
 bool close_file(File file, std::string* error) {

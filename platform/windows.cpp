@@ -353,15 +353,25 @@ bool open_for_write(const std::string& path, File* file, std::string* error) {
   return true;
 }
 
-// FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end, as O_APPEND does.
-bool open_for_append(const std::string& path, File* file, std::string* error) {
-  HANDLE h = CreateFileW(wide_path(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+bool open_to_continue(const std::string& path, uint64_t at, File* file, std::string* error) {
+  HANDLE h =
+      CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(error, GetLastError());
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(at);
+  if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) {
+    DWORD e = GetLastError();
+    CloseHandle(h);
+    return fail(error, e);
+  }
   *file = reinterpret_cast<File>(h);
   return true;
 }
+
+// Room given to a file on Windows reads as zeros only up to its valid data length, which only a
+// privileged call moves: files grow as they are written.
+bool reserve_space(File, uint64_t, std::string*) { return false; }
 
 bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
   WIN32_FILE_ATTRIBUTE_DATA data;

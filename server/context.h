@@ -43,6 +43,7 @@ struct ClientLog {
   std::string pending;   // the last of those entries, not yet written to the file
   std::deque<HandedEntry> handing;  // the changes handed over after those, in ticket order
   uint64_t file_bytes = 0;          // the client file's size
+  uint64_t reserved = 0;            // the log's size with the room reserved past its entries, or 0
   size_t changes = 0;          // flushed change entries in the log: what the next rewrite folds in
   size_t changes_written = 0;  // the same with the entries not yet flushed
   std::shared_ptr<const State> saved;     // the client as both files hold it, flushed

@@ -105,8 +105,9 @@ struct LogRecord {
   std::string_view body;
 };
 
-// The whole entries at the start of `text`; `*whole` tells whether the text ends after the last.
-std::vector<LogRecord> parse_log(std::string_view text, bool* whole) {
+// The whole entries at the start of `text`, which end at `*end`; `*whole` tells whether nothing but
+// the zeros of the room reserved past them follows the last.
+std::vector<LogRecord> parse_log(std::string_view text, bool* whole, uint64_t* end) {
   std::vector<LogRecord> out;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -124,8 +125,26 @@ std::vector<LogRecord> parse_log(std::string_view text, bool* whole) {
     out.push_back({kind, body});
     pos = start + bytes + 1;
   }
-  *whole = pos == text.size();
+  *whole = text.find_first_not_of('\0', pos) == std::string_view::npos;
+  *end = pos;
   return out;
+}
+
+// The log's file is reserved a step or two past its entries, so that writing the next ones changes
+// neither its size nor where its bytes lie on the disk, and a flush writes them alone.
+constexpr uint64_t kLogReserveStep = uint64_t{1} << 20;
+
+// The reserved size, or 0 where the system cannot reserve: the log then grows as it is written.
+uint64_t reserve_log(platform::File file, uint64_t end) {
+  const uint64_t size = (end / kLogReserveStep + 2) * kLogReserveStep;
+  return platform::reserve_space(file, size, nullptr) ? size : 0;
+}
+
+// Opens the log to go on after its first `end` bytes, with room reserved past them.
+bool open_log(const std::string& lpath, uint64_t end, ClientLog& log, std::string* error) {
+  if (!platform::open_to_continue(lpath, end, &log.file, error)) return false;
+  log.reserved = reserve_log(log.file, end);
+  return true;
 }
 
 void close_log(ClientLog& log) {
@@ -163,7 +182,7 @@ bool write_both(AppCtx& ctx, const std::shared_ptr<const State>& s, std::string*
   std::string lpath = log_path_of(*path);
   if (platform::write_file_durable(lpath, lpath + ".tmp", base, &log_error) ==
           platform::DurableWrite::done &&
-      platform::open_for_append(lpath, &log.file, &log_error)) {
+      open_log(lpath, base.size(), log, &log_error)) {
     log.ready = true;
     log.bytes = log.written = base.size();
   } else {
@@ -294,12 +313,16 @@ void flush_written(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>
   const platform::File file = log.file;
   std::string entries = std::move(log.pending);
   log.pending.clear();
+  // Entries that would pass the reserved room first reserve more, so that they land in it.
+  const bool reserve = log.reserved != 0 && bytes > log.reserved;
   std::string error;
   if (unlock) save.unlock();
+  const uint64_t reserved = reserve ? reserve_log(file, bytes) : 0;
   bool written = platform::write_all(file, entries, &error);
   bool flushed = written && platform::sync_file(file, &error);
   if (unlock) save.lock();
   commits.flushing = false;
+  if (reserve) log.reserved = reserved;
   // The file may end within an entry: nothing more goes into it.
   if (!written) log.broken = true;
   std::shared_ptr<const State> replaced[2];
@@ -394,7 +417,8 @@ bool apply_log(const std::string& log_path, const std::string& file_text, State&
   std::string text;
   if (platform::read_file(log_path, &text, nullptr) != platform::ReadStatus::ok) return false;
   bool whole = false;
-  std::vector<LogRecord> entries = parse_log(text, &whole);
+  uint64_t end = 0;
+  std::vector<LogRecord> entries = parse_log(text, &whole, &end);
   if (entries.empty() || entries[0].kind != 'B' || entries[0].body != base_body(file_text))
     return false;
   for (size_t i = 1; i < entries.size(); ++i) {
@@ -407,7 +431,7 @@ bool apply_log(const std::string& log_path, const std::string& file_text, State&
     ++*applied;
   }
   *log_usable = whole;
-  *log_bytes = text.size();
+  *log_bytes = end;
   return true;
 }
 
@@ -456,7 +480,7 @@ Load load_file(const std::string& path, const std::string& number, State& out,
     log->file_bytes = content.size();
     log->last_change_ms = steady_ms();
     if (usable) {
-      log->ready = platform::open_for_append(log_path_of(path), &log->file, nullptr);
+      log->ready = open_log(log_path_of(path), bytes, *log, nullptr);
       log->bytes = log->written = bytes;
     }
     // Without a usable log the next change writes the client file and a new log; recovered
@@ -573,7 +597,7 @@ bool rewrite_outside_lock(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std:
   log.changes = log.changes_written = log.changes - folded;
   if (platform::rename_file(next, lpath, &error)) {
     (void)platform::os().sync_dir(dir, nullptr);
-    if (platform::open_for_append(lpath, &log.file, &error)) {
+    if (open_log(lpath, next_text.size(), log, &error)) {
       log.ready = true;
       log.bytes = log.written = next_text.size();
       return true;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "model/reader.h"
@@ -403,10 +404,16 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
   ASSERT_TRUE(save_client(*ctx, changed));
   changed.client_name = "second";
   ASSERT_TRUE(save_client(*ctx, changed));
-  const std::string log = slurp(dir.file("client-710.log"));
-  // Cut inside the last entry.
-  spill(dir.file("client-710.log"), log.substr(0, log.size() - 5));
-  {
+  const std::string file = slurp(dir.file("client-710.json")),
+                    log = slurp(dir.file("client-710.log"));
+  // The log's entries, without the zeros of the room reserved past them.
+  const std::string entries = log.substr(0, log.find_last_not_of('\0') + 1);
+  // Cut inside the last entry: the file ends there, or the reserved room's zeros follow, as a
+  // crash in the middle of a write leaves it.
+  const std::string cut = entries.substr(0, entries.size() - 5);
+  for (const std::string& crashed : {cut, cut + std::string(4096, '\0')}) {
+    spill(dir.file("client-710.json"), file);
+    spill(dir.file("client-710.log"), crashed);
     auto fresh = make_app_ctx(dir.str(), "");
     auto loaded = get_client(*fresh, "710", today, "it");
     ASSERT_TRUE(loaded);
@@ -423,6 +430,43 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
   spill(dir.file("client-710.json"), write_state_json(other));
   auto fresh = make_app_ctx(dir.str(), "");
   EXPECT_EQ(get_client(*fresh, "710", today, "it")->client_name, "by hand");
+}
+
+// The log's file holds room reserved past its entries, which changes write into without making
+// the file grow, and a new start goes on after the entries, not after the room; where the disk
+// cannot reserve, the log grows as it is written.
+TEST_F(StoreTest, ChangesGoIntoRoomReservedPastTheLogsEntries) {
+  for (bool reserving : {true, false}) {
+    SCOPED_TRACE(reserving);
+    const std::string number = reserving ? "760" : "761";
+    const std::string lpath = dir.file("client-" + number + ".log");
+    std::optional<platform::FaultyOs> faults;
+    if (!reserving) {
+      platform::FaultPlan plan;
+      plan.disk_space = uint64_t{1} << 30;
+      faults.emplace(plan);
+    }
+    auto change = [&](AppCtx& c, int i) {
+      State next = *get_client(c, number, today, "it");
+      next.numbers["N" + std::to_string(i)] = static_cast<uint64_t>(i);
+      ASSERT_TRUE(save_client(c, std::move(next)));
+    };
+    ASSERT_TRUE(save_client(*ctx, small_client(number)));
+    for (int i = 0; i < 3; ++i) change(*ctx, i);
+    const uint64_t size = std::filesystem::file_size(lpath);
+    {
+      auto again = make_app_ctx(dir.str(), "");
+      for (int i = 3; i < 6; ++i) change(*again, i);
+    }
+    auto last = get_client(*make_app_ctx(dir.str(), ""), number, today, "it");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(last->numbers.count("N" + std::to_string(i)), 1u) << i;
+    if (reserving) {
+      EXPECT_EQ(std::filesystem::file_size(lpath), size);
+      EXPECT_GT(size, slurp(lpath).find_last_not_of('\0') + 1);
+    } else {
+      EXPECT_GT(std::filesystem::file_size(lpath), size);
+    }
+  }
 }
 
 // A fold writes the new client file and a new log naming it, then renames the file and then the
