@@ -5,7 +5,8 @@
 // and to the floor (at most 3 times). Sixteen connections posting at once on one client must
 // together post at least 4 times what one connection posts, with a median of at most 5 ms on
 // client 100. Every ratio compares figures of this run: the one-connection benchmark prints its
-// own, the last benchmark those of the sixteen connections.
+// own, the last benchmark those of the sixteen connections against one connection posting just
+// before and after them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,24 +132,33 @@ void BM_PostingOneConnection(benchmark::State& st) {
 BENCHMARK(BM_PostingOneConnection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Sixteen connections posting on one client at once, after a few postings on each, so that the
-// rate is the steady one and not that of the server's first sixteen threads starting. The client
-// file is brought up to date afterwards, so that no background rewrite of this load runs into the
-// next.
+// rate is the steady one and not that of the server's first sixteen threads starting. One
+// connection posts on the same client just before and just after, so that the two rates are
+// compared at the same moment of a shared machine, whose disk and cores change speed from one
+// minute to the next. The client file is brought up to date afterwards, so that no background
+// rewrite of this load runs into the next.
 void BM_Postings16Connections(benchmark::State& st, const char* kind) {
   CommitServer& server = commit_server(kind);
   std::string text =
       loopback::admin_request(server.port, "POST", "/api/tx/FB50", sim_clients::fb50_body());
   (void)loopback::run(server.port, text, loopback::kConnections, 5, loopback::kPosted);
-  loopback::Load load;
-  for (auto _ : st)
+  loopback::Load load, before, after;
+  for (auto _ : st) {
+    before = loopback::run(server.port, text, 1, 60, loopback::kPosted);
     load = loopback::run(server.port, text, loopback::kConnections, 100, loopback::kPosted);
+    after = loopback::run(server.port, text, 1, 60, loopback::kPosted);
+  }
   flush_client_files(*server.ctx);
+  const double one_per_s =
+      static_cast<double>(before.ms.size() + after.ms.size()) / (before.seconds + after.seconds);
   st.counters["p50_ms"] = load.at(0.5);
   st.counters["p99_ms"] = load.at(0.99);
   st.counters["per_s"] = load.per_second();
-  st.counters["errors"] = load.errors;
+  st.counters["one_per_s"] = one_per_s;
+  st.counters["errors"] = load.errors + before.errors + after.errors;
   commit_figures()[std::string(kind) + "_16_p50"] = load.at(0.5);
   commit_figures()[std::string(kind) + "_16_per_s"] = load.per_second();
+  commit_figures()[std::string(kind) + "_1_beside_16_per_s"] = one_per_s;
 }
 BENCHMARK_CAPTURE(BM_Postings16Connections, client100, "100")
     ->Iterations(1)
@@ -165,8 +175,8 @@ void BM_CommitRatios(benchmark::State& st) {
   auto ratio = [&](const char* name, const std::string& a, const std::string& b) {
     if (m.count(a) && m.count(b) && m[b] > 0) st.counters[name] = m[a] / m[b];
   };
-  ratio("100_16_over_1", "100_16_per_s", "100_per_s");
-  ratio("L_16_over_1", "L_16_per_s", "L_per_s");
+  ratio("100_16_over_1", "100_16_per_s", "100_1_beside_16_per_s");
+  ratio("L_16_over_1", "L_16_per_s", "L_1_beside_16_per_s");
   if (m.count("100_16_p50")) st.counters["100_16_p50_ms"] = m["100_16_p50"];
 }
 BENCHMARK(BM_CommitRatios)->Iterations(1);

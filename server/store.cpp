@@ -132,7 +132,7 @@ std::vector<LogRecord> parse_log(std::string_view text, bool* whole, uint64_t* e
 
 // The log's file is reserved a step or two past its entries, so that writing the next ones changes
 // neither its size nor where its bytes lie on the disk, and a flush writes them alone.
-constexpr uint64_t kLogReserveStep = uint64_t{1} << 20;
+constexpr uint64_t kLogReserveStep = uint64_t{256} << 10;
 
 // The reserved size, or 0 where the system cannot reserve: the log then grows as it is written.
 uint64_t reserve_log(platform::File file, uint64_t end) {
