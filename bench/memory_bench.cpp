@@ -6,8 +6,8 @@
 // 64 MB, given back within a few seconds of idle. The load makes the client itself grow, by tens
 // of thousands of postings: its loaded size is taken at the larger of the start and the end, the
 // end read by a new server loading the client as the load left it. Measured as main starts the
-// program (the allocator kept to two heaps, free memory given back when idle) and, for comparison
-// in the same run, with neither.
+// program (the allocator kept to a heap a core, free memory given back when idle) and, for
+// comparison in the same run, with neither.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>

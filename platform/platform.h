@@ -77,9 +77,10 @@ struct Os {
   // Creates the file or keeps what it holds; writes go on from byte `at`, over whatever lies
   // there, one after the other.
   bool (*open_to_continue)(const std::string& path, uint64_t at, File* file, std::string* error);
-  // Makes the file at least `size` bytes long, the bytes added zero and their room taken on the
-  // disk, so that writing within them changes neither the file's size nor where its bytes lie;
-  // false, the file as it was, where the system cannot.
+  // Makes the file at least `size` bytes long, the bytes added zero and written to the disk, so
+  // that writing within them changes neither the file's size nor where its bytes lie, and a flush
+  // of them writes them alone; false where the system cannot, the file then perhaps longer by
+  // some of the zeros.
   bool (*reserve_space)(File file, uint64_t size, std::string* error);
   // The size in bytes and the time of the last change (nanoseconds since 1970) of a file.
   bool (*file_info)(const std::string& path, uint64_t* size, int64_t* changed_ns);

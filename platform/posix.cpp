@@ -253,9 +253,22 @@ bool open_to_continue(const std::string& path, uint64_t at, File* file, std::str
   return true;
 }
 
+// The room is written with zeros and flushed, rather than only allocated: a block allocated and
+// never written is marked so on the disk, and the first write into it changes that mark, which a
+// flush must then write too, one more wait on the disk each time.
 bool reserve_space(File file, uint64_t size, std::string* error) {
-  return fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0 ||
-         fail(error, errno);
+  const int fd = static_cast<int>(file);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return fail(error, errno);
+  static const char zeros[64 << 10] = {};
+  for (uint64_t at = static_cast<uint64_t>(st.st_size); at < size;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, size - at));
+    ssize_t put = pwrite(fd, zeros, n, static_cast<off_t>(at));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return fail(error, put < 0 ? errno : ENOSPC);
+    at += static_cast<uint64_t>(put);
+  }
+  return fdatasync(fd) == 0 || fail(error, errno);
 }
 
 bool file_info(const std::string& path, uint64_t* size, int64_t* changed_ns) {
@@ -480,8 +493,6 @@ void open_browser(const std::string& url, bool) {
 }  // namespace
 }  // namespace native
 
-// Two heaps: one thread allocating while another holds the first lock does not wait; more
-// heaps only keep more memory.
 void limit_allocator_heaps() {
 #ifdef __GLIBC__
   // One heap a core: threads on every core allocate without queueing for a heap, and no more

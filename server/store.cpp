@@ -407,11 +407,9 @@ void settle(AppCtx& ctx, ClientLocks& locks, std::unique_lock<std::mutex>& save)
 
 enum class Load { ok, missing, unusable };
 
-// What the log beside a client file adds to it, applied to `s`. A log whose base is another file
-// (one written by an older version, or replaced since) adds nothing and is kept until the next
-// change replaces it. `*log_usable` tells whether new entries may be appended to it.
 // The entries of the log at `log_path` applied to `s`, when its base is `file_text`; nothing, and
-// false, when it names another file or cannot be read.
+// false, when it names another file or cannot be read. `*log_usable` tells whether new entries may
+// be appended to it.
 bool apply_log(const std::string& log_path, const std::string& file_text, State& s, size_t* applied,
                bool* log_usable, uint64_t* log_bytes) {
   std::string text;
@@ -934,6 +932,10 @@ void tell(ChangeJob& job, bool done) {
   job.wake.notify_one();
 }
 
+// The rounds of changes a thread makes at most once its own is made: a bound on how long its own
+// request waits for others'.
+constexpr int kRounds = 3;
+
 // The changes waiting, for this thread to make, unless another thread is making changes; none
 // when none waits, so that a thread that finds the queue empty never keeps others from making it.
 std::vector<ChangeJob*> take_queue(ClientLocks& locks) {
@@ -960,17 +962,12 @@ Result<void> change_client(AppCtx& ctx, const std::string& number, const std::st
     locks->queue.push_back(&job);
   }
   std::vector<ChangeJob*> batch = take_queue(*locks);
+  int rounds = 0;
+  bool mine = false;  // this thread has made its own change
+  bool entry_written = false;
   while (true) {
     if (!batch.empty()) {
       make_changes(ctx, *locks, number, batch);
-      {
-        std::lock_guard<std::mutex> queue(locks->queue_mu);
-        locks->combining = false;
-        // The first change waiting is asked to make the others while this thread tells the ones
-        // it made; under the queue's lock, since no other thread can have made it meanwhile.
-        if (!locks->queue.empty()) tell(*locks->queue.front(), false);
-      }
-      bool mine = false;
       for (ChangeJob* other : batch) {
         if (other == &job)
           mine = true;
@@ -978,6 +975,24 @@ Result<void> change_client(AppCtx& ctx, const std::string& number, const std::st
           tell(*other, true);
       }
       batch.clear();
+      // The thread that made its own change writes its entry before it makes any more, so that no
+      // flush waits for it, and makes the changes that came meanwhile itself, a few rounds at
+      // most: it is running, where another thread would first have to wake up.
+      if (mine && !entry_written && job.handed && *job.handed) {
+        write_entry(ctx, **job.handed);
+        entry_written = true;
+      }
+      {
+        std::lock_guard<std::mutex> queue(locks->queue_mu);
+        if (mine && ++rounds < kRounds && !locks->queue.empty()) {
+          batch.swap(locks->queue);
+          continue;
+        }
+        locks->combining = false;
+        // The first change waiting is asked to make the others; under the queue's lock, since no
+        // other thread can have made it meanwhile.
+        if (!locks->queue.empty()) tell(*locks->queue.front(), false);
+      }
       if (mine) break;
     }
     std::unique_lock<std::mutex> lock(job.mu);
@@ -989,7 +1004,7 @@ Result<void> change_client(AppCtx& ctx, const std::string& number, const std::st
   }
   if (!job.handed) return {};
   if (!*job.handed) return Err(job.handed->error());
-  write_entry(ctx, **job.handed);
+  if (!entry_written) write_entry(ctx, **job.handed);
   Result<std::shared_ptr<const State>> saved = await_durable(ctx, **job.handed);
   if (!saved) return Err(saved.error());
   return {};

@@ -49,6 +49,27 @@ TEST(PlatformFiles, DurableWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(error.empty());
 }
 
+// The change log is continued after its last whole entry and written into room reserved ahead:
+// writes go on from where it was opened, over what lies there, and the room never moves them.
+TEST(PlatformFiles, AContinuedFileIsWrittenFromItsPlaceIntoTheRoomReservedAhead) {
+  TempDir dir;
+  std::string path = dir.file("c.log"), error;
+  spill(path, "abcdef");
+  platform::File f;
+  ASSERT_TRUE(platform::open_to_continue(path, 3, &f, &error)) << error;
+  const bool reserved = platform::reserve_space(f, 64, &error);
+  ASSERT_TRUE(platform::write_all(f, "XY", &error)) << error;
+  // A smaller size keeps the file as long as it is.
+  if (reserved) {
+    EXPECT_TRUE(platform::reserve_space(f, 8, &error)) << error;
+  }
+  ASSERT_TRUE(platform::write_all(f, "Z", &error)) << error;
+  ASSERT_TRUE(platform::sync_file(f, &error)) << error;
+  ASSERT_TRUE(platform::close_file(f, &error)) << error;
+  // Windows reserves nothing: the file keeps its length there.
+  EXPECT_EQ(slurp(path), reserved ? "abcXYZ" + std::string(58, '\0') : std::string("abcXYZ"));
+}
+
 TEST(PlatformFiles, FolderWithAnAccentedNameWorksThroughEveryCall) {
   TempDir dir;
   const std::string name = "cartella \xC3\xA8";  // "cartella è"

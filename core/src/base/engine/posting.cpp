@@ -186,7 +186,7 @@ bool posted_only_by_transactions(const GlAccount& account) {
 }
 
 Result<std::string> post_document(State& state, JDoc e, Entered entered) {
-  Result<Company*> company = require_company(state, e.company);
+  Result<const Company*> company = require_company(std::as_const(state), e.company);
   if (!company) return Err(company.error());
   const Company* co = *company;
   if (e.pdate.empty()) {

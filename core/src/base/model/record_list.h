@@ -154,8 +154,23 @@ class RecordList {
 
   RecordList() = default;
   RecordList(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+  // The items moved into chunks of the list's own, without the checks an append makes: what the
+  // client file reader builds every list with.
   RecordList(std::vector<T>&& items) {  // NOLINT: a list assigned from a vector, as before
-    for (T& item : items) push_back(std::move(item));
+    if (items.empty()) return;
+    const size_t n = (items.size() + kChunk - 1) / kChunk;
+    spine_ = std::make_shared<Spine>(std::max<size_t>(4, 2 * n));
+    for (size_t k = 0; k < n; ++k) {
+      auto from = items.begin() + static_cast<std::ptrdiff_t>(k * kChunk);
+      auto to = items.size() - k * kChunk > kChunk ? from + kChunk : items.end();
+      auto c = std::make_shared<Chunk>(kChunk);
+      c->items.insert(c->items.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+      c->claimed.store(c->items.size(), std::memory_order_relaxed);
+      spine_->items.push_back(std::move(c));
+    }
+    spine_->claimed.store(n, std::memory_order_relaxed);
+    chunks_ = n;
+    size_ = items.size();
   }
   RecordList(const std::vector<T>& items) {  // NOLINT
     assign(items.begin(), items.end());

@@ -4,6 +4,7 @@
 #include "fi/gl_documents.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/posting.h"
 #include "model/lookups.h"
@@ -29,7 +30,7 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
                               std::string_view default_type, std::string_view source) {
   JDoc h;
   h.company = company_param(ctx.state, params);
-  if (auto company = require_company(ctx.state, h.company); !company) {
+  if (auto company = require_company(std::as_const(ctx.state), h.company); !company) {
     return Err(company.error());
   }
   h.typ = utf8_upper(json_text(params, "doc_type"));
