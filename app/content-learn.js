@@ -994,8 +994,8 @@ const QUIZ = {
         en: 'Which document creates COGS?',
       },
       o: {
-        it: ['L\'ordine cliente', 'L\'uscita merci 601', 'La fattura', 'L\'incasso'],
-        en: ['The sales order', 'The goods issue 601', 'The billing document', 'The payment'],
+        it: ['L\'ordine cliente', 'L\'uscita merci (movimento 601)', 'La fattura', 'L\'incasso'],
+        en: ['The sales order', 'The goods issue (movement 601)', 'The billing document', 'The payment'],
       },
       a: 1,
       e: {

@@ -60,8 +60,8 @@ struct DurableWaiter;
 // The commits of one client waiting for their entry to be flushed: each takes the next ticket when
 // its entry is handed to the log, and one flush writes every entry handed to it before and makes
 // them durable at once. A write or a flush that fails refuses every ticket not yet durable and
-// starts a new round. Guarded by `save`; the
-// counters outlive the log (a client deleted and made again keeps counting).
+// starts a new round. Guarded by `save`; the counters outlive the log (a client deleted and made
+// again keeps counting).
 struct ClientCommits {
   uint64_t written = 0;              // the last ticket given
   uint64_t appended = 0;             // the last ticket whose entry is in the log or pending

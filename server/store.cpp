@@ -248,13 +248,16 @@ std::vector<DurableWaiter*> waiters_to_tell(ClientCommits& commits) {
   return told;
 }
 
+// Sets `flag` and wakes the thread waiting for it, under that thread's own lock, so that the thread
+// cannot be gone before it is woken.
+void wake_with(std::mutex& mu, std::condition_variable& wake, bool& flag) {
+  std::lock_guard<std::mutex> lock(mu);
+  flag = true;
+  wake.notify_one();
+}
+
 void tell(const std::vector<DurableWaiter*>& told) {
-  for (DurableWaiter* w : told) {
-    // Under the waiter's own lock, so that it cannot be gone before it is woken.
-    std::lock_guard<std::mutex> lock(w->mu);
-    w->told = true;
-    w->wake.notify_one();
-  }
+  for (DurableWaiter* w : told) wake_with(w->mu, w->wake, w->told);
 }
 
 // Refuses every change handed to the log and not flushed, those whose write or flush just failed
@@ -753,10 +756,6 @@ Err after_refused(const std::string& client) {
                  "the change before it was not saved");
 }
 
-}  // namespace
-
-namespace {
-
 // Whether two snapshots of a list hold the same items, told from their chunks alone.
 template <class T>
 bool same_list(const RecordList<T>& a, const RecordList<T>& b) {
@@ -921,16 +920,7 @@ void make_changes(AppCtx& ctx, ClientLocks& locks, const std::string& number,
   set_lang(mine);
 }
 
-}  // namespace
-
-namespace {
-
-// Under the job's own lock, so that it cannot be gone before it is woken.
-void tell(ChangeJob& job, bool done) {
-  std::lock_guard<std::mutex> lock(job.mu);
-  (done ? job.done : job.lead) = true;
-  job.wake.notify_one();
-}
+void tell(ChangeJob& job, bool done) { wake_with(job.mu, job.wake, done ? job.done : job.lead); }
 
 // The rounds of changes a thread makes at most once its own is made: a bound on how long its own
 // request waits for others'.
