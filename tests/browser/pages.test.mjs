@@ -386,29 +386,38 @@ describe('a large result table', () => {
         const rows = r.tables[0].rows;
         while (rows.length < 2000) rows.push(...rows.slice(0, 2000 - rows.length));
         const area = document.querySelector('#main');
-        const measure = (n) => {
+        // The mean of `times` draws and sorts of `n` rows, one after the other.
+        const measure = (n, times) => {
           const table = { ...r.tables[0], rows: rows.slice(0, n) };
-          area.replaceChildren();
-          area.getBoundingClientRect();
-          const t0 = performance.now();
-          area.innerHTML = `<div class="tbl-wrap">${tableHtml(table)}</div>`;
-          bindTable(area);
-          area.getBoundingClientRect();
-          const t1 = performance.now();
-          document.querySelector('#main table.grid th:nth-child(7)').click();
-          area.getBoundingClientRect();
-          return { rows: n, draw: t1 - t0, sort: performance.now() - t1 };
+          let draw = 0;
+          let sort = 0;
+          for (let i = 0; i < times; i++) {
+            area.replaceChildren();
+            area.getBoundingClientRect();
+            const t0 = performance.now();
+            area.innerHTML = `<div class="tbl-wrap">${tableHtml(table)}</div>`;
+            bindTable(area);
+            area.getBoundingClientRect();
+            const t1 = performance.now();
+            document.querySelector('#main table.grid th:nth-child(7)').click();
+            area.getBoundingClientRect();
+            draw += t1 - t0;
+            sort += performance.now() - t1;
+          }
+          return { rows: n, draw: draw / times, sort: sort / times };
         };
         // The best of three turns of each size, taken in turn, so that a moment the shared
-        // machine is busy does not count for one size alone.
-        measure(200);
+        // machine is busy does not count for one size alone. A turn of the small table draws it
+        // ten times, as many rows as the large one, so that both take about as long and a busy
+        // machine slows both alike, not only the one that lasts longer.
+        measure(200, 1);
         const best = (a, b) =>
           a ? { rows: a.rows, draw: Math.min(a.draw, b.draw), sort: Math.min(a.sort, b.sort) } : b;
         let small = null;
         let large = null;
         for (let turn = 0; turn < 3; turn++) {
-          small = best(small, measure(200));
-          large = best(large, measure(2000));
+          small = best(small, measure(200, 10));
+          large = best(large, measure(2000, 1));
         }
         return [small, large];
       });
