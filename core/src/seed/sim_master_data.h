@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/state.h"
-#include "seed/simulation.h"
+#include "seed/sim_run.h"
 #include "util/lang.h"
 
 // Replaces materials, bills of materials, routings and partners, appends the employees and sets

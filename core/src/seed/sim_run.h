@@ -1,5 +1,6 @@
-// What the parts of one simulation run share: the run context, the current day, and the one way
-// a step runs a transaction. Only the simulation's own files include this.
+// What the parts of one simulation run share: the generator, the run context, the current day,
+// the one way a step runs a transaction and the record finders of the day steps. Only the
+// simulation's own files include this.
 //
 // The context is fixed after the opening, except for the pending receipts and the last month
 // started, which the day steps move on. The State is the caller's, changed in place by every
@@ -14,10 +15,24 @@
 #include <vector>
 
 #include "model/state.h"
-#include "seed/simulation.h"
 #include "tx/tx_result.h"
 #include "util/lang.h"
 #include "util/result.h"
+
+// Knuth's MMIX linear congruential generator; the output of a step is the new state's top 31
+// bits.
+struct SimRng {
+  uint64_t state = 0;
+};
+
+// One step: the new state shifted right by 33 bits.
+uint32_t sim_step(SimRng& rng);
+// One step, output mod n (n > 0).
+int64_t draw_below(SimRng& rng, int64_t n);
+// One step, (output mod 10000) / 10000: a value in [0, 0.9999].
+double fraction_draw(SimRng& rng);
+// One step; true when output mod k is 0.
+bool chance_one_in(SimRng& rng, int64_t k);
 
 // A customer payment that arrives on a later simulated day.
 struct PendingReceipt {
@@ -81,3 +96,20 @@ void step_group_invoices(SimRun& run, const SimDay& d);
 void step_payment_run(SimRun& run, const SimDay& d);
 void step_month_end(SimRun& run, const SimDay& d);
 void run_closing_scenarios(SimRun& run);
+
+// The record finders of the day steps, with `cutoff` the current day number; a date that does
+// not parse counts as day 0. A `next_` finder gives the index of the first matching record at or
+// after `from` in its list, or the list's size when none is left.
+// Sales orders not credit-blocked, with an item not fully delivered, dated before the cutoff.
+size_t next_deliverable_order(const State& state, int64_t cutoff, size_t from);
+// Credit-blocked sales orders dated more than two days before the cutoff.
+size_t next_blocked_order(const State& state, int64_t cutoff, size_t from);
+std::vector<std::string> collect_blocked_orders(const State& state, int64_t cutoff);
+std::vector<std::string> collect_deliverable_orders(const State& state, int64_t cutoff);
+// Released production orders with nothing confirmed, created before the cutoff.
+size_t next_confirmable_order(const State& state, int64_t cutoff, size_t from);
+std::vector<std::string> collect_confirmable_orders(const State& state, int64_t cutoff);
+
+// The balance of the outgoing-payments clearing account over every entry of the company.
+double outgoing_clearing_balance(const RecordList<JDoc>& journal, std::string_view company);
+size_t count_company_documents(const RecordList<JDoc>& journal, std::string_view company);
