@@ -180,7 +180,7 @@ function pageQuiz(main, chapter) {
   const items = qs
     .map((q, i) => {
       const opts = listOr(own(q.o, S.lang), listOr(q.o && q.o.it, []))
-        .map((o, j) => `<div class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</div>`)
+        .map((o, j) => `<button type="button" class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</button>`)
         .join('');
       return `<div class="quizq" data-q="${i}"><p><b>${i + 1}. ${esc(tr(q.q))}</b></p>${opts}
         <p class="expl hidden">💡 ${esc(tr(q.e))}</p></div>`;
@@ -188,7 +188,7 @@ function pageQuiz(main, chapter) {
     .join('');
   main.innerHTML = `<div class="page">
   <h1>❓ Quiz – ${esc(ch ? tr(ch.t) : id)}</h1><p class="muted">${U('quiz_intro')}</p>
-  <p><span class="chip" id="qscore">0 / ${qs.length}</span></p>
+  <p><span class="chip" id="qscore" role="status">0 / ${qs.length}</span></p>
   ${items}
   <p><a href="#/learn/${esc(id)}">📖 ${U('manual')}</a></p></div>`;
 
@@ -203,8 +203,9 @@ function pageQuiz(main, chapter) {
       const pick = Number(opt.dataset.o);
       const good = $(`.opt[data-o="${q.a}"]`, box);
       if (pick === q.a) right++;
-      else opt.classList.add('ko');
-      if (good) good.classList.add('ok');
+      else markOption(opt, 'ko', L('risposta sbagliata', 'wrong answer'));
+      if (good) markOption(good, 'ok', L('risposta giusta', 'right answer'));
+      for (const o of $$('.opt', box)) o.setAttribute('aria-disabled', 'true');
       $('.expl', box).classList.remove('hidden');
       answered++;
       $('#qscore', main).textContent = `${right} / ${qs.length}`;
@@ -221,6 +222,12 @@ function pageQuiz(main, chapter) {
     });
   }
   setHelp('learn');
+}
+
+// Marks an answered option right or wrong: by its colour, and in words for a screen reader.
+function markOption(opt, mark, words) {
+  opt.classList.add(mark);
+  opt.insertAdjacentHTML('beforeend', `<span class="sr-only"> – ${esc(words)}</span>`);
 }
 
 // ---- process diagrams ---------------------------------------------------------------------
