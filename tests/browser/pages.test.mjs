@@ -469,7 +469,7 @@ describe('pages', { concurrency: 3 }, () => {
         [['ArrowUp'], -1],
         [['ArrowUp', 'ArrowDown'], 0],
       ];
-      for (const [presses, pick] of walks) {
+      for (const [n, [presses, pick]] of walks.entries()) {
         await page.fill(company, '');
         await page.press(company, 'F4');
         await page.waitForSelector('.dd [role="option"]');
@@ -479,6 +479,8 @@ describe('pages', { concurrency: 3 }, () => {
         const chosen = list.at(pick);
         const selected = await page.getAttribute('.dd [aria-selected="true"]', 'id');
         assert.equal(await page.getAttribute(company, 'aria-activedescendant'), selected);
+        // The input and its open list are a combobox with its listbox.
+        if (n === 0) assert.deepEqual(await axeFindings(page), []);
         await page.press(company, 'Enter');
         await page.waitForSelector('.dd', { state: 'detached' });
         assert.equal(await page.inputValue(company), chosen, presses.join());
