@@ -123,17 +123,17 @@ async function pageHome(main) {
 
   const todos = HOME_TODOS.map(([key, icon, code]) => {
     const n = Number(kpi.todos[key]) || 0;
-    return `<div class="todo" data-tx="${code}" data-todo="${key}"><span class="n${n ? ' hot' : ''}">${esc(n)}</span>
+    return `<div class="todo" data-tx="${code}" data-todo="${key}" role="link" tabindex="0"><span class="n${n ? ' hot' : ''}">${esc(n)}</span>
       <span aria-hidden="true">${icon}</span><span class="grow">${U('todo_' + key)}</span><span class="code">${code}</span></div>`;
   });
   const overdue = Number(kpi.ar_overdue) || 0;
-  todos.push(`<div class="todo" data-tx="F150" data-todo="overdue"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
+  todos.push(`<div class="todo" data-tx="F150" data-todo="overdue" role="link" tabindex="0"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
     <span aria-hidden="true">⏰</span><span class="grow">${U('todo_overdue')}: ${esc(nf(overdue, 2))} ${cur}</span><span class="code">F150</span></div>`);
 
   const profit = Number(kpi.profit) || 0;
   const cash = HOME_CASH.map(
     ([key, code]) =>
-      `<div class="todo" data-tx="${code}" data-kpi="${key}"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
+      `<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
   ).join('');
 
   const done = listOr(progress.by_student, []).length;

@@ -105,6 +105,22 @@ describe('learning pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens the start page\'s pages and diagrams from the keyboard', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/learn');
+      await page.focus('#main .tile[href="#/certs"]');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash === '#/certs');
+      await go(page, '#/learn');
+      for (const key of ['Enter', ' ']) {
+        await page.focus('#main .tile[data-proc="o2c"]');
+        await page.keyboard.press(key);
+        await page.waitForSelector('#side.open .proc[data-proc="o2c"]');
+        await page.keyboard.press('Escape');
+      }
+    });
+  });
+
   it('keeps the best quiz score across a reload, not a later lower one', async () => {
     await withShell(async (page) => {
       const quiz = await page.evaluate(() => QUIZ['fi-ap'].map((q) => q.a));

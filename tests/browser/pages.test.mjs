@@ -169,6 +169,10 @@ describe('pages', { concurrency: 3 }, () => {
       await page.waitForFunction(() => location.hash === '#/tx/VL01N');
       await go(page, '#/home');
       assert.deepEqual(await page.$$eval('#home-recent .tile', (t) => t.map((e) => e.dataset.tx)), ['VL01N']);
+      // A row of the cash card opens its transaction from the keyboard too.
+      await page.focus('#home-fiori [data-kpi="bank"]');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash === '#/tx/FF7A');
     });
   });
 
