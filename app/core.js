@@ -159,6 +159,14 @@ function initialLang() {
   return !browser || browser.toLowerCase().startsWith('it') ? 'it' : 'en';
 }
 
+// A text of the server in the interface language: the server joins the two texts of a pair with
+// one "/" ("Conto/Account", "Studente / Student"); any other text is one term and stays whole.
+function langPart(text) {
+  const s = String(text == null ? '' : text);
+  const parts = s.split('/');
+  return parts.length === 2 ? parts[S.lang === 'en' ? 1 : 0].trim() : s;
+}
+
 function listOr(value, fallback) {
   return Array.isArray(value) ? value : fallback;
 }
@@ -223,6 +231,13 @@ async function loadMeta() {
   S.meta = meta && !meta.error ? meta : null;
   S.tx = Object.create(null);
   for (const t of listOr(S.meta && S.meta.tx, [])) S.tx[t.code] = t;
+}
+
+// The logged-on user's name in the interface language (the demo users' names are pairs), or the
+// id when the user has no name.
+function userName() {
+  const u = S.user || {};
+  return langPart(u.name) || String(u.id == null ? '' : u.id);
 }
 
 function keepLogin(reply) {

@@ -23,7 +23,7 @@ function tAccountsHtml(table) {
   const side = (list) => list.map((v) => esc(nf(v, 2))).join('<br>');
   const ts = Array.from(accounts, ([gl, a]) => `<div class="tacc"><div class="tn">${esc(gl)} ${esc(a.text)}</div>
     <div class="dr">${side(a.dr)}</div><div class="cr">${side(a.cr)}</div></div>`);
-  return `<h2>${U('t_accounts')}</h2><div class="taccts">${ts.join('')}</div><p class="muted">${U('t_hint')}</p>`;
+  return `<section data-help="doc_t"><h2>${U('t_accounts')}</h2><div class="taccts">${ts.join('')}</div><p class="muted">${U('t_hint')}</p></section>`;
 }
 
 async function pageDoc(main, kind, id) {
@@ -63,7 +63,7 @@ async function pageDoc(main, kind, id) {
     : '';
   const tableBlocks = tables
     .map(
-      (t, i) => `<div class="rtable"><div class="row"><h3 class="grow">${esc(t.title)}</h3>
+      (t, i) => `<div class="rtable" data-help="${je && i === 0 ? 'doc_lines' : 'res_table'}"><div class="row"><h3 class="grow">${esc(t.title)}</h3>
       <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
       <div class="tbl-wrap">${tableHtml(t, je ? company : '')}</div></div>`,
     )
@@ -71,7 +71,7 @@ async function pageDoc(main, kind, id) {
   main.innerHTML = `<div class="page doc">
   <div class="row"><h1 class="grow">${esc(docLabel(k))} · ${esc(r.title)}</h1>${back}
     ${je ? `<a class="btn small" id="docfb08" href="#/tx/FB08/company=${encodeURIComponent(company)}&amp;doc=${encodeURIComponent(number)}">↩ FB08</a>` : ''}</div>
-  <div class="objhead card" data-help="doc_header">${header}</div>
+  <div class="objhead card" data-help="doc_head">${header}</div>
   ${flowHtml}
   ${je && tables.length ? tAccountsHtml(tables[0]) : ''}
   ${tableBlocks}

@@ -145,11 +145,11 @@ function showOData(panel, service, set, base) {
   <details><summary>${U('properties')} (${props.length})</summary>
     <table class="grid">${props.map((p) => `<tr><td class="mono">${esc(p[0])}</td><td class="muted">${esc(p[1])}</td></tr>`).join('')}</table></details>
 </div>
-<div class="page" data-help="api_try"><h3>Try it</h3>
+<div class="page" data-help="api_try"><h3>${L('Prova', 'Try it')}</h3>
   <div class="form">
-    <label class="field">Method<select id="api-method">${methods.map((m) => `<option>${m}</option>`).join('')}</select></label>
-    <label class="field">Version<select id="api-ver"><option value="v2">OData V2</option><option value="v4">OData V4</option></select></label>
-    <label class="field">Key<input id="api-key" spellcheck="false" placeholder="${esc(keyHint)}"></label>
+    <label class="field">${L('Metodo', 'Method')}<select id="api-method">${methods.map((m) => `<option>${m}</option>`).join('')}</select></label>
+    <label class="field">${L('Versione', 'Version')}<select id="api-ver"><option value="v2">OData V2</option><option value="v4">OData V4</option></select></label>
+    <label class="field">${L('Chiave', 'Key')}<input id="api-key" spellcheck="false" placeholder="${esc(keyHint)}"></label>
     <label class="field">$filter<input id="api-filter" spellcheck="false" placeholder="${esc(own(FILTER_SAMPLES, set.name) || '')}"></label>
     <label class="field">$select<input id="api-select" spellcheck="false" placeholder="${esc(props.slice(0, 3).map((p) => p[0]).join(','))}"></label>
     <label class="field">$top<input id="api-top" spellcheck="false" value="5"></label>
@@ -157,7 +157,7 @@ function showOData(panel, service, set, base) {
     ${apiCredFields()}
   </div>
   <label class="field">URL<input id="api-url" class="mono" spellcheck="false"></label>
-  <label class="field hidden" id="api-bodybox">Body (JSON)<textarea id="api-body" class="mono" rows="12" spellcheck="false">${esc(sample ? JSON.stringify(sample, null, 2) : '')}</textarea></label>
+  <label class="field hidden" id="api-bodybox">${L('Corpo (JSON)', 'Body (JSON)')}<textarea id="api-body" class="mono" rows="12" spellcheck="false">${esc(sample ? JSON.stringify(sample, null, 2) : '')}</textarea></label>
   <div class="actions">
     <button type="button" class="btn pri" id="api-send">▶ ${U('send')}</button>
     <button type="button" class="btn" id="api-meta">$metadata</button>
@@ -273,9 +273,9 @@ function showSoap(panel, row, base) {
   <p>WSDL: <a class="mono" href="${esc(wsdl)}" target="_blank" rel="noopener">${esc(wsdl)}</a></p>
   <p>SOAPAction: <span class="mono">${esc(row.soapAction)}</span></p>
 </div>
-<div class="page" data-help="api_try"><h3>Try it</h3>
+<div class="page" data-help="api_try"><h3>${L('Prova', 'Try it')}</h3>
   <div class="form">${apiCredFields()}</div>
-  <label class="field">Envelope<textarea id="api-body" class="mono" rows="18" spellcheck="false">${esc(String(row.sample || '').replace(SOAP_SAMPLE_DAY, today()))}</textarea></label>
+  <label class="field">${L('Envelope SOAP', 'SOAP envelope')}<textarea id="api-body" class="mono" rows="18" spellcheck="false">${esc(String(row.sample || '').replace(SOAP_SAMPLE_DAY, today()))}</textarea></label>
   <div class="actions">
     <button type="button" class="btn pri" id="api-send">▶ ${U('send')}</button>
     <button type="button" class="btn" id="api-wsdl">WSDL</button>

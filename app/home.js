@@ -117,21 +117,23 @@ async function pageHome(main) {
   S.progress = progress;
   const cur = esc(homeCurrency());
   const money = (v) => `${esc(nf(v, 0))} ${cur}`;
-  const name = String((S.user && S.user.name) || (S.user && S.user.id) || '').split(/\s+/)[0];
+  // A key figure's unit is set small beside it, and the two stay on one line.
+  const figure = (v) => `${esc(nf(v, 0))} <small>${cur}</small>`;
+  const name = userName().split(/\s+/)[0];
 
   const todos = HOME_TODOS.map(([key, icon, code]) => {
     const n = Number(kpi.todos[key]) || 0;
-    return `<div class="todo" data-tx="${code}" data-todo="${key}"><span class="n${n ? ' hot' : ''}">${esc(n)}</span>
+    return `<div class="todo" data-tx="${code}" data-todo="${key}" role="link" tabindex="0"><span class="n${n ? ' hot' : ''}">${esc(n)}</span>
       <span aria-hidden="true">${icon}</span><span class="grow">${U('todo_' + key)}</span><span class="code">${code}</span></div>`;
   });
   const overdue = Number(kpi.ar_overdue) || 0;
-  todos.push(`<div class="todo" data-tx="F150" data-todo="overdue"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
+  todos.push(`<div class="todo" data-tx="F150" data-todo="overdue" role="link" tabindex="0"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
     <span aria-hidden="true">⏰</span><span class="grow">${U('todo_overdue')}: ${esc(nf(overdue, 2))} ${cur}</span><span class="code">F150</span></div>`);
 
   const profit = Number(kpi.profit) || 0;
   const cash = HOME_CASH.map(
     ([key, code]) =>
-      `<div class="todo" data-tx="${code}" data-kpi="${key}"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
+      `<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
   ).join('');
 
   const done = listOr(progress.by_student, []).length;
@@ -155,23 +157,23 @@ async function pageHome(main) {
 
   main.innerHTML = `<div class="home">${classicEasyAccess()}
 <div class="page" id="home-fiori">
-  <h1>${U('good')} ${esc(name)} 👋</h1><p class="muted">${U('home_sub')}</p>
+  <div data-help="home_title"><h1>${U('good')} ${esc(name)} 👋</h1><p class="muted">${U('home_sub')}</p></div>
   <div class="cards">
     <section class="card" data-help="home_todos"><h2>${U('todos')}</h2>${todos.join('')}</section>
-    <section class="card" data-help="home_insights"><h2 class="row"><span class="grow">${U('insights')} · ${esc(kpi.company)}</span>
+    <section class="card" data-help="home_kpi"><h2 class="row"><span class="grow">${U('insights')} · ${esc(kpi.company)}</span>
       <a class="btn small" href="#/tx/F.01">F.01 ›</a></h2>
-      <div class="row"><div class="grow"><small class="muted">${U('revenue')}</small><div class="kpi" data-kpi="revenue">${money(kpi.revenue)}</div></div>
-      <div class="grow"><small class="muted">${U('profit')}</small><div class="kpi" data-kpi="profit" style="color:var(${profit >= 0 ? '--ok' : '--err'})">${money(profit)}</div></div></div>
+      <div class="row"><div class="grow"><small class="muted">${U('revenue')}</small><div class="kpi" data-kpi="revenue">${figure(kpi.revenue)}</div></div>
+      <div class="grow"><small class="muted">${U('profit')}</small><div class="kpi" data-kpi="profit" style="color:var(${profit >= 0 ? '--ok' : '--err'})">${figure(profit)}</div></div></div>
       ${chartMonths(kpi.months)}</section>
     <section class="card" data-help="home_cash"><h2 class="row"><span class="grow">${U('cash_wc')}</span>
       <a class="btn small" href="#/tx/FF7A">FF7A ›</a></h2>${cash}</section>
-    <section class="card" data-help="home_learning"><h2 class="row"><span class="grow">${U('my_learning')}</span>
+    <section class="card" data-help="home_learn"><h2 class="row"><span class="grow">${U('my_learning')}</span>
       <a class="btn small" href="#/learn">${U('open')} ›</a></h2>
       <p id="home-done">${U('tx_done')}: <b>${done} / ${total}</b></p>
       <div class="bar" role="progressbar" aria-valuenow="${share}" aria-valuemin="0" aria-valuemax="100" aria-label="${esc(U('tx_done'))}"><span style="width:${share}%"></span></div>
       <p class="muted">${U('learn_hint')}</p><div class="row">${procs}</div></section>
   </div>
-  <h2>⭐ ${U('favorites')}</h2><div class="tiles" id="home-favs">${tiles(favs)}</div>
+  <section data-help="home_favs"><h2>⭐ ${U('favorites')}</h2><div class="tiles" id="home-favs">${tiles(favs)}</div></section>
   ${recent.length ? `<h2>🕘 ${U('recent')}</h2><div class="tiles" id="home-recent">${tiles(recent)}</div>` : ''}
   <h2>🧭 ${U('spaces')}</h2><div class="tiles" id="home-spaces">${spaces}</div>
 </div></div>`;
@@ -240,10 +242,11 @@ function pageSpace(main, id) {
     return;
   }
   const head = `<h1>${sp.icon} ${esc(tr(sp))}</h1>`;
+  const title = (desc) => `<div data-help="space_title">${head}${desc}</div>`;
   if (sp.id === 'tools') {
     const link = (href, icon, title, sub) =>
       `<a class="tile" href="${href}"><div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div><div class="ts">${sub}</div></a>`;
-    main.innerHTML = `<div class="page">${head}<div class="tiles">
+    main.innerHTML = `<div class="page">${title('')}<div class="tiles">
       ${link('#/api', '🔌', U('api_explorer'), U('api_sub'))}
       ${link('#/se16', '🗄', 'SE16N', U('se16_sub'))}
       ${link('#/learn/integration', '📖', U('integration_guide'), 'OData · SOAP · CSRF')}
@@ -255,13 +258,13 @@ function pageSpace(main, id) {
       const mod = own(MODULES, m) || { icon: '', it: m, en: m };
       const codes = catalog.filter((t) => t.module === m).map((t) => t.code);
       const quiz = mod.ch && listOr(own(quizzes, mod.ch), []).length;
-      return `<section data-module="${esc(m)}"><h2>${mod.icon} ${esc(tr(mod))}<span class="sect-tools">
+      return `<section data-module="${esc(m)}" data-help="space_section"><h2>${mod.icon} ${esc(tr(mod))}<span class="sect-tools">
         ${mod.proc ? `<button type="button" data-proc="${esc(mod.proc)}" title="${esc(U('process_diagram'))}">📊 ${U('process')}</button>` : ''}
         ${mod.ch ? `<a href="#/learn/${esc(mod.ch)}">📖 ${U('manual')}</a>` : ''}
         ${quiz ? `<a href="#/quiz/${esc(mod.ch)}">❓ Quiz</a>` : ''}</span></h2>
         <div class="tiles">${codes.map(tile).join('')}</div></section>`;
     });
-    main.innerHTML = `<div class="page">${head}<p class="muted">${esc(tr(sp.desc))}</p>${sections.join('')}</div>`;
+    main.innerHTML = `<div class="page">${title(`<p class="muted">${esc(tr(sp.desc))}</p>`)}${sections.join('')}</div>`;
     for (const b of $$('[data-proc]', main)) b.addEventListener('click', () => openProcess(b.dataset.proc));
   }
   bindTiles(main.firstElementChild);

@@ -80,43 +80,42 @@ async function pageLearn(main, chapter) {
 }
 
 function learnHome(main) {
-  const tile = (go, icon, title, sub, foot) =>
-    `<div class="tile" ${go}><div class="kind">${icon}</div><div class="tt">${title}</div>
-      <div class="ts">${sub}</div>${foot ? `<div class="tf muted">${foot}</div>` : ''}</div>`;
+  // A page's tile is a link; a diagram's opens in the side panel, by a click, Enter or Space.
+  const tile = (tag, attrs, icon, title, sub, foot) =>
+    `<${tag} class="tile" ${attrs}><div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div>
+      <div class="ts">${sub}</div>${foot ? `<div class="tf muted">${foot}</div>` : ''}</${tag}>`;
+  const link = (href, icon, title, sub, foot) => tile('a', `href="${href}"`, icon, title, sub, foot);
   const links = [
-    tile('data-go="#/certs"', '🏅', U('cert_map'), U('cert_map_sub')),
-    tile('data-go="#/learn/glossary"', '🔤', U('glossary'), U('glossary_sub')),
-    tile('data-go="#/learn/exercises"', '🧪', U('exercises'), U('exercises_sub')),
-    tile('data-go="#/learn/about"', 'ℹ', U('about'), U('about_sub')),
+    link('#/certs', '🏅', U('cert_map'), U('cert_map_sub')),
+    link('#/learn/glossary', '🔤', U('glossary'), U('glossary_sub')),
+    link('#/learn/exercises', '🧪', U('exercises'), U('exercises_sub')),
+    link('#/learn/about', 'ℹ', U('about'), U('about_sub')),
   ].join('');
   const chapters = MANUAL.filter((c) => !LEARN_SPECIAL.has(c.id))
     .map((c) => {
       const n = learnQuiz(c.id).length;
       const foot = [n ? `❓ ${n} quiz` : '', c.proc ? '📊' : ''].filter(Boolean).join(' ');
-      return tile(
-        `data-go="#/learn/${esc(c.id)}"`,
-        c.icon || '📘',
-        esc(tr(c.t)),
-        esc(tr(c.sub)),
-        foot,
-      );
+      return link(`#/learn/${esc(c.id)}`, c.icon || '📘', esc(tr(c.t)), esc(tr(c.sub)), foot);
     })
     .join('');
   const procs = Object.entries(PROCESSES)
-    .map(([id, p]) => tile(`data-proc="${esc(id)}"`, '📊', esc(tr(p.title)), esc(tr(p.sub))))
+    .map(([id, p]) => {
+      const attrs = `data-proc="${esc(id)}" role="button" tabindex="0"`;
+      return tile('div', attrs, '📊', esc(tr(p.title)), esc(tr(p.sub)));
+    })
     .join('');
   main.innerHTML = `<div class="page">
   <h1>🎓 ${U('learning')}</h1><p class="muted">${U('learn_intro')}</p>
   <div class="tiles">${links}</div>
   <h2>📖 ${U('manual')}</h2><div class="tiles">${chapters}</div>
   <h2>📊 ${U('process_diagrams')}</h2><div class="tiles">${procs}</div></div>`;
-  for (const t of $$('.tile[data-go]', main)) {
-    t.addEventListener('click', () => {
-      location.hash = t.dataset.go;
-    });
-  }
   for (const t of $$('.tile[data-proc]', main)) {
     t.addEventListener('click', () => openProcess(t.dataset.proc));
+    t.addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' && e.key !== ' ') return;
+      e.preventDefault();
+      openProcess(t.dataset.proc);
+    });
   }
   setHelp('learn');
 }
@@ -180,7 +179,7 @@ function pageQuiz(main, chapter) {
   const items = qs
     .map((q, i) => {
       const opts = listOr(own(q.o, S.lang), listOr(q.o && q.o.it, []))
-        .map((o, j) => `<div class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</div>`)
+        .map((o, j) => `<button type="button" class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</button>`)
         .join('');
       return `<div class="quizq" data-q="${i}"><p><b>${i + 1}. ${esc(tr(q.q))}</b></p>${opts}
         <p class="expl hidden">💡 ${esc(tr(q.e))}</p></div>`;
@@ -188,7 +187,7 @@ function pageQuiz(main, chapter) {
     .join('');
   main.innerHTML = `<div class="page">
   <h1>❓ Quiz – ${esc(ch ? tr(ch.t) : id)}</h1><p class="muted">${U('quiz_intro')}</p>
-  <p><span class="chip" id="qscore">0 / ${qs.length}</span></p>
+  <p><span class="chip" id="qscore" role="status">0 / ${qs.length}</span></p>
   ${items}
   <p><a href="#/learn/${esc(id)}">📖 ${U('manual')}</a></p></div>`;
 
@@ -203,8 +202,9 @@ function pageQuiz(main, chapter) {
       const pick = Number(opt.dataset.o);
       const good = $(`.opt[data-o="${q.a}"]`, box);
       if (pick === q.a) right++;
-      else opt.classList.add('ko');
-      if (good) good.classList.add('ok');
+      else markOption(opt, 'ko', L('risposta sbagliata', 'wrong answer'));
+      if (good) markOption(good, 'ok', L('risposta giusta', 'right answer'));
+      for (const o of $$('.opt', box)) o.setAttribute('aria-disabled', 'true');
       $('.expl', box).classList.remove('hidden');
       answered++;
       $('#qscore', main).textContent = `${right} / ${qs.length}`;
@@ -221,6 +221,12 @@ function pageQuiz(main, chapter) {
     });
   }
   setHelp('learn');
+}
+
+// Marks an answered option right or wrong: by its colour, and in words for a screen reader.
+function markOption(opt, mark, words) {
+  opt.classList.add(mark);
+  opt.insertAdjacentHTML('beforeend', `<span class="sr-only"> – ${esc(words)}</span>`);
 }
 
 // ---- process diagrams ---------------------------------------------------------------------

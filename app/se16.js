@@ -24,7 +24,7 @@ async function pageSe16(main, table) {
     .join('');
   main.innerHTML = `<div class="page">
   <h1>SE16N – ${U('data_browser')}</h1><p class="muted">${U('se16_sub')}</p>
-  <div class="row" data-help="se16_sel">
+  <div class="row">
     <label class="field">${L('Tabella', 'Table')}<select id="se16t">${options}</select></label>
     <label class="field">${U('max_rows')}<input id="se16n" value="200" inputmode="numeric" style="width:80px"></label>
     <button type="button" class="btn pri" id="se16go">▶ ${U('execute')}</button>
@@ -47,7 +47,7 @@ async function pageSe16(main, table) {
       return;
     }
     const rows = listOr(r.rows, []).length;
-    area.innerHTML = `<div class="rtable"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${U('rows')}</h3>
+    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${U('rows')}</h3>
       <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>
       <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
     bindTable(area);

@@ -32,7 +32,7 @@ function renderShell() {
   <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
   <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
   <button class="icon" id="blang">${esc(S.lang.toUpperCase())}</button>
-  <button id="avatar" title="${esc(u.name)}">${esc(String(u.id).slice(0, 2))}</button>
+  <button id="avatar" title="${esc(userName())}">${esc(String(u.id).slice(0, 2))}</button>
 </header>
 <nav id="spaces">${spaces}</nav>
 <main id="main"></main>
@@ -112,7 +112,7 @@ function userMenu() {
   ).join('');
   const menu = document.createElement('div');
   menu.className = 'menu';
-  menu.innerHTML = `<div class="mh"><b>${esc(u.name)}</b><div class="muted">${esc(listOr(u.roles, []).join(', '))}</div></div>
+  menu.innerHTML = `<div class="mh"><b>${esc(userName())}</b><div class="muted">${esc(listOr(u.roles, []).join(', '))}</div></div>
     <hr>${themes}<hr>
     <button class="mi" data-go="#/learn">🎓 ${U('learning')}</button>
     <button class="mi" data-go="#/api">🔌 ${U('api_explorer')}</button>

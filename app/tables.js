@@ -2,7 +2,8 @@
 // Result tables and document links, drawn alike by the transaction screen, the document display
 // and the table browser: a table of the server's form {title, cols, rows} as HTML, its document
 // links and sorting, its CSV download, and the label and route of every document kind. Draws no
-// page of its own; calls only the shared core (core.js) and firstCompanyCode of the content.
+// page of its own (before printing, it draws the rest of every table it drew); calls only the
+// shared core (core.js) and firstCompanyCode of the content.
 
 const DOC_LABELS = {
   JE: ['📒 Doc. contabile', '📒 Journal entry'],
@@ -39,11 +40,14 @@ function docHref(kind, id) {
   return '#/doc/' + parts.map(encodeURIComponent).join('/');
 }
 
-// A column heading in the interface language: the server joins the two texts with one "/".
 function colLabel(col) {
-  const text = String(col.l == null || col.l === '' ? (col.k == null ? '' : col.k) : col.l);
-  const parts = text.split('/');
-  return parts.length === 2 ? parts[S.lang === 'en' ? 1 : 0] : text;
+  return langPart(col.l == null || col.l === '' ? col.k : col.l);
+}
+
+// The kind of document a column's values name, or null. A quantity or an amount is never a
+// document, whatever its key (a sales order's delivered quantity is "dlv").
+function linkKind(col) {
+  return col.t === 'a' || col.t === 'n' ? null : own(LINK_COLS, col.k) || null;
 }
 
 function isTotalRow(cols, row) {
@@ -51,22 +55,30 @@ function isTotalRow(cols, row) {
   return typeof first === 'string' && first.startsWith('Σ');
 }
 
-function numCell(value, decimals) {
+// A cell's value as the table shows it; sorting compares these texts.
+function cellText(col, value) {
+  if (value == null || value === '') return '';
+  if (linkKind(col)) return String(value);
+  if (col.t === 'a') return nf(value, 2);
+  if (col.t === 'n') return nf(value, String(value).includes('.') ? 2 : 0);
+  if (typeof value === 'object') return JSON.stringify(value);
+  return String(value);
+}
+
+function numCell(value, text) {
   const n = Number(value);
-  return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(nf(value, decimals))}</td>`;
+  return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(text)}</td>`;
 }
 
 function cellHtml(col, value, company) {
-  if (value == null || value === '') return '<td></td>';
-  const kind = own(LINK_COLS, col.k);
+  const text = cellText(col, value);
+  if (text === '') return '<td></td>';
+  const kind = linkKind(col);
   if (kind) {
-    const id = String(value);
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(id)}" href="${esc(docHref(kind, linkId(kind, id, company)))}">${esc(id)}</a></td>`;
+    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, linkId(kind, text, company)))}">${esc(text)}</a></td>`;
   }
-  if (col.t === 'a') return numCell(value, 2);
-  if (col.t === 'n') return numCell(value, String(value).includes('.') ? 2 : 0);
-  if (typeof value === 'object') return `<td>${esc(JSON.stringify(value))}</td>`;
-  return `<td>${esc(value)}</td>`;
+  if (col.t === 'a' || col.t === 'n') return numCell(value, text);
+  return `<td>${esc(text)}</td>`;
 }
 
 // The company of the journal entries that a row names by number alone: the row's own company code
@@ -76,29 +88,51 @@ function rowCompany(row, company) {
   return typeof code === 'string' && code !== '' ? code : company;
 }
 
-// A result table as HTML. `company`, when given, is the company the table is about (the journal
-// entry on display, the company a report was run for): a journal entry that a cell names by its
-// number alone belongs to it, unless its row names a company of its own.
-function tableHtml(table, company) {
+// ---- drawing -------------------------------------------------------------------------------
+//
+// A table draws its first rows with the page and the others as the reader scrolls towards them:
+// a report of thousands of rows is on screen in the time of one of a few hundred, as laying out
+// every row before the first ones show is what made it slow. Everything else a table offers works
+// on the rows' data, drawn or not: the totals, the sorting (which orders the data and draws the
+// first rows again) and the CSV file; before printing, every table draws all its rows.
+
+const TABLE_FIRST_ROWS = 200;
+const TABLE_MORE_ROWS = 200;
+
+// A table's model: its columns, its rows (the server's, whole), the company its journal entries
+// belong to, the order in which the rows are drawn (indices into rows), how many of them are drawn,
+// the sort keys of each column sorted by so far, and the added totals row's markup (or '').
+function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
-  const head = cols.map((c) => `<th>${esc(colLabel(c))}</th>`).join('');
-  const body = rows.map((r) => {
-    const co = rowCompany(r, company);
-    return `<tr${isTotalRow(cols, r) ? ' class="tot"' : ''}>${cols.map((c) => cellHtml(c, r[c.k], co)).join('')}</tr>`;
-  });
-  const amounts = cols.some((c) => c.t === 'a');
-  if (rows.length > 1 && amounts && !rows.some((r) => isTotalRow(cols, r))) {
-    const cells = cols.map((c, i) => {
-      if (i === 0) return '<td>Σ</td>';
-      if (c.t !== 'a') return '<td></td>';
-      const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
-      // In cents, and never a negative zero: a balanced column sums to a tiny residue.
-      return numCell(Math.round(sum * 100) / 100 + 0, 2);
-    });
-    body.push(`<tr class="tot">${cells.join('')}</tr>`);
+  return { cols, rows, company, order: rows.map((r, i) => i), drawn: 0, keys: [], tot: '' };
+}
+
+// The rows at the places from `from` to `to` of the model's order.
+function rowsHtml(m, from, to) {
+  let html = '';
+  for (let i = from; i < to; i++) {
+    const r = m.rows[m.order[i]];
+    const co = rowCompany(r, m.company);
+    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co)).join('')}</tr>`;
   }
-  return `<table class="grid"><thead><tr>${head}</tr></thead><tbody>${body.join('')}</tbody></table>`;
+  return html;
+}
+
+// The row added below a table with more than one row and an amount column, unless the server
+// sent a totals row: "Σ" and the sum of each amount column over all rows.
+function totalsHtml(cols, rows) {
+  const amounts = cols.some((c) => c.t === 'a');
+  if (rows.length < 2 || !amounts || rows.some((r) => isTotalRow(cols, r))) return '';
+  const cells = cols.map((c, i) => {
+    if (i === 0) return '<td>Σ</td>';
+    if (c.t !== 'a') return '<td></td>';
+    const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
+    // In cents, and never a negative zero: a balanced column sums to a tiny residue.
+    const cents = Math.round(sum * 100) / 100 + 0;
+    return numCell(cents, nf(cents, 2));
+  });
+  return `<tr class="tot">${cells.join('')}</tr>`;
 }
 
 function amountOf(value) {
@@ -107,33 +141,113 @@ function amountOf(value) {
   return Number.isFinite(n) ? n : 0;
 }
 
+// Models of tables drawn by tableHtml that bindTable has not taken yet, by the number their markup
+// carries. A table drawn and never bound (markup read, not shown) stays behind: the oldest entries
+// go once there are more than a page draws at a time.
+const TABLES_UNBOUND = new Map();
+const TABLES_UNBOUND_MAX = 32;
+let tablesDrawn = 0;
+// The model of each bound table, by its element.
+const TABLE_MODELS = new WeakMap();
+
+// A result table as HTML, its first rows drawn. `company`, when given, is the company the table is
+// about (the journal entry on display, the company a report was run for): a journal entry that a
+// cell names by its number alone belongs to it, unless its row names a company of its own.
+function tableHtml(table, company) {
+  const m = tableModel(table, company);
+  m.tot = totalsHtml(m.cols, m.rows);
+  m.drawn = Math.min(m.rows.length, TABLE_FIRST_ROWS);
+  const id = ++tablesDrawn;
+  TABLES_UNBOUND.set(id, m);
+  if (TABLES_UNBOUND.size > TABLES_UNBOUND_MAX) {
+    TABLES_UNBOUND.delete(TABLES_UNBOUND.keys().next().value);
+  }
+  // The headings are buttons, so that a column is sorted from the keyboard as well.
+  const head = m.cols
+    .map((c) => `<th><button type="button" class="sort">${esc(colLabel(c))}</button></th>`)
+    .join('');
+  return `<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.tot}</tbody></table>`;
+}
+
 // The id of a linked document as its display takes it: a journal entry named by its number alone
 // belongs to `company`, else to the client's first company.
 function linkId(kind, id, company) {
   return kind === 'JE' && !id.includes('/') ? (company || firstCompanyCode(S)) + '/' + id : id;
 }
 
-// Sorting for the tables drawn by tableHtml inside `root`; their document links come with their
-// targets, written in the same pass as the rest of the markup.
+// Sorting and the drawing of the further rows for the tables drawn by tableHtml inside `root`;
+// their document links come with their targets, written in the same pass as the rest of the
+// markup.
 function bindTable(root) {
-  for (const table of $$('table.grid', root)) {
+  for (const table of $$('table.grid[data-tbl]', root)) {
+    const id = Number(table.dataset.tbl);
+    const m = TABLES_UNBOUND.get(id);
+    if (!m) continue;
+    TABLES_UNBOUND.delete(id);
+    m.table = table;
+    TABLE_MODELS.set(table, m);
     $$('thead th', table).forEach((th, i) => th.addEventListener('click', () => sortTable(table, i)));
+    // Rows come within reach when they near the visible part of the box the table scrolls in.
+    m.watch = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) drawRows(m, TABLE_MORE_ROWS);
+      },
+      { root: table.closest('.tbl-wrap'), rootMargin: '0px 0px 600px 0px' },
+    );
+    watchLastRow(m);
   }
 }
 
-// Sorts the rows by column `i`, ascending on the first click and then alternating; totals rows stay
-// last.
+// Watches the last drawn row while rows remain to be drawn.
+function watchLastRow(m) {
+  m.watch.disconnect();
+  if (m.drawn < m.order.length) m.watch.observe(m.table.tBodies[0].rows[m.drawn - 1]);
+}
+
+// Draws the next `count` rows of the order, above the added totals row.
+function drawRows(m, count) {
+  const to = Math.min(m.order.length, m.drawn + count);
+  if (to <= m.drawn) return;
+  const html = rowsHtml(m, m.drawn, to);
+  const tbody = m.table.tBodies[0];
+  if (m.tot) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html);
+  else tbody.insertAdjacentHTML('beforeend', html);
+  m.drawn = to;
+  watchLastRow(m);
+}
+
+// A printed table shows every row.
+window.addEventListener('beforeprint', () => {
+  for (const table of $$('table.grid[data-tbl]')) {
+    const m = TABLE_MODELS.get(table);
+    if (m) drawRows(m, m.order.length);
+  }
+});
+
+// Sorts the rows by column `i`, ascending on the first click and then alternating; the server's
+// totals rows go last, below them the added one. The first rows of the new order are drawn, from
+// the top.
 function sortTable(table, i) {
+  const m = TABLE_MODELS.get(table);
+  const col = m && m.cols[i];
+  if (!col) return;
   const down = table.dataset.sortCol === String(i) && table.dataset.sortDir === 'asc';
   table.dataset.sortCol = String(i);
   table.dataset.sortDir = down ? 'desc' : 'asc';
-  const tbody = table.tBodies[0];
-  const rows = Array.from(tbody.rows);
-  const keyed = rows
-    .filter((r) => !r.classList.contains('tot'))
-    .map((r) => ({ r, key: sortKey(r.cells[i] ? r.cells[i].textContent : '') }));
-  keyed.sort((a, b) => (down ? -1 : 1) * compareKeys(a.key, b.key));
-  tbody.append(...keyed.map((k) => k.r), ...rows.filter((r) => r.classList.contains('tot')));
+  if (!m.keys[i]) m.keys[i] = m.rows.map((r) => sortKey(cellText(col, r[col.k])));
+  const keys = m.keys[i];
+  const body = m.order.filter((j) => !isTotalRow(m.cols, m.rows[j]));
+  body.sort((a, b) => (down ? -1 : 1) * compareKeys(keys[a], keys[b]));
+  m.order = body.concat(m.order.filter((j) => isTotalRow(m.cols, m.rows[j])));
+  m.drawn = Math.min(m.order.length, TABLE_FIRST_ROWS);
+  table.tBodies[0].innerHTML = rowsHtml(m, 0, m.drawn) + m.tot;
+  $$('thead th', table).forEach((th, j) => {
+    if (j === i) th.setAttribute('aria-sort', down ? 'descending' : 'ascending');
+    else th.removeAttribute('aria-sort');
+  });
+  const box = table.closest('.tbl-wrap');
+  if (box) box.scrollTop = 0;
+  watchLastRow(m);
 }
 
 // A cell as a number when its text is one as the interface writes it (Italian: "." groups

@@ -127,7 +127,8 @@ function drawTx(main, code, t, values) {
   if (procButton) procButton.addEventListener('click', () => openProcess(mod.proc, code));
   form.addEventListener('submit', (e) => e.preventDefault());
   form.addEventListener('keydown', (e) => {
-    if (e.key !== 'Enter' || e.target.tagName !== 'INPUT' || e.target.closest('.lines')) return;
+    if (e.key !== 'Enter' || e.defaultPrevented) return;
+    if (e.target.tagName !== 'INPUT' || e.target.closest('.lines')) return;
     e.preventDefault();
     runTx(code, t, form);
   });
@@ -168,7 +169,7 @@ function inputHtml(f, name) {
   if (STATIC_VH.has(f.t)) {
     return `<select class="ctl"${a} data-vh="${esc(f.t)}"><option value="">—</option></select>`;
   }
-  return `<div class="vh"><input class="ctl"${a} data-vh="${esc(f.t)}" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4" aria-label="${esc(U('value_help'))}">▾</button></div>`;
+  return `<div class="vh"><input class="ctl"${a} data-vh="${esc(f.t)}" role="combobox" aria-autocomplete="list" aria-expanded="false" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4" aria-label="${esc(U('value_help'))}">▾</button></div>`;
 }
 
 // The container of a top-level field of the form.
@@ -289,16 +290,50 @@ async function loadStatic(select) {
   if (select.value !== want) select.value = '';
 }
 
-// The one open value-help list, the input it belongs to, and the number of the latest request:
-// a reply that arrives after a newer request was sent is dropped.
+// The one open value-help list, the input it belongs to, its entries, the selected one (-1 for
+// none), and the number of the latest request: a reply that arrives after a newer request was sent
+// is dropped. The list is a listbox of the input's, which keeps the focus: the arrows move the
+// selection and Enter picks it.
 let vhList = null;
 let vhOwner = null;
+let vhItems = [];
+let vhSel = -1;
 let vhRequest = 0;
 
 function closeDd() {
   if (vhList) vhList.remove();
+  if (vhOwner) {
+    vhOwner.setAttribute('aria-expanded', 'false');
+    vhOwner.removeAttribute('aria-activedescendant');
+    vhOwner.removeAttribute('aria-controls');
+  }
   vhList = null;
   vhOwner = null;
+  vhItems = [];
+  vhSel = -1;
+}
+
+// Moves the selection by `step` entries, round the ends; from none, down selects the first entry
+// and up the last.
+function moveVh(step) {
+  const n = vhItems.length;
+  if (!n) return;
+  vhSel = vhSel < 0 ? (step > 0 ? 0 : n - 1) : (vhSel + step + n) % n;
+  $$('[role="option"]', vhList).forEach((row, i) =>
+    row.setAttribute('aria-selected', String(i === vhSel)),
+  );
+  const row = vhList.children[vhSel];
+  vhOwner.setAttribute('aria-activedescendant', row.id);
+  row.scrollIntoView({ block: 'nearest' });
+}
+
+// Writes the key of entry `i` into the input, closes the list and tells the form of the change.
+function pickVh(i) {
+  const input = vhOwner;
+  const key = vhItems[i].k;
+  input.value = key == null ? '' : String(key);
+  closeDd();
+  input.dispatchEvent(new Event('change', { bubbles: true }));
 }
 
 function bindVhInput(input) {
@@ -316,9 +351,20 @@ function bindVhInput(input) {
     if (e.key === 'F4') {
       e.preventDefault();
       open();
-    } else if (e.key === 'Escape' && vhOwner === input) {
+      return;
+    }
+    // The other keys act on this input's open list alone.
+    if (vhOwner !== input) return;
+    if (e.key === 'Escape') {
       clearTimeout(timer);
       closeDd();
+    } else if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      moveVh(e.key === 'ArrowDown' ? 1 : -1);
+    } else if (e.key === 'Enter' && vhSel >= 0) {
+      // The entry is picked; the form does not run on this Enter.
+      e.preventDefault();
+      pickVh(vhSel);
     }
   });
   input.addEventListener('blur', () =>
@@ -355,8 +401,14 @@ async function openVh(input) {
   const items = r.filter((it) => it && typeof it === 'object');
   const box = document.createElement('div');
   box.className = 'dd';
+  box.id = 'vh-list';
+  box.setAttribute('role', 'listbox');
+  box.setAttribute('aria-label', U('value_help'));
   box.innerHTML = items
-    .map((it, i) => `<div data-i="${i}"><span class="k">${esc(it.k)}</span>${esc(it.t)}</div>`)
+    .map(
+      (it, i) =>
+        `<div data-i="${i}" id="vh-${i}" role="option" aria-selected="false"><span class="k">${esc(it.k)}</span>${esc(it.t)}</div>`,
+    )
     .join('');
   const rect = input.getBoundingClientRect();
   box.style.left = rect.left + window.scrollX + 'px';
@@ -365,14 +417,14 @@ async function openVh(input) {
     const row = e.target.closest('[data-i]');
     if (!row) return;
     e.preventDefault();
-    const key = items[Number(row.dataset.i)].k;
-    input.value = key == null ? '' : String(key);
-    closeDd();
-    input.dispatchEvent(new Event('change', { bubbles: true }));
+    pickVh(Number(row.dataset.i));
   });
   document.body.appendChild(box);
   vhList = box;
   vhOwner = input;
+  vhItems = items;
+  input.setAttribute('aria-expanded', 'true');
+  input.setAttribute('aria-controls', box.id);
 }
 
 // The parameters of a run, in catalog order. Every value travels as text (the server's readers

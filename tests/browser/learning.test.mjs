@@ -105,6 +105,22 @@ describe('learning pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens the start page\'s pages and diagrams from the keyboard', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/learn');
+      await page.focus('#main .tile[href="#/certs"]');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash === '#/certs');
+      await go(page, '#/learn');
+      for (const key of ['Enter', ' ']) {
+        await page.focus('#main .tile[data-proc="o2c"]');
+        await page.keyboard.press(key);
+        await page.waitForSelector('#side.open .proc[data-proc="o2c"]');
+        await page.keyboard.press('Escape');
+      }
+    });
+  });
+
   it('keeps the best quiz score across a reload, not a later lower one', async () => {
     await withShell(async (page) => {
       const quiz = await page.evaluate(() => QUIZ['fi-ap'].map((q) => q.a));
@@ -227,6 +243,105 @@ describe('learning pages', { concurrency: 3 }, () => {
       await page.keyboard.press('F1');
       await page.keyboard.press('Escape');
       assert.equal(await page.locator('.helpbadge, .helpzone').count(), 0);
+    });
+  });
+
+  it('numbers every part that each page draws, each under its name in the help table', async () => {
+    await withShell(async (page) => {
+      const { invoice, so, fin } = await page.evaluate(async () => ({
+        invoice: (await api('/api/tx/FBL5N', { json: {} })).tables[0].rows.find((r) => r.typ === 'RV').doc,
+        so: (await api('/api/tx/VA05', { json: {} })).tables[0].rows.find((r) => r.status === 'Completato').so,
+        fin: SPACES.find((sp) => sp.id === 'fin').modules.length,
+      }));
+      const cases = [
+        ['#/home', 'home', ['home_title', 'home_todos', 'home_kpi', 'home_cash', 'home_learn', 'home_favs']],
+        ['#/space/fin', 'space', ['space_title', ...Array(fin).fill('space_section')]],
+        ['#/space/tools', 'space', ['space_title']],
+        ['#/doc/JE/1010/' + invoice, 'doc', ['doc_head', 'doc_flow', 'doc_t', 'doc_lines']],
+        ['#/doc/SO/' + so, 'doc', ['doc_head', 'doc_flow', 'res_table']],
+        ['#/se16/ACDOCA', 'se16', ['res_table']],
+        ['#/api', 'api', ['api_title', 'api_nav', 'api_try']],
+        ['#/learn/fi-gl', 'manual', ['man_nav', 'man_body']],
+        ['#/learn', 'learn', []],
+      ];
+      for (const [hash, kind, zones] of cases) {
+        await go(page, hash);
+        // A page that asks for its data again after it is drawn (SE16N's table) shows its last
+        // parts a moment later.
+        await page.waitForFunction(
+          (n) =>
+            [...document.querySelectorAll('[data-help]')].filter((el) => el.getClientRects().length).length >= n,
+          zones.length,
+        );
+        await page.keyboard.press('F1');
+        await page.waitForSelector('#side.open');
+        const shown = await page.evaluate(() => ({
+          zones: [...document.querySelectorAll('[data-help]')]
+            .filter((el) => el.getClientRects().length > 0)
+            .map((el) => el.dataset.help),
+          badges: [...document.querySelectorAll('.helpbadge')].map((b) => b.innerText),
+          page: document.querySelector('#side-b .help-sec h3').innerText,
+          sections: [...document.querySelectorAll('#side-b .help-sec h4')].map((h) => h.innerText),
+        }));
+        const expected = await page.evaluate(
+          ([k, zs]) => ({
+            page: HELP_PAGES[k].t.it,
+            sections: zs.map((z, i) => `${i + 1}. ${HELP_ZONES[z].t.it}`),
+          }),
+          [kind, zones],
+        );
+        assert.deepEqual(shown.zones, zones, hash);
+        assert.deepEqual(shown.badges, zones.map((z, i) => String(i + 1)), hash);
+        assert.equal(shown.page, expected.page, hash);
+        assert.deepEqual(shown.sections, expected.sections, hash);
+        await page.keyboard.press('Escape');
+      }
+    });
+  });
+
+  it('answers a quiz by keyboard alone, and a closed side panel takes no focus', async () => {
+    await withShell(async (page) => {
+      // The help panel opened and closed again still holds its content.
+      await go(page, '#/quiz/fi-gl');
+      await page.keyboard.press('F1');
+      await page.waitForSelector('#side.open');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('#side')).visibility === 'hidden');
+
+      const right = await page.evaluate(() => QUIZ['fi-gl'].map((q) => q.a));
+      const where = () =>
+        page.evaluate(() => {
+          const e = document.activeElement;
+          if (e.closest('#side')) return 'side';
+          const q = e.closest('.quizq');
+          return q && e.matches('.opt') ? `${q.dataset.q}:${e.dataset.o}` : e === document.body ? 'end' : 'other';
+        });
+      // Tabs from the top of the page to the option `to`; the keys pass the side panel by.
+      const tabTo = async (to) => {
+        for (let i = 0; i < 100; i++) {
+          const at = await where();
+          assert.notEqual(at, 'side');
+          if (at === to) return;
+          await page.keyboard.press('Tab');
+        }
+        assert.fail('no focus on ' + to);
+      };
+      await page.evaluate(() => document.activeElement.blur());
+      await tabTo(`0:${right[0]}`);
+      await page.keyboard.press('Enter');
+      const wrong = (right[1] + 1) % 4;
+      await tabTo(`1:${wrong}`);
+      await page.keyboard.press(' ');
+      // An answered question takes no second answer.
+      await page.keyboard.press('Enter');
+      const marks = await page.$$eval('.quizq .opt.ok, .quizq .opt.ko', (os) =>
+        os.map((o) => `${o.closest('.quizq').dataset.q}:${o.dataset.o} ${o.classList.contains('ok') ? 'ok' : 'ko'}`),
+      );
+      assert.deepEqual(marks.sort(), [`0:${right[0]} ok`, `1:${right[1]} ok`, `1:${wrong} ko`].sort());
+      assert.equal(await page.innerText('#qscore'), `1 / ${right.length}`);
+      assert.equal(await page.locator('.quizq .expl:not(.hidden)').count(), 2);
+      // On to the end of the page, past the floating buttons, never into the closed panel.
+      await tabTo('end');
     });
   });
 

@@ -3,6 +3,7 @@
 // each kind. One program and one browser serve the file; every test has a browser context of its
 // own and fails on any error in the browser console.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
 
@@ -48,8 +49,8 @@ after(async () => {
 
 // Runs `fn` on a fresh page logged on as `user`, then checks that the console stayed clean.
 // `notFound` names the API path prefix whose 404 the test asks for on purpose.
-async function withShell({ user = 'STUDENT', theme, notFound } = {}, fn) {
-  const context = await browser.newContext({ locale: 'it-IT', viewport: { width: 1280, height: 800 } });
+async function withShell({ user = 'STUDENT', theme, notFound, locale = 'it-IT' } = {}, fn) {
+  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
   const errors = [];
   context.on('page', (page) => {
     page.on('console', (m) => {
@@ -89,6 +90,19 @@ function settled(page) {
     const main = document.querySelector('#main');
     return main && main.children.length > 0 && !main.querySelector('.spinner');
   });
+}
+
+// Scrolls the box of the result table under `root` to its end until it shows `rows` rows besides
+// totals: a long table draws its further rows as they come near the visible part of its box.
+function drawnToEnd(page, root, rows) {
+  return page.waitForFunction(
+    ([sel, n]) => {
+      const wrap = document.querySelector(sel + ' .tbl-wrap');
+      wrap.scrollTop = wrap.scrollHeight;
+      return wrap.querySelectorAll('tbody tr:not(.tot)').length === n;
+    },
+    [root, rows],
+  );
 }
 
 async function go(page, hash) {
@@ -155,6 +169,10 @@ describe('pages', { concurrency: 3 }, () => {
       await page.waitForFunction(() => location.hash === '#/tx/VL01N');
       await go(page, '#/home');
       assert.deepEqual(await page.$$eval('#home-recent .tile', (t) => t.map((e) => e.dataset.tx)), ['VL01N']);
+      // A row of the cash card opens its transaction from the keyboard too.
+      await page.focus('#home-fiori [data-kpi="bank"]');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => location.hash === '#/tx/FF7A');
     });
   });
 
@@ -286,6 +304,87 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens a document from every link of a sales order\'s display, where no quantity is a link', async () => {
+    const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows.find((r) => r.status === 'Completato').so;
+    await withShell({}, async (page) => {
+      await go(page, '#/doc/SO/' + so);
+      const hrefs = await page.$$eval('#main a[href^="#/doc/"]', (as) => as.map((a) => a.getAttribute('href')));
+      for (const kind of ['DLV', 'BILL', 'MAT']) {
+        assert.ok(hrefs.some((h) => h.startsWith(`#/doc/${kind}/`)), `${kind} in ${hrefs.join(' ')}`);
+      }
+      const failed = await page.evaluate(async (hs) => {
+        const out = [];
+        for (const h of hs) {
+          const r = await api('/api/doc/' + h.slice('#/doc/'.length));
+          if (r.error) out.push(`${h}: ${r.error}`);
+        }
+        return out;
+      }, hrefs);
+      assert.deepEqual(failed, []);
+    });
+  });
+
+  it('shows the greeting, the document tables\' labels and the explorer\'s in the screen\'s language', async () => {
+    const invoice = (await asStudent('/api/tx/FBL5N', {})).tables[0].rows.find((r) => r.typ === 'RV').doc;
+    const po = (await asStudent('/api/tx/ME2N', {})).tables[0].rows[0].po;
+    const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows[0].so;
+    // The labels that are one term in both languages; every other label is a pair.
+    const bothLanguages = new Set(['#', 'BP', 'FM', 'Profit ctr', 'PR00', 'K007', 'MWST']);
+    const cases = [
+      { locale: 'it-IT', half: 0, hello: 'Ciao Studente 👋', explorer: ['Prova', 'Metodo', 'Versione', 'Chiave'] },
+      { locale: 'en-US', half: 1, hello: 'Hello Student 👋', explorer: ['Try it', 'Method', 'Version', 'Key'] },
+    ];
+    for (const c of cases) {
+      await withShell({ locale: c.locale }, async (page) => {
+        assert.equal(await page.innerText('#home-fiori h1'), c.hello);
+        for (const doc of [`JE/1010/${invoice}`, `PO/${po}`, `SO/${so}`]) {
+          const cols = (await asStudent('/api/doc/' + doc)).tables[0].cols;
+          for (const col of cols) {
+            const halves = col.l.split('/');
+            const pair = halves.length === 2 && halves.every((h) => h.trim().length > 1);
+            assert.ok(pair || bothLanguages.has(col.l), `${doc} ${col.k}: "${col.l}"`);
+          }
+          await go(page, '#/doc/' + doc);
+          const shown = await page.$eval('#main .rtable', (t) =>
+            [...t.querySelectorAll('thead th')].map((th) => th.innerText),
+          );
+          const expected = cols.map((col) => (bothLanguages.has(col.l) ? col.l : col.l.split('/')[c.half]));
+          assert.deepEqual(shown, expected, doc);
+        }
+        await go(page, '#/api');
+        const explorer = await page.evaluate(() => {
+          const panel = document.querySelector('[data-help="api_try"]');
+          const labels = [...panel.querySelectorAll('label.field')].map((l) => l.firstChild.textContent.trim());
+          return [panel.querySelector('h3').innerText, ...labels.slice(0, 3)];
+        });
+        assert.deepEqual(explorer, c.explorer);
+      });
+    }
+  });
+
+  it('finds no critical or serious accessibility fault on a quiz, the API explorer and a sales order', async () => {
+    const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows.find((r) => r.status === 'Completato').so;
+    await withShell({}, async (page) => {
+      const views = [
+        // A question answered shows its marks and its explanation.
+        ['quiz', async () => {
+          await go(page, '#/quiz/fi-gl');
+          await page.click('.quizq[data-q="0"] .opt[data-o="0"]');
+        }],
+        ['OData panel', () => go(page, '#/api')],
+        ['SOAP panel', async () => {
+          await page.click('.catalog a[data-sel^="s:"]');
+          await page.waitForSelector('#api-panel textarea');
+        }],
+        ['sales order', () => go(page, '#/doc/SO/' + so)],
+      ];
+      for (const [view, show] of views) {
+        await show();
+        assert.deepEqual(await axeFindings(page), [], view);
+      }
+    });
+  });
+
   it('answers a document that does not exist with the server\'s message', async () => {
     await withShell({ notFound: '/api/doc/' }, async (page) => {
       for (const [hash, kind] of [['#/doc/JE/1010/999999999', 'JE'], ['#/doc/PO/4599999999', 'PO'], ['#/doc/XX/1', 'XX']]) {
@@ -308,6 +407,7 @@ describe('pages', { concurrency: 3 }, () => {
       for (const c of cases) {
         await go(page, c.hash);
         await page.waitForSelector('#txres table.grid');
+        if (c.hash.includes('KSB1')) await drawnToEnd(page, '#txres', ksb1.length);
         const links = await page.$$eval('#txres table.grid tbody tr', (rows) =>
           rows.flatMap((r) => [...r.querySelectorAll('a.doclink[data-kind="JE"]')].map((a) => a.getAttribute('href'))),
         );
@@ -362,6 +462,36 @@ describe('pages', { concurrency: 3 }, () => {
       await page.press('[data-f="company"] .ctl', 'Escape');
       await page.waitForSelector('.dd', { state: 'detached' });
 
+      // The arrows move through the list, round its ends, and Enter picks the entry without
+      // running the form.
+      const company = '[data-f="company"] .ctl';
+      const keys = async () => page.$$eval('.dd [role="option"] .k', (ks) => ks.map((k) => k.innerText));
+      const posted = [];
+      page.on('request', (r) => r.method() === 'POST' && posted.push(r.url()));
+      const walks = [
+        [['ArrowDown', 'ArrowDown'], 1],
+        [['ArrowUp'], -1],
+        [['ArrowUp', 'ArrowDown'], 0],
+      ];
+      for (const [n, [presses, pick]] of walks.entries()) {
+        await page.fill(company, '');
+        await page.press(company, 'F4');
+        await page.waitForSelector('.dd [role="option"]');
+        const list = await keys();
+        assert.ok(list.length > 1, list.join());
+        for (const key of presses) await page.press(company, key);
+        const chosen = list.at(pick);
+        const selected = await page.getAttribute('.dd [aria-selected="true"]', 'id');
+        assert.equal(await page.getAttribute(company, 'aria-activedescendant'), selected);
+        // The input and its open list are a combobox with its listbox.
+        if (n === 0) assert.deepEqual(await axeFindings(page), []);
+        await page.press(company, 'Enter');
+        await page.waitForSelector('.dd', { state: 'detached' });
+        assert.equal(await page.inputValue(company), chosen, presses.join());
+        assert.equal(await page.getAttribute(company, 'aria-expanded'), 'false');
+      }
+      assert.deepEqual(posted, []);
+
       await page.click('#avatar');
       await page.waitForSelector('.menu');
       await page.keyboard.press('Escape');
@@ -376,61 +506,126 @@ describe('pages', { concurrency: 3 }, () => {
   });
 });
 
-// Alone, after the pages above: the figure it reads is a time.
+// Alone, after the pages above: the figures of the first are times.
 describe('a large result table', () => {
-  it('draws and sorts a table of 2,000 rows (FBL3N) in one pass, in time linear in its rows', async () => {
+  it('draws and sorts FBL3N\'s 2,000 rows in at most three times a plain table of 200', async () => {
     await withShell({}, async (page) => {
-      const times = await page.evaluate(async () => {
+      await go(page, '#/tx/FBL3N');
+      await page.waitForSelector('#txres table.grid');
+      const t = await page.evaluate(async () => {
         const r = await api('/api/tx/FBL3N', { json: {} });
-        // The client's line items, repeated up to 2,000 rows.
-        const rows = r.tables[0].rows;
+        const table = r.tables[0];
+        const rows = table.rows;
         while (rows.length < 2000) rows.push(...rows.slice(0, 2000 - rows.length));
-        const area = document.querySelector('#main');
-        // The mean of `times` draws and sorts of `n` rows, one after the other.
-        const measure = (n, times) => {
-          const table = { ...r.tables[0], rows: rows.slice(0, n) };
-          let draw = 0;
-          let sort = 0;
-          for (let i = 0; i < times; i++) {
-            area.replaceChildren();
-            area.getBoundingClientRect();
-            const t0 = performance.now();
-            area.innerHTML = `<div class="tbl-wrap">${tableHtml(table)}</div>`;
-            bindTable(area);
-            area.getBoundingClientRect();
-            const t1 = performance.now();
-            document.querySelector('#main table.grid th:nth-child(7)').click();
-            area.getBoundingClientRect();
-            draw += t1 - t0;
-            sort += performance.now() - t1;
-          }
-          return { rows: n, draw: draw / times, sort: sort / times };
+        const area = document.querySelector('#txres');
+        const layout = () => area.getBoundingClientRect();
+        // The first 200 rows as a plain table: their values as text, one cell each.
+        const plain = () => {
+          area.replaceChildren();
+          layout();
+          const t0 = performance.now();
+          area.innerHTML = `<table>${rows
+            .slice(0, 200)
+            .map((row) => `<tr>${table.cols.map((c) => `<td>${esc(row[c.k])}</td>`).join('')}</tr>`)
+            .join('')}</table>`;
+          layout();
+          return performance.now() - t0;
         };
-        // The best of three turns of each size, taken in turn, so that a moment the shared
-        // machine is busy does not count for one size alone. A turn of the small table draws it
-        // ten times, as many rows as the large one, so that both take about as long and a busy
-        // machine slows both alike, not only the one that lasts longer.
-        measure(200, 1);
-        const best = (a, b) =>
-          a ? { rows: a.rows, draw: Math.min(a.draw, b.draw), sort: Math.min(a.sort, b.sort) } : b;
-        let small = null;
-        let large = null;
-        for (let turn = 0; turn < 3; turn++) {
-          small = best(small, measure(200, 10));
-          large = best(large, measure(2000, 1));
+        // The screen's own drawing of the reply, then a sort by the amounts.
+        const amounts = table.cols.findIndex((c) => c.k === 'amt');
+        const drawAndSort = () => {
+          area.replaceChildren();
+          layout();
+          const t0 = performance.now();
+          renderResult(area, r, 'FBL3N');
+          layout();
+          const t1 = performance.now();
+          area.querySelectorAll('table.grid thead th')[amounts].click();
+          layout();
+          return [t1 - t0, performance.now() - t1];
+        };
+        // The best of five turns of each, taken in turn, so that a moment the shared machine is
+        // busy does not count for one of them alone.
+        plain();
+        drawAndSort();
+        const best = { rows: rows.length, plain: Infinity, draw: Infinity, sort: Infinity };
+        for (let turn = 0; turn < 5; turn++) {
+          best.plain = Math.min(best.plain, plain());
+          const [draw, sort] = drawAndSort();
+          best.draw = Math.min(best.draw, draw);
+          best.sort = Math.min(best.sort, sort);
         }
-        return [small, large];
+        return best;
       });
-      const [small, large] = times;
       const ms = (v) => v.toFixed(1) + ' ms';
       console.log(
-        `FBL3N: 2000 rows drawn in ${ms(large.draw)}, sorted in ${ms(large.sort)}; ` +
-          `200 rows in ${ms(small.draw)} and ${ms(small.sort)}`,
+        `FBL3N: ${t.rows} rows drawn in ${ms(t.draw)} (${(t.draw / t.plain).toFixed(2)}×), sorted in ` +
+          `${ms(t.sort)} (${(t.sort / t.plain).toFixed(2)}×); a plain table of 200 rows in ${ms(t.plain)}`,
       );
-      // The machine is shared, so the bound is a ratio of the same run: ten times the rows may
-      // cost at most thirty times the time, which work per row that grows with the table breaks.
-      assert.ok(large.draw < 30 * Math.max(small.draw, 5), JSON.stringify(times));
-      assert.ok(large.sort < 30 * Math.max(small.sort, 5), JSON.stringify(times));
+      assert.ok(t.draw <= 3 * t.plain, JSON.stringify(t));
+      assert.ok(t.sort <= 3 * t.plain, JSON.stringify(t));
+    });
+  });
+
+  it('offers the totals, the links, sorting, the CSV file and printing on all of FBL3N\'s rows', async () => {
+    await withShell({}, async (page) => {
+      const [reply] = await Promise.all([
+        page.waitForResponse((res) => new URL(res.url()).pathname === '/api/tx/FBL3N'),
+        go(page, '#/tx/FBL3N'),
+      ]);
+      const table = (await reply.json()).tables[0];
+      const n = table.rows.length;
+      assert.ok(n > 1000, `${n} rows`);
+      await page.waitForSelector('#txres table.grid');
+      // Every column's cells as shown, in the order of the rows, the totals row left out.
+      const columns = () =>
+        page.evaluate(() => {
+          const t = document.querySelector('#txres table.grid');
+          const rows = [...t.tBodies[0].rows].filter((r) => !r.classList.contains('tot'));
+          return [...t.tHead.rows[0].cells].map((th, i) => rows.map((r) => r.cells[i].innerText));
+        });
+      const at = (k) => table.cols.findIndex((c) => c.k === k);
+      // Italian numbers as shown, read back; the order of the values as shown: numbers by their
+      // value, other texts alphabetically.
+      const value = (t) =>
+        /^-?[\d.,]+$/.test(t) && /\d/.test(t) ? Number(t.replace(/\./g, '').replace(',', '.')) : null;
+      const compare = (a, b) => {
+        const [x, y] = [value(a), value(b)];
+        return x !== null && y !== null ? x - y : a.localeCompare(b, 'it');
+      };
+
+      // Scrolled to its end, the table has drawn every row, their links and the totals of all.
+      await drawnToEnd(page, '#txres', n);
+      const total = value(await page.innerText(`#txres tr.tot td:nth-child(${at('amt') + 1})`));
+      assert.ok(Math.abs(total - table.rows.reduce((s, r) => s + r.amt, 0)) < 0.005, String(total));
+      const links = await page.$$eval('#txres tbody a.doclink[data-kind="JE"]', (as) => as.map((a) => a.dataset.id));
+      // A row's document and its clearing document are journal entries.
+      assert.deepEqual(links, table.rows.flatMap((r) => [r.doc, r.clr].filter(Boolean).map(String)));
+
+      // Each column sorts all the rows, not only those drawn: the first shown is the least of all.
+      const all = await columns();
+      for (const [i, col] of table.cols.entries()) {
+        await page.click(`#txres table.grid thead th:nth-child(${i + 1})`);
+        const first = await page.innerText(`#txres tbody tr:first-child td:nth-child(${i + 1})`);
+        assert.equal(first, all[i].slice().sort(compare)[0], col.k);
+      }
+
+      const [file] = await Promise.all([page.waitForEvent('download'), page.click('#txres [data-csv="0"]')]);
+      const csv = fs.readFileSync(await file.path(), 'utf8');
+      assert.equal(csv.split('\r\n').length, n + 1);
+
+      // Sorted again, the table shows its first rows; printed, all of them, in order, whole.
+      await page.click(`#txres table.grid thead th:nth-child(${at('amt') + 1})`);
+      await page.emulateMedia({ media: 'print' });
+      await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+      const printed = await columns();
+      const amounts = printed[at('amt')];
+      assert.equal(amounts.length, n);
+      const wrong = amounts.findIndex((t, j) => j > 0 && compare(amounts[j - 1], t) > 0);
+      assert.equal(wrong, -1, `${amounts[wrong - 1]} before ${amounts[wrong]}`);
+      assert.deepEqual(printed[at('doc')].sort(), all[at('doc')].sort());
+      const clipped = await page.$eval('#txres .tbl-wrap', (w) => w.scrollHeight - w.clientHeight);
+      assert.ok(clipped <= 1, `${clipped} pixels of rows cut off the printed page`);
     });
   });
 });

@@ -574,7 +574,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         });
       const value = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
       for (const order of ['asc', 'desc']) {
-        await page.click('#txres th:text-is("Importo")');
+        await page.click('#txres th .sort:text-is("Importo")');
         const shown = await column();
         assert.match(shown.at(-1), /^Σ /, order);
         const amounts = shown.slice(0, -1);

@@ -289,10 +289,11 @@ TEST(LogisticsDisplay, ItemTablesKeepTheStoredNumbers) {
       EXPECT_EQ(tables[0]["rows"][0], c.first_row);
     }
   }
-  // The column labels are the short Italian texts whatever the language.
+  // The column labels hold both languages, and a condition type is one term for both.
   LangScope en(Lang::en);
   EXPECT_EQ(show(r.s, "SO", r.so)["tables"][0]["cols"][3]["l"], "PR00");
-  EXPECT_EQ(show(r.s, "PO", r.po)["tables"][0]["cols"][8]["l"], "EM");
+  EXPECT_EQ(show(r.s, "SO", r.so)["tables"][0]["cols"][7]["l"], "Consegnato/Delivered");
+  EXPECT_EQ(show(r.s, "PO", r.po)["tables"][0]["cols"][8]["l"], "EM/GR");
 }
 
 TEST(LogisticsDisplay, PurchaseOrderValuesAndPartners) {

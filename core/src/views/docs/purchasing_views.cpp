@@ -54,16 +54,16 @@ Result<DocView> po_view(const State& state, std::string_view key) {
   const Po* po = find_po(state, key);
   if (!po) return Err(lang_text("OdA non trovato", "PO not found"));
   DocView v;
-  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
-                                                   {"mat", same_text("Materiale"), 's'},
-                                                   {"text", same_text("Testo"), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
-                                                   {"price", same_text("Prezzo"), 'a'},
-                                                   {"value", same_text("Valore"), 'a'},
-                                                   {"acct", same_text("Imp."), 's'},
-                                                   {"cc", same_text("CdC"), 's'},
-                                                   {"gr", same_text("EM"), 'n'},
-                                                   {"ir", same_text("FR"), 'n'}});
+  ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                                   {"mat", both_langs("Materiale/Material"), 's'},
+                                                   {"text", both_langs("Testo/Text"), 's'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
+                                                   {"price", both_langs("Prezzo/Price"), 'a'},
+                                                   {"value", both_langs("Valore/Value"), 'a'},
+                                                   {"acct", both_langs("Imp./Acct. cat."), 's'},
+                                                   {"cc", both_langs("CdC/CC"), 's'},
+                                                   {"gr", both_langs("EM/GR"), 'n'},
+                                                   {"ir", both_langs("FR/IR"), 'n'}});
   // The header's net value sums the unrounded products: the amount formatting rounds it once.
   double net = 0.0;
   for (const PoItem& it : po->items) {

@@ -47,15 +47,15 @@ Result<DocView> so_view(const State& state, std::string_view key) {
   const So* so = find_so(state, key);
   if (!so) return Err(lang_text("Ordine non trovato", "Order not found"));
   DocView v;
-  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
-                                                   {"mat", same_text("Materiale"), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
+  ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                                   {"mat", both_langs("Materiale/Material"), 's'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
                                                    {"price", same_text("PR00"), 'a'},
                                                    {"disc", same_text("K007"), 'a'},
-                                                   {"net", same_text("Netto"), 'a'},
+                                                   {"net", both_langs("Netto/Net"), 'a'},
                                                    {"tax", same_text("MWST"), 'a'},
-                                                   {"dlv", same_text("Consegnato"), 'n'},
-                                                   {"bill", same_text("Fatturato"), 'n'}});
+                                                   {"dlv", both_langs("Consegnato/Delivered"), 'n'},
+                                                   {"bill", both_langs("Fatturato/Billed"), 'n'}});
   double net = 0.0;
   for (const SoItem& it : so->items) {
     net += it.net;
