@@ -724,7 +724,7 @@ const SetSource<const Company&> kCompanyCodes = {
 
 // The row that the rest of the services read, made from one set's source.
 template <const auto& Set>
-EntitySetDef row() {
+EntitySetDef table_row() {
   EntitySetDef def{Set.service, Set.entity_set, Set.entity_type, {},          {},
                    {},          Set.create_tx,  Set.text_it,     Set.text_en, Set.update_tx};
   for (size_t i = 0; i < Set.keys; ++i) def.keys.push_back(Set.columns[i].name);
@@ -738,23 +738,23 @@ EntitySetDef row() {
 }
 
 const std::vector<EntitySetDef> kTable = {
-    row<kBusinessPartners>(),
-    row<kCustomers>(),
-    row<kSuppliers>(),
-    row<kProducts>(),
-    row<kStock>(),
-    row<kPurchaseOrders>(),
-    row<kPurchaseOrderItems>(),
-    row<kSalesOrders>(),
-    row<kSalesOrderItems>(),
-    row<kDeliveries>(),
-    row<kBillingDocuments>(),
-    row<kJournalItems>(),
-    row<kGlAccounts>(),
-    row<kCostCenters>(),
-    row<kFixedAssets>(),
-    row<kProductionOrders>(),
-    row<kCompanyCodes>(),
+    table_row<kBusinessPartners>(),
+    table_row<kCustomers>(),
+    table_row<kSuppliers>(),
+    table_row<kProducts>(),
+    table_row<kStock>(),
+    table_row<kPurchaseOrders>(),
+    table_row<kPurchaseOrderItems>(),
+    table_row<kSalesOrders>(),
+    table_row<kSalesOrderItems>(),
+    table_row<kDeliveries>(),
+    table_row<kBillingDocuments>(),
+    table_row<kJournalItems>(),
+    table_row<kGlAccounts>(),
+    table_row<kCostCenters>(),
+    table_row<kFixedAssets>(),
+    table_row<kProductionOrders>(),
+    table_row<kCompanyCodes>(),
 };
 
 }  // namespace
