@@ -39,6 +39,26 @@ TEST(ODataProjection, EveryEntityHoldsItsSetsProperties) {
   EXPECT_TRUE(entity_refs(s, "A_Nothing").empty());
 }
 
+// A filter or a key lookup reads an entity narrowed to the members it tests: each one as the whole
+// entity holds it, navigations included, and a name the set does not have absent.
+TEST(ODataProjection, ANarrowedEntityHoldsWhatTheWholeOneHolds) {
+  const State s = odata_fixture::client();
+  for (const EntitySetDef& def : entity_set_table()) {
+    std::vector<EntityRef> refs = entity_refs(s, def.entity_set);
+    ASSERT_FALSE(refs.empty()) << def.entity_set;
+    const json whole = project_entity(s, def.entity_set, refs.front());
+    MemberNames every = {"Nowhere"};
+    for (const auto& [name, value] : whole.items()) {
+      EXPECT_EQ(project_members(s, def.entity_set, refs.front(), {name}), (json{{name, value}}))
+          << def.entity_set << "." << name;
+      every.push_back(name);
+    }
+    EXPECT_EQ(project_members(s, def.entity_set, refs.front(), every), whole) << def.entity_set;
+    EXPECT_EQ(project_members(s, def.entity_set, refs.front(), {}), json::object());
+  }
+  EXPECT_EQ(project_members(s, "A_Nothing", {}, {"Country"}), json::object());
+}
+
 TEST(ODataProjection, PartnersAppearInTheRoleSetsOfTheirFlags) {
   const State s = odata_fixture::client();
   EXPECT_EQ(column(s, "A_BusinessPartner", "BusinessPartner"),

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "odata/entities.h"
 #include "odata/fixture.h"
+#include "odata/query.h"
 
 namespace {
 
@@ -145,6 +147,53 @@ TEST(ODataRead, ASingleEntityByItsKey) {
     EXPECT_EQ(body(r)["error"]["code"], "/IWBEP/CM_MGW_RT/021") << key;
     EXPECT_EQ(body(r)["error"]["message"]["value"], "Resource not found") << key;
   }
+}
+
+// A filter or a key reads only the members it names, and selects what testing the whole entities
+// selects: on sets whose members come from looked-up records, and on names of navigations and of
+// nothing at all.
+TEST(ODataRead, FiltersAndKeysSelectAsOnTheWholeEntities) {
+  const State s = odata_fixture::client();
+  struct Case {
+    const char* set;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"A_JournalEntryItemBasic", "Customer eq '1000002' or Supplier ne ''"},
+      {"A_JournalEntryItemBasic",
+       "not (GLAccountName eq 'Crediti') and AmountInCompanyCodeCurrency lt -50"},
+      {"A_MatlStkInAcctMod", "StockValue gt 0 and endswith(MaterialBaseUnit,'g')"},
+      {"A_SalesOrder", "to_Item eq null or TotalNetAmount ge 50"},
+      {"A_SalesOrder", "to_Item ne null and OverallSDProcessStatus eq 'B'"},
+      {"A_Customer", "startswith(PaymentTerms,'N00') and Nowhere eq null"},
+      {"A_SalesOrderItem", "substringof('200',Material) or (SalesOrder eq '2' and Nowhere eq 1)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<json> all = odata_entities(s, c.set);
+    Result<std::vector<json>> kept = eval_filter(all, c.filter);
+    ASSERT_TRUE(kept) << c.filter;
+    ASSERT_GT(kept->size(), 0u) << c.filter;
+    ASSERT_LT(kept->size(), all.size()) << c.filter;
+    json expected = json::array();
+    for (const json& e : *kept)
+      expected.push_back(odata_entity_json(set(c.set), e, ODataVersion::v4, "R/", {}, {}));
+    ReadOptions o;
+    o.filter = c.filter;
+    EXPECT_EQ(body(v4_collection(s, c.set, o))["value"], expected) << c.filter;
+  }
+
+  Response line =
+      read_entity(s, set("A_JournalEntryItemBasic"),
+                  "(CompanyCode='1010',FiscalYear='2024',AccountingDocument='100000001',"
+                  "LedgerGLLineItem='000003')",
+                  {}, ODataVersion::v4, "R/");
+  EXPECT_EQ(body(line)["Supplier"], "1000003");
+  EXPECT_EQ(body(read_entity(s, set("A_MatlStkInAcctMod"), "(StockValue=30.0)", {},
+                             ODataVersion::v4, "R/"))["Material"],
+            "RM200");
+  EXPECT_EQ(body(read_entity(s, set("A_SalesOrder"), "(to_Item='[]')", {}, ODataVersion::v4,
+                             "R/"))["SalesOrder"],
+            "3");
 }
 
 TEST(ODataRead, TheItemsBehindANavigation) {

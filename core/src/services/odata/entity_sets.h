@@ -1,10 +1,14 @@
-// The shape of every entity set the OData services expose, in one constant table.
+// The shape of every entity set the OData services expose, in one constant table, and how each
+// set's entities are made from a client's records.
 //
-// The router finds the addressed set here, the key predicates read the key names and types, the
-// projection produces entities whose members are named after the properties, the serializer
-// selects and converts by them, the writes take the create transaction from here, and the
-// service directory and the metadata documents are generated from it. The table is the same for
-// V2 and V4.
+// Each set lists its properties once, in a table of its own: a property's name, its EDM type, how
+// its value reads from the record and which transaction fields its payload member fills. The
+// router finds the addressed set here, the key predicates read the key names and types, the
+// projection (odata/entities.h) makes an entity by the set's readers, the filter reads the
+// properties it tests by them, the serializer selects and converts by name and type, a create or
+// an update maps its payload by the fields, and the service directory and the metadata documents
+// are generated from it. Adding a property to a set is one line of that set's table. The table is
+// the same for V2 and V4.
 //
 // Invariants the readers rely on: the rows of one service stand together, in the order of the
 // service list; each row's keys are also its first properties, in key order; every navigation
@@ -13,19 +17,43 @@
 // spells it.
 #pragma once
 
+#include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+struct State;
+
+// Where one entity comes from: the position of its record in the set's record list and, for the
+// sets of items and journal lines, of the item within it.
+struct EntityRef {
+  size_t record = 0;
+  size_t item = 0;
+};
+
+// The parameters of the set's create and update transactions that a payload member fills; ""
+// for none. An item set's create fields are those of one item of its order's deep insert.
+struct WriteFields {
+  std::string_view create;
+  std::string_view update;
+};
 
 struct EdmProperty {
   std::string_view name;
   std::string_view edm_type;  // "Edm.String", "Edm.Boolean", "Edm.Int32", ...
+  WriteFields fields = {};
 };
 
 struct NavProperty {
   std::string_view name;
   std::string_view target;  // an entity set of the same service
+  WriteFields fields = {};  // `create`: the parameter that takes the items of a deep insert
 };
+
+using EntityRefs = std::vector<EntityRef>;
+using MemberNames = std::vector<std::string>;
 
 struct EntitySetDef {
   std::string_view service;
@@ -37,6 +65,11 @@ struct EntitySetDef {
   std::string_view create_tx;  // "" for a read-only set
   std::string_view text_it;
   std::string_view text_en;
+  std::string_view update_tx = {};  // "" for a set that takes no update
+  // Every entity of the set, in projection order; the entity at one of them, with `only` just
+  // the members it names. A row made by hand without them has no entities.
+  void (*refs)(const State& state, EntityRefs& out) = nullptr;
+  nlohmann::json (*project)(const State& state, EntityRef ref, const MemberNames* only) = nullptr;
 };
 
 // In table order.

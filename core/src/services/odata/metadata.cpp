@@ -111,7 +111,7 @@ std::string metadata_v2(std::string_view service) {
         "<EntitySet Name=\"{}\" EntityType=\"{}.{}\" sap:creatable=\"{}\" sap:updatable=\"{}\" "
         "sap:deletable=\"false\" sap:content-version=\"1\"/>",
         row.entity_set, service, row.entity_type, row.create_tx.empty() ? "false" : "true",
-        row.entity_set == "A_BusinessPartner" ? "true" : "false");
+        row.update_tx.empty() ? "false" : "true");
   }
   for (const Association& a : assocs) {
     out += fill("<AssociationSet Name=\"{}Set\" Association=\"{}.{}\">", a.name, service, a.name);

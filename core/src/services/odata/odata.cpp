@@ -134,9 +134,9 @@ Response entity_resource(WriteCtx& ctx, const Address& a) {
     return odata_create(ctx, *def);
   }
   if (m == "PUT" || m == "PATCH" || m == "MERGE") {
-    if (!keyed || def->entity_set != "A_BusinessPartner")
+    if (!keyed || def->update_tx.empty())
       return method_not_allowed(a.version, same_text("Update not supported on this entity set"));
-    return odata_update(ctx, key_part);
+    return odata_update(ctx, *def, key_part);
   }
   return method_not_allowed(a.version, same_text("Method not allowed"));
 }

@@ -200,6 +200,13 @@ bool function_holds(const FilterNode& n, const json& entity) {
   return found != n.negated;
 }
 
+void add_members(const FilterNode& n, std::vector<std::string>& names) {
+  bool reads = n.kind == FilterNode::Kind::comparison || n.kind == FilterNode::Kind::function;
+  if (reads && std::find(names.begin(), names.end(), n.property) == names.end())
+    names.push_back(n.property);
+  for (const FilterNode& c : n.children) add_members(c, names);
+}
+
 }  // namespace
 
 Result<std::optional<FilterNode>> parse_filter(std::string_view text) {
@@ -227,6 +234,12 @@ bool filter_matches(const FilterNode& f, const json& entity) {
       return function_holds(f, entity);
   }
   return false;
+}
+
+std::vector<std::string> filter_members(const FilterNode& f) {
+  std::vector<std::string> names;
+  add_members(f, names);
+  return names;
 }
 
 Result<std::vector<json>> eval_filter(std::vector<json> entities, std::string_view text) {

@@ -49,6 +49,9 @@ struct FilterNode {
 // The parsed filter; nothing for a text that trims to nothing (every entity passes).
 Result<std::optional<FilterNode>> parse_filter(std::string_view text);
 bool filter_matches(const FilterNode& filter, const nlohmann::json& entity);
+// The names of the members the filter reads, each once: an entity narrowed to these members
+// passes exactly when the whole entity does.
+std::vector<std::string> filter_members(const FilterNode& filter);
 // The entities that pass, in their order, or the parser's message.
 Result<std::vector<nlohmann::json>> eval_filter(std::vector<nlohmann::json> entities,
                                                 std::string_view text);

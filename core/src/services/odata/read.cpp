@@ -21,13 +21,16 @@ Response not_found(ODataVersion v) {
   return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 }
 
-// The first entity, in projection order, that the key predicate selects.
+// The first entity, in projection order, that the key predicate selects. Only the members the
+// predicate names are read until one matches.
 std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
                                  std::string_view key_part) {
   std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  MemberNames names;
+  for (const KeyPair& p : pairs) names.push_back(p.name);
   for (EntityRef ref : entity_refs(state, def.entity_set)) {
-    json e = project_entity(state, def.entity_set, ref);
-    if (entity_matches_key(def, pairs, e)) return e;
+    if (entity_matches_key(def, pairs, project_members(state, def.entity_set, ref, names)))
+      return project_entity(state, def.entity_set, ref);
   }
   return std::nullopt;
 }
@@ -51,13 +54,15 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   std::vector<EntityRef> refs = entity_refs(state, def.entity_set);
 
   // Without a filter or an order every entity stays where it is, so only the window needs
-  // projecting; otherwise all of them are looked at.
+  // projecting; otherwise all of them are looked at, the filter reading only what it tests.
   std::vector<json> kept;
   bool projected = filter->has_value() || !order.empty();
   if (projected) {
+    const MemberNames tested = *filter ? filter_members(**filter) : MemberNames();
     for (EntityRef ref : refs) {
-      json e = project_entity(state, def.entity_set, ref);
-      if (!*filter || filter_matches(**filter, e)) kept.push_back(std::move(e));
+      if (*filter && !filter_matches(**filter, project_members(state, def.entity_set, ref, tested)))
+        continue;
+      kept.push_back(project_entity(state, def.entity_set, ref));
     }
     sort_entities(kept, order);
   }

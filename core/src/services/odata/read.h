@@ -6,8 +6,10 @@
 // The collection pipeline runs $filter, then $orderby, then either the count or the window of
 // $skip and $top with the envelope and its optional count (taken after the filter, before the
 // window). Reads take the client's `State` as const and copy nothing of it; a read without
-// $filter and $orderby projects only the entities of its window, and a key lookup stops at the
-// first match, so what a read costs follows what it returns, not the size of the client.
+// $filter and $orderby projects only the entities of its window, a filter and a key predicate
+// read only the members they test and the whole entity only of what they select, and a key
+// lookup stops at the first match, so what a read costs follows what it returns, not the size of
+// the client.
 #pragma once
 
 #include <cstdint>

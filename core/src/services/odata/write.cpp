@@ -39,93 +39,47 @@ bool flag(const json& payload, std::string_view name) {
   return v.is_boolean() && v.get<bool>();
 }
 
-json business_partner(const json& p) {
-  std::string name = edm_string_text(member(p, "BusinessPartnerFullName"));
-  if (name.empty()) name = edm_string_text(member(p, "OrganizationBPName1"));
-  return {{"name", name},
-          {"cust", flag(p, "IsCustomer")},
-          {"supp", flag(p, "IsSupplier")},
-          {"country", text(p, "Country")},
-          {"city", text(p, "CityName")},
-          {"street", text(p, "StreetName")},
-          {"vat", text(p, "TaxNumber1")},
-          {"email", text(p, "EmailAddress")},
-          {"iban", text(p, "IBAN")},
-          {"terms", text(p, "PaymentTermsDays")},
-          {"credit_limit", text(p, "CreditLimitAmount")}};
-}
-
-json product(const json& p) {
-  json price = text(p, "StandardPrice");
-  if (price.get_ref<const std::string&>().empty()) price = text(p, "MovingAveragePrice");
-  return {{"id", text(p, "Product")},
-          {"mtype", text(p, "ProductType")},
-          {"desc", text(p, "ProductDescription")},
-          {"uom", text(p, "BaseUnit")},
-          {"price_ctrl", text(p, "PriceControl")},
-          {"price", std::move(price)},
-          {"sales", text(p, "SalesPrice")},
-          {"pc", text(p, "ProfitCenter")}};
-}
-
-json cost_center(const json& p) {
-  return {{"id", text(p, "CostCenter")},
-          {"name", text(p, "CostCenterName")},
-          {"company", text(p, "CompanyCode")},
-          {"pc", text(p, "ProfitCenter")},
-          {"cat", text(p, "CostCenterCategory")}};
-}
-
-json purchase_order(const json& p) {
-  json items = json::array();
-  for (const json& i : payload_items(p, "to_PurchaseOrderItem")) {
-    items.push_back({{"mat", text(i, "Material")},
-                     {"text", text(i, "PurchaseOrderItemText")},
-                     {"qty", text(i, "OrderQuantity")},
-                     {"price", text(i, "NetPriceAmount")},
-                     {"plant", text(i, "Plant")},
-                     {"sloc", text(i, "StorageLocation")},
-                     {"cc", text(i, "CostCenter")},
-                     {"gl", text(i, "GLAccount")}});
+// The parameters of the set's create transaction, from the payload members its table names: a
+// Boolean property gives a flag, every other a text. Two members may fill one parameter: the
+// first in table order whose text is not empty does (a partner's full name before its
+// organisation name, a product's standard price before its moving price). A deep insert's items
+// fill the parameters their item set names, one object an item.
+json create_params(const EntitySetDef& def, const json& payload) {
+  json params = json::object();
+  for (const EdmProperty& p : def.properties) {
+    if (p.fields.create.empty()) continue;
+    std::string param(p.fields.create);
+    if (p.edm_type == "Edm.Boolean") {
+      params[param] = flag(payload, p.name);
+      continue;
+    }
+    auto earlier = params.find(param);
+    bool given = earlier != params.end() &&
+                 !(earlier->is_string() && earlier->get_ref<const std::string&>().empty());
+    if (!given) params[param] = text(payload, p.name);
   }
-  return {{"supp", text(p, "Supplier")},
-          {"company", text(p, "CompanyCode")},
-          {"items", std::move(items)}};
-}
-
-json sales_order(const json& p) {
-  json items = json::array();
-  for (const json& i : payload_items(p, "to_Item")) {
-    items.push_back({{"mat", text(i, "Material")},
-                     {"qty", text(i, "RequestedQuantity")},
-                     {"price", text(i, "NetPriceAmount")}});
+  for (const NavProperty& nav : def.navigations) {
+    const EntitySetDef* item_set = find_entity_set(nav.target);
+    if (nav.fields.create.empty() || item_set == nullptr) continue;
+    json items = json::array();
+    for (const json& item : payload_items(payload, nav.name))
+      items.push_back(create_params(*item_set, item));
+    params[std::string(nav.fields.create)] = std::move(items);
   }
-  return {{"cust", text(p, "SoldToParty")},
-          {"cref", text(p, "PurchaseOrderByCustomer")},
-          {"items", std::move(items)}};
+  // The goods issue is a call of its own (PostGoodsIssue), never part of creating the delivery.
+  if (def.entity_set == "A_OutbDeliveryHeader") params["pgi"] = false;
+  return params;
 }
-
-// The goods issue is a call of its own (PostGoodsIssue), never part of creating the delivery.
-json delivery(const json& p) { return {{"so", text(p, "ReferenceSDDocument")}, {"pgi", false}}; }
-
-// How a create's payload becomes the parameters of the transaction that its entity set names
-// (`create_tx` of the set's row): the set says which transaction creates it, this says how.
-struct PayloadMapping {
-  std::string_view code;
-  json (*params)(const json& payload);
-};
-constexpr PayloadMapping kPayloadMappings[] = {
-    {"BP", business_partner},  {"MM01", product},     {"KS01", cost_center},
-    {"ME21N", purchase_order}, {"VA01", sales_order}, {"VL01N", delivery},
-};
 
 // The first entity of the set whose `property` is the text `value`, projected from `state`.
 std::optional<json> find_created_entity(const State& state, std::string_view set,
                                         std::string_view property, std::string_view value) {
+  const MemberNames names = {std::string(property)};
   for (EntityRef ref : entity_refs(state, set)) {
-    json e = project_entity(state, set, ref);
+    json e = project_members(state, set, ref, names);
     auto it = e.find(property);
-    if (it != e.end() && it->is_string() && it->get_ref<const std::string&>() == value) return e;
+    if (it != e.end() && it->is_string() && it->get_ref<const std::string&>() == value)
+      return project_entity(state, set, ref);
   }
   return std::nullopt;
 }
@@ -205,12 +159,9 @@ std::vector<json> payload_items(const json& payload, std::string_view navigation
 
 Result<WriteRequest> odata_write(std::string_view set, const json& payload) {
   const EntitySetDef* def = find_entity_set(set);
-  std::string_view code = def ? def->create_tx : std::string_view();
-  for (const PayloadMapping& m : kPayloadMappings) {
-    if (!code.empty() && m.code == code)
-      return WriteRequest{std::string(m.code), m.params(payload)};
-  }
-  return Err(fill(same_text("Entity set {} is read-only"), set));
+  if (def == nullptr || def->create_tx.empty())
+    return Err(fill(same_text("Entity set {} is read-only"), set));
+  return WriteRequest{std::string(def->create_tx), create_params(*def, payload)};
 }
 
 Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
@@ -247,10 +198,9 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   return r;
 }
 
-Response odata_update(WriteCtx& ctx, std::string_view key_part) {
-  static constexpr std::string_view kKeys[] = {"BusinessPartner"};
-  std::vector<KeyPair> pairs = parse_key_predicate(kKeys, key_part);
-  // A predicate such as (a,b) names no partner at all: nothing to change.
+Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view key_part) {
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  // A predicate such as (a,b) names no entity at all: nothing to change.
   if (pairs.empty())
     return odata_error(ctx.version, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 
@@ -260,32 +210,27 @@ Response odata_update(WriteCtx& ctx, std::string_view key_part) {
   Result<json> parsed = parse_json_body(ctx.req.body, &fault);
   if (json_refusal_status(fault)) return invalid_payload(ctx, fault, parsed.error());
   json payload = json_body_or(std::move(parsed), json::object());
+  // The members the table names go to the transaction as they were sent, once they read as
+  // their type.
   json params = {{"id", pairs.front().value}};
-  static constexpr std::pair<std::string_view, std::string_view> kFields[] = {
-      {"name", "BusinessPartnerFullName"},
-      {"city", "CityName"},
-      {"blocked", "BusinessPartnerIsBlocked"},
-      {"terms", "PaymentTermsDays"},
-      {"credit_limit", "CreditLimitAmount"}};
-  const EntitySetDef& def = *find_entity_set("A_BusinessPartner");
+  const std::string code(def.update_tx);
   if (payload.is_object()) {
-    for (const auto& [param, property] : kFields) {
-      auto it = payload.find(property);
+    for (const EdmProperty& p : def.properties) {
+      if (p.fields.update.empty()) continue;
+      auto it = payload.find(p.name);
       if (it == payload.end()) continue;
-      for (const EdmProperty& p : def.properties) {
-        if (p.name == property && !edm_readable(p.edm_type, *it)) {
-          return refused(
-              ctx, "BPCH",
-              fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
-                   property, p.edm_type, json_write(*it)));
-        }
+      if (!edm_readable(p.edm_type, *it)) {
+        return refused(
+            ctx, code,
+            fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
+                 p.name, p.edm_type, json_write(*it)));
       }
-      params[std::string(param)] = *it;
+      params[std::string(p.fields.update)] = *it;
     }
   }
-  Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), "BPCH", params,
+  Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), code, params,
                                       ctx.req.today, ctx.req.now);
-  if (!run) return refused(ctx, "BPCH", run.error());
+  if (!run) return refused(ctx, code, run.error());
   Response r;
   r.status = 204;
   r.changed = run->committed;
@@ -303,7 +248,7 @@ Response post_goods_issue(WriteCtx& ctx) {
   if (!run) return refused(ctx, "VL/PGI", run.error());
   const EntitySetDef& def = *find_entity_set("A_OutbDeliveryHeader");
   std::optional<json> dlv =
-      find_created_entity(ctx.client.current(), def.entity_set, "DeliveryDocument", number);
+      find_created_entity(ctx.client.current(), def.entity_set, def.keys.front(), number);
   // The entity is taken from the changed client, so it shows the goods issue just posted.
   json entity = dlv ? odata_entity_json(def, *dlv, ctx.version, ctx.root, {}, {}) : json::object();
   Response r = json_response(200, json{{"d", std::move(entity)}});

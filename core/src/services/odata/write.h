@@ -2,8 +2,9 @@
 // update of a business partner, and the goods-issue function of deliveries.
 //
 // A write is one run of a transaction through the runner, exactly as a student would run it from
-// the transaction screen: the payload is mapped to the transaction's own parameters, and the
-// transaction alone checks and changes the client. So a refusal is the transaction's own message
+// the transaction screen: the payload's members are mapped to the transaction's own parameters
+// by the fields the set's table gives them (odata/entity_sets.h), and the transaction alone
+// checks and changes the client. So a refusal is the transaction's own message
 // (in the request's language) under its code, and a failed write changes nothing. The acting user
 // is `odata_write_user` of the caller: a communication user (role SAP_COM_API, which grants no
 // transaction on the screens) acts with every authorization for this one run.
@@ -56,7 +57,8 @@ struct WriteCtx {
 
 // POST <Set>.
 Response odata_create(WriteCtx& ctx, const EntitySetDef& def);
-// PUT, PATCH or MERGE on A_BusinessPartner(<key>).
-Response odata_update(WriteCtx& ctx, std::string_view key_part);
+// PUT, PATCH or MERGE on <Set>(<key>) of a set with an update transaction (A_BusinessPartner):
+// the members the table gives an update field, each checked against its type.
+Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view key_part);
 // POST PostGoodsIssue?DeliveryDocument='…'.
 Response post_goods_issue(WriteCtx& ctx);
