@@ -68,6 +68,8 @@ TEST_F(SoapOverHttp, FaultsAsTheCallerReceivesThem) {
        soap_fault("Autenticazione richiesta (utente/password)")},
       {"a client without data", je, kEntry, login("API_USER") + "sap-client: 999\r\n", 404,
        soap_fault("Client 999 non esiste / does not exist")},
+      {"a page of another site", je, kEntry, login("API_USER") + "Origin: https://evil.example\r\n",
+       403, soap_fault("Origine non consentita / Origin not allowed")},
       {"a role that grants no posting", je, kEntry, login("WAREHOUSE"), 500,
        soap_fault("User WAREHOUSE not authorized for JournalEntryCreateRequestConfirmation_In")},
       {"no journal entry", je, "<JournalEntryBulkCreateRequest/>", login("API_USER"), 500,
