@@ -26,6 +26,10 @@ const API_CRED = { user: 'API_USER', pwd: DEMO_PWD };
 // The sample envelopes are dated on this day; the panels and the collection post on today instead,
 // as a period long past may be closed.
 const SOAP_SAMPLE_DAY = /2026-12-11/g;
+// The samples are written for company 1010 of the demo client; a client of another first company
+// posts them on that company instead, on its plant and on its cost centers, which are named by the
+// company code and a suffix.
+const SAMPLE_COMPANY = '1010';
 const BODY_SHOWN_MAX = 60000;
 const POSTMAN_SCHEMA = 'https://schema.getpostman.com/json/collection/v2.1.0/collection.json';
 
@@ -134,7 +138,7 @@ function showOData(panel, service, set, base) {
   const methods = ['GET'];
   if (set.write) methods.push('POST');
   if (set.name === 'A_BusinessPartner') methods.push('PATCH');
-  const sample = own(POST_SAMPLES, set.name);
+  const sample = postSample(set.name);
   const keyHint = keys.length === 1 ? "'…'" : keys.map((k) => k + "='…'").join(',');
   panel.innerHTML = `<div class="page">
   <div class="row"><h2>${esc(set.name)}</h2><span class="chip">${esc(service)}</span></div>
@@ -197,6 +201,7 @@ function showOData(panel, service, set, base) {
   $('#api-body', panel).addEventListener('input', snippets);
   bindCredFields(panel, snippets);
   rebuild();
+  if (set.name === 'A_OutbDeliveryHeader') fillDeliverableOrder(panel, base, sample, snippets);
 
   const v2Set = base + '/sap/opu/odata/sap/' + service + '/' + set.name;
   $('#api-send', panel).addEventListener('click', () => {
@@ -275,7 +280,7 @@ function showSoap(panel, row, base) {
 </div>
 <div class="page" data-help="api_try"><h3>${L('Prova', 'Try it')}</h3>
   <div class="form">${apiCredFields()}</div>
-  <label class="field">${L('Envelope SOAP', 'SOAP envelope')}<textarea id="api-body" class="mono" rows="18" spellcheck="false">${esc(String(row.sample || '').replace(SOAP_SAMPLE_DAY, today()))}</textarea></label>
+  <label class="field">${L('Envelope SOAP', 'SOAP envelope')}<textarea id="api-body" class="mono" rows="18" spellcheck="false">${esc(soapSample(row, today()))}</textarea></label>
   <div class="actions">
     <button type="button" class="btn pri" id="api-send">▶ ${U('send')}</button>
     <button type="button" class="btn" id="api-wsdl">WSDL</button>
@@ -426,6 +431,77 @@ print(r.status_code, r.text)`;
   }
 }
 
+// ---- samples ------------------------------------------------------------------------------
+
+// The client's first company, which the samples post on, or null before a logon.
+function sampleCompany() {
+  const first = listOr(S.companies, [])[0];
+  return first && first.code ? { code: String(first.code), plant: String(first.plant || first.code) } : null;
+}
+
+// A value of a sample field moved from the sample's company onto the client's.
+function onCompany(field, value, company) {
+  if (!company || typeof value !== 'string' || !value.startsWith(SAMPLE_COMPANY)) return value;
+  if (field === 'Plant' && value === SAMPLE_COMPANY) return company.plant;
+  if (field === 'CompanyCode' && value === SAMPLE_COMPANY) return company.code;
+  if (field === 'CostCenter') return company.code + value.slice(SAMPLE_COMPANY.length);
+  return value;
+}
+
+// The create body of an entity set for this client, or undefined when the set has no sample.
+function postSample(name) {
+  const sample = own(POST_SAMPLES, name);
+  if (!sample) return sample;
+  const company = sampleCompany();
+  return JSON.parse(JSON.stringify(sample), (field, value) => onCompany(field, value, company));
+}
+
+// A SOAP service's sample envelope for this client, dated on `day`.
+function soapSample(row, day) {
+  const company = sampleCompany();
+  return String(row.sample || '')
+    .replace(SOAP_SAMPLE_DAY, day)
+    .replace(
+      /<(CompanyCode|Plant|CostCenter)>([^<]*)<\/\1>/g,
+      (whole, field, value) => `<${field}>${esc(onCompany(field, value, company))}</${field}>`,
+    );
+}
+
+// The sample delivery names an order that the demo client has long delivered. The body names the
+// newest order of this client that is neither delivered nor credit-blocked instead (the one the
+// student has just created in the sales order panel, as the collection delivers the order its own
+// run has just created), and no order when there is none. A body the student has begun to edit is
+// left alone, and so is the sample when the orders cannot be read.
+async function fillDeliverableOrder(panel, base, sample, changed) {
+  const box = $('#api-body', panel);
+  const before = box.value;
+  const filter = "OverallSDProcessStatus eq 'A' and TotalCreditCheckStatus eq 'A'";
+  const url = withClient(
+    base +
+      '/sap/opu/odata/sap/API_SALES_ORDER_SRV/A_SalesOrder?$select=SalesOrder&$format=json&$filter=' +
+      encodeURIComponent(filter),
+  );
+  let orders;
+  try {
+    const r = await fetch(url, {
+      headers: {
+        authorization: 'Basic ' + b64(API_CRED.user + ':' + API_CRED.pwd),
+        'sap-client': S.client,
+        accept: 'application/json',
+      },
+      credentials: 'omit',
+    });
+    if (!r.ok) return;
+    orders = listOr((await r.json()).d?.results, []);
+  } catch (e) {
+    return;
+  }
+  if (!box.isConnected || box.value !== before) return;
+  const newest = orders.length ? String(orders[orders.length - 1].SalesOrder) : '';
+  box.value = JSON.stringify({ ...sample, ReferenceSDDocument: newest }, null, 2);
+  changed();
+}
+
 // ---- collection export --------------------------------------------------------------------
 
 // The whole catalog as a Postman v2.1.0 collection on the variable {{base}}, the page's origin.
@@ -460,7 +536,7 @@ function postman(base) {
           url: url + '?$top=10&$format=json&' + client,
         },
       });
-      let sample = own(POST_SAMPLES, set.name);
+      let sample = postSample(set.name);
       if (!sample) continue;
       if (set.name === 'A_OutbDeliveryHeader') sample = { ...sample, ReferenceSDDocument: '{{so}}' };
       const item = {
@@ -488,7 +564,7 @@ function postman(base) {
         method: 'POST',
         header: [h('Content-Type', 'text/xml'), h('SOAPAction', row.soapAction)],
         url: onBase(row.url, '{{base}}') + (row.url.includes('?') ? '&' : '?') + client,
-        body: { mode: 'raw', raw: String(row.sample || '').replace(SOAP_SAMPLE_DAY, '{{today}}') },
+        body: { mode: 'raw', raw: soapSample(row, '{{today}}') },
       },
     });
   }

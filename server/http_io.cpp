@@ -308,12 +308,12 @@ void discard_rest(platform::Socket conn, uint64_t unread) {
   }
 }
 
-Response refusal_response(Refusal refusal) {
+Response refusal_response(Refusal refusal, std::string_view path) {
   // The request was not read whole, so its language is not known.
   if (refusal == Refusal::line_too_long) {
     const std::string bytes = std::to_string(kMaxRequestLine);
-    return json_error(
-        414,
+    return error_reply(
+        path, 414,
         fill(both_langs("Riga di richiesta oltre {} byte / Request line longer than {} bytes"),
              bytes, bytes),
         kPlainJsonType);
@@ -321,24 +321,24 @@ Response refusal_response(Refusal refusal) {
   if (refusal == Refusal::headers_too_large) {
     const std::string bytes = std::to_string(kMaxHeaderSection);
     const std::string lines = std::to_string(kMaxHeaderLines);
-    return json_error(431,
-                      fill(both_langs("Intestazioni della richiesta oltre {} byte o {} righe / "
-                                      "Request headers larger than {} bytes or {} lines"),
-                           bytes, lines, bytes, lines),
-                      kPlainJsonType);
+    return error_reply(path, 431,
+                       fill(both_langs("Intestazioni della richiesta oltre {} byte o {} righe / "
+                                       "Request headers larger than {} bytes or {} lines"),
+                            bytes, lines, bytes, lines),
+                       kPlainJsonType);
   }
   if (refusal == Refusal::transfer_coding) {
-    return json_error(501,
-                      lang_text("Corpo della richiesta in Transfer-Encoding non supportato: "
-                                "inviarlo con Content-Length",
-                                "A request body in a Transfer-Encoding is not supported: send it "
-                                "with Content-Length"),
-                      kPlainJsonType);
+    return error_reply(path, 501,
+                       lang_text("Corpo della richiesta in Transfer-Encoding non supportato: "
+                                 "inviarlo con Content-Length",
+                                 "A request body in a Transfer-Encoding is not supported: send it "
+                                 "with Content-Length"),
+                       kPlainJsonType);
   }
-  Response r = json_error(503,
-                          lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
-                                    "The server is busy receiving other data: try again shortly"),
-                          kPlainJsonType);
+  Response r = error_reply(path, 503,
+                           lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
+                                     "The server is busy receiving other data: try again shortly"),
+                           kPlainJsonType);
   r.headers.emplace_back("Retry-After", "1");
   return r;
 }

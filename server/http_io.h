@@ -138,8 +138,9 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget);
 // From the socket, which must deliver the whole request within `request_seconds`.
 Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned request_seconds);
 
-// The reply to a refused request, in the thread's language.
-Response refusal_response(Refusal refusal);
+// The reply to a refused request, in the thread's language and in the form the caller of `path`
+// reads (a fault on a SOAP path); `path` is empty when the request line was not read.
+Response refusal_response(Refusal refusal, std::string_view path = {});
 
 // After a refusal has been written: ends the sending side, then reads and drops what the peer
 // still sends of its request (until it closes, at most `unread` bytes, at most kDrainSeconds), so

@@ -38,23 +38,25 @@ std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
-Response unreadable_reply(const std::string& number, const std::string& why) {
-  return json_error(500,
-                    fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
-                         "ricreare il client / The file of client {} cannot be read ({}); move it "
-                         "away to create the client again",
-                         number, why, number, why),
-                    kPlainJsonType);
+Response unreadable_reply(const Request& req, const std::string& number, const std::string& why) {
+  return error_reply(req.path, 500,
+                     fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+                          "ricreare il client / The file of client {} cannot be read ({}); move "
+                          "it away to create the client again",
+                          number, why, number, why),
+                     kPlainJsonType);
 }
 
 // A client without data: it does not exist, unless the data folder cannot hold any client or its
 // file is there and cannot be read.
-Response client_missing_reply(AppCtx& ctx, const std::string& number) {
+Response client_missing_reply(AppCtx& ctx, const Request& req, const std::string& number) {
   if (auto problem = data_folder_unusable(ctx))
-    return json_error(503, fill("Client {} non disponibile: {}", number, *problem), kPlainJsonType);
-  if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
-  return json_error(404, fill(both_langs("Client {} non esiste / does not exist"), number),
-                    kPlainJsonType);
+    return error_reply(req.path, 503, fill("Client {} non disponibile: {}", number, *problem),
+                       kPlainJsonType);
+  if (auto why = unreadable_client(ctx, number)) return unreadable_reply(req, number, *why);
+  return error_reply(req.path, 404,
+                     fill(both_langs("Client {} non esiste / does not exist"), number),
+                     kPlainJsonType);
 }
 
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
@@ -78,7 +80,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
     // A file that cannot be read is never replaced: it may be all that is left of the client.
     if (platform::path_exists(*client_path(ctx.data_dir, number)) &&
         !get_client(ctx, number, req.today, lang)) {
-      if (auto why = unreadable_client(ctx, number)) return unreadable_reply(number, *why);
+      if (auto why = unreadable_client(ctx, number)) return unreadable_reply(req, number, *why);
     }
     bool overwrite = params.is_object() && params.contains("overwrite") &&
                      params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
@@ -128,7 +130,7 @@ Routed change_route(AppCtx& ctx, const Request& req, const std::string& number,
       change_client(ctx, number, req.today, lang,
                     [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
                       if (!base) {
-                        reply = client_missing_reply(ctx, number);
+                        reply = client_missing_reply(ctx, req, number);
                         return std::nullopt;
                       }
                       ClientSession client{*base, std::nullopt};
@@ -174,7 +176,7 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
                                                 ? change_base(ctx, number, req.today, lang)
                                                 : get_client(ctx, number, req.today, lang);
     if (!snapshot) {
-      out.response = client_missing_reply(ctx, number);
+      out.response = client_missing_reply(ctx, req, number);
       return out;
     }
     if (deleting) {
@@ -336,8 +338,8 @@ bool origin_is_loopback(const Request& req) {
 Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   Routed out;
   if (!host_allowed(req, port)) {
-    out.response =
-        json_error(403, both_langs("Host non consentito / Host not allowed"), kPlainJsonType);
+    out.response = error_reply(req.path, 403, both_langs("Host non consentito / Host not allowed"),
+                               kPlainJsonType);
     return out;
   }
   // A page of another site that the browser shows may send requests here with the credentials
@@ -346,8 +348,8 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   // nothing that may change data is done for it. A development server on this machine calling
   // the services is a loopback origin on another port and stays welcome.
   if (changes_data(req.method) && !origin_is_loopback(req)) {
-    out.response =
-        json_error(403, both_langs("Origine non consentita / Origin not allowed"), kPlainJsonType);
+    out.response = error_reply(
+        req.path, 403, both_langs("Origine non consentita / Origin not allowed"), kPlainJsonType);
     return out;
   }
   std::string lang = request_language(req);

@@ -524,8 +524,9 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
       {"POST", "/sap/bc/srt/scs_ext/sap/PostService", nullptr, 404, missing},
       {"GET", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 200, ""},
       {"GET", "/sap/bc/srt/any/where/postservice", nullptr, 200, ""},
+      {"HEAD", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 200, ""},
       {"POST", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 401,
-       "{\"error\":\"Autenticazione richiesta (utente/password)\"}"},
+       soap_fault("Autenticazione richiesta (utente/password)")},
       {"POST", "/sap/bc/srt/scs_ext/sap/postservice", "warehouse", 500,
        soap_fault("User WAREHOUSE not authorized for PostService_In")},
   };
@@ -538,7 +539,7 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
     if (!c.body.empty()) {
       EXPECT_EQ(r.body, c.body);
     }
-    EXPECT_EQ(content_type(r), c.status == 401 ? "application/json" : "text/xml; charset=utf-8");
+    EXPECT_EQ(content_type(r), "text/xml; charset=utf-8");
     EXPECT_FALSE(r.changed);
   }
   // Past the gate the call belongs to the service, whatever it answers.

@@ -158,6 +158,26 @@ describe('API explorer', { concurrency: true }, () => {
     });
   });
 
+  it('prefills the delivery with the order just created, which it then delivers', async () => {
+    await withExplorer({ selection: 'o:API_SALES_ORDER_SRV:A_SalesOrder' }, async (page) => {
+      await page.selectOption('#api-method', 'POST');
+      const ordered = await sendAndRead(page);
+      assert.equal(ordered.status, 201, ordered.body);
+      const order = JSON.parse(ordered.body).d.SalesOrder;
+
+      await page.click('.catalog [data-sel="o:API_OUTBOUND_DELIVERY_SRV:A_OutbDeliveryHeader"]');
+      await page.selectOption('#api-method', 'POST');
+      // The page looks the order up once it has drawn the panel with the content's sample.
+      await page.waitForFunction(
+        (so) => JSON.parse($('#api-body').value).ReferenceSDDocument === so,
+        order,
+      );
+      const delivered = await sendAndRead(page);
+      assert.equal(delivered.status, 201, delivered.body);
+      assert.equal(JSON.parse(delivered.body).d.ReferenceSDDocument, order);
+    });
+  });
+
   it('posts the sample journal entry over SOAP on today\'s date', async () => {
     await withExplorer({ selection: 's:JournalEntryCreateRequestConfirmation_In' }, async (page) => {
       const day = new Date().toISOString().slice(0, 10);

@@ -18,10 +18,11 @@ import { startServer } from './harness.mjs';
 const APP = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../app');
 const AUTH = 'Basic ' + Buffer.from('API_USER:Quartio6').toString('base64');
 
-// What each SOAP service confirms when its sample is accepted.
+// What each SOAP service confirms when its sample is accepted: the postings a document posted
+// without an error, the queries a reply.
 const SOAP_CONFIRMS = {
-  JournalEntryCreateRequestConfirmation_In: /<AccountingDocument>\d+<\/AccountingDocument>/,
-  SupplierInvoiceCreateRequest_In: /<AccountingDocument>\d+<\/AccountingDocument>/,
+  JournalEntryCreateRequestConfirmation_In: /<AccountingDocument>\d+<\/AccountingDocument>.*<MaximumSeverityCode>1</,
+  SupplierInvoiceCreateRequest_In: /<AccountingDocument>\d+<\/AccountingDocument>.*<MaximumSeverityCode>1</,
   BusinessPartnerQuery_Sync: /<BusinessPartner><InternalID>\d+<\/InternalID>/,
   MaterialStockQuery_Sync: /<AvailableToPromiseQuantity>/,
 };
@@ -39,15 +40,20 @@ after(async () => {
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-// The page's scripts that the export needs, in their page order, in a context of their own.
-function exportCollection(catalog, base) {
+// The page's scripts that the export needs, in their page order, in a context of their own, with
+// the state a logon to `client` leaves (its companies come from the logon's reply).
+function exportCollection(catalog, base, login) {
   const page = vm.createContext({ navigator: { language: 'it' }, URL, TextEncoder, btoa });
   for (const file of ['content-ui.js', 'core.js', 'explorer.js']) {
     vm.runInContext(fs.readFileSync(path.join(APP, file), 'utf8'), page, { filename: file });
   }
   page.catalog = catalog;
+  page.login = login;
   return {
-    text: vm.runInContext(`CAT = catalog; postmanText(${JSON.stringify(base)})`, page),
+    text: vm.runInContext(
+      `CAT = catalog; S.client = login.client; keepLogin(login.reply); postmanText(${JSON.stringify(base)})`,
+      page,
+    ),
     sampled: vm.runInContext('Object.keys(POST_SAMPLES)', page),
   };
 }
@@ -60,12 +66,17 @@ function runNewman(collection) {
   );
 }
 
-it('runs every request of the exported collection with the statuses of success', async () => {
-  const r = await fetch(server.base + '/api/services', { headers: { authorization: AUTH } });
+// Exports the collection as a page logged on to `client` does, runs it whole with newman and
+// checks that every request succeeded.
+async function runCollectionOf(client) {
+  const auth = { authorization: AUTH, 'sap-client': client };
+  const r = await fetch(server.base + '/api/services', { headers: auth });
   assert.equal(r.status, 200);
   const catalog = await r.json();
-  const file = path.join(dir, 'Zelbo.postman_collection.json');
-  const { text, sampled } = exportCollection(catalog, server.base);
+  const logon = await fetch(server.base + '/api/login', { headers: auth });
+  assert.equal(logon.status, 200);
+  const file = path.join(dir, `Zelbo-${client}.postman_collection.json`);
+  const { text, sampled } = exportCollection(catalog, server.base, { client, reply: await logon.json() });
   fs.writeFileSync(file, '\ufeff' + text);
 
   const summary = await runNewman(file);
@@ -99,4 +110,23 @@ it('runs every request of the exported collection with the statuses of success',
   const order = JSON.parse(ran.find((e) => e.name === 'POST A_SalesOrder').body).d.SalesOrder;
   const delivery = JSON.parse(ran.find((e) => e.name === 'POST A_OutbDeliveryHeader').body).d;
   assert.equal(delivery.ReferenceSDDocument, order);
+  return ran;
+}
+
+it('runs every request of the exported collection with the statuses of success', async () => {
+  await runCollectionOf('100');
+});
+
+it('runs the collection of a client whose company is not the samples\' own', async () => {
+  // A month of history at the smallest volume has the partners and materials the samples name.
+  const made = await fetch(server.base + '/api/wizard', {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ client: '210', company_code: '2010', mode: 'sim', months: 1, volume: 'S' }),
+  });
+  assert.equal(made.status, 200);
+  assert.equal((await made.json()).ok, true);
+  const ran = await runCollectionOf('210');
+  const created = JSON.parse(ran.find((e) => e.name === 'POST A_CostCenter').body).d;
+  assert.equal(created.CompanyCode, '2010');
 });

@@ -3,6 +3,7 @@
 // the time its confirmation arrives.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "http/api_server.h"
@@ -18,6 +19,13 @@ constexpr const char* kBase = "/sap/bc/srt/scs_ext/sap/";
 struct SoapOverHttp : api_server::Running {
   Reply call(const std::string& service, const std::string& body, const std::string& headers) {
     return post(kBase + service, body, "Content-Type: text/xml; charset=utf-8\r\n" + headers);
+  }
+  // How many journal lines the client holds, as an OData client counts them: what a posting
+  // changes, without waiting for the client file.
+  std::string journal_lines() {
+    return get("/sap/opu/odata/sap/API_JOURNALENTRYITEMBASIC_SRV/A_JournalEntryItemBasic/$count",
+               login("STUDENT"))
+        .body;
   }
 };
 
@@ -57,7 +65,11 @@ TEST_F(SoapOverHttp, FaultsAsTheCallerReceivesThem) {
   } cases[] = {
       {"unknown path", "nothing", kEntry, login("API_USER"), 404, soap_fault("Service not found")},
       {"no credentials", je, kEntry, "", 401,
-       "{\"error\":\"Autenticazione richiesta (utente/password)\"}"},
+       soap_fault("Autenticazione richiesta (utente/password)")},
+      {"a client without data", je, kEntry, login("API_USER") + "sap-client: 999\r\n", 404,
+       soap_fault("Client 999 non esiste / does not exist")},
+      {"a page of another site", je, kEntry, login("API_USER") + "Origin: https://evil.example\r\n",
+       403, soap_fault("Origine non consentita / Origin not allowed")},
       {"a role that grants no posting", je, kEntry, login("WAREHOUSE"), 500,
        soap_fault("User WAREHOUSE not authorized for JournalEntryCreateRequestConfirmation_In")},
       {"no journal entry", je, "<JournalEntryBulkCreateRequest/>", login("API_USER"), 500,
@@ -78,7 +90,9 @@ TEST_F(SoapOverHttp, FaultsAsTheCallerReceivesThem) {
     SCOPED_TRACE(c.what);
     Reply r = call(c.service, c.body, c.headers);
     EXPECT_EQ(r.status, c.status);
-    if (c.reply.front() == '<' || c.reply.front() == '{') {
+    EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(r.header("www-authenticate").empty(), c.status != 401);
+    if (c.reply.front() == '<') {
       EXPECT_EQ(r.body, c.reply);
     } else {
       EXPECT_NE(r.body.find("<faultcode>soap-env:Client</faultcode><faultstring xml:lang=\"en\">"
@@ -89,6 +103,67 @@ TEST_F(SoapOverHttp, FaultsAsTheCallerReceivesThem) {
     }
   }
   EXPECT_EQ(client_file(), before);
+}
+
+// HEAD is GET without the body, which HTTP requires: the WSDL's length and type, with or
+// without credentials, never a logon asked for.
+TEST_F(SoapOverHttp, HeadOnAWsdlAnswersAsGetWithoutTheBody) {
+  const std::string wsdl = std::string(kBase) + "businesspartnerquery?wsdl";
+  Reply got = get(wsdl);
+  ASSERT_EQ(got.status, 200) << got.raw;
+  for (const std::string& headers : {std::string(), login("API_USER")}) {
+    Reply head = harness::request(port, "HEAD", wsdl, "", headers);
+    EXPECT_EQ(head.status, 200) << head.raw;
+    EXPECT_EQ(head.header("content-type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(head.header("Content-Length"), std::to_string(got.body.size()));
+    EXPECT_EQ(head.body, "");
+  }
+}
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// An amount that no client file could hold is refused as the web's FB50 and FB60 refuse it: the
+// confirmation's error log and nothing posted, where both amounts of an entry read as 0 once
+// posted a document of 0.00 confirmed as posted.
+TEST_F(SoapOverHttp, AnAmountThatCannotBeStoredIsRefusedNotPostedAsZero) {
+  nlohmann::json partner = tx("BP", {{"name", "Fornitore SOAP"}, {"supp", true}}, login("STUDENT"));
+  ASSERT_EQ(partner["type"], "S") << partner;
+  const std::string supplier = partner["docs"][0]["id"];
+  const std::string lines = journal_lines();
+  for (const std::string amount : {"Infinity", "-Infinity", "inf", "NaN", "1e308"}) {
+    SCOPED_TRACE(amount);
+    Reply entry = call("journalentrycreaterequestconfirmation",
+                       replaced(kEntry, "'EUR'>42<", "'EUR'>" + amount + "<"), login("API_USER"));
+    EXPECT_EQ(entry.status, 200);
+    EXPECT_NE(entry.body.find("<AccountingDocument>0000000000</AccountingDocument>"),
+              std::string::npos)
+        << entry.body;
+    EXPECT_NE(entry.body.find("<SeverityCode>3</SeverityCode><Note>Importo o quantità non "
+                              "valida: " +
+                              amount + "</Note>"),
+              std::string::npos)
+        << entry.body;
+
+    Reply invoice =
+        call("supplierinvoicecreate",
+             "<SupplierInvoice><CompanyCode>1010</CompanyCode><InvoicingParty>" + supplier +
+                 "</InvoicingParty><GLItem><GLAccount>63000000</GLAccount><Amount>" + amount +
+                 "</Amount><CostCenter>10101101</CostCenter></GLItem>"
+                 "</SupplierInvoice>",
+             login("API_USER"));
+    EXPECT_EQ(invoice.status, 200);
+    EXPECT_NE(invoice.body.find("<Log><MaximumSeverityCode>3</MaximumSeverityCode><Item>"
+                                "<SeverityCode>3</SeverityCode><Note>Importo o quantità non "
+                                "valida nella riga 1</Note>"),
+              std::string::npos)
+        << invoice.body;
+  }
+  EXPECT_EQ(journal_lines(), lines);
 }
 
 TEST_F(SoapOverHttp, APostingIsSavedBeforeItIsConfirmed) {
@@ -126,6 +201,112 @@ TEST_F(SoapOverHttp, ABodyIsReadInTheEncodingItDeclares) {
                      "<?xml version='1.0' encoding='UTF-8'?>" + latin1, login("API_USER"));
   EXPECT_EQ(wrong.status, 500) << wrong.body;
   EXPECT_NE(wrong.body.find("invalid XML"), std::string::npos) << wrong.body;
+  EXPECT_EQ(client_file(), saved);
+}
+
+// The entry in UTF-16, little-endian with its byte-order mark, its header text being `text`.
+std::string utf16_entry(const std::u16string& text) {
+  const size_t from = kEntry.find("<JournalEntry>"),
+               to = kEntry.find("</JournalEntryCreateRequest>");
+  const std::string entry = kEntry.substr(from, to - from);
+  const size_t at = entry.find("Da SOAP");
+  std::u16string units;
+  for (char c : entry.substr(0, at)) units += static_cast<char16_t>(c);
+  units += text;
+  for (char c : entry.substr(at + 7)) units += static_cast<char16_t>(c);
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : units) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+// Bytes that are not of the encoding the text is in, and a declaration that contradicts the
+// byte-order mark, are fatal errors in XML: refused, where they were once stored as other
+// characters ("a", U+10062, or "Ã¨" for "è").
+TEST_F(SoapOverHttp, ABodyNotInTheEncodingItDeclaresIsRefused) {
+  std::u16string paired = u"a";
+  paired += static_cast<char16_t>(0xD83D);
+  paired += static_cast<char16_t>(0xDE00);
+  Reply read =
+      call("journalentrycreaterequestconfirmation", utf16_entry(paired), login("API_USER"));
+  ASSERT_NE(read.body.find("<MaximumSeverityCode>1<"), std::string::npos) << read.body;
+  const std::string open = "<AccountingDocument>";
+  const size_t at = read.body.find(open) + open.size();
+  Reply shown = get("/api/doc/JE/1010/" + read.body.substr(at, read.body.find('<', at) - at),
+                    login("STUDENT"));
+  EXPECT_NE(shown.body.find("a\U0001F600"), std::string::npos) << shown.body;
+  const std::string lines = journal_lines();
+
+  std::u16string lone = u"a";
+  lone += static_cast<char16_t>(0xD800);
+  lone += u"b";
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* reason;
+  } cases[] = {
+      {"a lone surrogate in UTF-16", utf16_entry(lone), "a lone surrogate in UTF-16 text"},
+      {"a UTF-8 mark and a Latin-1 declaration",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?>" +
+           replaced(kEntry, "Da SOAP", "Citt\u00e0"),
+       "the declaration names the encoding ISO-8859-1, the byte-order mark UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reply r = call("journalentrycreaterequestconfirmation", c.body, login("API_USER"));
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("<faultstring xml:lang=\"en\">XML non valido / invalid XML: " +
+                          std::string(c.reason)),
+              std::string::npos)
+        << r.body;
+  }
+  EXPECT_EQ(journal_lines(), lines);
+}
+
+// A server that holds at most 4,096 bytes of request bodies at once.
+struct SoapWithSmallBodyBudget : SoapOverHttp {
+  void SetUp() override {
+    api_server::place_client(dir, "100");
+    extra_args = {"--body-budget", "4096"};
+    start();
+  }
+};
+
+// The edge answers some requests before any route: on a SOAP path its refusal is a fault with
+// the status it has on any path, so that a SOAP client reports the reason, not unreadable XML.
+TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
+  const std::string start = "POST " + std::string(kBase) +
+                            "journalentrycreaterequestconfirmation?sap-language=en HTTP/1.1\r\n"
+                            "Host: localhost\r\n" +
+                            login("API_USER");
+  std::string pad;
+  for (int i = 0; i < 3; ++i) pad += "X-Pad: " + std::string(30000, 'a') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+    const char* code;
+    std::string text;
+  } cases[] = {
+      {"a body in a transfer coding",
+       start + "Transfer-Encoding: chunked\r\n\r\n4\r\n<a/>\r\n0\r\n\r\n", 501, "Client",
+       "A request body in a Transfer-Encoding is not supported: send it with Content-Length"},
+      {"headers past their bound", start + pad + "\r\n", 431, "Client",
+       "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
+       "65536 bytes or 200 lines"},
+      {"a body past the budget", start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '),
+       503, "Server", "The server is busy receiving other data: try again shortly"},
+  };
+  const std::string saved = client_file();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reply r = harness::send_raw(port, c.request);
+    EXPECT_EQ(r.status, c.status) << r.raw.substr(0, 300);
+    EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(r.body, soap_fault(c.text, c.code));
+  }
   EXPECT_EQ(client_file(), saved);
 }
 

@@ -16,6 +16,7 @@
 #include "server/connection_thread.h"
 #include "server/store.h"
 #include "server/temp_dir.h"
+#include "soap/xml.h"
 #include "util/lang.h"
 #include "util/password.h"
 
@@ -444,6 +445,56 @@ TEST_F(RoutesTest, ODataWriteWhoseSaveFailsAnswersTheGatewayErrorBody) {
     EXPECT_EQ(slurp(file), saved);
   }
   EXPECT_EQ(write_state_json(*get_client(*ctx, "271", "2025-03-01", "it")), saved);
+}
+
+// A SOAP client reads nothing but envelopes: a posting whose client cannot be saved (a full disk,
+// a read-only folder) is answered on the connection with a fault that holds the store's reason in
+// both languages, status 500, and the client stays as its file holds it.
+TEST_F(RoutesTest, SoapPostingWhoseSaveFailsAnswersAFault) {
+  ASSERT_EQ(call("POST", "/api/wizard", "{\"client\":\"272\",\"mode\":\"empty\"}").response.status,
+            200);
+  const std::string file = dir.file("client-272.json");
+  const std::string saved = slurp(file);
+  platform::Socket listener;
+  uint16_t port = 0;
+  std::string error;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &listener, &port, &error)) << error;
+  const std::string entry =
+      "<JournalEntry><CompanyCode>1010</CompanyCode><PostingDate>2025-03-01</PostingDate>"
+      "<Item><GLAccount>63000000</GLAccount>"
+      "<AmountInTransactionCurrency>42</AmountInTransactionCurrency><DebitCreditCode>S"
+      "</DebitCreditCode><CostCenter>10101101</CostCenter></Item><Item><GLAccount>11001000"
+      "</GLAccount><AmountInTransactionCurrency>42</AmountInTransactionCurrency><DebitCreditCode>H"
+      "</DebitCreditCode></Item></JournalEntry>";
+  platform::FaultPlan full;
+  full.disk_space = 64;
+  platform::FaultPlan read_only;
+  read_only.read_only = true;
+  for (const platform::FaultPlan& plan : {full, read_only}) {
+    platform::FaultyOs faults(plan);
+    testing::internal::CaptureStderr();
+    std::thread serve([&] {
+      platform::Socket conn;
+      if (platform::accept_connection(listener, &conn)) handle_connection(ctx, conn, port);
+    });
+    harness::Reply r = harness::request(
+        port, "POST",
+        "/sap/bc/srt/scs_ext/sap/journalentrycreaterequestconfirmation?sap-client=272", entry,
+        "Authorization: " + basic("ADMIN:" + std::string(kInitialPassword)) + "\r\n");
+    serve.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.status, 500) << r.raw;
+    EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+    Result<XmlNode> fault = read_xml(r.body);
+    ASSERT_TRUE(fault) << r.body;
+    EXPECT_EQ(element_text(*fault, "faultcode"), "soap-env:Server");
+    const std::string reason = element_text(*fault, "faultstring");
+    EXPECT_NE(reason.find("Salvataggio del client 272 non riuscito"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("Client 272 could not be saved"), std::string::npos) << reason;
+    EXPECT_EQ(slurp(file), saved);
+  }
+  EXPECT_EQ(write_state_json(*get_client(*ctx, "272", "2025-03-01", "it")), saved);
+  platform::close_socket(listener);
 }
 
 // A folder that refuses writes (read-only, or one the program's user may not write, which no

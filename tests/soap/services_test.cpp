@@ -210,6 +210,9 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
            "<CreditorItem><Creditor>99999999</Creditor><AmountInTransactionCurrency>10"
            "</AmountInTransactionCurrency><DebitCreditCode>H</DebitCreditCode></CreditorItem>",
        "Business partner 99999999 does not exist"},
+      {"an amount that cannot be stored, whatever the account", Lang::en,
+       item("21100000", "-Infinity", "S") + item("11001000", "10", "H"),
+       "Invalid amount or quantity: -Infinity"},
       {"an unknown debtor, in Italian", Lang::it,
        "<DebtorItem><Debtor>X1</Debtor><AmountInTransactionCurrency>10"
        "</AmountInTransactionCurrency></DebtorItem>" +

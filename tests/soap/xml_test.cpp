@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -52,12 +53,22 @@ TEST(ReadXml, ElementTextByLocalNameWhateverThePrefix) {
   for (const Case& c : cases) EXPECT_EQ(text_of(c.xml, c.name), c.text) << c.xml;
 }
 
-std::string utf16(std::string_view ascii_or_latin1, bool little_endian) {
+// The text in UTF-16 with its byte-order mark; each byte of `ascii_or_latin1` is one code unit,
+// and `units` are more code units put where the text holds a "#".
+std::string utf16(std::string_view ascii_or_latin1, bool little_endian,
+                  std::initializer_list<char16_t> units = {}) {
   std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  auto add = [&](char16_t u) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    out += little_endian ? low : high;
+    out += little_endian ? high : low;
+  };
   for (char c : ascii_or_latin1) {
-    if (little_endian) out += c;
-    out += '\0';
-    if (!little_endian) out += c;
+    if (c != '#') {
+      add(static_cast<unsigned char>(c));
+      continue;
+    }
+    for (char16_t u : units) add(u);
   }
   return out;
 }
@@ -80,6 +91,20 @@ TEST(ReadXml, DecodesTheEncodingTheDeclarationNames) {
       {"<R><N>Citt\xE0</N></R>", nullptr},
       {"<?xml version='1.0' encoding='windows-1252'?><R><N>x</N></R>", nullptr},
       {"<?xml version='1.0' encoding='EBCDIC'?><R><N>x</N></R>", nullptr},
+      // A surrogate pair is one character; a surrogate alone is no character at all.
+      {utf16("<R><N>a#b</N></R>", true, {0xD83D, 0xDE00}), "a\U0001F600b"},
+      {utf16("<R><N>a#b</N></R>", false, {0xD83D, 0xDE00}), "a\U0001F600b"},
+      {utf16("<R><N>a#b</N></R>", true, {0xD800}), nullptr},
+      {utf16("<R><N>a#b</N></R>", false, {0xD800}), nullptr},
+      {utf16("<R><N>a#b</N></R>", true, {0xDE00}), nullptr},
+      {utf16("<R><N>a#b</N></R>", true, {0xD83D, 0xD83D}), nullptr},
+      {utf16("<R><N>a</N></R>#", true, {0xD83D}), nullptr},
+      // The byte-order mark and the declaration must name the same encoding.
+      {"\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><R><N>Citt\u00e0</N></R>", "Citt\u00e0"},
+      {"\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><R><N>Citt\u00e0</N></R>", nullptr},
+      {"\xEF\xBB\xBF<?xml version='1.0' encoding='US-ASCII'?><R><N>x</N></R>", nullptr},
+      {utf16("<?xml version='1.0' encoding='UTF-8'?><R><N>x</N></R>", true), nullptr},
+      {utf16("<?xml version='1.0' encoding='UTF-16BE'?><R><N>x</N></R>", true), nullptr},
   };
   for (const Case& c : cases) {
     Result<XmlNode> r = read_xml(c.xml);

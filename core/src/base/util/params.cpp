@@ -118,21 +118,21 @@ std::string invalid_number_text(std::string_view shown) {
               shown);
 }
 
-// The number a field holds (0 for what no number can be read from) and, in `shown`, the value
-// as given, for the message.
+// The number a field that is not text holds (0 for what no number can be read from) and, in
+// `shown`, the value as given, for the message.
 double field_number(const nlohmann::json* v, std::string* shown) {
-  if (!v) return 0.0;
-  if (v->is_string()) {
-    const std::string& text = v->get_ref<const std::string&>();
-    *shown = text;
-    return read_amount_text(text).value_or(0.0);
-  }
-  if (!v->is_number()) return 0.0;
+  if (!v || !v->is_number()) return 0.0;
   const double d = v->get<double>();
   *shown = std::isfinite(d) ? json_number_text(d) : std::string("inf");
   return d;
 }
 }  // namespace
+
+Result<double> number_text(std::string_view text) {
+  const double d = read_amount_text(text).value_or(0.0);
+  if (!storable_number(d)) return Err(invalid_number_text(text));
+  return d;
+}
 
 std::string invalid_number_message(double v) {
   if (std::isfinite(v)) return invalid_number_text(json_number_text(v));
@@ -146,8 +146,10 @@ std::string invalid_line_message(size_t line) {
 }
 
 Result<double> number_param(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* v = field(params, key);
+  if (v && v->is_string()) return number_text(v->get_ref<const std::string&>());
   std::string shown;
-  const double d = field_number(field(params, key), &shown);
+  const double d = field_number(v, &shown);
   if (!storable_number(d)) return Err(invalid_number_text(shown));
   return d;
 }

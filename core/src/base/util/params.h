@@ -8,9 +8,9 @@
 // A non-finite number must never reach a State (the client file would store null and could not
 // be read back). `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0;
 // `number_param`, the reader of every amount, quantity, price, rate and percentage that comes
-// from outside, refuses them, and refuses a finite value that rounding to cents or to three
-// decimals would carry past the largest double (1e307 times 1000), so no handler ever rounds its
-// way to an infinity.
+// from outside (`number_text` for one that comes as bare text), refuses them, and refuses a
+// finite value that rounding to cents or to three decimals would carry past the largest double
+// (1e307 times 1000), so no handler ever rounds its way to an infinity.
 //
 // These readers know no record; the one that needs the client, `company_param`, is in
 // tx/client_params.h.
@@ -43,6 +43,9 @@ bool storable_number(double v);
 // null, a flag or an unreadable text give 0. A value that is not `storable_number` fails with
 // "Importo o quantità non valida: {}" / "Invalid amount or quantity: {}" (the value as given).
 Result<double> number_param(const nlohmann::json& params, std::string_view key);
+// The same for a number that arrives as text outside a JSON body (an amount in a SOAP request):
+// unreadable or empty text is 0, a value that is not `storable_number` fails with that message.
+Result<double> number_text(std::string_view text);
 // The same for a field of line item `line` (counted from 1), failing with the posting engine's
 // message for such a line: "Invalid amount or quantity in line item {}".
 Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line);

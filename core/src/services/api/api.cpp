@@ -204,7 +204,7 @@ Response route(ClientSession& client, const Request& req) {
     handle_odata(r, client, req, path);
     return r;
   }
-  if (path.substr(0, 12) == "/sap/bc/srt/") return soap_gate(client, req, path);
+  if (is_soap_path(path)) return soap_gate(client, req, path);
   if (path.substr(0, 5) == "/api/") return web_api(client, req, path);
   return json_error(404, same_text("not found"));
 }
@@ -220,7 +220,8 @@ Response dispatch_api(ClientSession& client, const Request& req) {
   } catch (const std::exception& e) {
     // Nothing is saved: a change committed before the exception is dropped with it.
     client.next.reset();
-    return json_error(500, fill(lang_text("Errore interno: {}", "Internal error: {}"), e.what()));
+    return error_reply(req.path, 500,
+                       fill(lang_text("Errore interno: {}", "Internal error: {}"), e.what()));
   }
 }
 
@@ -233,7 +234,7 @@ Response dispatch_api(State& state, const Request& req) {
 
 Response unsaved_change_reply(const Request& req, const std::string& message) {
   if (req.path.substr(0, 14) == "/sap/opu/odata") return odata_unsaved_reply(req.path, message);
-  return json_error(500, message);
+  return error_reply(req.path, 500, message);
 }
 
 std::optional<nlohmann::json> next_entity_set_json(size_t& cursor, std::string_view service,
@@ -299,10 +300,11 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
   }
   if (row == nullptr)
     return xml_response(404, soap_fault(same_text("Service not found")), kSoapXmlType);
-  if (req.method == "GET")
+  // HEAD is GET without the body, which the connection leaves out.
+  if (req.method == "GET" || req.method == "HEAD")
     return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
-  if (!user) return unauthorized_response();
+  if (!user) return unauthorized_response(req.path);
   if (!soap_caller_allowed(*user, *row)) {
     return xml_response(
         500, soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service)),

@@ -40,7 +40,7 @@ Response dispatch_api(State& state, const Request& req);
 
 // What a request whose committed change could not be saved is answered instead of its route's
 // reply: status 500 with `message`, in the error form its caller reads (the gateway's error body
-// for an OData path, {"error": message} for any other).
+// for an OData path, a fault for a SOAP path, {"error": message} for any other).
 Response unsaved_change_reply(const Request& req, const std::string& message);
 
 // Moves `cursor` past the next row of `service` and returns that row's entry of the service

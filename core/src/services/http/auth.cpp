@@ -166,11 +166,11 @@ std::optional<User> basic_auth(const RecordList<User>& users, const HeaderList& 
 LogonScope::LogonScope() : previous_(current_scope) { current_scope = this; }
 LogonScope::~LogonScope() { current_scope = previous_; }
 
-Response unauthorized_response() {
-  Response r = json_error(401,
-                          lang_text("Autenticazione richiesta (utente/password)",
-                                    "Authentication required (user/password)"),
-                          kPlainJsonType);
+Response unauthorized_response(std::string_view path) {
+  Response r = error_reply(path, 401,
+                           lang_text("Autenticazione richiesta (utente/password)",
+                                     "Authentication required (user/password)"),
+                           kPlainJsonType);
   r.headers.insert(r.headers.begin(), {"www-authenticate", "Basic realm=\"Zelbo\""});
   return r;
 }

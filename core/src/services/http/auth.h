@@ -50,8 +50,9 @@ class LogonScope {
 // Lenient Base64: both RFC 4648 alphabets, every other byte skipped, leftover bits dropped.
 std::string base64_decode(std::string_view s);
 
-// 401 with the Basic challenge and the message in the thread's language.
-Response unauthorized_response();
+// 401 with the Basic challenge and the message in the thread's language, in the form the caller
+// of `path` reads (http/reply.h, error_reply).
+Response unauthorized_response(std::string_view path = {});
 
 // How many password derivations `basic_auth` has run in this process.
 uint64_t password_derivations();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "http/soap_util.h"
 #include "util/json_write.h"
 
 Response json_response(uint16_t status, const nlohmann::json& value,
@@ -31,4 +32,17 @@ Response xml_response(uint16_t status, std::string text, std::string_view conten
   r.headers = {{"content-type", std::string(content_type)}};
   r.body = std::move(text);
   return r;
+}
+
+bool is_soap_path(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  constexpr std::string_view kSoapRoot = "/sap/bc/srt/";
+  return path.substr(0, kSoapRoot.size()) == kSoapRoot;
+}
+
+Response error_reply(std::string_view path, uint16_t status, const std::string& message,
+                     std::string_view json_type) {
+  if (!is_soap_path(path)) return json_error(status, message, json_type);
+  const bool server_side = status == 500 || status == 503;
+  return xml_response(status, soap_fault(message, server_side ? "Server" : "Client"), kSoapXmlType);
 }

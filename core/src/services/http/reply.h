@@ -32,3 +32,14 @@ inline constexpr std::string_view kSoapXmlType = "text/xml; charset=utf-8";
 
 // The XML text with the content type given.
 Response xml_response(uint16_t status, std::string text, std::string_view content_type = kXmlType);
+
+// Whether a decoded request path is an address of the SOAP services: under "/sap/bc/srt/",
+// trailing slashes aside.
+bool is_soap_path(std::string_view path);
+
+// A refusal in the form the caller of `path` reads, with the same status either way: on a SOAP
+// path a fault envelope holding `message` as text/xml, a SOAP client reading nothing else; on any
+// other path {"error": message} in `json_type`. The fault's code is "Server" when the server
+// could not do what was asked (500, 503), which the caller may try again, else "Client".
+Response error_reply(std::string_view path, uint16_t status, const std::string& message,
+                     std::string_view json_type = kApiJsonType);

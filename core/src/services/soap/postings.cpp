@@ -30,8 +30,16 @@ struct ItemRead {
 ItemRead read_item(const State& state, const XmlNode& item) {
   ItemRead out;
   Line& l = out.line;
+  // An amount the system cannot store ("Infinity", "NaN", "1e308") fails the entry as the web's
+  // FB50 fails it, rather than post a line of 0.
+  std::string refused_amount;
   if (const XmlNode* amount = find_element(item, "AmountInTransactionCurrency")) {
-    l.amt_dc = parse_amount(element_text(*amount, "AmountInTransactionCurrency"));
+    Result<double> read = number_text(element_text(*amount, "AmountInTransactionCurrency"));
+    if (read) {
+      l.amt_dc = *read;
+    } else {
+      refused_amount = read.error();
+    }
     if (const std::string* code = amount->plain_attribute("currencyCode")) {
       out.currency = *code;
       out.has_currency = true;
@@ -53,16 +61,17 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     l.cc = element_text(item, "CostCenter");
     l.order = element_text(item, "OrderID");
     l.pc = element_text(item, "ProfitCenter");
-    return out;
-  }
-  const bool creditor = item.name == "CreditorItem";
-  l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
-  Result<const Bp*> bp = require_bp(state, l.bp);
-  if (!bp) {
-    out.error = bp.error();
   } else {
-    l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
+    const bool creditor = item.name == "CreditorItem";
+    l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
+    Result<const Bp*> bp = require_bp(state, l.bp);
+    if (!bp) {
+      out.error = bp.error();
+    } else {
+      l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
+    }
   }
+  if (!refused_amount.empty()) out.error = std::move(refused_amount);
   return out;
 }
 
@@ -133,13 +142,15 @@ void walk_entries(State& state, const User& user, const XmlNode& node, const std
     walk_entries(state, user, child, today, now, confirmations, any);
 }
 
-// One line object per GLItem directly inside the invoice; a GLItem deeper down is not sent.
+// One line object per GLItem directly inside the invoice; a GLItem deeper down is not sent. The
+// amount goes as the text it came in, for FB60's own reader of numbers to read or refuse, as
+// the web's FB60 does with what a user typed.
 nlohmann::json read_gl_items(const XmlNode& invoice) {
   nlohmann::json lines = nlohmann::json::array();
   for (const XmlNode& item : invoice.children) {
     if (!item.is_element() || item.name != "GLItem") continue;
     lines.push_back({{"gl", element_text(item, "GLAccount")},
-                     {"amt", parse_amount(element_text(item, "Amount"))},
+                     {"amt", element_text(item, "Amount")},
                      {"cc", element_text(item, "CostCenter")},
                      {"order", element_text(item, "OrderID")},
                      {"text", element_text(item, "ItemText")}});

@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "http/request.h"
@@ -23,7 +24,8 @@ struct Builder {
   bool have_root = false;
   std::vector<XmlNode*> open;
   size_t nodes = 0;
-  std::string refusal;  // set when a handler stopped the parser
+  bool utf8_mark = false;  // the text starts with the UTF-8 byte-order mark
+  std::string refusal;     // set when a handler stopped the parser
 
   void stop(std::string why) {
     if (refusal.empty()) refusal = std::move(why);
@@ -117,6 +119,47 @@ void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_
   static_cast<Builder*>(data)->stop(same_text("a document type declaration is not allowed"));
 }
 
+// Expat lets a declaration switch a text that began with the UTF-8 byte-order mark to another
+// single-byte encoding, and would then read "è" as "Ã¨"; the two must agree. Between UTF-16 and
+// the other encodings it refuses the contradiction itself.
+void XMLCALL on_xml_decl(void* data, const XML_Char*, const XML_Char* encoding, int) {
+  auto* b = static_cast<Builder*>(data);
+  if (b->utf8_mark && encoding != nullptr && !ascii_iequal(encoding, "UTF-8"))
+    b->stop(fill(same_text("the declaration names the encoding {}, the byte-order mark UTF-8"),
+                 std::string(encoding)));
+}
+
+// Where the first unpaired surrogate of a UTF-16 text stands, in bytes, when the text is UTF-16
+// as expat tells it (a byte-order mark, or a NUL beside its first character, which no other
+// encoding has there). Expat joins a high surrogate to whatever unit follows it, so a lone one
+// would be kept as another character.
+std::optional<size_t> lone_surrogate(std::string_view text) {
+  if (text.size() < 2) return std::nullopt;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  bool big_endian = false;
+  if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    big_endian = true;
+  } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    big_endian = false;
+  } else if (byte(0) == 0 || byte(1) == 0) {
+    big_endian = byte(0) == 0;
+  } else {
+    return std::nullopt;
+  }
+  const auto unit = [&](size_t i) {
+    return big_endian ? (byte(i) << 8 | byte(i + 1)) : (byte(i + 1) << 8 | byte(i));
+  };
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int u = unit(i);
+    if (u < 0xD800 || u > 0xDFFF) continue;
+    const bool paired =
+        u <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF;
+    if (!paired) return i;
+    i += 2;
+  }
+  return std::nullopt;
+}
+
 // No external entity is ever loaded; with the doctype refused none can be declared either.
 int XMLCALL refuse_external(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
                             const XML_Char*) {
@@ -139,14 +182,20 @@ const std::string* XmlNode::plain_attribute(std::string_view local) const {
 Result<XmlNode> read_xml(std::string_view text) {
   if (text.size() > kMaxBody)
     return Err(fill(same_text("document larger than {} bytes"), std::to_string(kMaxBody)));
+  if (std::optional<size_t> at = lone_surrogate(text))
+    return Err(fill(same_text("a lone surrogate in UTF-16 text at byte {}"), std::to_string(*at)));
   // No encoding is imposed: expat reads the byte-order mark and the declaration and decodes UTF-8,
   // UTF-16 and ISO-8859-1 (and US-ASCII) into UTF-8; any other encoding it names, and bytes that
   // are not of the encoding, are an error, so no text is ever kept with replacement characters.
+  // What it lets through of either, a lone surrogate and a declaration that contradicts the
+  // UTF-8 mark, is refused above and in on_xml_decl.
   ParserHolder holder{XML_ParserCreateNS(nullptr, kNsSeparator)};
   if (holder.p == nullptr) return Err(same_text("out of memory"));
   Builder b;
   b.parser = holder.p;
+  b.utf8_mark = text.substr(0, 3) == "\xEF\xBB\xBF";
   XML_SetUserData(holder.p, &b);
+  XML_SetXmlDeclHandler(holder.p, on_xml_decl);
   XML_SetElementHandler(holder.p, on_start, on_end);
   XML_SetCharacterDataHandler(holder.p, on_text);
   XML_SetCommentHandler(holder.p, on_comment);

@@ -16,7 +16,9 @@
 //
 // The bytes are decoded as the byte-order mark and the XML declaration say: UTF-8 (also when
 // nothing says), UTF-16 in either byte order, ISO-8859-1 or US-ASCII; the tree holds UTF-8. A
-// declaration of any other encoding, and bytes that are not of theirs, are refused.
+// declaration of any other encoding, one that contradicts the byte-order mark, and bytes that
+// are not of the encoding (a lone surrogate in UTF-16 among them) are refused: each is a fatal
+// error in XML.
 #pragma once
 
 #include <cstddef>
