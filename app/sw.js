@@ -173,7 +173,7 @@ async function localWizard(body, lang) {
   try {
     params = JSON.parse(body);
   } catch {
-    params = null;
+    // a body that is not JSON seeds with no parameters, and the engine says what is missing
   }
   const { today } = clock();
   const out = await engineCall({ op: 'seed', params, today, lang });
