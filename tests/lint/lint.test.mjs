@@ -200,6 +200,16 @@ describe('markup rule', () => {
       ["let label = U('x');", 'if (r.n) label = r.label;', 'el.innerHTML = `<b>${label}</b>`;'],
       ['value'],
     ],
+    [
+      'two names that take each other, one a raw value too',
+      ["let a = '';", "let b = '';", 'b = a;', 'a = b;', 'a = r.raw;', 'el.innerHTML = `<p>${a}</p>${b}`;'],
+      ['value', 'value'],
+    ],
+    [
+      'a member set to a raw value afterwards',
+      ['const at = { x: 1 };', 'at.x = r.x;', 'el.innerHTML = `<b x="${at.x}"></b>`;'],
+      ['value'],
+    ],
     ['the join of raw values', 'el.innerHTML = `<p>${r.list.join(", ")}</p>`;', ['value']],
     [
       'a callback element of a server list',

@@ -104,15 +104,30 @@ export class MarkupCheck {
     this.sourceCode = sourceCode;
     this.shared = shared;
     this.memo = new Map();
+    this.finding = new Set();
+    this.assumed = new Set();
+    this.found = [];
   }
 
   // A memo for results that may depend on themselves: while one is being found it is taken to
   // hold, which is right for a function calling itself and for a loop adding to its own total.
+  // When it then does not hold, what was found meanwhile on that assumption is forgotten, to be
+  // found again when asked.
   remember(key, work) {
-    if (this.memo.has(key)) return this.memo.get(key);
+    if (this.memo.has(key)) {
+      if (this.finding.has(key)) this.assumed.add(key);
+      return this.memo.get(key);
+    }
+    const start = this.found.length;
     this.memo.set(key, true);
+    this.finding.add(key);
     const ok = work();
+    this.finding.delete(key);
     this.memo.set(key, ok);
+    if (!ok && this.assumed.delete(key)) {
+      for (const k of this.found.splice(start)) this.memo.delete(k);
+    }
+    this.found.push(key);
     return ok;
   }
 
@@ -232,10 +247,15 @@ export class MarkupCheck {
     for (const ref of v.references) {
       const id = ref.identifier;
       const parent = id.parent;
-      if (elements && parent.type === 'MemberExpression' && parent.object === id) {
+      if (parent.type === 'MemberExpression' && parent.object === id) {
+        // A member or an element set afterwards: `v.x = …`, `v[i] = …`, `v.push(…)`.
+        const outer = parent.parent;
+        if (outer.type === 'AssignmentExpression' && outer.left === parent) {
+          if (!this.safe(outer.right)) return false;
+        }
         const name = memberName(parent);
-        if ((name === 'push' || name === 'unshift') && parent.parent.type === 'CallExpression') {
-          if (!parent.parent.arguments.every((a) => this.safe(a))) return false;
+        if (elements && (name === 'push' || name === 'unshift') && outer.type === 'CallExpression') {
+          if (!outer.arguments.every((a) => this.safe(a))) return false;
         }
       }
       if (!ref.isWrite() || !ref.writeExpr) continue;
