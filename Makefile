@@ -18,7 +18,7 @@ FUZZ_TOTAL   ?= 100
 FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan bench fuzz format clean windows
+.PHONY: all deps build run test test-asan bench fuzz format lint clean windows
 
 all: build
 
@@ -73,6 +73,11 @@ fuzz: deps $(ASAN_BUILD)/build.ninja
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# ESLint over the web client and the landing page, configured for the one scope the page's
+# scripts share (eslint.config.mjs); `make test` runs it too, with the test of the lint step.
+lint: deps
+	node_modules/.bin/eslint app site
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

@@ -31,7 +31,7 @@ async function boot() {
         let c = {};
         try {
           c = (await api('/api/clients')) || {};
-        } catch (e) {
+        } catch {
           // the mode stays "local"
         }
         if (c.mode) S.mode = c.mode;
@@ -42,7 +42,7 @@ async function boot() {
         startRoute();
         return;
       }
-    } catch (e) {
+    } catch {
       // the server is unreachable: log on again from the login screen
     }
     S.user = null;

@@ -110,14 +110,14 @@ const store = {
     try {
       const raw = localStorage.getItem('zelbo.' + key);
       return raw == null ? def : JSON.parse(raw);
-    } catch (e) {
+    } catch {
       return def;
     }
   },
   set(key, value) {
     try {
       localStorage.setItem('zelbo.' + key, JSON.stringify(value));
-    } catch (e) {
+    } catch {
       // storage full or disabled: the preference lasts for this page only
     }
   },
@@ -132,21 +132,21 @@ const session = {
       return v && typeof v.u === 'string' && typeof v.p === 'string' && typeof v.c === 'string'
         ? v
         : null;
-    } catch (e) {
+    } catch {
       return null;
     }
   },
   set(v) {
     try {
       sessionStorage.setItem(SESSION_KEY, JSON.stringify(v));
-    } catch (e) {
+    } catch {
       // without session storage a reload shows the login screen
     }
   },
   drop() {
     try {
       sessionStorage.removeItem(SESSION_KEY);
-    } catch (e) {
+    } catch {
       // nothing was stored
     }
   },
@@ -221,7 +221,7 @@ async function api(path, opt = {}) {
   const text = await res.text();
   try {
     return JSON.parse(text);
-  } catch (e) {
+  } catch {
     return { error: text || res.statusText, status: res.status };
   }
 }

@@ -263,7 +263,7 @@ function onBase(url, base) {
   try {
     const u = new URL(url);
     return base + u.pathname + u.search;
-  } catch (e) {
+  } catch {
     return url;
   }
 }
@@ -344,7 +344,7 @@ async function send(method, url, body, extra = {}) {
     for (const [name, value] of r.headers) if (SHOWN_HEADERS.test(name)) shown.push(name + ': ' + value);
     const ok = r.status >= 200 && r.status < 300;
     out.innerHTML = `<p class="row"><span class="method ${esc(method)}">${esc(method)}</span>
-      <b id="api-status" style="color:var(${ok ? '--ok' : '--err'})">${r.status}</b> · ${ms} ms</p>
+      <b id="api-status" style="color:var(${ok ? '--ok' : '--err'})">${esc(r.status)}</b> · ${ms} ms</p>
       ${log ? `<p class="mono" id="api-csrf-log">${esc(log)}</p>` : ''}
       ${shown.length ? `<pre class="code" id="api-headers">${esc(shown.join('\n'))}</pre>` : ''}
       <pre class="code" id="api-resp">${text ? esc(readable(text).slice(0, BODY_SHOWN_MAX)) : `<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
@@ -359,7 +359,7 @@ async function send(method, url, body, extra = {}) {
 function readable(text) {
   try {
     return JSON.stringify(JSON.parse(text), null, 2);
-  } catch (e) {
+  } catch {
     return text.startsWith('<') ? text.replace(/></g, '>\n<') : text;
   }
 }

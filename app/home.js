@@ -258,7 +258,7 @@ function pageSpace(main, id) {
       const mod = own(MODULES, m) || { icon: '', it: m, en: m };
       const codes = catalog.filter((t) => t.module === m).map((t) => t.code);
       const quiz = mod.ch && listOr(own(quizzes, mod.ch), []).length;
-      return `<section data-module="${esc(m)}" data-help="space_section"><h2>${mod.icon} ${esc(tr(mod))}<span class="sect-tools">
+      return `<section data-module="${esc(m)}" data-help="space_section"><h2>${esc(mod.icon)} ${esc(tr(mod))}<span class="sect-tools">
         ${mod.proc ? `<button type="button" data-proc="${esc(mod.proc)}" title="${esc(U('process_diagram'))}">📊 ${U('process')}</button>` : ''}
         ${mod.ch ? `<a href="#/learn/${esc(mod.ch)}">📖 ${U('manual')}</a>` : ''}
         ${quiz ? `<a href="#/quiz/${esc(mod.ch)}">❓ Quiz</a>` : ''}</span></h2>

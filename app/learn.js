@@ -30,7 +30,7 @@ async function learnProgress() {
   try {
     const r = await api('/api/progress');
     if (r && !r.error && Array.isArray(r.by_student)) S.progress = r;
-  } catch (e) {
+  } catch {
     // offline: the diagram is drawn with what is known
   }
   return S.progress;
@@ -138,7 +138,7 @@ function exercisesHtml() {
     const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
     return `<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${esc(tr(ex.t))}${complete ? ' ✅' : ''}</h3>
-      <ol>${steps.map((s) => `<li>${s}</li>`).join('')}</ol>
+      <ol>${steps.map((s) => `<li>${esc(s)}</li>`).join('')}</ol>
       <div class="row">${codes.map((c) => learnChip(c, done.has(c))).join(' ')}</div></div>`;
   }).join('');
   return `<p class="muted">${U('ex_intro')}</p>${blocks}`;
@@ -329,7 +329,7 @@ function procStepDetail(area, s) {
       return `<button type="button" class="btn small${pri}" data-tx="${esc(c)}">▶ ${esc(c)} ${esc(t ? tr(t.title) : '')}</button>`;
     })
     .join(' ');
-  area.innerHTML = `<h3>${esc(tr(s.t))}</h3><p>${tr(s.d)}</p>
+  area.innerHTML = `<h3>${esc(tr(s.t))}</h3><p>${esc(tr(s.d))}</p>
     ${entry ? `<div class="calc"><h4>📒 ${U('accounting_entry')}</h4><pre class="mono">${esc(entry)}</pre></div>` : `<p class="muted">${U('no_fi_entry')}</p>`}
     ${s.obj ? `<p>🗃 ${U('objects')}: ${esc(tr(s.obj))}</p>` : ''}
     <div class="row">${buttons}</div>`;

@@ -11,7 +11,7 @@ async function renderLogin() {
       `<option value="${esc(id)}"${id === S.theme ? ' selected' : ''}>${tr(title)}</option>`,
   ).join('');
   const welcome = listOr(UI_WELCOME[S.lang], UI_WELCOME.it)
-    .map((t) => `<li>${t}</li>`)
+    .map((t) => `<li>${esc(t)}</li>`)
     .join('');
   document.body.innerHTML = `<div id="login"><div class="loginbox">
   <div class="lcol">
@@ -70,7 +70,7 @@ async function renderLogin() {
       S.mode = r.mode || 'local';
       if (r.version) S.version = r.version;
     }
-  } catch (e) {
+  } catch {
     // unreachable server: offer the demo client; the logon will say what is wrong
   }
   if (!clients) clients = [{ client: '100', name: 'DEMO' }];

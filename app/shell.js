@@ -267,7 +267,7 @@ function hashSegments() {
   let path = raw;
   try {
     path = decodeURIComponent(raw);
-  } catch (e) {
+  } catch {
     // a malformed escape: take the text as it stands
   }
   const [first, ...rest] = path.split('/');

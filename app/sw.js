@@ -16,36 +16,11 @@
 
 const VERSION = '1.0.0-202612111612';
 const CACHE = 'zelbo-' + VERSION;
-// The application shell: the page, every script index.html loads (a new screen's file joins the
-// list with its line there), the style sheet, the manifest, the engine and the icons.
-const SHELL = [
-  './',
-  'index.html',
-  'app.css',
-  'app.js',
-  'content-ui.js',
-  'content-manual.js',
-  'content-learn.js',
-  'core.js',
-  'tables.js',
-  'tx.js',
-  'login.js',
-  'shell.js',
-  'home.js',
-  'doc.js',
-  'se16.js',
-  'explorer.js',
-  'learn.js',
-  'help.js',
-  'wizard.js',
-  'update.js',
-  'pwa.js',
-  'manifest.webmanifest',
-  'zbcore.wasm',
-  '../icon.svg',
-  '../icon-192.png',
-  '../favicon.ico',
-];
+// The application shell: the page, every file of the web client but this worker, the engine and
+// the icons. The asset embedder fills APP_FILES with the files it embeds as it builds the
+// program, so that a new screen's file is kept offline as soon as it is in the folder.
+const APP_FILES = [];
+const SHELL = ['./', ...APP_FILES, 'zbcore.wasm', '../icon.svg', '../icon-192.png', '../favicon.ico'];
 // The icons lie beside the folder of the application: the cache serves them too, or the page
 // would show none offline although they were stored.
 const SHELL_PATHS = new Set(SHELL.map((p) => new URL(p, self.location).pathname));
@@ -173,7 +148,7 @@ async function localWizard(body, lang) {
   try {
     params = JSON.parse(body);
   } catch {
-    params = null;
+    // a body that is not JSON seeds with no parameters, and the engine says what is missing
   }
   const { today } = clock();
   const out = await engineCall({ op: 'seed', params, today, lang });

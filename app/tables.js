@@ -105,7 +105,7 @@ const TABLE_MORE_ROWS = 200;
 function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
-  return { cols, rows, company, order: rows.map((r, i) => i), drawn: 0, keys: [], tot: '' };
+  return { cols, rows, company, order: rows.map((r, i) => i), drawn: 0, keys: [], totHtml: '' };
 }
 
 // The rows at the places from `from` to `to` of the model's order.
@@ -155,7 +155,7 @@ const TABLE_MODELS = new WeakMap();
 // cell names by its number alone belongs to it, unless its row names a company of its own.
 function tableHtml(table, company) {
   const m = tableModel(table, company);
-  m.tot = totalsHtml(m.cols, m.rows);
+  m.totHtml = totalsHtml(m.cols, m.rows);
   m.drawn = Math.min(m.rows.length, TABLE_FIRST_ROWS);
   const id = ++tablesDrawn;
   TABLES_UNBOUND.set(id, m);
@@ -166,7 +166,7 @@ function tableHtml(table, company) {
   const head = m.cols
     .map((c) => `<th><button type="button" class="sort">${esc(colLabel(c))}</button></th>`)
     .join('');
-  return `<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.tot}</tbody></table>`;
+  return `<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.totHtml}</tbody></table>`;
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
@@ -210,7 +210,7 @@ function drawRows(m, count) {
   if (to <= m.drawn) return;
   const html = rowsHtml(m, m.drawn, to);
   const tbody = m.table.tBodies[0];
-  if (m.tot) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html);
+  if (m.totHtml) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html);
   else tbody.insertAdjacentHTML('beforeend', html);
   m.drawn = to;
   watchLastRow(m);
@@ -240,7 +240,7 @@ function sortTable(table, i) {
   body.sort((a, b) => (down ? -1 : 1) * compareKeys(keys[a], keys[b]));
   m.order = body.concat(m.order.filter((j) => isTotalRow(m.cols, m.rows[j])));
   m.drawn = Math.min(m.order.length, TABLE_FIRST_ROWS);
-  table.tBodies[0].innerHTML = rowsHtml(m, 0, m.drawn) + m.tot;
+  table.tBodies[0].innerHTML = rowsHtml(m, 0, m.drawn) + m.totHtml;
   $$('thead th', table).forEach((th, j) => {
     if (j === i) th.setAttribute('aria-sort', down ? 'descending' : 'ascending');
     else th.removeAttribute('aria-sort');

@@ -164,7 +164,7 @@ function fieldHtml(f, code) {
 function inputHtml(f, name) {
   const a = name ? ' ' + name : '';
   if (f.t === 'num') return `<input class="ctl"${a} inputmode="decimal" placeholder="0">`;
-  if (f.t === 'date') return `<input class="ctl"${a} type="date" placeholder="${today()}">`;
+  if (f.t === 'date') return `<input class="ctl"${a} type="date" placeholder="${esc(today())}">`;
   if (f.t === 'text') return `<input class="ctl"${a} spellcheck="false">`;
   if (STATIC_VH.has(f.t)) {
     return `<select class="ctl"${a} data-vh="${esc(f.t)}"><option value="">—</option></select>`;
@@ -273,7 +273,7 @@ async function loadStatic(select) {
   try {
     const r = await api('/api/vh/' + encodeURIComponent(select.dataset.vh));
     if (Array.isArray(r)) list = r;
-  } catch (e) {
+  } catch {
     // the options stay as they are
   }
   if (!list) return;
@@ -393,7 +393,7 @@ async function openVh(input) {
     r = await api(
       '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value),
     );
-  } catch (e) {
+  } catch {
     return;
   }
   if (mine !== vhRequest || !input.isConnected || document.activeElement !== input) return;
@@ -486,7 +486,7 @@ function renderResult(area, result, code, company) {
   const docs = listOr(r.docs, []).filter((d) => d && typeof d === 'object');
   const calc = listOr(r.calc, []);
   const tables = listOr(r.tables, []).filter((tb) => tb && typeof tb === 'object');
-  let html = `<div class="msg ${type}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
+  let html = `<div class="msg ${esc(type)}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
     ${type === 'E' ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
   if (docs.length) {
     html += `<h3>${U('documents')}</h3><div class="flow">${docs

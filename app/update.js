@@ -17,7 +17,7 @@ async function checkUpdate() {
   let st;
   try {
     st = await api('/api/update');
-  } catch (e) {
+  } catch {
     return;
   }
   if (!st || st.available !== true) return;
@@ -71,7 +71,7 @@ function waitForNewVersion(current) {
         location.reload();
         return;
       }
-    } catch (e) {
+    } catch {
       // the old program has gone and the new one is not listening yet
     }
     if (Date.now() - started >= UPDATE_GIVE_UP_MS) {

@@ -240,7 +240,7 @@ async function wzCreate() {
     const text = await res.text();
     try {
       r = JSON.parse(text);
-    } catch (e) {
+    } catch {
       r = { error: text || res.statusText };
     }
   } catch (e) {

@@ -8,6 +8,10 @@
 // fixed table are, and only those that exist, so the server builds before the page is written.
 // The bodies are string literals (octal escapes for every byte that is not plain printable ASCII),
 // which compilers take far faster than byte arrays.
+//
+// The service worker (app/sw.js) keeps the application shell offline: its line
+// "const APP_FILES = [];" is served as the list of every other file embedded under "/app/", so
+// that the list cannot miss a file of the folder. A worker without that line is refused.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -44,6 +49,24 @@ bool plain_name(const std::string& name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-' || c == '_';
   });
+}
+
+constexpr std::string_view kWorker = "/app/sw.js";
+constexpr std::string_view kShellLine = "const APP_FILES = [];";
+
+// The worker's text with its shell line holding the files of the application but itself, or
+// false when the line is not there once.
+bool write_shell_list(std::string& worker, const std::vector<Entry>& entries) {
+  size_t at = worker.find(kShellLine);
+  if (at == std::string::npos || worker.find(kShellLine, at + 1) != std::string::npos) return false;
+  std::string list = "const APP_FILES = [\n";
+  for (const Entry& e : entries) {
+    if (e.path.rfind("/app/", 0) != 0 || e.path == kWorker) continue;
+    list += "  '" + e.path.substr(5) + "',\n";
+  }
+  list += "];";
+  worker.replace(at, kShellLine.size(), list);
+  return true;
 }
 
 void literal(std::string& out, const std::string& bytes) {
@@ -111,6 +134,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (e.path == kWorker && !write_shell_list(bytes, entries)) {
+      std::fprintf(stderr,
+                   "embed_assets: %s: the worker holds the line \"%s\" once, where the "
+                   "files of the application are listed\n",
+                   e.file.c_str(), std::string(kShellLine).c_str());
+      return 1;
+    }
     std::string name = "kBody" + std::to_string(count);
     bodies += "const char " + name + "[] =\n";
     literal(bodies, bytes);

@@ -324,12 +324,26 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
-  it('shows the greeting, the document tables\' labels and the explorer\'s in the screen\'s language', async () => {
+  it('shows the greeting, the result tables\' labels and the explorer\'s in the screen\'s language', async () => {
     const invoice = (await asStudent('/api/tx/FBL5N', {})).tables[0].rows.find((r) => r.typ === 'RV').doc;
     const po = (await asStudent('/api/tx/ME2N', {})).tables[0].rows[0].po;
-    const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows[0].so;
+    const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows.find((r) => r.status === 'Completato').so;
+    const soFlow = (await asStudent('/api/doc/SO/' + so)).flow;
+    const flowId = (kind) => soFlow.find((n) => n.kind === kind).id;
+    const md = (await asStudent('/api/tx/MB51', {})).tables[0].rows[0].md;
+    const orders = (await asStudent('/api/table/AUFK?top=200')).rows;
+    const order = (type) => orders.find((o) => o.otype === type).id;
+    const asset = (await asStudent('/api/table/ANLA?top=1')).rows[0].id;
+    // The demo client has no requisition of its own.
+    const pr = (await asStudent('/api/tx/ME51N', { items: [{ mat: 'RM101', qty: 5, plant: '1010' }] })).docs[0].id;
+    // Every table of each document display, and the result of ME2N.
+    const screens = [
+      `JE/1010/${invoice}`, `PO/${po}`, `SO/${so}`, `PR/${pr}`, `MD/${md}`, `DLV/${flowId('DLV')}`,
+      `BILL/${flowId('BILL')}`, `ORD/${order('PP')}`, `ORD/${order('IO')}`, 'MAT/RM101', `AS/${asset}`,
+    ].map((doc) => ({ api: () => asStudent('/api/doc/' + doc), hash: '#/doc/' + doc, grids: '#main .rtable table.grid' }));
+    screens.push({ api: () => asStudent('/api/tx/ME2N', {}), hash: '#/tx/ME2N', grids: '#txres table.grid' });
     // The labels that are one term in both languages; every other label is a pair.
-    const bothLanguages = new Set(['#', 'BP', 'FM', 'Profit ctr', 'PR00', 'K007', 'MWST']);
+    const bothLanguages = new Set(['#', 'BP', 'FM', 'Profit ctr', 'PR00', 'K007', 'MWST', 'Doc.', 'Op.']);
     const cases = [
       { locale: 'it-IT', half: 0, hello: 'Ciao Studente 👋', explorer: ['Prova', 'Metodo', 'Versione', 'Chiave'] },
       { locale: 'en-US', half: 1, hello: 'Hello Student 👋', explorer: ['Try it', 'Method', 'Version', 'Key'] },
@@ -337,19 +351,23 @@ describe('pages', { concurrency: 3 }, () => {
     for (const c of cases) {
       await withShell({ locale: c.locale }, async (page) => {
         assert.equal(await page.innerText('#home-fiori h1'), c.hello);
-        for (const doc of [`JE/1010/${invoice}`, `PO/${po}`, `SO/${so}`]) {
-          const cols = (await asStudent('/api/doc/' + doc)).tables[0].cols;
-          for (const col of cols) {
+        for (const screen of screens) {
+          const tables = (await screen.api()).tables;
+          assert.ok(tables.length > 0, screen.hash);
+          for (const col of tables.flatMap((t) => t.cols)) {
             const halves = col.l.split('/');
             const pair = halves.length === 2 && halves.every((h) => h.trim().length > 1);
-            assert.ok(pair || bothLanguages.has(col.l), `${doc} ${col.k}: "${col.l}"`);
+            assert.ok(pair || bothLanguages.has(col.l), `${screen.hash} ${col.k}: "${col.l}"`);
           }
-          await go(page, '#/doc/' + doc);
-          const shown = await page.$eval('#main .rtable', (t) =>
-            [...t.querySelectorAll('thead th')].map((th) => th.innerText),
+          await go(page, screen.hash);
+          await page.waitForSelector(screen.grids);
+          const shown = await page.$$eval(screen.grids, (grids) =>
+            grids.map((t) => [...t.querySelectorAll('thead th')].map((th) => th.innerText)),
           );
-          const expected = cols.map((col) => (bothLanguages.has(col.l) ? col.l : col.l.split('/')[c.half]));
-          assert.deepEqual(shown, expected, doc);
+          const expected = tables.map((t) =>
+            t.cols.map((col) => (bothLanguages.has(col.l) ? col.l : col.l.split('/')[c.half])),
+          );
+          assert.deepEqual(shown, expected, screen.hash);
         }
         await go(page, '#/api');
         const explorer = await page.evaluate(() => {

@@ -647,6 +647,33 @@ TEST(Assets, EveryEmbeddedFileIsServedWithItsType) {
   }
 }
 
+// The service worker keeps offline every file of the application it is served with: its shell
+// lists each file embedded under "/app/" but itself, in the table's order.
+TEST(Assets, WorkerShellListsEveryOtherFileOfTheApplication) {
+  const EmbeddedAsset* worker = find_embedded_asset("/app/sw.js");
+  if (!worker) GTEST_SKIP() << "no service worker among the assets";
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < kEmbeddedAssetCount; ++i) {
+    std::string_view path = kEmbeddedAssets[i].path;
+    if (path.substr(0, 5) == "/app/" && path != "/app/sw.js") {
+      expected.push_back("  '" + std::string(path.substr(5)) + "',");
+    }
+  }
+  std::string_view body = worker->body;
+  const std::string_view head = "const APP_FILES = [\n";
+  size_t from = body.find(head);
+  ASSERT_NE(from, std::string_view::npos);
+  size_t to = body.find("];", from);
+  ASSERT_NE(to, std::string_view::npos);
+  std::vector<std::string> listed;
+  std::string_view list = body.substr(from + head.size(), to - from - head.size());
+  for (size_t end; (end = list.find('\n')) != std::string_view::npos; list.remove_prefix(end + 1)) {
+    listed.emplace_back(list.substr(0, end));
+  }
+  EXPECT_EQ(listed, expected);
+  EXPECT_FALSE(expected.empty());
+}
+
 // The request's time limit is the context's, so a stalled peer is shown dropped in a second,
 // while a connection beside it is answered.
 TEST(Connection, StalledPeerIsDroppedAfterTheTimeLimitWhileOthersAreServed) {

@@ -19,19 +19,19 @@ using nlohmann::json;
 // for the order's quantity, beside what was issued and confirmed.
 void add_production_tables(DocView& v, const Order& o) {
   ReportTable comps = new_report_table(lang_text("Componenti", "Components"),
-                                       {{"mat", same_text("Materiale"), 's'},
-                                        {"req", same_text("Fabbisogno"), 'n'},
-                                        {"issued", same_text("Prelevato"), 'n'}});
+                                       {{"mat", both_langs("Materiale/Material"), 's'},
+                                        {"req", both_langs("Fabbisogno/Requirement"), 'n'},
+                                        {"issued", both_langs("Prelevato/Issued"), 'n'}});
   for (const OrdComp& c : o.comps) {
     comps.rows.push_back(
         {{"mat", c.mat}, {"req", round_qty(c.qty_per * o.qty)}, {"issued", c.issued}});
   }
   ReportTable ops = new_report_table(lang_text("Operazioni", "Operations"),
                                      {{"op", same_text("Op."), 's'},
-                                      {"cc", same_text("CdL/CdC"), 's'},
-                                      {"act", same_text("Attività"), 's'},
-                                      {"plan", same_text("Piano h"), 'n'},
-                                      {"conf", same_text("Confermato h"), 'n'}});
+                                      {"cc", both_langs("CdC/CC"), 's'},
+                                      {"act", both_langs("Attività/Activity"), 's'},
+                                      {"plan", both_langs("Piano h/Plan hrs"), 'n'},
+                                      {"conf", both_langs("Confermato h/Confirmed hrs"), 'n'}});
   for (const OrdOp& op : o.ops) {
     ops.rows.push_back({{"op", op.op},
                         {"cc", op.cc},
@@ -78,11 +78,11 @@ Result<DocView> ord_view(const State& state, std::string_view key) {
   ReportTable costs =
       new_report_table(lang_text("Costi e accrediti sull'ordine", "Costs and credits on the order"),
                        {{"doc", same_text("Doc."), 's'},
-                        {"pdate", same_text("Data"), 'd'},
-                        {"gl", same_text("Elem. costo"), 's'},
-                        {"amt", same_text("Valore"), 'a'},
-                        {"qty", same_text("Qtà"), 'n'},
-                        {"src", same_text("Origine"), 's'}});
+                        {"pdate", both_langs("Data/Date"), 'd'},
+                        {"gl", both_langs("Elem. costo/Cost elem."), 's'},
+                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"qty", both_langs("Qtà/Qty"), 'n'},
+                        {"src", both_langs("Origine/Source"), 's'}});
   costs.rows = order_cost_lines(state.journal, o);
   const double balance = sum_line_amounts(costs.rows);
   v.tables.push_back(std::move(costs));
@@ -109,9 +109,10 @@ Result<DocView> mat_view(const State& state, std::string_view key) {
   const Material* m = find_material(state, key);
   if (!m) return Err(fill(lang_text("Materiale {} non esiste", "Material {} does not exist"), key));
   DocView v;
-  ReportTable stock = new_report_table(same_text("Stock"), {{"plant", same_text("Div."), 's'},
-                                                            {"sloc", same_text("Mag."), 's'},
-                                                            {"qty", same_text("Qtà"), 'n'}});
+  ReportTable stock =
+      new_report_table(same_text("Stock"), {{"plant", both_langs("Div./Plant"), 's'},
+                                            {"sloc", both_langs("Mag./SLoc"), 's'},
+                                            {"qty", both_langs("Qtà/Qty"), 'n'}});
   for (const Stock& st : state.stock) {
     if (st.mat == m->id)
       stock.rows.push_back({{"plant", st.plant}, {"sloc", st.sloc}, {"qty", st.qty}});
@@ -169,10 +170,10 @@ Result<DocView> as_view(const State& state, std::string_view key) {
   // depreciation expense that carries the asset too is the other side of a posting.
   ReportTable moves = new_report_table(lang_text("Movimenti", "Transactions"),
                                        {{"doc", same_text("Doc."), 's'},
-                                        {"pdate", same_text("Data"), 'd'},
-                                        {"gl", same_text("Conto"), 's'},
-                                        {"amt", same_text("Importo"), 'a'},
-                                        {"src", same_text("Origine"), 's'}});
+                                        {"pdate", both_langs("Data/Date"), 'd'},
+                                        {"gl", both_langs("Conto/Account"), 's'},
+                                        {"amt", both_langs("Importo/Amount"), 'a'},
+                                        {"src", both_langs("Origine/Source"), 's'}});
   const ChartIndex chart = index_chart(state.gl);
   for (const JDoc& e : state.journal) {
     for (const Line& l : e.lines) {

@@ -27,14 +27,15 @@ Result<DocView> pr_view(const State& state, std::string_view key) {
   v.title = fill("{} {}", lang_text("Richiesta d'acquisto", "Purchase requisition"), pr->id);
   v.header = {{lang_text("Creata da", "Created by"), pr->user},
               {lang_text("Data", "Date"), pr->date}};
-  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
-                                                   {"mat", same_text("Materiale"), 's'},
-                                                   {"text", same_text("Testo"), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
-                                                   {"plant", same_text("Div."), 's'},
-                                                   {"date", same_text("Consegna"), 'd'},
-                                                   {"cc", same_text("CdC"), 's'},
-                                                   {"po", same_text("OdA"), 's'}});
+  ReportTable t =
+      new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                       {"mat", both_langs("Materiale/Material"), 's'},
+                                       {"text", both_langs("Testo/Text"), 's'},
+                                       {"qty", both_langs("Qtà/Qty"), 'n'},
+                                       {"plant", both_langs("Div./Plant"), 's'},
+                                       {"date", both_langs("Consegna/Deliv. date"), 'd'},
+                                       {"cc", both_langs("CdC/CC"), 's'},
+                                       {"po", both_langs("OdA/PO"), 's'}});
   for (const PrItem& it : pr->items) {
     t.rows.push_back({{"item", it.item},
                       {"mat", it.mat},
@@ -128,15 +129,15 @@ Result<DocView> md_view(const State& state, std::string_view key) {
               {lang_text("Utente", "User"), md->user}};
   add_flow_node(v.flow, "JE", md->fi_doc, lang_text("Documento contabile", "Accounting document"));
   add_flow_node(v.flow, "MD", md->cancelled_by, lang_text("Storno", "Cancellation"));
-  ReportTable t = new_report_table(items_title(), {{"mat", same_text("Materiale"), 's'},
-                                                   {"plant", same_text("Div."), 's'},
-                                                   {"sloc", same_text("Mag."), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
-                                                   {"amt", same_text("Valore"), 'a'},
-                                                   {"po", same_text("OdA"), 's'},
-                                                   {"order", same_text("Ordine"), 's'},
-                                                   {"cc", same_text("CdC"), 's'},
-                                                   {"dlv", same_text("Consegna"), 's'}});
+  ReportTable t = new_report_table(items_title(), {{"mat", both_langs("Materiale/Material"), 's'},
+                                                   {"plant", both_langs("Div./Plant"), 's'},
+                                                   {"sloc", both_langs("Mag./SLoc"), 's'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
+                                                   {"amt", both_langs("Valore/Value"), 'a'},
+                                                   {"po", both_langs("OdA/PO"), 's'},
+                                                   {"order", both_langs("Ordine/Order"), 's'},
+                                                   {"cc", both_langs("CdC/CC"), 's'},
+                                                   {"dlv", both_langs("Consegna/Delivery"), 's'}});
   for (const MdItem& it : md->items) {
     t.rows.push_back({{"mat", it.mat},
                       {"plant", it.plant},

@@ -115,11 +115,11 @@ Result<DocView> dlv_view(const State& state, std::string_view key) {
   v.header = {{lang_text("Data", "Date"), d->date},
               {lang_text("Uscita merci", "Goods issue"),
                d->pgi_doc.empty() ? lang_text("non registrata", "not posted") : d->pgi_doc}};
-  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
-                                                   {"mat", same_text("Materiale"), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
-                                                   {"plant", same_text("Div."), 's'},
-                                                   {"sloc", same_text("Mag."), 's'}});
+  ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                                   {"mat", both_langs("Materiale/Material"), 's'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
+                                                   {"plant", both_langs("Div./Plant"), 's'},
+                                                   {"sloc", both_langs("Mag./SLoc"), 's'}});
   for (const DlvItem& it : d->items) {
     t.rows.push_back({{"item", it.item},
                       {"mat", it.mat},
@@ -145,11 +145,11 @@ Result<DocView> bill_view(const State& state, std::string_view key) {
               {lang_text("IVA", "Tax"), format_amount(b->tax)},
               {lang_text("Totale", "Total"), format_amount(b->net + b->tax)},
               {lang_text("Annullata", "Cancelled"), b->cancelled ? "X" : ""}};
-  ReportTable t = new_report_table(items_title(), {{"item", same_text("Pos."), 's'},
-                                                   {"mat", same_text("Materiale"), 's'},
-                                                   {"qty", same_text("Qtà"), 'n'},
-                                                   {"net", same_text("Netto"), 'a'},
-                                                   {"tax", same_text("IVA"), 'a'}});
+  ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                                   {"mat", both_langs("Materiale/Material"), 's'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
+                                                   {"net", both_langs("Netto/Net"), 'a'},
+                                                   {"tax", both_langs("IVA/Tax"), 'a'}});
   for (const BillItem& it : b->items) {
     t.rows.push_back(
         {{"item", it.item}, {"mat", it.mat}, {"qty", it.qty}, {"net", it.net}, {"tax", it.tax}});

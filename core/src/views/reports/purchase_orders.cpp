@@ -13,7 +13,7 @@
 Result<TxResult> tx_me2n(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
   ReportTable t = new_report_table(lang_text("Ordini d'acquisto (ME2N)", "Purchase orders (ME2N)"),
                                    {{"po", both_langs("OdA/PO"), 's'},
-                                    {"item", same_text("Pos."), 's'},
+                                    {"item", both_langs("Pos./Item"), 's'},
                                     {"supp", both_langs("Fornitore/Supplier"), 's'},
                                     {"mat", both_langs("Materiale/Material"), 's'},
                                     {"text", both_langs("Testo/Text"), 's'},
