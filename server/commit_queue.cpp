@@ -93,7 +93,8 @@ Result<void> Store::run(Client& c, Job& job) {
   c.unfolded = f.changes + (f.stale ? 1 : 0);
   c.log_bytes = f.end;
   c.file_bytes = f.file_bytes;
-  if (job.kind == Job::Kind::change) c.last_change_ms = steady_ms();
+  // What a load replayed is folded like a change, a moment after it.
+  if (job.kind == Job::Kind::change || job.kind == Job::Kind::load) c.last_change_ms = steady_ms();
   // Woken under the lock: a carried writer may return, and its job be gone, as soon as it sees
   // `done`.
   for (Job* carried : group) {

@@ -79,11 +79,12 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         if (is_client_number(number)) {
           // A file that cannot be read is never replaced: it may be all that is left of the
           // client.
-          if (auto why = base ? std::nullopt : unreadable_client(ctx, number)) {
+          const bool exists = platform::path_exists(*client_path(ctx.data_dir, number));
+          if (auto why = base || !exists ? std::nullopt : unreadable_client(ctx, number)) {
             reply = unreadable_reply(number, *why);
             return std::nullopt;
           }
-          if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
+          if (exists && !overwrite) {
             // Unlike every other text of a request, this one is English only for the tag "en"
             // itself.
             const Lang exact = lang == "en" ? Lang::en : Lang::it;
