@@ -74,36 +74,57 @@ Store::~Store() {
   for (auto& [number, c] : clients_) close_log(c->files);
 }
 
+namespace {
+
+// Sets `flag` and wakes the job's thread under the job's own lock, so that the thread cannot be
+// gone before it is woken; the queue lock is not held, so the threads woken never queue for it.
+void tell(Store::Job& job, bool Store::Job::*flag) {
+  std::lock_guard<std::mutex> lock(job.mu);
+  job.*flag = true;
+  job.wake.notify_one();
+}
+
+}  // namespace
+
 Result<void> Store::run(Client& c, Job& job) {
-  std::unique_lock<std::mutex> lock(c.mu);
-  c.queue.push_back(&job);
-  job.wake.wait(lock, [&] { return job.done || c.queue.front() == &job; });
-  if (job.done) return std::move(job.outcome);
+  {
+    std::lock_guard<std::mutex> queue(c.mu);
+    c.queue.push_back(&job);
+    job.front = c.queue.front() == &job;
+  }
+  {
+    std::unique_lock<std::mutex> lock(job.mu);
+    job.wake.wait(lock, [&] { return job.done || job.front; });
+    if (job.done) return std::move(job.outcome);
+  }
   std::vector<Job*> group{&job};
-  if (job.kind == Job::Kind::change) {
-    for (size_t i = 1; i < c.queue.size() && group.size() < kGroup; ++i) {
-      if (c.queue[i]->kind != Job::Kind::change) break;
-      group.push_back(c.queue[i]);
+  {
+    std::lock_guard<std::mutex> queue(c.mu);
+    if (job.kind == Job::Kind::change) {
+      for (size_t i = 1; i < c.queue.size() && group.size() < kGroup; ++i) {
+        if (c.queue[i]->kind != Job::Kind::change) break;
+        group.push_back(c.queue[i]);
+      }
     }
   }
-  lock.unlock();
   work(c, job, group);
-  lock.lock();
-  const ClientFiles& f = c.files;
-  c.unfolded = f.changes + (f.stale ? 1 : 0);
-  c.log_bytes = f.end;
-  c.file_bytes = f.file_bytes;
-  // What a load replayed is folded like a change, a moment after it.
-  if (job.kind == Job::Kind::change || job.kind == Job::Kind::load) c.last_change_ms = steady_ms();
-  // Woken under the lock: a carried writer may return, and its job be gone, as soon as it sees
-  // `done`.
-  for (Job* carried : group) {
-    c.queue.pop_front();
-    if (carried == &job) continue;
-    carried->done = true;
-    carried->wake.notify_one();
+  Job* next = nullptr;
+  {
+    std::lock_guard<std::mutex> queue(c.mu);
+    const ClientFiles& f = c.files;
+    c.unfolded = f.changes + (f.stale ? 1 : 0);
+    c.log_bytes = f.end;
+    c.file_bytes = f.file_bytes;
+    // What a load replayed is folded like a change, a moment after it.
+    if (job.kind == Job::Kind::change || job.kind == Job::Kind::load)
+      c.last_change_ms = steady_ms();
+    c.queue.erase(c.queue.begin(), c.queue.begin() + static_cast<std::ptrdiff_t>(group.size()));
+    if (!c.queue.empty()) next = c.queue.front();
   }
-  if (!c.queue.empty()) c.queue.front()->wake.notify_one();
+  // The next front first, so that the client's next group is under way while these return.
+  if (next) tell(*next, &Job::front);
+  for (Job* carried : group)
+    if (carried != &job) tell(*carried, &Job::done);
   return std::move(job.outcome);
 }
 

@@ -43,7 +43,11 @@ struct Store::Job {
   bool folder_unusable = false;
   std::optional<Prepared> prepared;  // a fold's file, written beside the queue
   Result<void> outcome;
-  bool done = false;  // guarded by the client's `mu`
+  // Told by the front before it: the job was carried and is done, or it is the front now.
+  // Guarded by `mu`, the job's own.
+  bool done = false;
+  bool front = false;
+  std::mutex mu;
   std::condition_variable wake;
 };
 

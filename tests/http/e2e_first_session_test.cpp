@@ -140,7 +140,8 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   ASSERT_EQ(next["type"], "S") << next;
   EXPECT_EQ(next["docs"][0]["id"], "1010/" + std::to_string(std::stoull(first_doc) + 1));
 
-  const std::string before_refusal = slurp(file);
+  // Once the posting before is folded in, nothing is due to change the file but the refused one.
+  const std::string before_refusal = folded_client_file(again.data_dir());
   const json refused = tx(port, "FB50", withdrawal("100", "99,99"));
   EXPECT_EQ(refused["type"], "E") << refused;
   EXPECT_EQ(refused["message"], "Saldo del documento diverso da zero: 0,01 (Dare ≠ Avere)");
