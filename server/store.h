@@ -50,7 +50,8 @@ struct AppCtx;
 // A change as a request makes it: given the client's newest state (null when the client has no
 // usable data), the state that replaces it, or nothing when the request changed nothing. It runs
 // on the thread at the front of the client's queue, perhaps another request's, which sets its
-// own language back afterwards.
+// own language back afterwards; it must not wait for the store on its own client, whose queue it
+// holds up.
 using ChangeFn = std::function<std::optional<State>(const std::shared_ptr<const State>& base)>;
 
 class Store {

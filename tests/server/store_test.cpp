@@ -389,16 +389,16 @@ TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
 // The log applies only to the client file it names. A file replaced behind the program's back (by
 // an older version, or by hand) is read as it is; an entry cut short by a crash ends the log.
 TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
-  ASSERT_TRUE(save_client(*ctx, small_client("710")));
-  State changed = *get_client(*ctx, "710", today, "it");
-  changed.client_name = "first";
-  ASSERT_TRUE(save_client(*ctx, changed));
-  changed.client_name = "second";
-  ASSERT_TRUE(save_client(*ctx, changed));
-  const std::string file = slurp(dir.file("client-710.json")),
-                    log = slurp(dir.file("client-710.log"));
-  // The log's entries, without the zeros of the room reserved past them.
-  const std::string entries = log.substr(0, log.find_last_not_of('\0') + 1);
+  // The files two changes leave, as the log's format writes them; no store of this test holds the
+  // client while they are cut by hand.
+  State saved = small_client("710");
+  seal_passwords(saved);
+  State first = saved, second = saved;
+  first.client_name = "first";
+  second.client_name = "second";
+  const std::string file = write_state_json(saved);
+  const std::string entries =
+      base_entry(file) + change_entry(saved, first) + change_entry(first, second);
   // Cut inside the last entry: the file ends there, or the reserved room's zeros follow, as a
   // crash in the middle of a write leaves it.
   const std::string cut = entries.substr(0, entries.size() - 5);
