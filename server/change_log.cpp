@@ -1,7 +1,6 @@
 #include "server/change_log.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "model/reader.h"
 #include "model/writer.h"

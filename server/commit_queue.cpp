@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "model/writer.h"
 #include "server/change_log.h"
 #include "server/store_client.h"
 #include "util/lang.h"
