@@ -2,9 +2,10 @@
 // with the client's files, and everything queued meanwhile waits behind it. How a change becomes
 // durable, in `run` and `commit`: the front takes the changes queued behind it, makes them one
 // after the other on the newest snapshot, appends their entries in one write and flushes once,
-// with the queue lock let go so that more writers can queue; then it publishes the last state and
-// wakes the writers it carried and the next front. One group is on its way to the disk at a time,
-// so the snapshot a group starts from is always durable, and a refusal touches that group alone.
+// without the queue lock, so that more writers queue meanwhile; then it publishes the last state
+// and wakes the next front and the writers it carried. One group is on its way to the disk at a
+// time, so the snapshot a group starts from is always durable, and a refusal touches that group
+// alone.
 #include <algorithm>
 #include <chrono>
 

@@ -9,9 +9,10 @@
 // first load, a change, a fold, a deletion. The job at the front of the queue is the only one
 // that touches the client's files, so they need no lock of their own. A change at the front
 // takes the changes queued behind it, makes them one after the other on the newest snapshot
-// (each on the one before), appends their entries to the log in one write, lets go of the queue
-// lock while it flushes once, publishes the last state as the new snapshot, and wakes the
-// writers it carried and the next front. A change is acknowledged only after that flush: a write
+// (each on the one before), appends their entries to the log in one write, flushes once,
+// publishes the last state as the new snapshot, and wakes the next front and the writers it
+// carried. The queue lock is held only to join the queue, take a group and leave it, never over
+// a change, a write or a flush. A change is acknowledged only after that flush: a write
 // or flush that fails refuses the whole group (every change in it is built on the ones before),
 // and the files are then written whole from the last durable snapshot, or the log is cut back to
 // it, so that no refused change comes back at the next start.
