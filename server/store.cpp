@@ -40,7 +40,7 @@ bool open_log(const std::string& path, uint64_t end, ClientFiles& f, std::string
 }
 
 // A torn tail is zeroed before the log goes on over it, so that what is left of it past the new
-// entries can never be read as part of them.
+// entries can never be read together with them.
 bool zero_torn_tail(const std::string& path, std::string_view text, uint64_t end,
                     std::string* error) {
   const size_t last = text.find_last_not_of('\0');
