@@ -124,7 +124,7 @@ void BM_PostingOneConnection(benchmark::State& st) {
     if (r.seconds > 0) m[kind + "_per_s"] = static_cast<double>(r.ms.size()) / r.seconds;
     errors += r.errors;
   }
-  for (const char* kind : kinds) flush_client_files(*commit_server(kind).ctx);
+  for (const char* kind : kinds) fold_client_files(*commit_server(kind).ctx);
   st.counters["errors"] = errors;
   st.counters["L_over_fresh"] = m["L_p50"] / m["fresh_p50"];
   st.counters["L_over_append"] = m["L_p50"] / m["append_p50"];
@@ -148,7 +148,7 @@ void BM_Postings16Connections(benchmark::State& st, const char* kind) {
     load = loopback::run(server.port, text, loopback::kConnections, 100, loopback::kPosted);
     after = loopback::run(server.port, text, 1, 60, loopback::kPosted);
   }
-  flush_client_files(*server.ctx);
+  fold_client_files(*server.ctx);
   const double one_per_s =
       static_cast<double>(before.ms.size() + after.ms.size()) / (before.seconds + after.seconds);
   st.counters["p50_ms"] = load.at(0.5);

@@ -3,6 +3,7 @@
 #include "server/context.h"
 
 #include "platform/platform.h"
+#include "server/store.h"
 #include "server/update.h"
 #include "util/dates.h"
 
@@ -11,15 +12,8 @@ std::shared_ptr<AppCtx> make_app_ctx(std::string data_dir, std::string update_ur
   ctx->data_dir = std::move(data_dir);
   ctx->update_url = std::move(update_url);
   ctx->update_status = initial_update_status();
-  ctx->self = ctx;
+  ctx->store = std::make_shared<Store>(ctx->data_dir);
   return ctx;
-}
-
-std::shared_ptr<ClientLocks> client_locks(AppCtx& ctx, const std::string& client) {
-  std::lock_guard<std::mutex> lock(ctx.locks_mu);
-  auto& slot = ctx.client_locks[client];
-  if (!slot) slot = std::make_shared<ClientLocks>();
-  return slot;
 }
 
 Stamp stamp_of(int64_t unix_seconds) {

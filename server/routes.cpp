@@ -71,39 +71,52 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   auto parsed = read_client_params(params);
   std::string number = parsed ? parsed->client : std::string();
 
+  const bool overwrite = params.is_object() && params.contains("overwrite") &&
+                         params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
   // The check, the creation and the save form one change of that client.
-  std::shared_ptr<ClientLocks> locks;
-  std::unique_lock<std::mutex> change;
-  if (is_client_number(number)) {
-    locks = client_locks(ctx, number);
-    change = std::unique_lock<std::mutex>(locks->change);
-    // A file that cannot be read is never replaced: it may be all that is left of the client.
-    if (platform::path_exists(*client_path(ctx.data_dir, number)) &&
-        !get_client(ctx, number, req.today, lang)) {
-      if (auto why = unreadable_client(ctx, number)) return unreadable_reply(req, number, *why);
-    }
-    bool overwrite = params.is_object() && params.contains("overwrite") &&
-                     params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
-    if (platform::path_exists(*client_path(ctx.data_dir, number)) && !overwrite) {
-      // Unlike every other text of a request, this one is English only for the tag "en" itself.
-      const Lang exact = lang == "en" ? Lang::en : Lang::it;
-      return json_error(
-          200,
-          fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"), number),
-          kPlainJsonType);
-    }
-  }
-  // A client that cannot be saved would be lost at the next start.
-  if (auto problem = data_folder_unusable(ctx))
-    return json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
-  auto created = run_wizard(params, req.today, lang);
-  if (!created) return json_error(200, created.error(), kPlainJsonType);
-  auto saved = save_client(ctx, std::move(*created), nullptr, &change);
+  std::optional<Response> reply;
+  Result<void> saved = change_client(
+      ctx, number, req.today, lang,
+      [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+        if (is_client_number(number)) {
+          // A file that cannot be read is never replaced: it may be all that is left of the
+          // client.
+          const bool exists = platform::path_exists(*client_path(ctx.data_dir, number));
+          if (auto why = base || !exists ? std::nullopt : unreadable_client(ctx, number)) {
+            reply = unreadable_reply(req, number, *why);
+            return std::nullopt;
+          }
+          if (exists && !overwrite) {
+            // Unlike every other text of a request, this one is English only for the tag "en"
+            // itself.
+            const Lang exact = lang == "en" ? Lang::en : Lang::it;
+            reply = json_error(
+                200,
+                fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"),
+                     number),
+                kPlainJsonType);
+            return std::nullopt;
+          }
+        }
+        // A client that cannot be saved would be lost at the next start.
+        if (auto problem = data_folder_unusable(ctx)) {
+          reply = json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
+          return std::nullopt;
+        }
+        auto created = run_wizard(params, req.today, lang);
+        if (!created) {
+          reply = json_error(200, created.error(), kPlainJsonType);
+          return std::nullopt;
+        }
+        nlohmann::json made = {
+            {"client", created->client}, {"name", created->client_name}, {"ok", true}};
+        made["log"] = created->log.empty() ? nlohmann::json(nullptr)
+                                           : nlohmann::json(created->log.back().msg);
+        reply = json_response(200, made, kPlainJsonType);
+        return std::move(*created);
+      });
   if (!saved) return json_error(500, saved.error(), kPlainJsonType);
-  const State& s = **saved;
-  nlohmann::json reply = {{"client", s.client}, {"name", s.client_name}, {"ok", true}};
-  reply["log"] = s.log.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.log.back().msg);
-  return json_response(200, reply, kPlainJsonType);
+  return std::move(*reply);
 }
 
 Response delete_client(AppCtx& ctx, const State& s, const Request& req) {
@@ -168,13 +181,8 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
   }
   while (true) {
     if (may_change && !deleting) return change_route(ctx, req, number, lang);
-    // Deleting holds the client's change lock from its snapshot to the removal of its files.
-    std::unique_lock<std::mutex> change;
-    if (may_change) change = std::unique_lock<std::mutex>(client_locks(ctx, number)->change);
     // The snapshot stays alive for this request whatever other requests swap in meanwhile.
-    std::shared_ptr<const State> snapshot = change.owns_lock()
-                                                ? change_base(ctx, number, req.today, lang)
-                                                : get_client(ctx, number, req.today, lang);
+    std::shared_ptr<const State> snapshot = get_client(ctx, number, req.today, lang);
     if (!snapshot) {
       out.response = client_missing_reply(ctx, req, number);
       return out;
@@ -271,13 +279,8 @@ Response list_clients(AppCtx& ctx) {
       continue;
     std::string number = name.substr(7, name.size() - 12);
     std::string client_name;
-    // The cache lock is held only to take the snapshot; a file is read without it.
-    std::shared_ptr<const State> cached;
-    {
-      std::lock_guard<std::mutex> lock(ctx.clients_mu);
-      if (auto it = ctx.clients.find(number); it != ctx.clients.end()) cached = it->second;
-    }
-    if (cached) {
+    // A loaded client is named from memory; a file is read without any lock.
+    if (auto cached = cached_client(ctx, number)) {
       client_name = cached->client_name;
     } else {
       client_name = listed_client_name(ctx, ctx.data_dir + "/" + raw);

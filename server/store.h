@@ -1,41 +1,120 @@
-// The client store: every client's State in memory and in its file in the data folder.
+// The client store: every client's State in memory, and on disk as its client file
+// "client-NNN.json" with the change log "client-NNN.log" beside it.
 //
-// The cache holds one immutable snapshot per client (`std::shared_ptr<const State>`). A request
-// reads the snapshot it was given, shared with every other reader and kept alive by its pointer
-// for as long as the request needs it, however the client changes meanwhile; nothing is copied
-// for a read. A change makes one working copy (the runner's), and `save_client` writes it durably
-// and only then swaps it in as the new snapshot: a save that fails leaves the previous snapshot,
-// which is what the file still holds, so the cache and the disk never disagree.
+// Reads: the store holds one immutable snapshot per client (`std::shared_ptr<const State>`). A
+// request reads the snapshot it was given, shared with every other reader and alive for as long
+// as the request holds it, whatever changes meanwhile; nothing is copied for a read.
 //
-// A file is read once while its client stays cached. A change is saved as one entry appended to
-// the client's change log, "client-NNN.log" beside "client-NNN.json", and flushed before it is
-// acknowledged: its cost follows the change, not the client. The log's first entry names the
-// client file it applies to (size and hash). Concurrent changes of one client share flushes: a
-// change is made on the state with every change written before it (`change_base`), its entry is
-// written, the client's change lock is let go, and one flush then makes every entry written so
-// far durable at once; a flush that fails refuses them all, and a change made on top of a refused
-// one is refused with it. Loading a client applies the entries of a log that names its file and
-// ignores any other. A background thread folds the log into the client file
-// once the client has been quiet for a moment (or the log has grown past the file) without holding
-// up its changes: it writes the whole file from the last flushed snapshot to a temporary one and
-// flushes it while changes go on, then, briefly under the client's save lock, writes a new log
-// that names the new file and holds the changes made meanwhile ("client-NNN.next"), renames the
-// file into place and then the new log. A crash at any step leaves a client file and a log (or
-// the new log, which a start takes when it names the client file) that together hold every
-// acknowledged change.
+// Writes: each client has one queue, and everything that touches its files is a job in it: the
+// first load, a change, a fold, a deletion. The job at the front of the queue is the only one
+// that touches the client's files, so they need no lock of their own. A change at the front
+// takes the changes queued behind it, makes them one after the other on the newest snapshot
+// (each on the one before), appends their entries to the log in one write, flushes once,
+// publishes the last state as the new snapshot, and wakes the next front and the writers it
+// carried. The queue lock is held only to join the queue, take a group and leave it, never over
+// a change, a write or a flush. A change is acknowledged only after that flush: a write
+// or flush that fails refuses the whole group (every change in it is built on the ones before),
+// and the files are then written whole from the last durable snapshot, or the log is cut back to
+// it, so that no refused change comes back at the next start.
+//
+// Folding: the client file is written whole again once the client is quiet, or its log is long,
+// by a fold job in the same queue: the file is serialised and flushed beside the queue (the
+// client keeps committing), then at the front a new log naming the new file, holding what
+// changed since, is written as "client-NNN.next", the file is renamed into place, and then the
+// new log. A crash between the renames leaves the new log under its own name, taken at the next
+// start since it names the client file.
+//
+// Invariants: the snapshot is what the client file and its log hold together, flushed; a log
+// applies only to the client file its base entry names (server/change_log.h); a log the store
+// did not write or read as the client's own is never overwritten: one that names another file,
+// or has no client file, is set aside under a name the listing ignores, and the console says so;
+// a damaged log refuses its client, as an unreadable client file does, and both files stay.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "model/state.h"
-#include "server/context.h"
 #include "util/result.h"
+
+struct AppCtx;
+
+// A change as a request makes it: given the client's newest state (null when the client has no
+// usable data), the state that replaces it, or nothing when the request changed nothing. It runs
+// on the thread at the front of the client's queue, perhaps another request's, which sets its
+// own language back afterwards; it must not wait for the store on its own client, whose queue it
+// holds up.
+using ChangeFn = std::function<std::optional<State>(const std::shared_ptr<const State>& base)>;
+
+class Store {
+ public:
+  explicit Store(std::string data_dir);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The client's snapshot, loaded at its first request; null when it has no usable data. Client
+  // 100 is created while it has no file, unless `folder_unusable` and the folder still is.
+  std::shared_ptr<const State> get(const std::string& number, const std::string& today,
+                                   const std::string& lang, bool folder_unusable);
+  // The snapshot when the client is loaded, without touching the disk.
+  std::shared_ptr<const State> cached(const std::string& number);
+  // Makes `make` the client's next change and returns once it is durable, or refused.
+  Result<void> change(const std::string& number, const std::string& today, const std::string& lang,
+                      bool folder_unusable, const ChangeFn& make);
+  // Writes the client file of every client whose log holds changes.
+  void fold_all();
+  // The last write of a stop: from now on every change is refused, and every client file is
+  // written whole with every change acknowledged before.
+  void stop();
+  // Removes the client's files and forgets it; a client file that cannot be removed keeps it.
+  Result<void> remove(const std::string& number);
+  // Why the client's files could not be read, while they cannot.
+  std::optional<std::string> unreadable(const std::string& number);
+
+  // The store's own structures, complete only in the store's files (server/store_client.h).
+  struct Client;
+  struct Job;
+  struct Prepared;
+
+ private:
+  std::shared_ptr<Client> client(const std::string& number);
+  Result<void> run(Client& c, Job& job);
+  void work(Client& c, Job& front, const std::vector<Job*>& group);
+  void load(Client& c, const Job& job);
+  void commit(Client& c, const std::vector<Job*>& group);
+  void fold(Client& c, Job& job);
+  void erase(Client& c, Job& job);
+  std::optional<Prepared> prepare_fold(Client& c);
+  bool fold_client(Client& c, bool prepare);
+  std::vector<std::shared_ptr<Client>> all_clients();
+  void publish(Client& c, std::shared_ptr<const State> s);
+  void folder_loop();
+
+  const std::string data_dir_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> fold_files_{0};  // names the folds' temporary files apart
+
+  // The cache lock: guards `clients_` and each client's snapshot and unreadable reason, and is
+  // held only to look up or swap a pointer.
+  std::mutex clients_mu_;
+  std::map<std::string, std::shared_ptr<Client>> clients_;
+
+  // The background folder, which wakes every tenth of a second to fold the clients that are due.
+  std::mutex folder_mu_;
+  std::condition_variable folder_wake_;
+  bool folder_quit_ = false;
+  std::thread folder_;
+};
 
 // Exactly three ASCII digits.
 bool is_client_number(std::string_view s);
@@ -43,11 +122,21 @@ bool is_client_number(std::string_view s);
 // "{data_dir}/client-{number}.json", or nothing for a text that is not a client number.
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number);
 
-// The client's shared snapshot, or null when it has no usable data. Client 100 is created with
-// simulated data, in the language `lang`, while its file does not exist; other requests for it
-// wait for that, requests for other clients do not.
+// The store's calls as the server makes them, on the context's store.
 std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
                                         const std::string& today, const std::string& lang);
+std::shared_ptr<const State> cached_client(AppCtx& ctx, const std::string& number);
+Result<void> change_client(AppCtx& ctx, const std::string& number, const std::string& today,
+                           const std::string& lang, const ChangeFn& make);
+// Makes `s` the client's state (its field `client` names it), as one change.
+Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s);
+// The stop's write (Store::stop).
+void flush_client_files(AppCtx& ctx);
+// Every client file brought up to date now, as the background folder does within a second of a
+// client's last change.
+void fold_client_files(AppCtx& ctx);
+Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
+std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number);
 
 // Why the data folder cannot hold client files (it is not a folder, or a file cannot be written
 // in it), in both languages; nothing when it can.
@@ -64,51 +153,8 @@ std::optional<std::string> prepare_data_folder(const std::string& data_dir);
 // What the console says under the banner about a data folder with that problem.
 std::string data_folder_warning(const std::string& problem);
 
-// The state a change of the client starts from: its snapshot with every change written to its
-// log, flushed or not, so that concurrent changes need not wait for each other's flush. Taken
-// under the client's change lock; null when the client has no usable data.
-std::shared_ptr<const State> change_base(AppCtx& ctx, const std::string& number,
-                                         const std::string& today, const std::string& lang);
-
-// Seals the passwords of `s`, writes it durably and, once the disk holds it, makes it the client's
-// snapshot, which it returns. When it cannot be written the change is not made: the cache keeps
-// the previous snapshot, the console tells why, and the error says in both languages that the
-// client could not be saved. The caller holds the client's change lock, so that no other change
-// starts from the state this one replaces; `base` is the state the change started from (a change
-// built on one that was refused meanwhile is refused too), and `change`, when given, is let go as
-// soon as the change is written, so that the next change is made while this one is flushed.
-Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s,
-                                                 const std::shared_ptr<const State>& base = nullptr,
-                                                 std::unique_lock<std::mutex>* change = nullptr);
-
-// A change as a request makes it: given the client's state with every change handed over before
-// it (null when the client has no usable data), the state that replaces it, or nothing when the
-// request changed nothing. It may run on the thread of another request.
-using ChangeFn = std::function<std::optional<State>(const std::shared_ptr<const State>& base)>;
-
-// Makes `make` the client's next change and saves what it gives, as `save_client` does; the error
-// says why it could not be saved. Changes of one client that arrive together are made one after
-// the other by the thread that came first while the others wait, so that no change waits for
-// another request's thread to wake, and each request's thread then waits for its own change to be
-// durable. `make` runs with the client's change lock held, and with the language of the thread
-// that runs it, which it sets for itself.
-Result<void> change_client(AppCtx& ctx, const std::string& number, const std::string& today,
-                           const std::string& lang, const ChangeFn& make);
-
-// Writes the client file of every client whose log holds changes, at once: what the background
-// rewrite does within a second of a client's last change.
-void flush_client_files(AppCtx& ctx);
-
-// Removes the client's file and its log and drops it from the cache; a file that cannot be
-// removed keeps the client, and the error says why in both languages.
-Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
-
-// The console line for a client file that cannot be read: its path and why.
+// The console line for a client file, or a change log, that cannot be read: its path and why.
 std::string unreadable_client_warning(const std::string& path, const std::string& why);
-
-// Why the client's file could not be read, when the last attempt failed; such a file is never
-// written or removed by the program.
-std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number);
 
 // Replaces every clear password of the client's users by its stored form.
 void seal_passwords(State& s);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "http/folded_file.h"
 #include "http/harness.h"
 #include "model/writer.h"
 #include "seed/client.h"
@@ -70,16 +71,9 @@ struct Running : ::testing::Test {
     return v.is_discarded() ? nlohmann::json() : v;
   }
   // The client file once the program has folded its change log into it, which it does within a
-  // second of the client's last change: the log then holds only the entry naming the file.
+  // second of the client's last change.
   std::string client_file(const std::string& number = "100") {
-    const std::string base = server->data_dir() + "/client-" + number;
-    for (int i = 0; i < 150; ++i) {
-      std::error_code ec;
-      auto size = std::filesystem::file_size(base + ".log", ec);
-      if (ec || size < 60) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return slurp(base + ".json");
+    return folded_client_file(server->data_dir(), number);
   }
 };
 

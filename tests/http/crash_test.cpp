@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "http/folded_file.h"
 #include "http/harness.h"
 #include "model/reader.h"
 #include "model/writer.h"
@@ -123,13 +124,7 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
   std::set<std::string> more;
   Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, crash_admin_header(), 5s);
   ASSERT_EQ(r.status, 200) << r.raw;
-  std::this_thread::sleep_for(1500ms);
-  std::string text;
-  {
-    std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  auto state = read_state(text);
+  auto state = read_state(folded_client_file((dir.path / "data").string()));
   ASSERT_TRUE(state) << state.error();
   std::map<std::string, int> seen;
   for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];

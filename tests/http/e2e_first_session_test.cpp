@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "http/folded_file.h"
 #include "http/harness.h"
 #include "model/lookups.h"
 #include "model/reader.h"
@@ -119,9 +120,8 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   // The restart reads the posting from the change log beside the client file, and folds it into
   // the file a moment later.
   ASSERT_EQ(harness::request(port, "GET", "/api/ping", "", kStudent).status, 200);
-  std::this_thread::sleep_for(1100ms);
 
-  Result<State> saved = read_state(slurp(file));
+  Result<State> saved = read_state(folded_client_file(again.data_dir()));
   ASSERT_TRUE(saved) << saved.error();
   const JDoc* doc = find_doc(*saved, "1010", first_doc, 0);
   ASSERT_NE(doc, nullptr) << first_doc;
@@ -140,7 +140,8 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   ASSERT_EQ(next["type"], "S") << next;
   EXPECT_EQ(next["docs"][0]["id"], "1010/" + std::to_string(std::stoull(first_doc) + 1));
 
-  const std::string before_refusal = slurp(file);
+  // Once the posting before is folded in, nothing is due to change the file but the refused one.
+  const std::string before_refusal = folded_client_file(again.data_dir());
   const json refused = tx(port, "FB50", withdrawal("100", "99,99"));
   EXPECT_EQ(refused["type"], "E") << refused;
   EXPECT_EQ(refused["message"], "Saldo del documento diverso da zero: 0,01 (Dare ≠ Avere)");

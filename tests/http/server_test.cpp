@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "http/folded_file.h"
 #include "http/harness.h"
 #include "model/reader.h"
 #include "model/writer.h"
@@ -159,8 +160,7 @@ TEST_F(Running, ConcurrentChangesOfOneClientBothLand) {
   for (auto& t : writers) t.join();
   ASSERT_EQ(ok.load(), kWriters);
   // The client file is whole again a second after the client's last change.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-100.json"));
+  auto file = nlohmann::json::parse(folded_client_file(server->data_dir()));
   int found = 0;
   for (const auto& bp : file["bps"]) {
     std::string name = bp.is_object() ? bp.value("name", "") : "";
@@ -184,8 +184,7 @@ TEST_F(Running, ConcurrentOverwritesLeaveFileAndCacheAgreeing) {
   }
   for (auto& t : writers) t.join();
   EXPECT_EQ(ok.load(), kWriters);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  auto file = nlohmann::json::parse(slurp(server->data_dir() + "/client-200.json"));
+  auto file = nlohmann::json::parse(folded_client_file(server->data_dir(), "200"));
   std::string listed =
       "{\"client\":\"200\",\"name\":\"" + file["client_name"].get<std::string>() + "\"}";
   EXPECT_NE(get("/api/clients").body.find(listed), std::string::npos);

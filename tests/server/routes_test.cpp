@@ -245,8 +245,27 @@ TEST_F(RoutesTest, ChangingRequestsNeedALoopbackOrigin) {
 
 TEST_F(RoutesTest, WrongCredentialsAreRefusedWithoutWaitingForTheClientsWriters) {
   put_client(client_with_users("100"));
-  auto locks = client_locks(*ctx, "100");
-  std::unique_lock<std::mutex> writer(locks->change);  // a posting of client 100 under way
+  // A posting of client 100 under way: its change is being made until `writer` lets it go.
+  struct Writer {
+    std::promise<void> held, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<Result<void>> done;
+    bool going = false;
+    void unlock() {
+      if (std::exchange(going, true)) return;
+      release.set_value();
+      (void)done.get();
+    }
+    ~Writer() { unlock(); }
+  } writer;
+  writer.done = std::async(std::launch::async, [&] {
+    return change_client(*ctx, "100", "2025-03-01", "it", [&](const std::shared_ptr<const State>&) {
+      writer.held.set_value();
+      writer.released.wait();
+      return std::optional<State>();
+    });
+  });
+  writer.held.get_future().wait();
   for (const char* auth : {"ADMIN:wrong", "NOBODY:pw"}) {
     auto refused = std::async(std::launch::async, [&] {
       return call("POST", "/api/tx/FB50", "{}", {{"authorization", basic(auth)}});
@@ -369,7 +388,7 @@ TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
   };
   Routed first = call("POST", "/api/tx/FB50", fb50, admin);
   ASSERT_EQ(first.response.status, 200) << first.response.body;
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   const std::string saved = slurp(file);
 
   auto failing = [](platform::FileStep step) {

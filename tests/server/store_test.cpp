@@ -13,9 +13,10 @@
 #include "model/reader.h"
 #include "model/writer.h"
 #include "platform/faults.h"
+#include "server/change_log.h"
 #include "server/context.h"
+#include "server/routes.h"
 #include "server/temp_dir.h"
-#include "util/hash.h"
 #include "util/lang.h"
 #include "util/password.h"
 
@@ -100,7 +101,7 @@ TEST_F(StoreTest, FileWithClearPasswordsIsSealedInMemoryAndOnTheNextSave) {
   // The file itself waits for the next save.
   EXPECT_NE(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
   ASSERT_TRUE(save_client(*ctx, *loaded));
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   EXPECT_EQ(slurp(dir.file("client-300.json")).find("secret"), std::string::npos);
 }
 
@@ -115,7 +116,7 @@ TEST_F(StoreTest, CopyUnderAnotherNameBelongsToItsNewName) {
   State copy = *loaded;
   copy.client_name = "the copy";
   ASSERT_TRUE(save_client(*ctx, copy));
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   EXPECT_EQ(slurp(dir.file("client-100.json")), bytes);
   EXPECT_NE(slurp(dir.file("client-400.json")).find("the copy"), std::string::npos);
 }
@@ -165,7 +166,7 @@ TEST_F(StoreTest, AChangeGoesToTheLogAndIsFoldedIntoTheFileLater) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(write_state_json(*loaded), write_state_json(**saved));
   }
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   EXPECT_EQ(slurp(file), write_state_json(**saved));
   EXPECT_EQ(slurp(dir.file("client-700.log")).find("changed"), std::string::npos);
   // The background rewrite does the same on its own once the client is quiet.
@@ -224,12 +225,11 @@ TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
   }
 }
 
-// Changes made at once by many requests: each on the state with every change handed over before
-// it, acknowledged once a flush has made it durable, half of them as the routes make them (the
-// changes waiting made one after the other by one thread) and half under the change lock, as the
-// wizard makes them. Exactly the acknowledged changes are there, in the cache, from the log at a
-// new start and from the file once it is folded: none lost, none refused, none made on top of one
-// that was refused, also while the disk refuses writes and flushes now and then.
+// Changes made at once by many requests: each on the state with every change before it, and
+// acknowledged once a flush has made it durable. Exactly the acknowledged changes are there, in
+// the cache, from the log at a new start and from the file once it is folded: none lost, none
+// refused, none made on top of one that was refused, also while the disk refuses writes and
+// flushes now and then.
 TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   ASSERT_TRUE(save_client(*ctx, small_client("740")));
   constexpr int kThreads = 8, kEach = 25;
@@ -240,24 +240,15 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
       writers.emplace_back([&, t] {
         for (int i = 0; i < kEach; ++i) {
           const std::string key = "T" + std::to_string(t);
-          if (t % 2 == 0) {
-            Result<void> saved = change_client(
-                *ctx, "740", today, "it",
-                [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
-                  if (!base) return std::nullopt;
-                  State next = *base;
-                  ++next.numbers[key];
-                  return next;
-                });
-            if (saved) ++acknowledged[t];
-            continue;
-          }
-          std::unique_lock<std::mutex> change(client_locks(*ctx, "740")->change);
-          auto base = change_base(*ctx, "740", today, "it");
-          ASSERT_TRUE(base);
-          State next = *base;
-          ++next.numbers[key];
-          if (save_client(*ctx, std::move(next), base, &change)) ++acknowledged[t];
+          Result<void> saved =
+              change_client(*ctx, "740", today, "it",
+                            [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+                              if (!base) return std::nullopt;
+                              State next = *base;
+                              ++next.numbers[key];
+                              return next;
+                            });
+          if (saved) ++acknowledged[t];
         }
       });
     }
@@ -279,7 +270,7 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     std::vector<std::thread> folders;
     for (int f = 0; f < 2; ++f)
       folders.emplace_back([&] {
-        while (!done) flush_client_files(*ctx);
+        while (!done) fold_client_files(*ctx);
       });
     post_all();
     done = true;
@@ -288,7 +279,7 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   EXPECT_EQ(acknowledged[0], kEach);
   check("cache", ctx);
   check("log", make_app_ctx(dir.str(), ""));
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   check("file", make_app_ctx(dir.str(), ""));
 
   {
@@ -310,7 +301,7 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   check("cache after faults", ctx);
   // A refused change whose entry the disk would not let be cut away is written over at the next
   // chance, here the rewrite.
-  flush_client_files(*ctx);
+  fold_client_files(*ctx);
   check("after faults", make_app_ctx(dir.str(), ""));
 }
 
@@ -383,14 +374,14 @@ TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
     testing::internal::CaptureStderr();
     {
       platform::FaultyOs faults(c.plan);
-      flush_client_files(*ctx);
+      fold_client_files(*ctx);
     }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("700"), std::string::npos);
     EXPECT_EQ(slurp(file), before);
     EXPECT_FALSE(std::filesystem::exists(dir.file("client-700.tmp")));
     auto fresh = make_app_ctx(dir.str(), "");
     EXPECT_EQ(get_client(*fresh, "700", today, "it")->client_name, changed.client_name);
-    flush_client_files(*ctx);
+    fold_client_files(*ctx);
     EXPECT_NE(slurp(file).find(changed.client_name), std::string::npos);
   }
 }
@@ -398,16 +389,16 @@ TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
 // The log applies only to the client file it names. A file replaced behind the program's back (by
 // an older version, or by hand) is read as it is; an entry cut short by a crash ends the log.
 TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
-  ASSERT_TRUE(save_client(*ctx, small_client("710")));
-  State changed = *get_client(*ctx, "710", today, "it");
-  changed.client_name = "first";
-  ASSERT_TRUE(save_client(*ctx, changed));
-  changed.client_name = "second";
-  ASSERT_TRUE(save_client(*ctx, changed));
-  const std::string file = slurp(dir.file("client-710.json")),
-                    log = slurp(dir.file("client-710.log"));
-  // The log's entries, without the zeros of the room reserved past them.
-  const std::string entries = log.substr(0, log.find_last_not_of('\0') + 1);
+  // The files two changes leave, as the log's format writes them; no store of this test holds the
+  // client while they are cut by hand.
+  State saved = small_client("710");
+  seal_passwords(saved);
+  State first = saved, second = saved;
+  first.client_name = "first";
+  second.client_name = "second";
+  const std::string file = write_state_json(saved);
+  const std::string entries =
+      base_entry(file) + change_entry(saved, first) + change_entry(first, second);
   // Cut inside the last entry: the file ends there, or the reserved room's zeros follow, as a
   // crash in the middle of a write leaves it.
   const std::string cut = entries.substr(0, entries.size() - 5);
@@ -478,18 +469,9 @@ TEST_F(StoreTest, AFoldCutBetweenItsRenamesIsTakenUpAtTheNextStart) {
   State b = a, c = a;
   b.client_name = "first";
   c.client_name = "second";
-  auto entry = [](char kind, const std::string& body) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%c %zu %016llx\n", kind, body.size(),
-                  static_cast<unsigned long long>(fnv1a64(body)));
-    return head + body + "\n";
-  };
-  auto base = [&](const std::string& file) {
-    return entry('B', std::to_string(file.size()) + " " + std::to_string(fnv1a64(file)));
-  };
   const std::string f0 = write_state_json(a), f1 = write_state_json(b);
-  const std::string old_log = base(f0) + entry('C', write_change_json(a, b));
-  const std::string next_log = base(f1) + entry('C', write_change_json(b, c));
+  const std::string old_log = base_entry(f0) + change_entry(a, b);
+  const std::string next_log = base_entry(f1) + change_entry(b, c);
   struct Case {
     const char* cut;
     const std::string& file;
@@ -565,6 +547,143 @@ TEST_F(StoreTest, FirstStartCreatesClient100OnceAndWritesItsFile) {
   for (const auto& u : first->users) EXPECT_TRUE(is_sealed_password(u.pwd)) << u.id;
   EXPECT_EQ(slurp(dir.file("client-100.json")), write_state_json(*first));
   EXPECT_FALSE(std::filesystem::exists(dir.file("client-100.tmp")));
+}
+
+}  // namespace
+
+namespace {
+
+// A client changed five times (counter N from 1 to 5) as five acknowledged postings leave it when
+// the program is killed before the fold: the client file and a log of five change entries.
+struct FiveAcknowledged : StoreTest {
+  std::string file, log;
+  std::vector<size_t> starts;  // where each change entry starts in the log
+
+  void SetUp() override {
+    State before = small_client("770");
+    seal_passwords(before);
+    file = write_state_json(before);
+    log = base_entry(file);
+    for (int i = 1; i <= 5; ++i) {
+      State after = before;
+      after.numbers["N"] = static_cast<uint64_t>(i);
+      starts.push_back(log.size());
+      log += change_entry(before, after);
+      before = after;
+    }
+    spill(dir.file("client-770.json"), file);
+    spill(dir.file("client-770.log"), log);
+  }
+  std::shared_ptr<AppCtx> restart() { return make_app_ctx(dir.str(), ""); }
+};
+
+// A damaged entry followed by whole ones, or a damaged first entry, is no torn tail: the client is
+// refused as an unreadable file is, with the log, the offset and the reason on the console, and
+// both files stay as they are, also through folds and attempts to change or recreate it.
+TEST_F(FiveAcknowledged, ADamagedLogRefusesItsClientAndKeepsBothFiles) {
+  struct Case {
+    const char* what;
+    size_t at;  // the byte changed
+  } cases[] = {
+      {"inside the third change", starts[2] + 30},
+      {"inside the first entry", starts[0] - 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = log;
+    damaged[c.at] ^= 1;
+    spill(dir.file("client-770.log"), damaged);
+    auto again = restart();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(get_client(*again, "770", today, "it"));
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("client-770.log"), std::string::npos) << console;
+    const size_t offset = c.at < starts[0] ? 0 : starts[2];
+    EXPECT_NE(console.find("byte " + std::to_string(offset)), std::string::npos) << console;
+    auto why = unreadable_client(*again, "770");
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find(std::to_string(offset)), std::string::npos);
+    // Nothing changes it: neither a change, which is made on no client, nor a fold.
+    Result<void> changed =
+        change_client(*again, "770", today, "it", [&](const std::shared_ptr<const State>& base) {
+          EXPECT_FALSE(base);
+          return std::optional<State>();
+        });
+    EXPECT_TRUE(changed);
+    fold_client_files(*again);
+    EXPECT_EQ(slurp(dir.file("client-770.json")), file);
+    EXPECT_EQ(slurp(dir.file("client-770.log")), damaged);
+  }
+  // Put right, the log gives every acknowledged change back, and the next one goes after them.
+  spill(dir.file("client-770.log"), log);
+  auto again = restart();
+  auto s = get_client(*again, "770", today, "it");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->numbers.at("N"), 5u);
+}
+
+// A client file restored from a copy beside a newer log starts from the file, and the log, which
+// does not belong to it, is set aside under a name that says so, the console naming it, rather
+// than written over by the next change; the listing does not take it for a client.
+TEST_F(FiveAcknowledged, ALogBesideARestoredFileIsSetAsideNotOverwritten) {
+  State restored = small_client("770");
+  restored.client_name = "from the backup";
+  spill(dir.file("client-770.json"), write_state_json(restored));
+  auto again = restart();
+  testing::internal::CaptureStderr();
+  auto s = get_client(*again, "770", today, "it");
+  const std::string console = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->client_name, "from the backup");
+  EXPECT_EQ(s->numbers.count("N"), 0u);
+  const std::string aside = dir.file("client-770.log.for-another-file-1");
+  EXPECT_NE(console.find(aside), std::string::npos) << console;
+  EXPECT_EQ(slurp(aside), log);
+  State next = *s;
+  next.numbers["M"] = 1;
+  ASSERT_TRUE(save_client(*again, next));
+  EXPECT_EQ(slurp(aside), log);
+  EXPECT_EQ(get_client(*restart(), "770", today, "it")->numbers.at("M"), 1u);
+  const std::string listed = list_clients(*again).body;
+  EXPECT_EQ(listed.find("for-another-file"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"770\""), std::string::npos) << listed;
+}
+
+// A log whose client file is gone is set aside when the client is made again, not overwritten.
+TEST_F(FiveAcknowledged, AnOrphanedLogIsSetAsideWhenItsClientIsMadeAgain) {
+  std::filesystem::remove(dir.file("client-770.json"));
+  auto again = restart();
+  EXPECT_FALSE(get_client(*again, "770", today, "it"));
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(save_client(*again, small_client("770")));
+  const std::string console = testing::internal::GetCapturedStderr();
+  const std::string aside = dir.file("client-770.log.without-client-file-1");
+  EXPECT_NE(console.find(aside), std::string::npos) << console;
+  EXPECT_EQ(slurp(aside), log);
+  EXPECT_EQ(get_client(*restart(), "770", today, "it")->numbers.count("N"), 0u);
+}
+
+// A stop leaves the client file holding every change acknowledged before the program ends: once
+// it has begun, changes are refused, in both languages, rather than acknowledged into the log
+// alone.
+TEST_F(FiveAcknowledged, AStopLeavesEveryAcknowledgedChangeInTheFile) {
+  ASSERT_TRUE(get_client(*ctx, "770", today, "it"));
+  flush_client_files(*ctx);
+  Result<State> in_file = read_state(slurp(dir.file("client-770.json")));
+  ASSERT_TRUE(in_file) << in_file.error();
+  EXPECT_EQ(in_file->numbers.at("N"), 5u);
+  Result<void> late =
+      change_client(*ctx, "770", today, "it", [&](const std::shared_ptr<const State>& base) {
+        State next = *base;
+        next.numbers["N"] = 6;
+        return std::optional<State>(std::move(next));
+      });
+  ASSERT_FALSE(late);
+  EXPECT_NE(late.error().find("il programma si sta chiudendo"), std::string::npos);
+  EXPECT_NE(late.error().find("the program is stopping"), std::string::npos);
+  auto after = get_client(*restart(), "770", today, "it");
+  EXPECT_EQ(after->numbers.at("N"), 5u);
+  EXPECT_TRUE(log_is_folded(slurp(dir.file("client-770.log")), slurp(dir.file("client-770.json"))));
 }
 
 }  // namespace

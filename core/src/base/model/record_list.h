@@ -44,24 +44,52 @@
 namespace record_list_detail {
 
 // Slots shared by the holders of a prefix of them: the items of a chunk, or the chunk pointers of
-// a spine. `claimed` counts the slots taken: items.size(), once the holder that took the last one
-// has filled it.
+// a spine. The storage is raw, allocated whole when the run is made and never moved, and
+// `claimed` counts the slots taken, each filled by the holder that took it before that holder is
+// seen by anyone else. A holder reads only slots below its own end, so a holder appending in place
+// writes a slot no other holder reads, and the count, the one thing they share, is atomic: two
+// copies appending at once race on nothing, by the rules of the language and not only of this
+// library (a std::vector grown by one thread while another indexes it would be a race on the
+// vector itself).
 template <class U>
 struct Run {
-  std::vector<U> items;
   std::atomic<size_t> claimed{0};
 
-  explicit Run(size_t capacity) { items.reserve(capacity); }
+  explicit Run(size_t capacity) : cap_(capacity), slots_(std::allocator<U>().allocate(capacity)) {}
   // The first `n` items of `from`, in a run of the caller's own.
-  Run(const Run& from, size_t n, size_t capacity) : claimed(n) {
-    items.reserve(std::max(capacity, n));
-    items.insert(items.end(), from.items.begin(),
-                 from.items.begin() + static_cast<std::ptrdiff_t>(n));
+  Run(const Run& from, size_t n, size_t capacity) : Run(std::max(capacity, n)) {
+    for (; built_ < n; ++built_) std::construct_at(slots_ + built_, from.slots_[built_]);
+    claimed.store(n, std::memory_order_relaxed);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() {
+    std::destroy(slots_, slots_ + built_);
+    std::allocator<U>().deallocate(slots_, cap_);
   }
 
-  // Drops what follows the first `n` items: left by a holder that appended and is gone.
+  U* data() { return slots_; }
+  const U* data() const { return slots_; }
+  U& operator[](size_t i) { return slots_[i]; }
+  const U& operator[](size_t i) const { return slots_[i]; }
+  size_t capacity() const { return cap_; }
+  // The slots filled: only the run's sole holder may ask, the others read their own end.
+  size_t size() const { return built_; }
+
+  // Fills slot `at`, which the caller took and which is the first unfilled one.
+  U& fill(size_t at, U&& v) {
+    std::construct_at(slots_ + at, std::move(v));
+    built_ = at + 1;
+    return slots_[at];
+  }
+
+  // Drops what follows the first `n` items: left by a holder that appended and is gone, or
+  // popped by the sole holder.
   void truncate(size_t n) {
-    if (items.size() > n) items.erase(items.begin() + static_cast<std::ptrdiff_t>(n), items.end());
+    if (built_ > n) {
+      std::destroy(slots_ + n, slots_ + built_);
+      built_ = n;
+    }
     claimed.store(n, std::memory_order_relaxed);
   }
 
@@ -69,15 +97,22 @@ struct Run {
   // (`alone`) gives it whatever follows; a shared one only while no other holder has taken it and
   // it has room, since its items must not move.
   bool take(size_t at, bool alone) {
+    if (at >= cap_) return false;
     if (alone) {
       truncate(at);
       claimed.store(at + 1, std::memory_order_relaxed);
       return true;
     }
     size_t free_slot = at;
-    return at < items.capacity() &&
-           claimed.compare_exchange_strong(free_slot, at + 1, std::memory_order_acq_rel);
+    return claimed.compare_exchange_strong(free_slot, at + 1, std::memory_order_acq_rel);
   }
+
+ private:
+  size_t cap_;
+  U* slots_;
+  // Written only by the holder that filled or dropped the slots, and read only by a holder alone
+  // with the run (after the fence of `sole`) or by the destructor, so it needs no atomic.
+  size_t built_ = 0;
 };
 
 // Whether no other holder reaches `r`. The fence makes what the holder that let it go last wrote
@@ -164,9 +199,9 @@ class RecordList {
       auto from = items.begin() + static_cast<std::ptrdiff_t>(k * kChunk);
       auto to = items.size() - k * kChunk > kChunk ? from + kChunk : items.end();
       auto c = std::make_shared<Chunk>(kChunk);
-      c->items.insert(c->items.end(), std::make_move_iterator(from), std::make_move_iterator(to));
-      c->claimed.store(c->items.size(), std::memory_order_relaxed);
-      spine_->items.push_back(std::move(c));
+      for (size_t j = 0; from != to; ++from, ++j) c->fill(j, std::move(*from));
+      c->claimed.store(c->size(), std::memory_order_relaxed);
+      spine_->fill(k, std::move(c));
     }
     spine_->claimed.store(n, std::memory_order_relaxed);
     chunks_ = n;
@@ -185,11 +220,11 @@ class RecordList {
 
   const T& operator[](size_t i) const {
     size_t a = base_ + i;
-    return chunk(a / kChunk - base_ / kChunk).items[a % kChunk];
+    return chunk(a / kChunk - base_ / kChunk)[a % kChunk];
   }
   T& operator[](size_t i) {
     size_t a = base_ + i;
-    return mut(a / kChunk - base_ / kChunk).items[a % kChunk];
+    return mut(a / kChunk - base_ / kChunk)[a % kChunk];
   }
   const T& at(size_t i) const {
     if (i >= size_) throw std::out_of_range("RecordList::at");
@@ -230,14 +265,13 @@ class RecordList {
       c = slot(chunks_ - 1).get();
     } else {
       // Another copy filled this slot of the shared chunk: this list takes its own copy.
-      std::shared_ptr<Chunk>& last = own_spine().items[first_ + chunks_ - 1];
+      std::shared_ptr<Chunk>& last = own_spine()[first_ + chunks_ - 1];
       last = std::make_shared<Chunk>(*last, at, kChunk);
       last->claimed.store(at + 1, std::memory_order_relaxed);
       c = last.get();
     }
-    c->items.push_back(std::move(item));
     ++size_;
-    return c->items[at];
+    return c->fill(at, std::move(item));
   }
   void pop_back() {
     size_t a = base_ + size_ - 1;
@@ -249,8 +283,7 @@ class RecordList {
     } else {
       Chunk& c = mut(chunks_ - 1);
       --size_;
-      c.items.pop_back();
-      c.claimed.store(c.items.size(), std::memory_order_relaxed);
+      c.truncate(c.size() - 1);
     }
   }
   void clear() {
@@ -325,7 +358,7 @@ class RecordList {
   // The index of the item `p` points to, which must be one of this list's.
   size_t index_of(const T* p) const {
     for (size_t k = 0; k < chunks_; ++k) {
-      const T* items = chunk(k).items.data();
+      const T* items = chunk(k).data();
       if (p >= items && p < items + held(k))
         return (base_ / kChunk + k) * kChunk + static_cast<size_t>(p - items) - base_;
     }
@@ -384,7 +417,7 @@ class RecordList {
   static bool sole(const std::shared_ptr<Chunk>& c) { return record_list_detail::sole(c); }
   static bool sole(const std::shared_ptr<Spine>& s) { return record_list_detail::sole(s); }
 
-  const std::shared_ptr<Chunk>& slot(size_t k) const { return spine_->items[first_ + k]; }
+  const std::shared_ptr<Chunk>& slot(size_t k) const { return (*spine_)[first_ + k]; }
   const Chunk& chunk(size_t k) const { return *slot(k); }
 
   // The slots of chunk k that this list holds, dropped ones included: the chunk's own count may
@@ -396,8 +429,10 @@ class RecordList {
   // A spine of this list's own that holds its live chunks alone, with room to grow.
   void copy_spine() {
     auto fresh = std::make_shared<Spine>(std::max<size_t>(4, 2 * chunks_));
-    auto from = spine_->items.begin() + static_cast<std::ptrdiff_t>(first_);
-    fresh->items.insert(fresh->items.end(), from, from + static_cast<std::ptrdiff_t>(chunks_));
+    for (size_t k = 0; k < chunks_; ++k) {
+      std::shared_ptr<Chunk> c = (*spine_)[first_ + k];
+      fresh->fill(k, std::move(c));
+    }
     fresh->claimed.store(chunks_, std::memory_order_relaxed);
     spine_ = std::move(fresh);
     first_ = 0;
@@ -414,7 +449,7 @@ class RecordList {
 
   // Chunk k, this list's alone and holding exactly the items this list holds.
   Chunk& mut(size_t k) {
-    std::shared_ptr<Chunk>& c = own_spine().items[first_ + k];
+    std::shared_ptr<Chunk>& c = own_spine()[first_ + k];
     const size_t n = held(k);
     if (!sole(c))
       c = std::make_shared<Chunk>(*c, n, kChunk);
@@ -436,9 +471,10 @@ class RecordList {
       copy_spine();
       spine_->claimed.store(chunks_ + 1, std::memory_order_relaxed);
     }
-    spine_->items.push_back(fresh);
+    Chunk* made = fresh.get();
+    spine_->fill(first_ + chunks_, std::move(fresh));
     ++chunks_;
-    return fresh.get();
+    return made;
   }
 
   std::shared_ptr<Spine> spine_;  // null until the list holds an item, and after a clear

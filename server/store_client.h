@@ -1,0 +1,89 @@
+// The store's own structures (server/store.h), shared by its two halves: the clients' cache and
+// loading (store.cpp) and the commit queue (commit_queue.cpp). Nothing else includes this file.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/platform.h"
+#include "server/store.h"
+
+// What the client's two files hold and how the log goes on. Only the job at the front of the
+// client's queue reads or writes it, so it needs no lock.
+struct ClientFiles {
+  bool loaded = false;  // the files were read (or the client made): the snapshot is theirs
+  platform::File log = 0;
+  bool log_open = false;  // the log is open to go on at `end`, and every entry in it applies
+  uint64_t end = 0;       // the log's bytes up to its last flushed entry
+  uint64_t reserved = 0;  // the log's size with the room reserved past its entries, or 0
+  uint64_t file_bytes = 0;
+  size_t changes = 0;  // flushed change entries the client file lacks
+  bool stale = false;  // the log may hold a refused change: the files are written whole next
+  // The log on disk is one this store wrote, or read as the client's own: only such a log is
+  // ever replaced.
+  bool log_ours = false;
+  std::string warned;  // the last unreadable reason the console was told
+};
+
+// A fold's client file, serialised and flushed to a temporary file of its own beside the queue.
+struct Store::Prepared {
+  std::shared_ptr<const State> state;
+  std::string tmp;
+  std::string base;  // the base entry naming it
+  uint64_t bytes = 0;
+};
+
+// One job of a client's queue, on the stack of the thread that queued it.
+struct Store::Job {
+  enum class Kind { load, change, fold, remove };
+  Kind kind = Kind::load;
+  const ChangeFn* make = nullptr;
+  const std::string* today = nullptr;
+  const std::string* lang = nullptr;
+  bool folder_unusable = false;
+  std::optional<Prepared> prepared;  // a fold's file, written beside the queue
+  Result<void> outcome;
+  // Told by the front before it: the job was carried and is done, or it is the front now.
+  // Guarded by `mu`, the job's own.
+  bool done = false;
+  bool front = false;
+  std::mutex mu;
+  std::condition_variable wake;
+};
+
+struct Store::Client {
+  const std::string number;
+  const std::string dir, path, log_path, next_path;
+
+  // The queue lock: guards the queue, and the figures the folder reads below it.
+  std::mutex mu;
+  std::deque<Job*> queue;  // the front is the job at work
+  size_t unfolded = 0;     // change entries the client file lacks, or 1 for stale files
+  uint64_t log_bytes = 0, file_bytes = 0;
+  int64_t last_change_ms = 0;
+  int64_t retry_ms = 0;  // a fold the disk refused is tried again from then on
+
+  // Guarded by the store's cache lock.
+  std::shared_ptr<const State> snapshot;
+  std::optional<std::string> unreadable;
+
+  ClientFiles files;  // the front's alone
+
+  explicit Client(const std::string& data_dir, const std::string& n);
+};
+
+// The file steps both halves take (store.cpp).
+bool write_flushed(const std::string& path, const std::string& text, std::string* error);
+// Puts a client file already written and flushed to `tmp` in place with a new log naming it
+// (`base`) and holding `tail`, as the store's design comment tells. False, with the old files as
+// they were, when the disk refuses it before the client file is in place.
+bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes,
+                        const std::string& base, const std::string& tail, std::string* error);
+// The same for `s`, serialised here.
+bool write_files(Store::Client& c, const State& s, std::string* error);
+void close_log(ClientFiles& f);
+// Reserves the log's room up to a step or two past `end`, where the system can.
+void reserve_log(ClientFiles& f, uint64_t end);
+// What the console says of a change or a fold the disk refused.
+void say_unsaved(const std::string& client, const std::string& error);
+int64_t steady_ms();
