@@ -463,7 +463,8 @@ function soapSample(row, day) {
     .replace(SOAP_SAMPLE_DAY, day)
     .replace(
       /<(CompanyCode|Plant|CostCenter)>([^<]*)<\/\1>/g,
-      (whole, field, value) => `<${field}>${esc(onCompany(field, value, company))}</${field}>`,
+      (whole, field, value) =>
+        `<${esc(field)}>${esc(onCompany(field, value, company))}</${esc(field)}>`,
     );
 }
 
@@ -493,7 +494,7 @@ async function fillDeliverableOrder(panel, base, sample, changed) {
     });
     if (!r.ok) return;
     orders = listOr((await r.json()).d?.results, []);
-  } catch (e) {
+  } catch {
     return;
   }
   if (!box.isConnected || box.value !== before) return;
