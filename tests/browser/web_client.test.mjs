@@ -596,7 +596,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       const lines = csv.slice(1).split('\r\n');
       for (const line of lines) assert.match(line, /^"(?:[^"]|"")*"(?:;"(?:[^"]|"")*")*$/);
       assert.ok(lines[0].includes('"Importo/Amount"'), lines[0]);
-      assert.ok(lines[0].includes('"Conto/BP"'), lines[0]);
+      assert.ok(lines[0].includes('"Conto o BP/Account or BP"'), lines[0]);
       assert.ok(lines.some((l) => l.includes('"12345,67"')), 'a decimal comma, no grouping');
     });
   });

@@ -128,7 +128,7 @@ TEST(Faglgvtr, CarriesBalanceSheetAccountsAndThePnLIntoRetainedEarnings) {
   EXPECT_EQ(r.type, 'I');
   EXPECT_EQ(r.main->title, "Balance carryforward 2025 → 2026");
   EXPECT_EQ(r.main->cols, (std::vector<ReportCol>{{"gl", "Conto/Account", 's'},
-                                                  {"text", "Descr.", 's'},
+                                                  {"text", "Descr./Description", 's'},
                                                   {"cf", "Riporto/Carried forward", 'a'}}));
   EXPECT_EQ(
       fixture::rows(r),

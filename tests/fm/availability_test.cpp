@@ -63,7 +63,7 @@ TEST(Fmrp, ShowsBudgetCommitmentsActualsAndAvailabilityPerPair) {
                                             {"commit", "Impegnato/Committed", 'a'},
                                             {"actual", "Consuntivo/Actual", 'a'},
                                             {"avail", "Disponibile/Available", 'a'},
-                                            {"pct", "% consumo/used", 'n'}}));
+                                            {"pct", "% consumo/% used", 'n'}}));
   auto row = [](const char* fc, const char* ci, double b, double c, double a, double av,
                 double pct) {
     return json{{"fc", fc},    {"ci", ci},    {"budget", b}, {"commit", c},

@@ -47,7 +47,7 @@ TEST(Mmbe, ValuesEachStockEntryAtItsMaterialsPrice) {
   ASSERT_TRUE(r->main);
   EXPECT_EQ(r->main->title, "Stock overview");
   EXPECT_EQ(r->main->cols, (std::vector<ReportCol>{{"mat", "Materiale/Material", 's'},
-                                                   {"desc", "Descr.", 's'},
+                                                   {"desc", "Descr./Description", 's'},
                                                    {"plant", "Div./Plant", 's'},
                                                    {"sloc", "Mag./SLoc", 's'},
                                                    {"qty", "Libero/Unrestricted", 'n'},

@@ -47,7 +47,7 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
   ReportTable table =
       new_report_table(fill(lang_text("Ammortamenti {}/{}", "Depreciation {}/{}"), period, year),
                        {{"asset", both_langs("Cespite/Asset"), 's'},
-                        {"desc", same_text("Descr."), 's'},
+                        {"desc", both_langs("Descr./Description"), 's'},
                         {"acq", both_langs("Valore acq./APC"), 'a'},
                         {"life", both_langs("Vita (mesi)/Life (m)"), 'n'},
                         {"planned", both_langs("Pianificato cum./Planned cum."), 'a'},

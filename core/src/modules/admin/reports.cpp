@@ -49,7 +49,7 @@ Result<TxResult> tx_sm20(const ReportCtx& ctx, const nlohmann::json&, std::strin
   ReportTable t = new_report_table(lang_text("Registro attività (SM20)", "Activity log (SM20)"),
                                    {{"ts", both_langs("Ora/Time"), 's'},
                                     {"user", both_langs("Utente/User"), 's'},
-                                    {"tx", same_text("Transazione"), 's'},
+                                    {"tx", both_langs("Transazione/Transaction"), 's'},
                                     {"msg", both_langs("Messaggio/Message"), 's'}});
   for (auto it = state.log.rbegin(); it != state.log.rend(); ++it) {
     t.rows.push_back({{"msg", it->msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});

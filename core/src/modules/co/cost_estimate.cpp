@@ -27,7 +27,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
   CostEstimate est;
   est.table = new_report_table(
       fill(lang_text("Stima costi {} - {}", "Cost estimate {} - {}"), m.id, m.desc),
-      {{"cat", same_text("Cat."), 's'},
+      {{"cat", both_langs("Cat./Category"), 's'},
        {"res", both_langs("Risorsa/Resource"), 's'},
        {"qty", both_langs("Qtà/Qty"), 'n'},
        {"price", both_langs("Prezzo/Price"), 'a'},

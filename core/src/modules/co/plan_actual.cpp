@@ -55,7 +55,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                             std::to_string(year), std::to_string(from), std::to_string(to)),
                        {{"cc", both_langs("CdC/Cost ctr"), 's'},
                         {"gl", both_langs("Elem. costo/Cost elem."), 's'},
-                        {"text", same_text("Descr."), 's'},
+                        {"text", both_langs("Descr./Description"), 's'},
                         {"plan", both_langs("Piano/Plan"), 'a'},
                         {"act", both_langs("Consuntivo/Actual"), 'a'},
                         {"var", both_langs("Scostamento/Variance"), 'a'},

@@ -135,7 +135,7 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
       new_report_table(fill(lang_text("Riporto saldi {} → {}", "Balance carryforward {} → {}"),
                             std::to_string(year), std::to_string(static_cast<int64_t>(year) + 1)),
                        {{"gl", both_langs("Conto/Account"), 's'},
-                        {"text", same_text("Descr."), 's'},
+                        {"text", both_langs("Descr./Description"), 's'},
                         {"cf", both_langs("Riporto/Carried forward"), 'a'}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;

@@ -56,14 +56,14 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
   const bool partners = variant == "AP" || variant == "AR";
 
   ReportTable t =
-      new_report_table(list_title(variant), {{"st", same_text("St"), 's'},
-                                             {"key", both_langs("Conto/BP"), 's'},
+      new_report_table(list_title(variant), {{"st", both_langs("St/Status"), 's'},
+                                             {"key", both_langs("Conto o BP/Account or BP"), 's'},
                                              {"doc", same_text("Doc."), 's'},
-                                             {"typ", same_text("Tp"), 's'},
+                                             {"typ", both_langs("Tp/Type"), 's'},
                                              {"pdate", both_langs("Data reg./Posting"), 'd'},
                                              {"due", both_langs("Scadenza/Due"), 'd'},
                                              {"amt", both_langs("Importo/Amount"), 'a'},
-                                             {"curr", same_text("Div."), 's'},
+                                             {"curr", both_langs("Div./Curr"), 's'},
                                              {"clr", both_langs("Pareggio/Clearing"), 's'},
                                              {"text", both_langs("Testo/Text"), 's'},
                                              {"cc", both_langs("CdC/CC"), 's'},

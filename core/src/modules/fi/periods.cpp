@@ -32,8 +32,8 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   ReportTable t =
       new_report_table(same_text("OB52"), {{"company", both_langs("Società/Company"), 's'},
-                                           {"from", both_langs("Da/From (AAAAPP)"), 's'},
-                                           {"to", both_langs("A/To (AAAAPP)"), 's'}});
+                                           {"from", both_langs("Da (AAAAPP)/From (YYYYPP)"), 's'},
+                                           {"to", both_langs("A (AAAAPP)/To (YYYYPP)"), 's'}});
   for (const PeriodCtl& p : state.periods) {
     if (p.company != *company) continue;
     t.rows.push_back(

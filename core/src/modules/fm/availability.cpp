@@ -24,7 +24,7 @@ Result<TxResult> tx_fmrp(const ReportCtx& ctx, const nlohmann::json& params, std
        {"commit", "Impegnato/Committed", 'a'},
        {"actual", "Consuntivo/Actual", 'a'},
        {"avail", "Disponibile/Available", 'a'},
-       {"pct", "% consumo/used", 'n'}});
+       {"pct", "% consumo/% used", 'n'}});
   for (const auto& [pair, f] : budget_figures(ctx.state, year)) {
     // The share in tenths of a percent, halves away from zero; none of a budget of 0.
     const double used =

@@ -16,7 +16,7 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string only = json_text(params, "material");
   ReportTable t = new_report_table(lang_text("Panoramica stock", "Stock overview"),
                                    {{"mat", both_langs("Materiale/Material"), 's'},
-                                    {"desc", same_text("Descr."), 's'},
+                                    {"desc", both_langs("Descr./Description"), 's'},
                                     {"plant", both_langs("Div./Plant"), 's'},
                                     {"sloc", both_langs("Mag./SLoc"), 's'},
                                     {"qty", both_langs("Libero/Unrestricted"), 'n'},
@@ -70,12 +70,12 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
                         {"date", both_langs("Data/Date"), 'd'},
                         {"mvt", both_langs("Mov./Mvt"), 's'},
                         {"mat", both_langs("Materiale/Material"), 's'},
-                        {"plant", same_text("Div."), 's'},
-                        {"sloc", same_text("Mag."), 's'},
+                        {"plant", both_langs("Div./Plant"), 's'},
+                        {"sloc", both_langs("Mag./SLoc"), 's'},
                         {"qty", both_langs("Qtà/Qty"), 'n'},
                         {"amt", both_langs("Valore/Value"), 'a'},
                         {"ref", both_langs("Rif./Ref"), 's'},
-                        {"fi", same_text("Doc. FI"), 's'}});
+                        {"fi", both_langs("Doc. FI/FI doc"), 's'}});
   for (auto md = state.matdocs.rbegin(); md != state.matdocs.rend(); ++md) {
     for (const MdItem& it : md->items) {
       if (!only.empty() && it.mat != only) continue;

@@ -127,7 +127,7 @@ Result<TxResult> tx_ar02(const ReportCtx& ctx, const nlohmann::json& params, std
            std::to_string(year)),
       {{"asset", both_langs("Cespite/Asset"), 's'},
        {"cls", both_langs("Classe/Class"), 's'},
-       {"desc", same_text("Descr."), 's'},
+       {"desc", both_langs("Descr./Description"), 's'},
        {"apc_start", both_langs("Costo inizio/APC start"), 'a'},
        {"add", both_langs("Acquisizioni/Additions"), 'a'},
        {"ret", both_langs("Dismissioni/Retirements"), 'a'},
