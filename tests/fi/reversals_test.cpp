@@ -36,7 +36,8 @@ TEST(Fbs1, PostsLikeFb50AndMarksTheReversalDate) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'S');
     EXPECT_EQ(r->message, "Document " + s.journal.back().doc + " was posted in company code 1010");
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + s.journal.back().doc}}));
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + s.journal.back().doc + "/" +
+                                                        std::to_string(s.journal.back().year)}}));
     EXPECT_EQ(r->calc,
               (std::vector<std::string>{
                   "Total debit = 250.00, total credit = 250.00 → balance 0.00",
@@ -94,7 +95,8 @@ TEST(F81, ReversesTheDueAccrualsOnTheirOwnDates) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "2 accruals reversed");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000006"}, {"JE", "1710/100000002"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"JE", "1010/100000006/2025"}, {"JE", "1710/100000002/2025"}}));
   EXPECT_TRUE(r->calc.empty());
   const JDoc& first = s.journal.at(s.journal.size() - 2);
   EXPECT_EQ(first.rev_of, "100000001");
@@ -137,7 +139,7 @@ TEST(Fb08, MirrorsTheEntryAndClearsItsOpenItems) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Document 190000001 reversed with document 190000002");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000002"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000002/2025"}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "The reversal swaps debit/credit on each line and clears the open items "
                          "of original and reversal against each other"}));
