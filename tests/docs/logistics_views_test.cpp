@@ -358,18 +358,24 @@ TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
   EXPECT_EQ(show(s, "MD", m.id)["flow"], json::array());
 }
 
+// The cancellation is named with its year, also in a client file written before that year was
+// kept with the cancelled document: then it is the next document of its number.
 TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   State s = road::road().s;
   const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
   must(s, "MBST", {{"matdoc", id}});
   const MatDoc& cancel = s.matdocs.back();
-  for (Lang l : {Lang::it, Lang::en}) {
-    LangScope lang(l);
-    json flow = show(s, "MD", id)["flow"];
-    ASSERT_EQ(flow.size(), 2u);
-    EXPECT_EQ(flow[1], json({{"id", y(cancel.id)},
-                             {"kind", "MD"},
-                             {"text", l == Lang::it ? "Storno" : "Cancellation"}}));
+  State older = s;
+  older.matdocs[1].cancelled_year = 0;
+  for (const State* client : {&s, &older}) {
+    for (Lang l : {Lang::it, Lang::en}) {
+      LangScope lang(l);
+      json flow = show(*client, "MD", id)["flow"];
+      ASSERT_EQ(flow.size(), 2u);
+      EXPECT_EQ(flow[1], json({{"id", y(cancel.id)},
+                               {"kind", "MD"},
+                               {"text", l == Lang::it ? "Storno" : "Cancellation"}}));
+    }
   }
 }
 

@@ -208,6 +208,21 @@ TEST(Fb08, AFullPaymentButNotAnInvoiceItClearedWhichItReopens) {
   EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);
 }
 
+// Next year's payment of the same number cleared a partial payment's item: that item was cleared
+// by another document, not by the partial payment itself, which therefore cannot be reversed.
+TEST(Fb08, AnItemClearedByNextYearsNamesakeStandsInTheWay) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  invoice(s, "FB70", 1000, {{"pdate", "2024-11-10"}});
+  ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"amount", 400}, {"pdate", "2024-12-10"}}));
+  const std::string partial = s.journal.back().doc;
+  ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"pdate", "2025-01-10"}}));
+  ASSERT_EQ(s.journal.back().doc, partial);
+  fi_client::expect_refusals(s, {{"FB08",
+                                  {{"doc", partial}, {"year", 2024}},
+                                  "Document contains cleared items: reset clearing first (FBRA)"}});
+}
+
 TEST(Fb08, RefusalsChangeNothing) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
