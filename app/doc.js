@@ -43,7 +43,8 @@ async function pageDoc(main, kind, id) {
     return;
   }
   const je = k === 'JE';
-  const [company, number] = je ? [ident.split('/')[0], ident.split('/').slice(1).join('/')] : ['', ''];
+  // A journal entry's key is company, number and, when the link knows it, year.
+  const [company = '', number = '', year = ''] = je ? ident.split('/') : [];
   const header = listOr(r.header, [])
     .filter((p) => Array.isArray(p))
     .map(
@@ -70,7 +71,7 @@ async function pageDoc(main, kind, id) {
     .join('');
   main.innerHTML = `<div class="page doc">
   <div class="row"><h1 class="grow">${esc(docLabel(k))} · ${esc(r.title)}</h1>${back}
-    ${je ? `<a class="btn small" id="docfb08" href="#/tx/FB08/company=${encodeURIComponent(company)}&amp;doc=${encodeURIComponent(number)}">↩ FB08</a>` : ''}</div>
+    ${je ? `<a class="btn small" id="docfb08" href="#/tx/FB08/company=${encodeURIComponent(company)}&amp;doc=${encodeURIComponent(number)}${year ? `&amp;year=${encodeURIComponent(year)}` : ''}">↩ FB08</a>` : ''}</div>
   <div class="objhead card" data-help="doc_head">${header}</div>
   ${flowHtml}
   ${je && tables.length ? tAccountsHtml(tables[0]) : ''}

@@ -124,7 +124,7 @@ void BM_DocInProcess(benchmark::State& st, std::string name) {
   const Target t = target(name);  // builds the client before the clock runs
   size_t bytes = 0;
   for (auto _ : st) {
-    Result<nlohmann::json> d = display_document(views_client(), t.kind, t.key);
+    Result<nlohmann::json> d = display_document(views_client(), t.kind, t.key, "2025-03-14");
     if (!d) st.SkipWithError(d.error().c_str());
     bytes = d ? d->dump().size() : 0;
     benchmark::DoNotOptimize(d);

@@ -158,7 +158,8 @@ TEST(F90, PostsTheSupplierFormWithInputTaxAndTheClearingFormWithout) {
     ASSERT_TRUE(r) << c.code << " " << c.extra << ": " << r.error();
     const JDoc& e = s.journal.back();
     EXPECT_EQ(r->message, "Asset 100001 acquired: document " + e.doc);
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + e.doc}}));
+    EXPECT_EQ(r->docs,
+              (std::vector<DocLink>{{"JE", "1010/" + e.doc + "/" + std::to_string(e.year)}}));
     EXPECT_EQ(r->calc, (std::vector<std::string>{c.how,
                                                  "Capitalization date 2025-02-10 → depreciation "
                                                  "starts from the capitalization month"}));
@@ -284,7 +285,8 @@ TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
     ASSERT_TRUE(r) << c.code << " " << c.revenue << ": " << r.error();
     const JDoc& e = s.journal.back();
     EXPECT_EQ(r->message, "Asset 100001 retired: document " + e.doc);
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + e.doc}}));
+    EXPECT_EQ(r->docs,
+              (std::vector<DocLink>{{"JE", "1010/" + e.doc + "/" + std::to_string(e.year)}}));
     EXPECT_EQ(r->calc, c.calc);
     EXPECT_EQ(asset_lines(s), c.lines) << c.code << " " << c.revenue;
     EXPECT_EQ(e.typ, "AA");

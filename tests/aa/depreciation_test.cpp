@@ -29,7 +29,7 @@ TEST(Afab, CatchesUpMissedMonthsAndPostsNothingOnARepeat) {
   const JDoc& e = s.journal.back();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Depreciation posted with document 210000001");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/210000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/210000001/2025"}}));
   EXPECT_EQ(e.typ, "AF");
   EXPECT_EQ(e.src, "AFAB");
   EXPECT_EQ(e.pdate, "2025-03-31");

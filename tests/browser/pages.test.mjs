@@ -253,8 +253,8 @@ describe('pages', { concurrency: 3 }, () => {
         assert.ok((await page.locator('.objhead > div').count()) > 0);
         if (c.kind === 'JE') {
           assert.ok((await page.locator('.taccts .tacc').count()) > 0);
-          const [, , , co, doc] = href.split('/');
-          assert.equal(await page.getAttribute('#docfb08', 'href'), `#/tx/FB08/company=${co}&doc=${doc}`);
+          const [, , , co, doc, year] = href.split('/');
+          assert.equal(await page.getAttribute('#docfb08', 'href'), `#/tx/FB08/company=${co}&doc=${doc}&year=${year}`);
         }
         const next = page.locator('.flow a.node').filter({ hasNot: page.locator(`small:text-is("${decodeURIComponent(href.split('/').slice(3).join('/'))}")`) }).first();
         const nextHref = await next.getAttribute('href');
@@ -413,7 +413,7 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
-  it('links journal entries of result rows to the company of the row or of the run', async () => {
+  it('links journal entries of result rows to the company and year of the row or of the run', async () => {
     const ksb1 = (await asStudent('/api/tx/KSB1', {})).tables[0].rows;
     const companies = new Set(ksb1.map((r) => r.company));
     assert.ok(companies.has('1010') && companies.has('1710'), [...companies].join());
@@ -431,7 +431,9 @@ describe('pages', { concurrency: 3 }, () => {
         );
         assert.ok(links.length > 0, c.hash);
         if (c.hash.includes('KSB1')) {
-          const expected = ksb1.map((r) => `#/doc/JE/${r.company}/${r.doc}`);
+          // The server names each entry by company, number and year.
+          assert.ok(ksb1.every((r) => r.doc.startsWith(r.company + '/') && r.doc.split('/').length === 3));
+          const expected = ksb1.map((r) => `#/doc/JE/${r.doc}`);
           assert.deepEqual(links, expected);
         } else {
           assert.ok(links.every((h) => h.startsWith('#/doc/JE/1710/')), links.slice(0, 3).join());

@@ -407,7 +407,10 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.ok(m, message);
       const node = page.locator('#txres .flow .node');
       assert.equal(await node.count(), 1);
-      assert.equal(await node.innerText(), `📒 Doc. contabile\n1010/${m[1]}`);
+      // The entry is named with its fiscal year, as numbers start again every year.
+      const [label, id] = (await node.innerText()).split('\n');
+      assert.equal(label, '📒 Doc. contabile');
+      assert.match(id, new RegExp(`^1010/${m[1]}/\\d{4}$`));
       assert.deepEqual(await page.$$eval('#txres .calc li', (li) => li.map((x) => x.innerText)), [
         'Totale Dare = 35,00, totale Avere = 35,00 → saldo 0,00',
       ]);
@@ -415,7 +418,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.equal(recent[0], 'FB50');
 
       await node.click();
-      await waitForHash(page, `#/doc/JE/1010/${m[1]}`);
+      await waitForHash(page, `#/doc/JE/${id}`);
     });
   });
 
@@ -617,7 +620,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
 
       await page.fill(field, doc);
       await page.press(field, 'Enter');
-      await waitForHash(page, '#/doc/JE/1010/' + doc);
+      // The display of the entry of this year, which the link names.
+      await page.waitForFunction((h) => location.hash.startsWith(h), `#/doc/JE/1010/${doc}/`);
     });
   });
 

@@ -114,7 +114,7 @@ TEST(Ksu5, SplitsTheSendersMonthAndTheLastReceiverTakesTheRest) {
     EXPECT_EQ(r->type, 'S');
     EXPECT_EQ(r->message, "Assessment executed: document " + e.doc);
     EXPECT_EQ(e.doc, "300000001");
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001"}}));
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001/2025"}}));
     EXPECT_EQ(e.typ, "CO");
     EXPECT_EQ(e.src, "CO");
     EXPECT_EQ(e.pdate, "2025-03-31");

@@ -152,7 +152,7 @@ TEST(Allocation, KB21NMovesTheValueFromSenderToReceiver) {
       s, "KB21N", {{"sender", "1010PROD"}, {"act", "LAB"}, {"qty", "2,5"}, {"rcv_cc", "10101101"}});
   const JDoc& d = s.journal.back();
   EXPECT_EQ(r.message, "CO document " + d.doc + " posted");
-  EXPECT_EQ(r.docs, (std::vector<DocLink>{{"JE", "1010/" + d.doc}}));
+  EXPECT_EQ(r.docs, (std::vector<DocLink>{{"JE", "1010/" + d.doc + "/" + std::to_string(d.year)}}));
   EXPECT_EQ(r.calc,
             (std::vector<std::string>{
                 "Value = quantity 2.5 × rate 45.00 = 112.50",

@@ -123,7 +123,8 @@ TEST(Ck11n, ReleaseRevaluesTheStockOfEachPlant) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Cost estimate released: new standard price FG102 = 26.84");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/520000001"}, {"JE", "1710/520000001"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"JE", "1010/520000001/2025"}, {"JE", "1710/520000001/2025"}}));
   const std::vector<std::string> reval(r->calc.end() - 2, r->calc.end());
   EXPECT_EQ(reval,
             (std::vector<std::string>{"Stock revaluation 1010: 10 × (26.84 − 20.00) = 68.40",

@@ -86,7 +86,8 @@ TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
   const JDoc& e = s.journal.back();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Order 400001 settled: document " + e.doc);
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + e.doc}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"JE", "1010/" + e.doc + "/" + std::to_string(e.year)}}));
   EXPECT_EQ(r->calc,
             (std::vector<std::string>{"Order balance (costs − credits) = 570.25",
                                       "Internal order: settlement rule 100% to cost center "

@@ -14,8 +14,11 @@
 
 namespace display {
 
+// The day the views' tests read keys on, the fixtures' day.
+constexpr const char* kToday = "2025-03-15";
+
 inline nlohmann::json show(const State& s, std::string_view kind, std::string_view key) {
-  Result<nlohmann::json> d = display_document(s, kind, key);
+  Result<nlohmann::json> d = display_document(s, kind, key, kToday);
   EXPECT_TRUE(d) << kind << " " << key << ": " << d.error();
   return d ? *d : nlohmann::json();
 }

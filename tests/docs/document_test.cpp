@@ -64,7 +64,7 @@ TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.key);
     for (Lang l : {Lang::it, Lang::en}) {
       LangScope lang(l);
-      Result<json> d = display_document(s, c.kind, c.key);
+      Result<json> d = display_document(s, c.kind, c.key, display::kToday);
       ASSERT_FALSE(d);
       EXPECT_EQ(d.error(), l == Lang::it ? c.it : c.en);
     }
@@ -151,7 +151,7 @@ TEST_F(DocumentDisplay, TheYearOfTheKeyChoosesAmongEntriesOfOneNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    Result<json> d = display_document(s, "JE", c.key);
+    Result<json> d = display_document(s, "JE", c.key, display::kToday);
     if (*c.text == 0) {
       EXPECT_FALSE(d);
       continue;
@@ -192,10 +192,12 @@ TEST_F(DocumentDisplay, TheLineItemsAreTheUniversalJournalsWithTheAccountTexts) 
   EXPECT_EQ(rows[4]["amt"], -400.0);
   EXPECT_EQ(rows[4]["qty"], 1.5);
   EXPECT_EQ(rows[4]["fm"], "FC-ADM/GODIMENTO");
-  EXPECT_EQ(rows[4]["clr"], "100000002");
+  // The clearing document with its company; a clearing without a date tells no year.
+  EXPECT_EQ(rows[4]["clr"], "1010/100000002");
 
-  std::vector<Line> many(1000, entry(0).lines[0]);
-  EXPECT_EQ(je_lines_section(s.gl, many).rows.back()["n"], "1000");
+  JDoc many;
+  many.lines.assign(1000, entry(0).lines[0]);
+  EXPECT_EQ(je_lines_section(s, many).rows.back()["n"], "1000");
 }
 
 TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) {
@@ -213,29 +215,30 @@ TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) 
   const std::string pay = s.journal.back().doc;
   ASSERT_EQ(s.journal.back().lines[1].clr, pay);
   EXPECT_EQ(show("JE", "1010/" + pay)["flow"],
-            json::array({flow_node("JE", "1010/" + inv1, "Cleared KR"),
-                         flow_node("JE", "1010/" + inv2, "Cleared KR")}));
+            json::array({flow_node("JE", "1010/" + inv1 + "/2025", "Cleared KR"),
+                         flow_node("JE", "1010/" + inv2 + "/2025", "Cleared KR")}));
   EXPECT_EQ(show("JE", "1010/" + inv1)["flow"],
-            json::array({flow_node("JE", "1010/" + pay, "Clearing document")}));
+            json::array({flow_node("JE", "1010/" + pay + "/2025", "Clearing document")}));
   // An entry of another company that names the payment as its clearing document is no part of
   // this flow.
   s.journal.push_back(entry(2));
   s.journal.back().company = "1710";
   EXPECT_EQ(show("JE", "1010/" + pay)["flow"].size(), 2u);
 
-  // Reversals and the logistics documents that post entries have no transaction yet, so their
-  // links are set by hand: entry 1 reversed by entry 2, posted by a goods movement and a billing
-  // document.
+  // The links are set by hand, without the year of the reversal, as a client file written before
+  // that year was kept holds them: entry 1 reversed by entry 2, posted by a goods movement and a
+  // billing document. The partner of a reversal is then the entry of the number that names it.
   entry(0).rev_by = "100000002";
   entry(1).rev_of = "100000001";
   s.matdocs[0].fi_doc = "1010/100000001";
   s.bills[1].fi_doc = "1010/100000001";
+  s.bills[1].date = "2025-03-15";
   EXPECT_EQ(show("JE", "1010/100000001")["flow"],
-            json::array({flow_node("JE", "1010/100000002", "Reversal"),
-                         flow_node("MD", "4900000001", "Material doc. 101"),
+            json::array({flow_node("JE", "1010/100000002/2025", "Reversal"),
+                         flow_node("MD", "4900000001/2025", "Material doc. 101"),
                          flow_node("BILL", "90000002", "Billing document")}));
   EXPECT_EQ(show("JE", "1010/100000002")["flow"],
-            json::array({flow_node("JE", "1010/100000001", "Reversed document")}));
+            json::array({flow_node("JE", "1010/100000001/2025", "Reversed document")}));
 }
 
 TEST(FlowRule, EmptyIdsAndRepeatsMakeNoNode) {

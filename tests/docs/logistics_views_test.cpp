@@ -33,6 +33,9 @@ json flow_in(Lang lang, const std::vector<Node>& nodes) {
   return out;
 }
 
+// A document of the roads as flows name it, with the year the roads ran in.
+std::string y(const std::string& ref) { return ref + "/2025"; }
+
 std::string column_keys(const json& table) {
   std::string out;
   for (const json& c : table["cols"])
@@ -51,42 +54,42 @@ TEST(LogisticsDisplay, EveryDocumentOfBothRoadsShowsItsFlowInOrder) {
       {"PO",
        r.po,
        {{"PR", r.pr, "Richiesta d'acquisto", "Purchase requisition"},
-        {"MD", r.gr, "Movimento 101", "Movement 101"},
-        {"JE", r.gr_je, "Doc. contabile EM", "GR accounting doc"},
-        {"JE", r.invoice, "Fattura logistica (MIRO)", "Supplier invoice (MIRO)"},
-        {"JE", r.payment, "Pagamento", "Payment"}}},
+        {"MD", y(r.gr), "Movimento 101", "Movement 101"},
+        {"JE", y(r.gr_je), "Doc. contabile EM", "GR accounting doc"},
+        {"JE", y(r.invoice), "Fattura logistica (MIRO)", "Supplier invoice (MIRO)"},
+        {"JE", y(r.payment), "Pagamento", "Payment"}}},
       {"MD",
        r.gr,
-       {{"JE", r.gr_je, "Documento contabile", "Accounting document"},
+       {{"JE", y(r.gr_je), "Documento contabile", "Accounting document"},
         {"PO", r.po, "Ordine d'acquisto", "Purchase order"}}},
-      {"JE", r.gr_je, {{"MD", r.gr, "Doc. materiale 101", "Material doc. 101"}}},
-      {"JE", r.invoice, {{"JE", r.payment, "Documento di pareggio", "Clearing document"}}},
+      {"JE", r.gr_je, {{"MD", y(r.gr), "Doc. materiale 101", "Material doc. 101"}}},
+      {"JE", r.invoice, {{"JE", y(r.payment), "Documento di pareggio", "Clearing document"}}},
       {"SO",
        r.so,
        {{"DLV", r.dlv, "Consegna in uscita", "Outbound delivery"},
-        {"MD", r.gi, "Uscita merci 601", "Goods issue 601"},
-        {"JE", r.gi_je, "Doc. contabile costo del venduto", "COGS accounting doc"},
+        {"MD", y(r.gi), "Uscita merci 601", "Goods issue 601"},
+        {"JE", y(r.gi_je), "Doc. contabile costo del venduto", "COGS accounting doc"},
         {"BILL", r.bill, "Fattura", "Invoice"},
-        {"JE", r.bill_je, "Doc. contabile ricavi", "Revenue accounting doc"},
-        {"JE", r.receipt, "Incasso", "Payment"}}},
+        {"JE", y(r.bill_je), "Doc. contabile ricavi", "Revenue accounting doc"},
+        {"JE", y(r.receipt), "Incasso", "Payment"}}},
       {"DLV",
        r.dlv,
        {{"SO", r.so, "Ordine cliente", "Sales order"},
-        {"MD", r.gi, "Uscita merci", "Goods issue"},
+        {"MD", y(r.gi), "Uscita merci", "Goods issue"},
         {"BILL", r.bill, "Fattura", "Invoice"}}},
       {"MD",
        r.gi,
-       {{"JE", r.gi_je, "Documento contabile", "Accounting document"},
+       {{"JE", y(r.gi_je), "Documento contabile", "Accounting document"},
         {"DLV", r.dlv, "Consegna", "Delivery"}}},
-      {"JE", r.gi_je, {{"MD", r.gi, "Doc. materiale 601", "Material doc. 601"}}},
+      {"JE", r.gi_je, {{"MD", y(r.gi), "Doc. materiale 601", "Material doc. 601"}}},
       {"BILL",
        r.bill,
        {{"SO", r.so, "Ordine cliente", "Sales order"},
         {"DLV", r.dlv, "Consegna", "Delivery"},
-        {"JE", r.bill_je, "Documento contabile", "Accounting document"}}},
+        {"JE", y(r.bill_je), "Documento contabile", "Accounting document"}}},
       {"JE",
        r.bill_je,
-       {{"JE", r.receipt, "Documento di pareggio", "Clearing document"},
+       {{"JE", y(r.receipt), "Documento di pareggio", "Clearing document"},
         {"BILL", r.bill, "Fattura di vendita", "Billing document"}}},
   };
   for (const Case& c : cases) {
@@ -333,10 +336,10 @@ TEST(LogisticsDisplay, APurchaseOrderListsOnlyLogisticsInvoicesAndEveryMovementO
   s.matdocs.push_back(ret);
   json flow = show(s, "PO", r.po)["flow"];
   ASSERT_EQ(flow.size(), 6u);
-  EXPECT_EQ(flow[1]["id"], r.gr);
+  EXPECT_EQ(flow[1]["id"], y(r.gr));
   // Every movement comes before the invoices, each followed by its accounting document if any.
-  EXPECT_EQ(flow[3], json({{"id", "4999999999"}, {"kind", "MD"}, {"text", "Movement 122"}}));
-  EXPECT_EQ(flow[4]["id"], r.invoice);
+  EXPECT_EQ(flow[3], json({{"id", "4999999999/2025"}, {"kind", "MD"}, {"text", "Movement 122"}}));
+  EXPECT_EQ(flow[4]["id"], y(r.invoice));
 
   // The same invoice posted by a general-ledger transaction is no invoice receipt of the order.
   for (JDoc& e : s.journal.edit()) {
@@ -344,7 +347,7 @@ TEST(LogisticsDisplay, APurchaseOrderListsOnlyLogisticsInvoicesAndEveryMovementO
   }
   flow = show(s, "PO", r.po)["flow"];
   ASSERT_EQ(flow.size(), 4u);
-  EXPECT_EQ(flow[3]["id"], "4999999999");
+  EXPECT_EQ(flow[3]["id"], "4999999999/2025");
 }
 
 TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
@@ -356,18 +359,24 @@ TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
   EXPECT_EQ(show(s, "MD", m.id)["flow"], json::array());
 }
 
+// The cancellation is named with its year, also in a client file written before that year was
+// kept with the cancelled document: then it is the next document of its number.
 TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   State s = road::road().s;
   const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
   must(s, "MBST", {{"matdoc", id}});
   const MatDoc& cancel = s.matdocs.back();
-  for (Lang l : {Lang::it, Lang::en}) {
-    LangScope lang(l);
-    json flow = show(s, "MD", id)["flow"];
-    ASSERT_EQ(flow.size(), 2u);
-    EXPECT_EQ(flow[1], json({{"id", cancel.id},
-                             {"kind", "MD"},
-                             {"text", l == Lang::it ? "Storno" : "Cancellation"}}));
+  State older = s;
+  older.matdocs[1].cancelled_year = 0;
+  for (const State* client : {&s, &older}) {
+    for (Lang l : {Lang::it, Lang::en}) {
+      LangScope lang(l);
+      json flow = show(*client, "MD", id)["flow"];
+      ASSERT_EQ(flow.size(), 2u);
+      EXPECT_EQ(flow[1], json({{"id", y(cancel.id)},
+                               {"kind", "MD"},
+                               {"text", l == Lang::it ? "Storno" : "Cancellation"}}));
+    }
   }
 }
 

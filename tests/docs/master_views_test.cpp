@@ -75,15 +75,15 @@ TEST(OrderDisplay, AnInternalOrderShowsItsPostingsAndBalance) {
   const json& rows = d["tables"][0]["rows"];
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], json({{"amt", 250.0},
-                           {"doc", reversed},
+                           {"doc", "1010/" + reversed + "/2025"},
                            {"gl", "63000000"},
                            {"pdate", mm_test::kToday},
                            {"qty", 0.0},
                            {"src", "FB50"}}));
-  EXPECT_EQ(rows[1]["doc"], reversal);
+  EXPECT_EQ(rows[1]["doc"], "1010/" + reversal + "/2025");
   EXPECT_EQ(rows[1]["amt"], -250.0);
   EXPECT_EQ(rows[1]["src"], "FB08");
-  EXPECT_EQ(rows[2]["doc"], kept);
+  EXPECT_EQ(rows[2]["doc"], "1010/" + kept + "/2025");
   EXPECT_EQ(d["header"][5], json::array({"Balance", "100.50"}));
 }
 

@@ -10,6 +10,7 @@
 
 #include "model/journal.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "sd/client.h"
 
 namespace road {
@@ -50,8 +51,10 @@ inline const Road& road() {
 
     r.so = sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", "FG102"}, {"qty", 2}}}));
     r.dlv = sd_test::deliver(s, r.so);
-    if (const Dlv* d = find_dlv(std::as_const(s), r.dlv)) r.gi = d->pgi_doc;
-    if (const MatDoc* gi = find_matdoc(std::as_const(s), r.gi)) r.gi_je = gi->fi_doc;
+    if (const Dlv* d = find_dlv(std::as_const(s), r.dlv)) {
+      r.gi = d->pgi_doc;
+      if (const MatDoc* gi = find_goods_issue(s, *d)) r.gi_je = gi->fi_doc;
+    }
     must(s, "VF01", {{"dlv", r.dlv}});
     if (!s.bills.empty()) {
       r.bill = s.bills.back().id;

@@ -41,8 +41,8 @@ TEST_F(TableBrowser, EachTableStartsWithItsFirstRecordAndShowsItsColumns) {
   } cases[] = {
       {"ACDOCA", "BELNR", "100000002", ""},
       {"BKPF", "text", "Affitto aprile",
-       "company,curr,ddate,doc,ledger,pdate,rate,refr,rev_by,rev_date,rev_of,src,text,typ,user,"
-       "year"},
+       "company,curr,ddate,doc,ledger,pdate,rate,refr,rev_by,rev_date,rev_of,rev_year,src,text,typ,"
+       "user,year"},
       {"BUT000", "id", "C-1",
        "blocked,city,country,created,credit_limit,cust,discount,dun_level,email,iban,id,name,"
        "partner,pay_block,recon_ap,recon_ar,risk,street,supp,terms,vat"},

@@ -43,8 +43,8 @@ TEST(ValueForm, EveryKindShowsExactlyItsFieldsInByteOrder) {
       {"Employee", [&] { return employee_to_json(s.employees[0]); },
        "active,cc,company,gross,name,orgunit,pernr,position,start"},
       {"JDoc", [&] { return bkpf_row(s.journal[0]); },
-       "company,curr,ddate,doc,ledger,pdate,rate,refr,rev_by,rev_date,rev_of,src,text,typ,user,"
-       "year"},
+       "company,curr,ddate,doc,ledger,pdate,rate,refr,rev_by,rev_date,rev_of,rev_year,src,text,typ,"
+       "user,year"},
       {"Line", [&] { return jline_to_json(s.journal[0].lines[0]); },
        "act,amt,amt_dc,asset,block,bp,cc,ci,clr,clr_date,commit,customer,due,fc,gl,material,order,"
        "partner,pc,plant,qty,refdoc,sender,tax,text,ttype"},

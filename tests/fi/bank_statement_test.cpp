@@ -86,10 +86,10 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Bank statement processed: 4 documents posted");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001"},
-                                           {"JE", "1010/140000001"},
-                                           {"JE", "1010/140000002"},
-                                           {"JE", "1010/100000002"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001/2025"},
+                                           {"JE", "1010/140000001/2025"},
+                                           {"JE", "1010/140000002/2025"},
+                                           {"JE", "1010/100000002/2025"}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Search rule: the statement reference is compared with invoice document "
                          "number or reference and with the amount"}));
@@ -101,7 +101,7 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
                                             {"res", "Esito/Result", 's'}}));
   EXPECT_EQ(t.rows.at(0), (json{{"amt", -500.0},
                                 {"ref", ""},
-                                {"doc", "100000001"},
+                                {"doc", "1010/100000001/2025"},
                                 {"res", "Outgoing: outgoing clearing account offset"}}));
   EXPECT_EQ(t.rows.at(1)["res"],
             "Incoming matched to invoice " + b + " of customer 10300002 and cleared");

@@ -49,7 +49,7 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
                                             {"rate", "Cambio/Rate", 'n'},
                                             {"val", "Valutato/Valued", 'a'},
                                             {"diff", "Differenza/Difference", 'a'}}));
-  EXPECT_EQ(t.rows, (std::vector<json>{{{"doc", receivable},
+  EXPECT_EQ(t.rows, (std::vector<json>{{{"doc", "1010/" + receivable + "/2025"},
                                         {"bp", fi_client::kCustomer},
                                         {"curr", "USD"},
                                         {"fc", 1000.0},
@@ -57,7 +57,7 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
                                         {"rate", 0.95},
                                         {"val", 950.0},
                                         {"diff", 50.0}},
-                                       {{"doc", payable},
+                                       {{"doc", "1010/" + payable + "/2025"},
                                         {"bp", fi_client::kSupplier},
                                         {"curr", "USD"},
                                         {"fc", -500.0},
@@ -78,7 +78,7 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
   EXPECT_EQ(posted->type, 'S');
   EXPECT_EQ(posted->message, "Valuation posted (doc. 100000001) with reversal on the next day");
   EXPECT_EQ(posted->docs,
-            (std::vector<DocLink>{{"JE", "1010/100000001"}, {"JE", "1010/100000002"}}));
+            (std::vector<DocLink>{{"JE", "1010/100000001/2025"}, {"JE", "1010/100000002/2025"}}));
   EXPECT_EQ(posted->tables.at(0).rows, t.rows);
   EXPECT_EQ(posted->calc, shown->calc);
   const JDoc& valuation = s.journal.at(2);

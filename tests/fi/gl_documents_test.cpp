@@ -42,7 +42,7 @@ TEST(Fb50, PostsABalancedEntryInCompanyCurrency) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Document 100000001 was posted in company code 1010");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001/2025"}}));
   EXPECT_EQ(
       r->calc,
       (std::vector<std::string>{"Total debit = 1,234.56, total credit = 1,234.56 → balance 0.00"}));

@@ -29,7 +29,7 @@ TEST(Fb60, PostsTheSupplierItemTheExpenseAndTheInputTax) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Document 190000001 was posted in company code 1010");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000001/2025"}}));
   EXPECT_EQ(r->calc,
             (std::vector<std::string>{
                 "Net amount = sum of lines = 1,000.00", "Tax code V1 = 1,000.00 × 22% = 220.00",

@@ -65,7 +65,8 @@ TEST(Fb03, FindsTheEntryOfTheYearGivenOrOfTheCurrentYear) {
     ASSERT_TRUE(r) << c.params << ": " << r.error();
     EXPECT_EQ(r->type, 'I');
     EXPECT_EQ(r->message, fill("Document 100000001 {}", c.found));
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001"}}));
+    const std::string year = std::string_view(c.found) == "New" ? "2025" : "2024";
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001/" + year}}));
     EXPECT_TRUE(r->tables.empty() && r->calc.empty() && !r->main);
   }
   EXPECT_EQ(run(s, "FB03", json::object()).error(), "Fill in required entry field 'Documento'");
@@ -153,31 +154,31 @@ TEST(Fbl3n, ListsByAccountOrByPartner) {
   EXPECT_EQ(ap->main->title, "Supplier line items (FBL1N)");
   EXPECT_EQ(fixture::rows(*ap), (std::vector<json>{{{"st", kGreen},
                                                     {"key", kSupplier},
-                                                    {"doc", "190000001"},
+                                                    {"doc", "1010/190000001/2025"},
                                                     {"typ", "KR"},
                                                     {"pdate", "2025-01-10"},
                                                     {"due", "2025-02-09"},
                                                     {"amt", -1220},
                                                     {"curr", "EUR"},
-                                                    {"clr", "150000001"},
+                                                    {"clr", "1010/150000001/2025"},
                                                     {"text", "Invoice"},
                                                     {"cc", ""},
                                                     {"blk", ""}},
                                                    {{"st", kGreen},
                                                     {"key", kSupplier},
-                                                    {"doc", "150000001"},
+                                                    {"doc", "1010/150000001/2025"},
                                                     {"typ", "KZ"},
                                                     {"pdate", "2025-02-15"},
                                                     {"due", "2025-03-17"},
                                                     {"amt", 1220},
                                                     {"curr", "EUR"},
-                                                    {"clr", "150000001"},
+                                                    {"clr", "1010/150000001/2025"},
                                                     {"text", "Clearing"},
                                                     {"cc", ""},
                                                     {"blk", ""}},
                                                    {{"st", kYellow},
                                                     {"key", kSupplier},
-                                                    {"doc", "190000002"},
+                                                    {"doc", "1010/190000002/2025"},
                                                     {"typ", "KR"},
                                                     {"pdate", "2025-03-01"},
                                                     {"due", "2025-03-31"},

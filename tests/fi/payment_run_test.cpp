@@ -75,12 +75,14 @@ TEST(F110, ProposalListsTheDueItemsWithTheReasonsForExclusion) {
                                             {"amt", "Importo/Amount", 'a'},
                                             {"status", "Esito/Status", 's'}}));
   EXPECT_EQ(t.rows.at(0)["name"], "Fornitore Uno");
-  EXPECT_EQ(rows(*r), (std::vector<Row>{
-                          {kSupplier, a, "2025-03-10", -100, "To pay"},
-                          {kSupplier, b, "2025-03-17", -50, "Excluded: payment block"},
-                          {blocked, c, "2025-03-03", -70, "Excluded: supplier payment block"},
-                          {blocked, d, "2025-03-03", -80, "Excluded: payment block"},
-                      }));
+  EXPECT_EQ(
+      rows(*r),
+      (std::vector<Row>{
+          {kSupplier, "1010/" + a + "/2025", "2025-03-10", -100, "To pay"},
+          {kSupplier, "1010/" + b + "/2025", "2025-03-17", -50, "Excluded: payment block"},
+          {blocked, "1010/" + c + "/2025", "2025-03-03", -70, "Excluded: supplier payment block"},
+          {blocked, "1010/" + d + "/2025", "2025-03-03", -80, "Excluded: payment block"},
+      }));
 
   struct Case {
     json params;
@@ -116,7 +118,8 @@ TEST(F110, ExecutionPaysEachSupplierWithOneDocumentThatClearsItsItems) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Run TEST: 2 payments for 640.00 posted");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/220000001"}, {"JE", "1010/220000002"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"JE", "1010/220000001/2025"}, {"JE", "1010/220000002/2025"}}));
   EXPECT_EQ(r->tables.at(0).title, "Payment proposal TEST of 2025-03-12");
   EXPECT_EQ(r->tables.at(0).rows.at(0)["bp"], second);
   EXPECT_EQ(r->calc.at(1),

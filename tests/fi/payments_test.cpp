@@ -36,7 +36,7 @@ TEST(F53, FullPaymentClearsTheInvoiceAndItsOwnLine) {
     ASSERT_TRUE(r) << amount << ": " << r.error();
     EXPECT_EQ(r->type, 'S');
     EXPECT_EQ(r->message, "Document 150000001 posted; 1 items cleared");
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/150000001"}}));
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/150000001/2025"}}));
     EXPECT_EQ(r->calc,
               (std::vector<std::string>{
                   "Selected items: 1 totalling -1,220.00",

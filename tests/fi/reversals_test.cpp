@@ -36,7 +36,8 @@ TEST(Fbs1, PostsLikeFb50AndMarksTheReversalDate) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'S');
     EXPECT_EQ(r->message, "Document " + s.journal.back().doc + " was posted in company code 1010");
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + s.journal.back().doc}}));
+    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/" + s.journal.back().doc + "/" +
+                                                        std::to_string(s.journal.back().year)}}));
     EXPECT_EQ(r->calc,
               (std::vector<std::string>{
                   "Total debit = 250.00, total credit = 250.00 → balance 0.00",
@@ -94,7 +95,8 @@ TEST(F81, ReversesTheDueAccrualsOnTheirOwnDates) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "2 accruals reversed");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000006"}, {"JE", "1710/100000002"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"JE", "1010/100000006/2025"}, {"JE", "1710/100000002/2025"}}));
   EXPECT_TRUE(r->calc.empty());
   const JDoc& first = s.journal.at(s.journal.size() - 2);
   EXPECT_EQ(first.rev_of, "100000001");
@@ -137,7 +139,7 @@ TEST(Fb08, MirrorsTheEntryAndClearsItsOpenItems) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Document 190000001 reversed with document 190000002");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000002"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/190000002/2025"}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "The reversal swaps debit/credit on each line and clears the open items "
                          "of original and reversal against each other"}));
@@ -204,6 +206,21 @@ TEST(Fb08, AFullPaymentButNotAnInvoiceItClearedWhichItReopens) {
   Result<TxResult> again = run(s, "F-53", {{"bp", kSupplier}});
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);
+}
+
+// Next year's payment of the same number cleared a partial payment's item: that item was cleared
+// by another document, not by the partial payment itself, which therefore cannot be reversed.
+TEST(Fb08, AnItemClearedByNextYearsNamesakeStandsInTheWay) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  invoice(s, "FB70", 1000, {{"pdate", "2024-11-10"}});
+  ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"amount", 400}, {"pdate", "2024-12-10"}}));
+  const std::string partial = s.journal.back().doc;
+  ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"pdate", "2025-01-10"}}));
+  ASSERT_EQ(s.journal.back().doc, partial);
+  fi_client::expect_refusals(s, {{"FB08",
+                                  {{"doc", partial}, {"year", 2024}},
+                                  "Document contains cleared items: reset clearing first (FBRA)"}});
 }
 
 TEST(Fb08, RefusalsChangeNothing) {

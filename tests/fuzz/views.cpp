@@ -54,7 +54,7 @@ ZELBO_FUZZ_TARGET(views) {
 
   const State& s = seeded();
   std::string kind(pick & 0x10 ? head : kKinds[pick % std::size(kKinds)]);
-  Result<nlohmann::json> doc = display_document(s, kind, tail);
+  Result<nlohmann::json> doc = display_document(s, kind, tail, "2025-03-14");
   if (doc && doc->size() != 4) __builtin_trap();
   (void)json_write(doc ? *doc : nlohmann::json{{"error", doc.error()}});
 

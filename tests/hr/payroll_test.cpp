@@ -37,7 +37,7 @@ TEST(Pc00, PostsPayAndContributionsAgainstThePayables) {
   const JDoc& e = s.journal.back();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Payroll run for 1 employees, posted with document 230000001");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/230000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/230000001/2025"}}));
   EXPECT_EQ(e.typ, "HR");
   EXPECT_EQ(e.src, "PC00");
   EXPECT_EQ(e.pdate, "2025-02-28");

@@ -127,7 +127,7 @@ TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
   json pay = json::parse(paid.body);
   EXPECT_EQ(pay["type"], "S") << pay;
   EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 items cleared");
-  EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001"}, {"kind", "JE"}}}));
+  EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001/2025"}, {"kind", "JE"}}}));
 
   const json saved = json::parse(client_file());
   EXPECT_EQ(saved["journal"][0]["lines"][0]["clr"], "150000001");
@@ -211,7 +211,7 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
       login("STUDENT"));
   ASSERT_EQ(posted["type"], "S") << posted;
   // The web client opens the document link of the result.
-  ASSERT_EQ(posted["docs"][0]["id"], "1010/100000001");
+  ASSERT_EQ(posted["docs"][0]["id"], "1010/100000001/2025");
   std::string before = client_file();
 
   Reply doc = get("/api/doc/JE/1010/100000001", login("CFO") + "X-ZB-Lang: en\r\n");

@@ -127,7 +127,8 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
   auto state = read_state(folded_client_file((dir.path / "data").string()));
   ASSERT_TRUE(state) << state.error();
   std::map<std::string, int> seen;
-  for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];
+  for (const JDoc& d : state->journal)
+    ++seen[d.company + "/" + d.doc + "/" + std::to_string(d.year)];
   for (const std::string& doc : acked.docs) EXPECT_EQ(seen[doc], 1) << doc;
   for (const auto& [doc, n] : seen) EXPECT_EQ(n, 1) << doc;
   EXPECT_GE(seen.size(), acked.docs.size() + 1);  // a posting killed before its reply may be in

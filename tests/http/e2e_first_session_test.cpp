@@ -16,6 +16,7 @@
 #include "model/lookups.h"
 #include "model/reader.h"
 #include "util/password.h"
+#include "util/text.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::pair<double, double> trial_sides(const json& faglb03, const std::string& gl
 TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   TempDir dir;
   const std::string file = (dir.path / "data" / "client-100.json").string();
-  std::string first_doc;
+  std::string first_doc, year;
   json trial_after;
   {
     Server s(dir.path, kArgs);
@@ -90,9 +91,13 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
     ASSERT_EQ(posted["type"], "S") << posted;
     ASSERT_EQ(posted["docs"].size(), 1u) << posted;
     EXPECT_EQ(posted["docs"][0]["kind"], "JE");
+    // The link names the entry by company, number and fiscal year.
     const std::string link = posted["docs"][0]["id"];
-    ASSERT_EQ(link.rfind("1010/", 0), 0u) << link;
-    first_doc = link.substr(5);
+    const std::vector<std::string_view> parts = split_at(link, '/');
+    ASSERT_EQ(parts.size(), 3u) << link;
+    ASSERT_EQ(parts[0], "1010") << link;
+    first_doc = parts[1];
+    year = parts[2];
     EXPECT_EQ(posted["message"], "Documento " + first_doc + " registrato nella società 1010");
     EXPECT_EQ(posted["calc"],
               json::array({"Totale Dare = 1.250,00, totale Avere = 1.250,00 → saldo 0,00"}));
@@ -138,7 +143,8 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
 
   const json next = tx(port, "FB50", withdrawal("10", "10"));
   ASSERT_EQ(next["type"], "S") << next;
-  EXPECT_EQ(next["docs"][0]["id"], "1010/" + std::to_string(std::stoull(first_doc) + 1));
+  EXPECT_EQ(next["docs"][0]["id"],
+            "1010/" + std::to_string(std::stoull(first_doc) + 1) + "/" + year);
 
   // Once the posting before is folded in, nothing is due to change the file but the refused one.
   const std::string before_refusal = folded_client_file(again.data_dir());

@@ -288,7 +288,8 @@ TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
     Result<State> saved = read_state(slurp(s.data_dir() + "/client-100.json"));
     ASSERT_TRUE(saved) << saved.error();
     bool found = false;
-    for (const JDoc& d : saved->journal) found = found || d.company + "/" + d.doc == doc;
+    for (const JDoc& d : saved->journal)
+      found = found || d.company + "/" + d.doc + "/" + std::to_string(d.year) == doc;
     EXPECT_TRUE(found) << doc;
   }
 }

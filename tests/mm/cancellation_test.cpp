@@ -88,14 +88,15 @@ TEST(Mbst, CancelsEveryKindOfMovement) {
     if (md.fi_doc.empty()) {
       EXPECT_EQ(s.journal.size(), entries);
       EXPECT_EQ(cancel.fi_doc, "");
-      EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", cancel.id}}));
+      EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", cancel.id + "/2025"}}));
       continue;
     }
     ASSERT_EQ(s.journal.size(), entries + 1);
     const JDoc& original = s.journal[entries - 1];
     const JDoc& reversal = s.journal.back();
     EXPECT_EQ(cancel.fi_doc, "1010/" + reversal.doc);
-    EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", cancel.id}, {"JE", cancel.fi_doc}}));
+    EXPECT_EQ(r->docs,
+              (std::vector<DocLink>{{"MD", cancel.id + "/2025"}, {"JE", cancel.fi_doc + "/2025"}}));
     EXPECT_EQ(reversal.typ, original.typ);
     EXPECT_EQ(reversal.src, "MBST");
     EXPECT_EQ(reversal.rev_of, original.doc);

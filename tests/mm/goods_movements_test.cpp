@@ -44,7 +44,8 @@ TEST(Migo101, StandardPriceGoesToStockAtStandardAndTheRestToPriceDifferences) {
   Result<TxResult> r = run(s, "MIGO", {{"mvt", "101"}, {"po", po}, {"text", "Delivery 7"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Material document 4900000001 posted");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", "4900000001"}, {"JE", "1010/500000001"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{{"MD", "4900000001/2025"}, {"JE", "1010/500000001/2025"}}));
   EXPECT_EQ(r->calc,
             (std::vector<std::string>{
                 "Standard price 10.00 ≠ PO price 12.00: difference 10.00 to 52100000",
@@ -404,7 +405,7 @@ TEST(Migo311, MovesStockBetweenStorageLocationsWithoutAnEntry) {
       s, "MIGO",
       {{"mvt", "311"}, {"material", "RM101"}, {"qty", 5}, {"sloc", "0001"}, {"to_sloc", "0002"}});
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", "4900000002"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"MD", "4900000002/2025"}}));
   EXPECT_EQ(r->calc, std::vector<std::string>{
                          "Transfer between storage locations of the same plant: no accounting "
                          "document (same valuation area)"});
@@ -617,12 +618,14 @@ TEST(Migo, NumbersMaterialDocumentsByTheYearOfThePostingDate) {
         run(s, "MIGO", {{"mvt", "561"}, {"material", "TG101"}, {"qty", 1}, {"pdate", pdate}});
     return r ? r->docs : std::vector<DocLink>{};
   };
+  // Each link names its document with the year, so that the two documents 4900000001 and the
+  // two entries 490000001 are told apart.
   EXPECT_EQ(entry("2025-01-02"),
-            (std::vector<DocLink>{{"MD", "4900000001"}, {"JE", "1010/490000001"}}));
+            (std::vector<DocLink>{{"MD", "4900000001/2025"}, {"JE", "1010/490000001/2025"}}));
   EXPECT_EQ(entry("2024-12-31"),
-            (std::vector<DocLink>{{"MD", "4900000001"}, {"JE", "1010/490000001"}}));
+            (std::vector<DocLink>{{"MD", "4900000001/2024"}, {"JE", "1010/490000001/2024"}}));
   EXPECT_EQ(entry("2025-12-31"),
-            (std::vector<DocLink>{{"MD", "4900000002"}, {"JE", "1010/490000002"}}));
+            (std::vector<DocLink>{{"MD", "4900000002/2025"}, {"JE", "1010/490000002/2025"}}));
   EXPECT_EQ(s.matdocs[1].year, 2024);
   EXPECT_EQ(s.matdocs[1].date, "2024-12-31");
 }

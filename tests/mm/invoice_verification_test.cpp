@@ -38,7 +38,7 @@ TEST(Miro, InvoicesWhatWasReceivedAtTheOrderPrice) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Document 510000001 created");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/510000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/510000001/2025"}}));
   EXPECT_EQ(r->calc,
             (std::vector<std::string>{"Item 10: GR/IR clearing = qty 10 × PO price 10.00 = 100.00",
                                       "Item 20: GR/IR clearing = qty 5 × PO price 12.00 = 60.00",
@@ -250,9 +250,11 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   EXPECT_EQ(r->message, "2 rows selected");
   ASSERT_TRUE(r->main);
   EXPECT_EQ(r->main->title, "Blocked invoices");
-  EXPECT_EQ(
-      r->main->rows[0],
-      (json{{"doc", first}, {"bp", kSupplier}, {"amt", -122}, {"po", po}, {"st", "Blocked"}}));
+  EXPECT_EQ(r->main->rows[0], (json{{"doc", "1010/" + first + "/2025"},
+                                    {"bp", kSupplier},
+                                    {"amt", -122},
+                                    {"po", po},
+                                    {"st", "Blocked"}}));
 
   r = run(s, "MRBR", {{"doc", first}});
   ASSERT_TRUE(r) << r.error();

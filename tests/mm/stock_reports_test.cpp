@@ -138,12 +138,14 @@ TEST(Mb51, ListsItemsNewestDocumentFirstWithWhatTheyReferTo) {
   EXPECT_EQ(r->main->cols.size(), 10u);
   EXPECT_EQ(r->main->cols[1], (ReportCol{"date", "Data/Date", 'd'}));
   EXPECT_EQ(r->message, "10 rows selected");
+  // With their year, but for the hand-made issue, whose record has none.
   EXPECT_EQ(column(*r, "md"),
-            (std::vector<std::string>{"4900000099", "4900000007", "4900000007", "4900000007",
-                                      "4900000006", "4900000005", "4900000004", "4900000003",
-                                      "4900000002", "4900000001"}));
+            (std::vector<std::string>{"4900000099", "4900000007/2025", "4900000007/2025",
+                                      "4900000007/2025", "4900000006/2025", "4900000005/2025",
+                                      "4900000004/2025", "4900000003/2025", "4900000002/2025",
+                                      "4900000001/2025"}));
   const json& receipt = rows(*r)[1];
-  EXPECT_EQ(receipt, (json{{"md", "4900000007"},
+  EXPECT_EQ(receipt, (json{{"md", "4900000007/2025"},
                            {"date", kToday},
                            {"mvt", "101"},
                            {"mat", "TG101"},
@@ -152,7 +154,7 @@ TEST(Mb51, ListsItemsNewestDocumentFirstWithWhatTheyReferTo) {
                            {"qty", 2.0},
                            {"amt", 10.0},
                            {"ref", po},
-                           {"fi", "1010/500000001"}}));
+                           {"fi", "1010/500000001/2025"}}));
   EXPECT_EQ(column(*r, "ref"), (std::vector<std::string>{"80000001", po, po, po, "10101101",
                                                          "10101101", "", "", "", ""}));
   EXPECT_EQ(column(*r, "mat"),
@@ -160,8 +162,8 @@ TEST(Mb51, ListsItemsNewestDocumentFirstWithWhatTheyReferTo) {
                                       "TG101", "FG101", "RM101"}));
 
   Result<TxResult> tg = report(s, "MB51", {{"material", "TG101"}});
-  EXPECT_EQ(column(*tg, "md"),
-            (std::vector<std::string>{"4900000099", "4900000007", "4900000007", "4900000003"}));
+  EXPECT_EQ(column(*tg, "md"), (std::vector<std::string>{"4900000099", "4900000007/2025",
+                                                         "4900000007/2025", "4900000003/2025"}));
   EXPECT_EQ(rows(*tg)[0]["qty"], -1.0);
   EXPECT_EQ(rows(*tg)[0]["fi"], "");
 }

@@ -267,7 +267,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
       "ci",    "customer", "partner", "refdoc", "act", "sender", "commit",   "ttype"}},
     {"JDoc",
      {"company", "doc", "year", "typ", "pdate", "ddate", "text", "refr", "curr", "rate", "user",
-      "src", "ledger", "rev_of", "rev_by", "rev_date", "lines"}},
+      "src", "ledger", "rev_of", "rev_by", "rev_year", "rev_date", "lines"}},
     {"PrItem", {"item", "mat", "text", "qty", "plant", "date", "cc", "gl", "price", "po"}},
     {"Pr", {"id", "date", "user", "items"}},
     {"PoItem",
@@ -276,7 +276,9 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Po", {"id", "supp", "company", "porg", "date", "curr", "user", "items"}},
     {"MdItem",
      {"mat", "plant", "sloc", "qty", "amt", "po", "po_item", "order", "cc", "dlv", "to_sloc"}},
-    {"MatDoc", {"id", "year", "date", "mvt", "text", "user", "fi_doc", "cancelled_by", "items"}},
+    {"MatDoc",
+     {"id", "year", "date", "mvt", "text", "user", "fi_doc", "cancelled_by", "cancelled_year",
+      "items"}},
     {"SoItem", {"item", "mat", "qty", "price", "disc", "net", "tax", "dlv_qty", "bill_qty"}},
     {"So",
      {"id", "cust", "sorg", "company", "date", "curr", "cref", "user", "credit_block", "items"}},
@@ -461,7 +463,7 @@ TEST(JournalWriter, LinesLeaveOutWhatHoldsNothing) {
               std::string("[{\"company\":\"\",\"doc\":\"\",\"year\":0,\"typ\":\"\",\"pdate\":\"\","
                           "\"ddate\":\"\",\"text\":\"\",\"refr\":\"\",\"curr\":\"\",\"rate\":0.0,"
                           "\"user\":\"\",\"src\":\"\",\"ledger\":\"\",\"rev_of\":\"\","
-                          "\"rev_by\":\"\",\"rev_date\":\"\",\"lines\":[") +
+                          "\"rev_by\":\"\",\"rev_year\":0,\"rev_date\":\"\",\"lines\":[") +
                   c.text + "]}]");
   }
 }

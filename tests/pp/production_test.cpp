@@ -174,13 +174,13 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
     ASSERT_TRUE(small) << small.error();
     EXPECT_EQ(small->message, "Confirmation saved for 0.0004 units");
   }
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001"},
-                                           {"MD", "4900000003"},
-                                           {"JE", "1010/490000003"},
-                                           {"MD", "4900000004"},
-                                           {"JE", "1010/490000004"},
-                                           {"MD", "4900000005"},
-                                           {"JE", "1010/500000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001/2025"},
+                                           {"MD", "4900000003/2025"},
+                                           {"JE", "1010/490000003/2025"},
+                                           {"MD", "4900000004/2025"},
+                                           {"JE", "1010/490000004/2025"},
+                                           {"MD", "4900000005/2025"},
+                                           {"JE", "1010/500000001/2025"}}));
   EXPECT_EQ(r->calc,
             (std::vector<std::string>{
                 "Op. 0010: 2 h × rate 45.00 = 90.00 (credit cost center 1010PROD, debit order)",
@@ -241,7 +241,7 @@ TEST(Confirmation, ActivitiesOnlyAndUnpricedOperations) {
   Result<TxResult> r =
       run(s, "CO11N", {{"order", order}, {"qty", 10}, {"backflush", false}, {"gr", "0"}});
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001/2025"}}));
   EXPECT_EQ(s.orders.back().status, "CNF");
   EXPECT_EQ(s.stock, before.stock);
   EXPECT_EQ(s.matdocs, before.matdocs);
@@ -262,7 +262,7 @@ TEST(Confirmation, ActivitiesOnlyAndUnpricedOperations) {
   erase_if(s.rates, [](const ActRate& a) { return a.cc == "1010PROD"; });
   r = run(s, "CO11N", {{"order", order}, {"qty", 2}});
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->docs.front(), (DocLink{"MD", "4900000003"}));
+  EXPECT_EQ(r->docs.front(), (DocLink{"MD", "4900000003/2025"}));
   EXPECT_EQ(s.orders.back().conf_qty, 2);
   EXPECT_EQ(s.orders.back().gr_qty, 2);
 }

@@ -40,8 +40,10 @@ State cost_client() {
 json row(const State& s, size_t entry, const char* obj, const char* gl, const char* text,
          double amt, const char* partner) {
   const JDoc& d = s.journal[entry];
-  return {{"obj", obj},         {"company", d.company}, {"doc", d.doc}, {"pdate", d.pdate},
-          {"gl", gl},           {"text", text},         {"amt", amt},   {"qty", 0},
+  // The entry as the display opens it: company, number and year.
+  const std::string key = d.company + "/" + d.doc + "/" + std::to_string(d.year);
+  return {{"obj", obj},         {"company", d.company}, {"doc", key}, {"pdate", d.pdate},
+          {"gl", gl},           {"text", text},         {"amt", amt}, {"qty", 0},
           {"partner", partner}, {"src", d.src}};
 }
 

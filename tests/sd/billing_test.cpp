@@ -22,7 +22,7 @@ TEST(Vf01, BillsADeliveryWithRevenueOutputTaxAndAnOpenCustomerItem) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Invoice 90000001 saved, accounting document 900000001");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BILL", "90000001"}, {"JE", "1010/900000001"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BILL", "90000001"}, {"JE", "1010/900000001/2025"}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Revenue 200.00 to account 41000000 (account determination VKOA: "
                          "customer account group + key ERL)",
@@ -133,7 +133,7 @@ TEST(Vf11, CancelsAnUnpaidInvoiceAndTheDeliveryCanBeBilledAgain) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Billing document 90000001 cancelled (document 900000002)");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/900000002"}}));
+  EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/900000002/2025"}}));
   const JDoc& rev = s.journal.back();
   EXPECT_EQ(rev.typ, "RV");
   EXPECT_EQ(rev.src, "VF11");
@@ -192,7 +192,7 @@ TEST(Vf11, CancelsTheInvoiceOfItsOwnYearWhenLastYearsHasTheSameNumber) {
   ASSERT_TRUE(dlv) << dlv.error();
   Result<TxResult> bill = run(s, "VF01", {{"dlv", dlv->docs[0].id}}, jan);
   ASSERT_TRUE(bill) << bill.error();
-  EXPECT_EQ(bill->docs[1].id, "1010/900000001");
+  EXPECT_EQ(bill->docs[1].id, "1010/900000001/2026");
   const size_t invoice = s.journal.size() - 1;
 
   Result<TxResult> r = run(s, "VF11", {{"bill", "90000002"}}, "2026-01-20");

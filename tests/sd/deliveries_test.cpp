@@ -23,8 +23,9 @@ TEST(Vl01n, DeliversTheOpenItemsAndIssuesTheGoodsAtTheirValuationPrice) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->message, "Delivery 80000001 created and goods issue posted");
-  EXPECT_EQ(r->docs, (std::vector<DocLink>{
-                         {"DLV", "80000001"}, {"MD", "4900000003"}, {"JE", "1010/480000001"}}));
+  EXPECT_EQ(r->docs,
+            (std::vector<DocLink>{
+                {"DLV", "80000001"}, {"MD", "4900000003/2025"}, {"JE", "1010/480000001/2025"}}));
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "FG102: cost of goods sold = 3 × 60.00 = 180.00 (debit 50000000 / credit "
                          "inventory)",

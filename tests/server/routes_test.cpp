@@ -416,7 +416,8 @@ TEST_F(RoutesTest, PostingWhoseSaveFailsIsNotMade) {
 
   Routed next = call("POST", "/api/tx/FB50", fb50, admin);
   ASSERT_EQ(next.response.status, 200) << next.response.body;
-  EXPECT_EQ(doc_of(next), "1010/" + std::to_string(std::stoull(doc_of(first).substr(5)) + 1));
+  EXPECT_EQ(doc_of(next),
+            "1010/" + std::to_string(std::stoull(doc_of(first).substr(5)) + 1) + "/2025");
   // What a restart reads is what the cache holds.
   auto restarted = make_app_ctx(dir.str(), "");
   EXPECT_EQ(*get_client(*restarted, "270", "2025-03-01", "it"),

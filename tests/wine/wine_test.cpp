@@ -174,8 +174,9 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   json log = tx(port, "SM20", json::object());
   ASSERT_FALSE(log["tables"][0]["rows"].empty()) << log;
   EXPECT_EQ(log["tables"][0]["rows"][0]["tx"], "FB50") << log;
+  // The link names the entry by company, number and year; the message by its number.
   EXPECT_EQ(log["tables"][0]["rows"][0]["msg"],
-            "Documento " + doc.substr(5) + " registrato nella società 1010");
+            "Documento " + doc.substr(5, doc.find('/', 5) - 5) + " registrato nella società 1010");
   EXPECT_EQ(tx(port, "FAGLB03", {{"company", "1010"}})["tables"][0]["rows"],
             trial["tables"][0]["rows"]);
 
@@ -214,7 +215,8 @@ TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
   Result<State> saved = read_state(slurp(dir.file("data/client-100.json")));
   ASSERT_TRUE(saved) << saved.error();
   bool found = false;
-  for (const JDoc& d : saved->journal) found = found || d.company + "/" + d.doc == doc;
+  for (const JDoc& d : saved->journal)
+    found = found || d.company + "/" + d.doc + "/" + std::to_string(d.year) == doc;
   EXPECT_TRUE(found) << doc;
 }
 

@@ -114,6 +114,10 @@ struct JDoc {
   std::string ledger;  // "" all ledgers, "0L" leading only, "2L" local only
   std::string rev_of;
   std::string rev_by;  // non-empty: the entry is reversed
+  // The fiscal year of the entry that rev_of or rev_by names (an entry is a reversal or is
+  // reversed, never both), which numbers alone cannot tell: they start again every year. 0 in
+  // entries written before the year was kept (model/references.h finds theirs).
+  int32_t rev_year = 0;
   std::string rev_date;
   std::vector<Line> lines;
 
@@ -135,6 +139,7 @@ struct JDoc {
     v("ledger", s.ledger);
     v("rev_of", s.rev_of);
     v("rev_by", s.rev_by);
+    v("rev_year", s.rev_year);
     v("rev_date", s.rev_date);
     v("lines", s.lines);
   }

@@ -161,8 +161,11 @@ struct MatDoc {
   std::string mvt;
   std::string text;
   std::string user;
-  std::string fi_doc;
+  std::string fi_doc;  // "company/doc" of the entry posted in this document's year
   std::string cancelled_by;
+  // The year of the document cancelled_by names, which may be a later year than this one's. 0
+  // in documents written before the year was kept (model/references.h finds theirs).
+  int32_t cancelled_year = 0;
   std::vector<MdItem> items;
 
   static constexpr std::string_view kName = "MatDoc";
@@ -176,6 +179,7 @@ struct MatDoc {
     v("user", s.user);
     v("fi_doc", s.fi_doc);
     v("cancelled_by", s.cancelled_by);
+    v("cancelled_year", s.cancelled_year);
     v("items", s.items);
   }
   bool operator==(const MatDoc&) const = default;

@@ -22,6 +22,18 @@ const Rec* first_with_id(const RecordList<Rec>& list, std::string_view id) {
   return first_of(list, [&](const Rec& r) { return r.id == id; });
 }
 
+// The matching record of `year`, else the one of the latest year before it.
+template <class Rec, class Match>
+const Rec* in_year_or_before(const RecordList<Rec>& list, int32_t year, Match match) {
+  const Rec* latest = nullptr;
+  for (const Rec& r : list) {
+    if (r.year > year || !match(r)) continue;
+    if (r.year == year) return &r;
+    if (latest == nullptr || r.year > latest->year) latest = &r;
+  }
+  return latest;
+}
+
 // The record the const scan found, through the list's own write access: a record that the
 // snapshot still shares is copied before anyone can write into it.
 template <class Rec>
@@ -251,11 +263,15 @@ const Routing* find_routing(const State& state, std::string_view mat) {
   return first_of(state.routings, [&](const Routing& r) { return r.mat == mat; });
 }
 
-const MatDoc* find_matdoc(const State& state, std::string_view id) {
-  return first_with_id(state.matdocs, id);
+const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year) {
+  return first_of(state.matdocs,
+                  [&](const MatDoc& m) { return m.id == id && (year == 0 || m.year == year); });
 }
-MatDoc* find_matdoc(State& state, std::string_view id) {
-  return mutable_of(state.matdocs, find_matdoc(std::as_const(state), id));
+MatDoc* find_matdoc(State& state, std::string_view id, int32_t year) {
+  return mutable_of(state.matdocs, find_matdoc(std::as_const(state), id, year));
+}
+const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, int32_t year) {
+  return in_year_or_before(state.matdocs, year, [&](const MatDoc& m) { return m.id == id; });
 }
 
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {
@@ -318,6 +334,11 @@ const JDoc* find_doc(const State& state, std::string_view company, std::string_v
 }
 JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year) {
   return mutable_of(state.journal, find_doc(std::as_const(state), company, doc, year));
+}
+const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
+                                  std::string_view doc, int32_t year) {
+  return in_year_or_before(state.journal, year,
+                           [&](const JDoc& d) { return d.doc == doc && d.company == company; });
 }
 
 Result<std::string> company_of_plant(const State& state, std::string_view plant) {

@@ -86,8 +86,13 @@ Result<const Order*> require_order(const State& state, std::string_view id);
 const Bom* find_bom(const State& state, std::string_view mat);
 const Routing* find_routing(const State& state, std::string_view mat);
 
-MatDoc* find_matdoc(State& state, std::string_view id);
-const MatDoc* find_matdoc(const State& state, std::string_view id);
+// A material document of that number and year; year 0 matches a document of any year.
+MatDoc* find_matdoc(State& state, std::string_view id, int32_t year);
+const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year);
+// The document of that number in `year`, else in the latest year before it that has one: numbers
+// start again every year, and a number given without its year means this year's document or,
+// before this year has one, the last of the years before.
+const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, int32_t year);
 
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
@@ -115,6 +120,10 @@ const FmCommit* find_commit(const State& state, std::string_view id);
 JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year);
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year);
+// The entry of that company and number in `year`, else in the latest year before it, as for
+// material documents.
+const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
+                                  std::string_view doc, int32_t year);
 
 // The code of the first company whose plant this is.
 Result<std::string> company_of_plant(const State& state, std::string_view plant);

@@ -10,14 +10,14 @@ const JDoc* entry_param(const State& state, std::string_view company, std::strin
                         const nlohmann::json& params, std::string_view implied_date) {
   const int32_t given = whole_param(params, "year", 0);
   if (given > 0) return find_doc(state, company, doc, given);
-  const int32_t implied = year_of_date(implied_date);
-  const JDoc* latest = nullptr;
-  for (const JDoc& e : state.journal) {
-    if (e.doc != doc || e.company != company || e.year > implied) continue;
-    if (e.year == implied) return &e;
-    if (latest == nullptr || e.year > latest->year) latest = &e;
-  }
-  return latest;
+  return find_doc_in_or_before(state, company, doc, year_of_date(implied_date));
+}
+
+const MatDoc* matdoc_param(const State& state, std::string_view id, const nlohmann::json& params,
+                           std::string_view implied_date) {
+  const int32_t given = whole_param(params, "year", 0);
+  if (given > 0) return find_matdoc(state, id, given);
+  return find_matdoc_in_or_before(state, id, year_of_date(implied_date));
 }
 
 std::string company_param(const State& state, const nlohmann::json& params) {

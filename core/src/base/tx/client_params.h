@@ -16,6 +16,10 @@
 const JDoc* entry_param(const State& state, std::string_view company, std::string_view doc,
                         const nlohmann::json& params, std::string_view implied_date);
 
+// The material document `id` named with the field "year", by the same rule.
+const MatDoc* matdoc_param(const State& state, std::string_view id, const nlohmann::json& params,
+                           std::string_view implied_date);
+
 // The field "company", else the first company's code, else "".
 std::string company_param(const State& state, const nlohmann::json& params);
 // The field "plant", else the plant of the first company. A client without companies has no

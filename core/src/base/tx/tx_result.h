@@ -38,7 +38,9 @@ struct ReportCtx {
 
 struct DocLink {
   std::string kind;  // "JE", "BP", "AS", "ORD", "MAT", "PR", "PO", "MD", "SO", "DLV", "BILL"
-  std::string id;    // for "JE" the company code and the document number joined by "/"
+  // What opens the document: for "JE" the company code, the number and the fiscal year joined by
+  // "/", for "MD" the number and the year; for the other kinds the key their display takes.
+  std::string id;
   bool operator==(const DocLink&) const = default;
 };
 

@@ -15,6 +15,7 @@
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "tx/client_params.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -169,7 +170,6 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
                kAssetAcquisitionClearing);
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
   // The first acquisition capitalizes the asset; later ones add value but never move the date
@@ -179,7 +179,7 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r = new_tx_result(fill(
       lang_text("Cespite {} acquisito: documento {}", "Asset {} acquired: document {}"), id, *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(
       std::move(r),
       {std::move(how),
@@ -249,7 +249,6 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
                         format_amount(revenue), format_amount(nbv), format_amount(gain), account));
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
   // Acquisition value and depreciation stay as they were, so reports still show the values at
@@ -259,6 +258,6 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
 
   TxResult r = new_tx_result(fill(
       lang_text("Cespite {} dismesso: documento {}", "Asset {} retired: document {}"), id, *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -11,6 +11,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
@@ -122,7 +123,7 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
     r = new_tx_result(fill(lang_text("Ammortamenti registrati con documento {}",
                                      "Depreciation posted with document {}"),
                            *doc));
-    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+    r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   }
   r.main = std::move(table);
   return with_calc(std::move(r), std::move(calc));

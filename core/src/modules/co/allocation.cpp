@@ -6,6 +6,7 @@
 #include "engine/posting.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -69,13 +70,12 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   entry.user = ctx.user;
   entry.lines = activity_allocation_lines(*sender, *act, qty, value, rcv_cc, rcv_order);
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
 
   TxResult r =
       new_tx_result(fill(lang_text("Documento CO {} registrato", "CO document {} posted"), *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(
       std::move(r),
       {fill(lang_text("Valore = quantità {} × tariffa {} = {}",

@@ -10,6 +10,7 @@
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -140,13 +141,12 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return r;
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
   r.type = 'S';
   r.message = fill(
       lang_text("Ripartizione eseguita: documento {}", "Assessment executed: document {}"), *doc);
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   r.calc.push_back(
       fill(lang_text("Elemento di costo di ripartizione {} (cat. 42): i costi primari restano "
                      "sull'emittente nel dettaglio, il riepilogo passa ai riceventi",

@@ -10,6 +10,7 @@
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -134,7 +135,7 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
       e.lines = {std::move(stock), std::move(offset)};
       Result<std::string> doc = post_document(state, std::move(e));
       if (!doc) return Err(doc.error());
-      r = with_doc_link(std::move(r), "JE", entry_ref(*company, *doc));
+      r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
       r.calc.push_back(fill(lang_text("Rivalutazione stock {}: {} × ({} − {}) = {}",
                                       "Stock revaluation {}: {} × ({} − {}) = {}"),
                             c.plant, plain_number(qty), format_amount(new_price),

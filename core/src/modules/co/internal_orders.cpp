@@ -12,6 +12,7 @@
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/format.h"
@@ -113,13 +114,12 @@ Result<TxResult> tx_ko88(TxCtx& ctx, const nlohmann::json& params, std::string_v
              order.settle_to));
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
   if (json_flag(params, "close")) order.status = "CLSD";
 
   TxResult r = new_tx_result(fill(
       lang_text("Ordine {} liquidato: documento {}", "Order {} settled: document {}"), *id, *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -12,6 +12,7 @@
 #include "fi/open_items.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
@@ -123,8 +124,9 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (item != nullptr) {
       set_clearing(state.journal, {ItemPos{state.journal.size() - 1, 1}, *item}, *doc, *date);
     }
-    table.rows.push_back({{"amt", amount}, {"ref", ref}, {"doc", *doc}, {"res", result}});
-    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+    const std::string key = entry_key(state.journal.back());
+    table.rows.push_back({{"amt", amount}, {"ref", ref}, {"doc", key}, {"res", result}});
+    r = with_doc_link(std::move(r), "JE", key);
   }
 
   r.message = fill(lang_text("Estratto conto elaborato: {} documenti registrati",

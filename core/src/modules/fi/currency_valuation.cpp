@@ -13,6 +13,7 @@
 #include "fi/open_items.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
@@ -61,7 +62,7 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
       const double valued = round_cents(l.amt_dc * rate);
       const double diff = round_cents(valued - l.amt);
       if (std::fabs(diff) < 0.01) continue;
-      table.rows.push_back({{"doc", d.doc},
+      table.rows.push_back({{"doc", entry_key(d)},
                             {"bp", l.bp},
                             {"curr", d.curr},
                             {"fc", l.amt_dc},
@@ -111,6 +112,7 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
   valuation.lines.push_back(amount_line(gain ? kExchangeGain : kExchangeLoss, -total));
   Result<std::string> doc = post_document(state, std::move(valuation));
   if (!doc) return Err(doc.error());
+  const std::string valuation_key = entry_key(state.journal.back());
 
   // The reversal mirrors the entry as the engine completed it, the cost center it gave the loss
   // account included.
@@ -122,6 +124,7 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
   reversal.user = ctx.user;
   reversal.src = "FCV";
   reversal.rev_of = *doc;
+  reversal.rev_year = state.journal.back().year;
   for (const Line& l : state.journal.back().lines) {
     Line back = amount_line(l.gl, 0.0 - l.amt);
     back.cc = l.cc;
@@ -135,8 +138,8 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
                                             "Valuation posted (doc. {}) with reversal on the next "
                                             "day"),
                                   *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *reversal_doc));
+  r = with_doc_link(std::move(r), "JE", valuation_key);
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   r.tables.push_back(std::move(table));
   return with_calc(std::move(r), std::move(calc));
 }

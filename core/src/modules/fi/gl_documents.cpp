@@ -8,6 +8,7 @@
 
 #include "engine/posting.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/format.h"
@@ -104,18 +105,16 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
         entry.ledger));
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(ctx.state, std::move(entry), Entered::by_hand);
   if (!doc) return Err(doc.error());
-  return posted_result(company, *doc, std::move(calc));
+  return posted_result(ctx.state.journal.back(), std::move(calc));
 }
 
-TxResult posted_result(std::string_view company, std::string_view doc,
-                       std::vector<std::string> calc) {
+TxResult posted_result(const JDoc& posted, std::vector<std::string> calc) {
   TxResult r = new_tx_result(fill(lang_text("Documento {} registrato nella società {}",
                                             "Document {} was posted in company code {}"),
-                                  doc, company));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, doc));
+                                  posted.doc, posted.company));
+  r = with_doc_link(std::move(r), "JE", entry_key(posted));
   return with_calc(std::move(r), std::move(calc));
 }
 

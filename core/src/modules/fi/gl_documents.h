@@ -34,5 +34,4 @@ Line amount_line(std::string_view gl, double amt);
 
 // What an entry posted by one of the entry transactions answers: "Document {} was posted in
 // company code {}", the entry's "JE" link and the calculation lines.
-TxResult posted_result(std::string_view company, std::string_view doc,
-                       std::vector<std::string> calc);
+TxResult posted_result(const JDoc& posted, std::vector<std::string> calc);

@@ -143,8 +143,7 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
     entry.lines.push_back(std::move(t));
   }
 
-  const std::string company = entry.company;
   Result<std::string> doc = post_document(ctx.state, std::move(entry));
   if (!doc) return Err(doc.error());
-  return posted_result(company, *doc, std::move(calc));
+  return posted_result(ctx.state.journal.back(), std::move(calc));
 }

@@ -6,6 +6,7 @@
 
 #include "fi/open_items.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
@@ -42,7 +43,7 @@ Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std
   }
   TxResult r = new_tx_result(fill(lang_text("Documento {} {}", "Document {} {}"), d->doc, d->text));
   r.type = 'I';
-  return with_doc_link(std::move(r), "JE", entry_ref(company, d->doc));
+  return with_doc_link(std::move(r), "JE", entry_key(*d));
 }
 
 Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
@@ -80,18 +81,20 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
       if (!key.empty() && line_key != key) continue;
       const bool open = open_at(l, *key_date);
       if ((status == "open" && !open) || (status == "cleared" && open)) continue;
-      t.rows.push_back({{"amt", l.amt},
-                        {"blk", l.block},
-                        {"cc", l.cc},
-                        {"clr", l.clr},
-                        {"curr", d.curr},
-                        {"doc", d.doc},
-                        {"due", l.due},
-                        {"key", line_key},
-                        {"pdate", d.pdate},
-                        {"st", status_marker(l, *key_date)},
-                        {"text", l.text.empty() ? d.text : l.text},
-                        {"typ", d.typ}});
+      t.rows.push_back(
+          {{"amt", l.amt},
+           {"blk", l.block},
+           {"cc", l.cc},
+           {"clr", l.clr.empty() ? std::string()
+                                 : entry_key(d.company, l.clr, clearing_year(state, d, l))},
+           {"curr", d.curr},
+           {"doc", entry_key(d)},
+           {"due", l.due},
+           {"key", line_key},
+           {"pdate", d.pdate},
+           {"st", status_marker(l, *key_date)},
+           {"text", l.text.empty() ? d.text : l.text},
+           {"typ", d.typ}});
       total += l.amt;
     }
   }

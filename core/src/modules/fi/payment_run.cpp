@@ -12,6 +12,7 @@
 #include "fi/open_items.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
@@ -84,7 +85,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
       }
       proposal.rows.push_back({{"bp", supplier.id},
                                {"name", supplier.name},
-                               {"doc", entry.doc},
+                               {"doc", entry_key(entry)},
                                {"due", item.due},
                                {"amt", item.amt},
                                {"status", std::move(status)}});
@@ -129,7 +130,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
     set_clearing(state.journal, items, *doc, *run_date);
     run_total -= total;
     ++payments;
-    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+    r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   }
   calc.push_back(fill(
       lang_text("Per ogni fornitore: Dare conto fornitore (pareggio) / Avere {} 'Banca - uscite in "

@@ -13,6 +13,7 @@
 #include "fi/open_items.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -108,7 +109,6 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const ItemPos first = items.front();
   const std::string partner_gl = state.journal[first.entry].lines[first.line].gl;
   const std::string first_doc = state.journal[first.entry].doc;
-  const std::string company = entry.company;
   const std::string pdate = entry.pdate;
 
   if (excess >= 0.01) {
@@ -164,6 +164,6 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
                            *doc));
     r.type = 'W';
   }
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(std::move(r), std::move(calc));
 }

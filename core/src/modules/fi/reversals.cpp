@@ -10,6 +10,7 @@
 #include "fi/gl_documents.h"
 #include "fi/open_items.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
@@ -74,9 +75,10 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
              reversal.src));
   }
   // A full payment clears its own partner line with its own number; only a clearing by another
-  // document stands in the way.
-  for (const Line& l : reversal.lines) {
-    if (!l.clr.empty() && l.clr != reversal.doc) {
+  // document stands in the way, another year's namesake included.
+  const JDoc& reversed = std::as_const(state.journal)[index];
+  for (const Line& l : reversed.lines) {
+    if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
                     "Document contains cleared items: reset clearing first (FBRA)"));
@@ -87,12 +89,13 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 
   const std::string reversed_doc = reversal.doc;
   reversal.doc.clear();
-  reversal.year = 0;
   reversal.pdate = *pdate;
   reversal.src = "FB08";
   reversal.user = ctx.user;
   reversal.text = lang_text("Storno ", "Reversal ") + reversed_doc;
   reversal.rev_of = reversed_doc;
+  reversal.rev_year = reversal.year;
+  reversal.year = 0;
   for (Line& l : reversal.lines) {
     l.amt = negated(l.amt);
     l.amt_dc = negated(l.amt_dc);
@@ -103,6 +106,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   if (!doc) return Err(doc.error());
 
   state.journal[index].rev_by = *doc;
+  state.journal[index].rev_year = state.journal.back().year;
   reopen_cleared_by(state.journal, index);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
@@ -144,11 +148,10 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // Each accrual is reversed on its own reversal date, not on the key date. The entries were
   // selected by position, so none is looked up again by its number.
   for (size_t i : due) {
-    const std::string company = ctx.state.journal[i].company;
     Result<std::string> doc =
         reverse_entry(ctx, i, nlohmann::json{{"pdate", ctx.state.journal[i].rev_date}});
     if (!doc) return Err(doc.error());
-    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+    r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
   }
   return r;
 }
@@ -172,7 +175,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
                                   *doc, *reversal));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *reversal));
+  r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
   return with_calc(std::move(r),
                    {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
                               "partite aperte del documento originale e dello storno",

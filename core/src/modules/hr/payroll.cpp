@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/format.h"
@@ -123,7 +124,7 @@ Result<TxResult> tx_pc00(TxCtx& ctx, const nlohmann::json& params, std::string_v
                                    "documento {}",
                                    "Payroll run for {} employees, posted with document {}"),
                          std::to_string(heads), *doc));
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   r.main = std::move(table);
   return with_calc(
       std::move(r),

@@ -11,7 +11,9 @@
 #include "engine/posting.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
+#include "tx/client_params.h"
 #include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -132,6 +134,7 @@ JDoc reversal_of(const JDoc& original, const TxCtx& ctx) {
   e.src = "MBST";
   e.user = ctx.user;
   e.rev_of = original.doc;
+  e.rev_year = original.year;
   for (Line& l : e.lines) {
     l.amt = -l.amt;
     l.amt_dc = -l.amt_dc;
@@ -146,7 +149,9 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "matdoc", "Documento materiale");
   if (!id) return Err(id.error());
-  const MatDoc* found = find_matdoc(std::as_const(state), *id);
+  // The cancellation is posted today: without a year the number names this year's document, or
+  // the latest of the years before, as a journal entry's number does for FB08.
+  const MatDoc* found = matdoc_param(std::as_const(state), *id, params, ctx.today);
   if (!found) {
     return Err(
         fill(lang_text("Documento materiale {} non esiste", "Material document {} does not exist"),
@@ -162,14 +167,14 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
   if (Result<bool> ok = check_items(state, md); !ok) return Err(ok.error());
 
+  // Positions, not references: the posting below appends to the journal, and the document is
+  // changed through the list's write access.
+  const size_t index = state.matdocs.index_of(found);
   const std::string mvt = reverse_movement(md.mvt);
   std::string fi_doc;
+  std::string entry_link;
   if (!md.fi_doc.empty()) {
-    const size_t slash = md.fi_doc.find('/');
-    const JDoc* original = slash == std::string::npos
-                               ? nullptr
-                               : find_doc(std::as_const(state), md.fi_doc.substr(0, slash),
-                                          md.fi_doc.substr(slash + 1), md.year);
+    const JDoc* original = find_entry_ref(state, md.fi_doc, fi_doc_year(md));
     // A movement's entry is never deleted, so this is a document that did not come from a goods
     // movement; cancelling its stock alone would leave the ledger out of step with the stock.
     if (!original) {
@@ -181,6 +186,7 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> doc = post_document(state, reversal_of(*original, ctx));
     if (!doc) return Err(doc.error());
     fi_doc = entry_ref(company, *doc);
+    entry_link = entry_key(state.journal.back());
   }
 
   const int32_t year = year_of_date(ctx.today);
@@ -191,9 +197,7 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cancel.mvt = mvt;
   cancel.user = ctx.user;
   cancel.fi_doc = fi_doc;
-  // The material document is found again: the posting above appended to the journal only, but
-  // the reference is not kept across changes of the State on principle.
-  MatDoc& cancelled = *find_matdoc(state, *id);
+  MatDoc& cancelled = state.matdocs[index];
   cancel.text = fill("{} {}", lang_text("Storno", "Cancel"), cancelled.id);
   cancel.items = cancelled.items;
   for (MdItem& it : cancel.items) {
@@ -202,12 +206,13 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
   apply_items(state, cancelled);
   cancelled.cancelled_by = cancel.id;
+  cancelled.cancelled_year = cancel.year;
 
   TxResult r = new_tx_result(fill(
       lang_text("Documento {} stornato con {} (mov. {})", "Document {} cancelled with {} (mvt {})"),
       *id, cancel.id, mvt));
-  r = with_doc_link(std::move(r), "MD", cancel.id);
-  if (!fi_doc.empty()) r = with_doc_link(std::move(r), "JE", fi_doc);
+  r = with_doc_link(std::move(r), "MD", matdoc_key(cancel));
+  if (!entry_link.empty()) r = with_doc_link(std::move(r), "JE", entry_link);
   state.matdocs.push_back(std::move(cancel));
   return r;
 }

@@ -11,8 +11,9 @@
 // material documents changed and the new number drawn. So a refused cancellation leaves the
 // client as it was under either runner.
 //
-// The journal entry is looked up in the material document's own fiscal year: numbers start again
-// every year, so the number alone can name an entry of another year.
+// Numbers start again every year, so the number alone can name a document of another year: the
+// document is the one of the parameter "year", else of the year of the cancellation's date (today)
+// or the latest year before it; its journal entry is the one of the document's own year.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

@@ -10,6 +10,7 @@
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
@@ -545,7 +546,8 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
 
   TxResult r = new_tx_result(
       fill(lang_text("Documento materiale {} registrato", "Material document {} posted"), number));
-  r = with_doc_link(std::move(r), "MD", number);
-  if (!fi_doc.empty()) r = with_doc_link(std::move(r), "JE", fi_doc);
+  // The movement's entry is posted on its date, so it is of the document's year.
+  r = with_doc_link(std::move(r), "MD", with_year(number, year));
+  if (!fi_doc.empty()) r = with_doc_link(std::move(r), "JE", with_year(fi_doc, year));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -10,6 +10,7 @@
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
@@ -230,7 +231,6 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   e.refr = ref;
   e.user = ctx.user;
   e.lines = std::move(lines);
-  const std::string company = po.company;
   Result<std::string> doc = post_document(state, std::move(e));
   if (!doc) return Err(doc.error());
 
@@ -256,7 +256,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       fill(lang_text("Documento {} creato{}", "Document {} created{}"), *doc,
            blocked ? lang_text(" (bloccato al pagamento)", " (blocked for payment)") : ""));
   if (blocked) r.type = 'W';
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   return with_calc(std::move(r), std::move(calc));
 }
 
@@ -284,7 +284,7 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
         ctx.state.journal[i].lines[j].block.clear();
         ++released;
       }
-      t.rows.push_back({{"doc", e.doc},
+      t.rows.push_back({{"doc", entry_key(e)},
                         {"bp", l.bp},
                         {"amt", l.amt},
                         {"po", l.refdoc},

@@ -5,6 +5,7 @@
 
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/format.h"
@@ -81,9 +82,9 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
       if (!only.empty() && it.mat != only) continue;
       t.rows.push_back({{"amt", it.amt},
                         {"date", md->date},
-                        {"fi", md->fi_doc},
+                        {"fi", fi_doc_key(*md)},
                         {"mat", it.mat},
-                        {"md", md->id},
+                        {"md", matdoc_key(*md)},
                         {"mvt", md->mvt},
                         {"plant", it.plant},
                         {"qty", it.qty},

@@ -31,8 +31,8 @@ constexpr TxDef kMmInventoryRows[] = {
      "mvt:mvt!|po:po|order:ord|material:mat|plant:plant|sloc:sloc|to_sloc:sloc|qty:num|value:num|"
      "counted:num|cc:cc|pdate:date|text:text",
      tx_migo},
-    {"MBST", "MM", "post", "Storna documento materiale", "Cancel material document", "matdoc:md!",
-     tx_mbst},
+    {"MBST", "MM", "post", "Storna documento materiale", "Cancel material document",
+     "matdoc:md!|year:num", tx_mbst},
     {"MIRO", "MM", "post", "Registra fattura logistica", "Enter incoming invoice",
      "po:po!|pdate:date|ref:text|gross:num|tax:taxin|items:lines(item:text!,qty:num!,amount:num)",
      tx_miro},

@@ -10,6 +10,7 @@
 #include "mm/goods_movements.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -114,10 +115,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
            plain_number(m)));
   const std::string plant = order.plant;
   if (!entry.lines.empty()) {
-    const std::string company = entry.company;
     Result<std::string> doc = post_document(state, std::move(entry));
     if (!doc) return Err(doc.error());
-    r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+    r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   }
   r.calc = std::move(calc);
 

@@ -8,13 +8,12 @@
 #include "fi/open_items.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "sd/deliveries.h"
-#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
-#include "util/text.h"
 
 namespace {
 
@@ -166,7 +165,7 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
 
   next_number(state, "BILL", 90000001);
   bill.fi_doc = entry_ref(bill.company, *doc);
-  const std::string fi_doc = bill.fi_doc;
+  const std::string entry_link = entry_key(state.journal.back());
   Dlv* billed = find_dlv(state, bill.dlv);
   So* s = find_so(state, bill.so);
   if (billed) {
@@ -182,7 +181,7 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
                                             "Invoice {} saved, accounting document {}"),
                                   number, *doc));
   r = with_doc_link(std::move(r), "BILL", number);
-  r = with_doc_link(std::move(r), "JE", fi_doc);
+  r = with_doc_link(std::move(r), "JE", entry_link);
   return with_calc(std::move(r), std::move(calc));
 }
 
@@ -198,9 +197,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
 
   // Invoice numbers start again every fiscal year: the entry is the one of the year in which
   // the billing document was posted, not the first of that number in the journal.
-  const std::vector<std::string_view> ref = split_at(bill.fi_doc, '/');
-  const JDoc* found_entry =
-      ref.size() == 2 ? find_doc(state, ref[0], ref[1], year_of_date(bill.date)) : nullptr;
+  const JDoc* found_entry = find_entry_ref(state, bill.fi_doc, fi_doc_year(bill));
   if (!found_entry) {
     return Err(fill(lang_text("Documento contabile {} della fattura {} non trovato",
                               "Accounting document {} of billing document {} not found"),
@@ -220,13 +217,13 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   reversal.typ = "RV";
   reversal.src = "VF11";
   reversal.rev_of = invoice.doc;
+  reversal.rev_year = invoice.year;
   reversal.rev_by.clear();
   for (Line& l : reversal.lines) {
     l.amt = -l.amt;
     l.amt_dc = -l.amt_dc;
     l.qty = -l.qty;
   }
-  const std::string company = invoice.company;
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
@@ -235,6 +232,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   items.insert(items.end(), own.begin(), own.end());
   set_clearing(state.journal, items, *doc, ctx.today);
   state.journal[entry].rev_by = *doc;
+  state.journal[entry].rev_year = state.journal.back().year;
 
   Bill& cancelled = **require_bill(state, *bill_id);
   cancelled.cancelled = true;
@@ -249,5 +247,5 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   TxResult r = new_tx_result(fill(lang_text("Fattura {} annullata (documento {})",
                                             "Billing document {} cancelled (document {})"),
                                   cancelled.id, *doc));
-  return with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  return with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
 }

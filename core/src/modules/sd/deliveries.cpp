@@ -10,6 +10,7 @@
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -151,8 +152,8 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   TxResult r = new_tx_result(fill(lang_text("Uscita merci registrata: doc. materiale {}",
                                             "Goods issue posted: material document {}"),
                                   number));
-  r = with_doc_link(std::move(r), "MD", number);
-  r = with_doc_link(std::move(r), "JE", entry_ref(company, *doc));
+  r = with_doc_link(std::move(r), "MD", with_year(number, year));
+  r = with_doc_link(std::move(r), "JE", entry_key(company, *doc, year));
   return with_calc(std::move(r), std::move(calc));
 }
 

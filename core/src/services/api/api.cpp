@@ -184,7 +184,7 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
       if (i > 0) key += '/';
       key += parts[i];
     }
-    return result_reply(display_document(state, seg[1], key));
+    return result_reply(display_document(state, seg[1], key, req.today));
   }
   if (get && n == 2 && head == "vh")
     return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));

@@ -1,5 +1,7 @@
 #include "docs/document.h"
 
+#include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "docs/views.h"
@@ -37,10 +39,10 @@ json doc_view_json(const DocView& v) {
 }  // namespace
 
 Result<nlohmann::json> display_document(const State& state, std::string_view kind,
-                                        std::string_view key) {
+                                        std::string_view key, std::string_view today) {
   for (const DocKind& k : kKinds) {
     if (k.kind != kind) continue;
-    Result<DocView> view = k.view(state, key);
+    Result<DocView> view = k.view(state, key, today);
     if (!view) return Err(view.error());
     return doc_view_json(*view);
   }
@@ -57,3 +59,18 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
 }
 
 std::string items_title() { return lang_text("Posizioni", "Items"); }
+
+int32_t key_year(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int32_t>(v);
+}

@@ -10,7 +10,9 @@
 
 // {"flow", "header", "tables", "title"} of the document of kind `kind` (JE, PR, PO, MD, SO, DLV,
 // BILL, ORD, MAT, BP, AS, compared exactly) and key `key` (for JE the company code, the number
-// and optionally the fiscal year joined by "/"), or the message that names what was not found,
-// the expected key form or the unknown kind.
+// and optionally the fiscal year joined by "/", for MD the number and optionally the year), or
+// the message that names what was not found, the expected key form or the unknown kind. A journal
+// entry named without its year is the first of its number; a material document named without its
+// year is the one of the year of `today`, else of the latest year before it.
 Result<nlohmann::json> display_document(const State& state, std::string_view kind,
-                                        std::string_view key);
+                                        std::string_view key, std::string_view today);

@@ -1,12 +1,12 @@
 // The view of a journal entry: its header, its line items as the universal journal holds them,
 // and the flow of reversals, clearing and the logistics documents that posted it.
-#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "docs/views.h"
 #include "engine/posting.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -16,22 +16,6 @@
 namespace {
 
 using nlohmann::json;
-
-// The fiscal year of a key: a sign and digits that fit 32 bits, else 0, which matches any year.
-int32_t key_year(std::string_view s) {
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
-  int64_t v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int32_t>(v);
-}
 
 std::string two_digits(int32_t n) {
   return n >= 0 && n < 10 ? "0" + std::to_string(n) : std::to_string(n);
@@ -49,26 +33,35 @@ std::string four_decimals(double x) {
 }
 
 void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
-  auto je = [&](std::string_view number) { return entry_ref(e.company, number); };
+  // Every node names its document with its year: the numbers start again every year, so a
+  // number alone may name another year's namesake.
+  auto je = [&](std::string_view number, int32_t year) {
+    return entry_key(e.company, number, year);
+  };
+  const int32_t rev_year = rev_link_year(s, e);
   if (!e.rev_of.empty())
-    add_flow_node(flow, "JE", je(e.rev_of), lang_text("Documento stornato", "Reversed document"));
-  if (!e.rev_by.empty()) add_flow_node(flow, "JE", je(e.rev_by), lang_text("Storno", "Reversal"));
+    add_flow_node(flow, "JE", je(e.rev_of, rev_year),
+                  lang_text("Documento stornato", "Reversed document"));
+  if (!e.rev_by.empty())
+    add_flow_node(flow, "JE", je(e.rev_by, rev_year), lang_text("Storno", "Reversal"));
   for (const Line& l : e.lines) {
-    if (!l.clr.empty() && l.clr != e.doc)
-      add_flow_node(flow, "JE", je(l.clr), lang_text("Documento di pareggio", "Clearing document"));
+    if (!l.clr.empty() && !cleared_by(s, e, l, e))
+      add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
+                    lang_text("Documento di pareggio", "Clearing document"));
   }
-  // The entries this one cleared: one pass over the journal.
+  // The entries this one cleared: one pass over the journal. An entry of the same number in
+  // another year may be one of them.
   for (const JDoc& other : s.journal) {
-    if (other.company != e.company || other.doc == e.doc) continue;
+    if (other.company != e.company || &other == &e) continue;
     for (const Line& l : other.lines) {
-      if (l.clr != e.doc) continue;
-      add_flow_node(flow, "JE", je(other.doc),
+      if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
+      add_flow_node(flow, "JE", entry_key(other),
                     fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
       break;
     }
   }
   if (const MatDoc* md = find_matdoc_by_fi_doc(s.matdocs, e))
-    add_flow_node(flow, "MD", md->id,
+    add_flow_node(flow, "MD", matdoc_key(*md),
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
   if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
@@ -76,7 +69,7 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
 
 }  // namespace
 
-Result<DocView> je_view(const State& state, std::string_view key) {
+Result<DocView> je_view(const State& state, std::string_view key, std::string_view) {
   std::vector<std::string_view> parts = split_at(key, '/');
   if (parts.size() < 2)
     return Err(lang_text("Formato: società/documento", "Format: company/document"));
@@ -113,12 +106,11 @@ Result<DocView> je_view(const State& state, std::string_view key) {
       {lang_text("Utente", "User"), e->user},
       {lang_text("Totale Dare", "Total debit"), format_amount(debit)},
   };
-  v.tables.push_back(je_lines_section(state.gl, e->lines));
+  v.tables.push_back(je_lines_section(state, *e));
   return v;
 }
 
-ReportTable je_lines_section(const RecordList<GlAccount>& accounts,
-                             const std::vector<Line>& lines) {
+ReportTable je_lines_section(const State& state, const JDoc& entry) {
   ReportTable t = new_report_table(
       lang_text("Righe (giornale universale ACDOCA)", "Line items (universal journal ACDOCA)"),
       {{"n", "#", 's'},
@@ -141,28 +133,31 @@ ReportTable je_lines_section(const RecordList<GlAccount>& accounts,
        {"clr", "Pareggio/Clearing", 's'},
        {"fm", "FM", 's'}});
   // One index of the chart for all lines: an entry may have hundreds of lines.
-  const ChartIndex chart = index_chart(accounts);
+  const ChartIndex chart = index_chart(state.gl);
+  const std::vector<Line>& lines = entry.lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     const GlAccount* account = find_account(chart, l.gl);
-    t.rows.push_back({{"n", three_digits(i + 1)},
-                      {"gl", l.gl},
-                      {"text", account ? account->text : std::string()},
-                      {"dc", l.amt >= 0 ? "S" : "H"},
-                      {"amt", l.amt},
-                      {"amt_dc", l.amt_dc},
-                      {"bp", l.bp},
-                      {"cc", l.cc},
-                      {"order", l.order},
-                      {"pc", l.pc},
-                      {"asset", l.asset},
-                      {"material", l.material},
-                      {"qty", l.qty},
-                      {"customer", l.customer},
-                      {"tax", l.tax},
-                      {"due", l.due},
-                      {"clr", l.clr},
-                      {"fm", l.fc.empty() ? std::string() : l.fc + "/" + l.ci}});
+    t.rows.push_back(
+        {{"n", three_digits(i + 1)},
+         {"gl", l.gl},
+         {"text", account ? account->text : std::string()},
+         {"dc", l.amt >= 0 ? "S" : "H"},
+         {"amt", l.amt},
+         {"amt_dc", l.amt_dc},
+         {"bp", l.bp},
+         {"cc", l.cc},
+         {"order", l.order},
+         {"pc", l.pc},
+         {"asset", l.asset},
+         {"material", l.material},
+         {"qty", l.qty},
+         {"customer", l.customer},
+         {"tax", l.tax},
+         {"due", l.due},
+         {"clr", l.clr.empty() ? std::string()
+                               : entry_key(entry.company, l.clr, clearing_year(state, entry, l))},
+         {"fm", l.fc.empty() ? std::string() : l.fc + "/" + l.ci}});
   }
   return t;
 }
@@ -170,7 +165,7 @@ ReportTable je_lines_section(const RecordList<GlAccount>& accounts,
 const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
   for (const MatDoc& m : docs) {
-    if (m.fi_doc == key) return &m;
+    if (m.fi_doc == key && fi_doc_year(m) == entry.year) return &m;
   }
   return nullptr;
 }
@@ -178,7 +173,7 @@ const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& 
 const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
   for (const Bill& b : bills) {
-    if (b.fi_doc == key) return &b;
+    if (b.fi_doc == key && fi_doc_year(b) == entry.year) return &b;
   }
   return nullptr;
 }

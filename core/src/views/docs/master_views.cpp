@@ -8,6 +8,7 @@
 #include "engine/calculations.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "util/format.h"
 #include "util/lang.h"
 
@@ -46,8 +47,8 @@ void add_production_tables(DocView& v, const Order& o) {
 }  // namespace
 
 json order_line_to_json(const JDoc& entry, const Line& line) {
-  return {{"doc", entry.doc}, {"pdate", entry.pdate}, {"gl", line.gl},
-          {"amt", line.amt},  {"qty", line.qty},      {"src", entry.src}};
+  return {{"doc", entry_key(entry)}, {"pdate", entry.pdate}, {"gl", line.gl},
+          {"amt", line.amt},         {"qty", line.qty},      {"src", entry.src}};
 }
 
 std::vector<json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order) {
@@ -69,7 +70,7 @@ double sum_line_amounts(const std::vector<json>& rows) {
   return sum;
 }
 
-Result<DocView> ord_view(const State& state, std::string_view key) {
+Result<DocView> ord_view(const State& state, std::string_view key, std::string_view) {
   Result<const Order*> found = require_order(state, key);
   if (!found) return Err(found.error());
   const Order& o = **found;
@@ -105,7 +106,7 @@ Result<DocView> ord_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> mat_view(const State& state, std::string_view key) {
+Result<DocView> mat_view(const State& state, std::string_view key, std::string_view) {
   const Material* m = find_material(state, key);
   if (!m) return Err(fill(lang_text("Materiale {} non esiste", "Material {} does not exist"), key));
   DocView v;
@@ -133,7 +134,7 @@ Result<DocView> mat_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> bp_view(const State& state, std::string_view key) {
+Result<DocView> bp_view(const State& state, std::string_view key, std::string_view) {
   Result<const Bp*> found = require_bp(state, key);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
@@ -162,7 +163,7 @@ Result<DocView> bp_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> as_view(const State& state, std::string_view key) {
+Result<DocView> as_view(const State& state, std::string_view key, std::string_view) {
   const Asset* a = find_asset(state, key);
   if (!a) return Err(lang_text("Cespite non trovato", "Asset not found"));
   DocView v;
@@ -180,8 +181,11 @@ Result<DocView> as_view(const State& state, std::string_view key) {
       if (l.asset != a->id) continue;
       const GlAccount* account = find_account(chart, l.gl);
       if (!account || account->recon != "AA") continue;
-      moves.rows.push_back(
-          {{"doc", e.doc}, {"pdate", e.pdate}, {"gl", l.gl}, {"amt", l.amt}, {"src", e.src}});
+      moves.rows.push_back({{"doc", entry_key(e)},
+                            {"pdate", e.pdate},
+                            {"gl", l.gl},
+                            {"amt", l.amt},
+                            {"src", e.src}});
     }
   }
   v.tables.push_back(std::move(moves));

@@ -7,8 +7,11 @@
 #include "docs/views.h"
 #include "model/journal.h"
 #include "model/lookups.h"
+#include "model/references.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
+#include "util/text.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ std::string partner_name(const State& s, std::string_view id) {
 
 }  // namespace
 
-Result<DocView> pr_view(const State& state, std::string_view key) {
+Result<DocView> pr_view(const State& state, std::string_view key, std::string_view) {
   const Pr* pr = find_pr(state, key);
   if (!pr) return Err(lang_text("RdA non trovata", "PR not found"));
   DocView v;
@@ -51,7 +54,7 @@ Result<DocView> pr_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> po_view(const State& state, std::string_view key) {
+Result<DocView> po_view(const State& state, std::string_view key, std::string_view) {
   const Po* po = find_po(state, key);
   if (!po) return Err(lang_text("OdA non trovato", "PO not found"));
   DocView v;
@@ -88,8 +91,10 @@ Result<DocView> po_view(const State& state, std::string_view key) {
     bool names_order = false;
     for (const MdItem& it : md.items) names_order = names_order || it.po == po->id;
     if (!names_order) continue;
-    add_flow_node(v.flow, "MD", md.id, fill("{} {}", lang_text("Movimento", "Movement"), md.mvt));
-    add_flow_node(v.flow, "JE", md.fi_doc, lang_text("Doc. contabile EM", "GR accounting doc"));
+    add_flow_node(v.flow, "MD", matdoc_key(md),
+                  fill("{} {}", lang_text("Movimento", "Movement"), md.mvt));
+    add_flow_node(v.flow, "JE", fi_doc_key(md),
+                  lang_text("Doc. contabile EM", "GR accounting doc"));
   }
   // Invoice receipts are the logistics invoices only: a G/L posting that names the order in a
   // reference is no invoice of it.
@@ -98,11 +103,12 @@ Result<DocView> po_view(const State& state, std::string_view key) {
     bool invoices_order = false;
     for (const Line& l : e.lines) invoices_order = invoices_order || l.refdoc == po->id;
     if (!invoices_order) continue;
-    add_flow_node(v.flow, "JE", entry_ref(e.company, e.doc),
+    add_flow_node(v.flow, "JE", entry_key(e),
                   lang_text("Fattura logistica (MIRO)", "Supplier invoice (MIRO)"));
     for (const Line& l : e.lines) {
       if (l.clr.empty() || l.bp.empty()) continue;
-      add_flow_node(v.flow, "JE", entry_ref(e.company, l.clr), lang_text("Pagamento", "Payment"));
+      add_flow_node(v.flow, "JE", entry_key(e.company, l.clr, clearing_year(state, e, l)),
+                    lang_text("Pagamento", "Payment"));
     }
   }
 
@@ -117,8 +123,11 @@ Result<DocView> po_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> md_view(const State& state, std::string_view key) {
-  const MatDoc* md = find_matdoc(state, key);
+Result<DocView> md_view(const State& state, std::string_view key, std::string_view today) {
+  const std::vector<std::string_view> parts = split_at(key, '/');
+  const int32_t year = parts.size() > 1 ? key_year(parts[1]) : 0;
+  const MatDoc* md = year != 0 ? find_matdoc(state, parts[0], year)
+                               : find_matdoc_in_or_before(state, parts[0], year_of_date(today));
   if (!md) return Err(lang_text("Documento materiale non trovato", "Material document not found"));
   DocView v;
   v.title = fill("{} {} ({} {})", lang_text("Documento materiale", "Material document"), md->id,
@@ -127,8 +136,10 @@ Result<DocView> md_view(const State& state, std::string_view key) {
               {lang_text("Tipo movimento", "Movement type"), md->mvt},
               {lang_text("Testo", "Text"), md->text},
               {lang_text("Utente", "User"), md->user}};
-  add_flow_node(v.flow, "JE", md->fi_doc, lang_text("Documento contabile", "Accounting document"));
-  add_flow_node(v.flow, "MD", md->cancelled_by, lang_text("Storno", "Cancellation"));
+  add_flow_node(v.flow, "JE", fi_doc_key(*md),
+                lang_text("Documento contabile", "Accounting document"));
+  add_flow_node(v.flow, "MD", with_year(md->cancelled_by, cancellation_year(state, *md)),
+                lang_text("Storno", "Cancellation"));
   ReportTable t = new_report_table(items_title(), {{"mat", both_langs("Materiale/Material"), 's'},
                                                    {"plant", both_langs("Div./Plant"), 's'},
                                                    {"sloc", both_langs("Mag./SLoc"), 's'},

@@ -7,24 +7,28 @@
 #include "docs/views.h"
 #include "model/journal.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "util/format.h"
 #include "util/lang.h"
-#include "util/text.h"
 
 namespace {
 
-// The payments that cleared the customer items of a revenue entry given as "company/number":
-// the number is empty when the reference has no "/", and then nothing is found.
-void add_payments(std::vector<FlowNode>& flow, const State& s, std::string_view fi_doc) {
-  std::vector<std::string_view> parts = split_at(fi_doc, '/');
-  std::string_view company = parts[0];
-  std::string_view number = parts.size() > 1 ? parts[1] : std::string_view();
-  const JDoc* revenue = find_doc(s, company, number, 0);
+// The payments that cleared the customer items of a billing document's revenue entry; a
+// reference without "/" names no entry.
+void add_payments(std::vector<FlowNode>& flow, const State& s, const Bill& bill) {
+  const JDoc* revenue = find_entry_ref(s, bill.fi_doc, fi_doc_year(bill));
   if (!revenue) return;
   for (const Line& l : revenue->lines) {
     if (l.clr.empty() || l.bp.empty()) continue;
-    add_flow_node(flow, "JE", entry_ref(revenue->company, l.clr), lang_text("Incasso", "Payment"));
+    add_flow_node(flow, "JE", entry_key(revenue->company, l.clr, clearing_year(s, *revenue, l)),
+                  lang_text("Incasso", "Payment"));
   }
+}
+
+// The key of a delivery's goods issue `gi` (find_goods_issue): with its year when the document
+// that names the delivery is there, else the number alone.
+std::string goods_issue_key(const Dlv& d, const MatDoc* gi) {
+  return gi ? matdoc_key(*gi) : d.pgi_doc;
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ std::string so_status_text(const So& so) {
   return same_text("Aperto");
 }
 
-Result<DocView> so_view(const State& state, std::string_view key) {
+Result<DocView> so_view(const State& state, std::string_view key, std::string_view) {
   const So* so = find_so(state, key);
   if (!so) return Err(lang_text("Ordine non trovato", "Order not found"));
   DocView v;
@@ -77,18 +81,20 @@ Result<DocView> so_view(const State& state, std::string_view key) {
     if (d.so != so->id) continue;
     add_flow_node(v.flow, "DLV", d.id, lang_text("Consegna in uscita", "Outbound delivery"));
     if (!d.pgi_doc.empty()) {
-      add_flow_node(v.flow, "MD", d.pgi_doc, lang_text("Uscita merci 601", "Goods issue 601"));
-      if (const MatDoc* gi = find_matdoc(state, d.pgi_doc)) {
-        add_flow_node(v.flow, "JE", gi->fi_doc,
+      const MatDoc* gi = find_goods_issue(state, d);
+      add_flow_node(v.flow, "MD", goods_issue_key(d, gi),
+                    lang_text("Uscita merci 601", "Goods issue 601"));
+      if (gi) {
+        add_flow_node(v.flow, "JE", fi_doc_key(*gi),
                       lang_text("Doc. contabile costo del venduto", "COGS accounting doc"));
       }
     }
     if (!d.bill.empty()) {
       add_flow_node(v.flow, "BILL", d.bill, lang_text("Fattura", "Invoice"));
       if (const Bill* b = find_bill(state, d.bill)) {
-        add_flow_node(v.flow, "JE", b->fi_doc,
+        add_flow_node(v.flow, "JE", fi_doc_key(*b),
                       lang_text("Doc. contabile ricavi", "Revenue accounting doc"));
-        add_payments(v.flow, state, b->fi_doc);
+        add_payments(v.flow, state, *b);
       }
     }
   }
@@ -107,7 +113,7 @@ Result<DocView> so_view(const State& state, std::string_view key) {
   return v;
 }
 
-Result<DocView> dlv_view(const State& state, std::string_view key) {
+Result<DocView> dlv_view(const State& state, std::string_view key, std::string_view) {
   const Dlv* d = find_dlv(state, key);
   if (!d) return Err(lang_text("Consegna non trovata", "Delivery not found"));
   DocView v;
@@ -129,12 +135,13 @@ Result<DocView> dlv_view(const State& state, std::string_view key) {
   }
   v.tables.push_back(std::move(t));
   add_flow_node(v.flow, "SO", d->so, lang_text("Ordine cliente", "Sales order"));
-  add_flow_node(v.flow, "MD", d->pgi_doc, lang_text("Uscita merci", "Goods issue"));
+  add_flow_node(v.flow, "MD", goods_issue_key(*d, find_goods_issue(state, *d)),
+                lang_text("Uscita merci", "Goods issue"));
   add_flow_node(v.flow, "BILL", d->bill, lang_text("Fattura", "Invoice"));
   return v;
 }
 
-Result<DocView> bill_view(const State& state, std::string_view key) {
+Result<DocView> bill_view(const State& state, std::string_view key, std::string_view) {
   const Bill* b = find_bill(state, key);
   if (!b) return Err(lang_text("Fattura non trovata", "Billing document not found"));
   DocView v;
@@ -157,6 +164,7 @@ Result<DocView> bill_view(const State& state, std::string_view key) {
   v.tables.push_back(std::move(t));
   add_flow_node(v.flow, "SO", b->so, lang_text("Ordine cliente", "Sales order"));
   add_flow_node(v.flow, "DLV", b->dlv, lang_text("Consegna", "Delivery"));
-  add_flow_node(v.flow, "JE", b->fi_doc, lang_text("Documento contabile", "Accounting document"));
+  add_flow_node(v.flow, "JE", fi_doc_key(*b),
+                lang_text("Documento contabile", "Accounting document"));
   return v;
 }

@@ -22,7 +22,7 @@
 
 struct FlowNode {
   std::string kind;  // JE, PR, PO, MD, SO, DLV, BILL, ORD
-  std::string id;    // the key that opens it; for JE "company/number", without the year
+  std::string id;    // the key that opens it; JE "company/number/year", MD "number/year"
   std::string text;  // what it is to the document shown, in the request's language
 };
 
@@ -33,7 +33,13 @@ struct DocView {
   std::vector<FlowNode> flow;
 };
 
-using DocViewFn = Result<DocView> (*)(const State& state, std::string_view key);
+// `today` is the date a key without its year is read on (a material document's number names the
+// one of today's year, else of the latest year before).
+using DocViewFn = Result<DocView> (*)(const State& state, std::string_view key,
+                                      std::string_view today);
+
+// The fiscal year part of a key: a sign and digits that fit 32 bits, else 0 (none given).
+int32_t key_year(std::string_view part);
 
 // Appends {kind, id, text} unless the id is empty or the flow already holds that kind and id.
 void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::string_view id,
@@ -42,11 +48,11 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
 // The title of a document's table of items: "Posizioni" / "Items".
 std::string items_title();
 
-// The line-items table of a journal entry.
-ReportTable je_lines_section(const RecordList<GlAccount>& accounts, const std::vector<Line>& lines);
+// The line-items table of a journal entry of the State.
+ReportTable je_lines_section(const State& state, const JDoc& entry);
 
 // The material document, or the billing document, that posted `entry` (its fi_doc is the
-// entry's "company/number"), or nullptr.
+// entry's "company/number" and its year the entry's), or nullptr.
 const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry);
 const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry);
 
@@ -62,14 +68,14 @@ std::vector<nlohmann::json> order_cost_lines(const RecordList<JDoc>& journal, co
 double sum_line_amounts(const std::vector<nlohmann::json>& rows);
 
 // The views, one per kind.
-Result<DocView> je_view(const State& state, std::string_view key);
-Result<DocView> pr_view(const State& state, std::string_view key);
-Result<DocView> po_view(const State& state, std::string_view key);
-Result<DocView> md_view(const State& state, std::string_view key);
-Result<DocView> so_view(const State& state, std::string_view key);
-Result<DocView> dlv_view(const State& state, std::string_view key);
-Result<DocView> bill_view(const State& state, std::string_view key);
-Result<DocView> ord_view(const State& state, std::string_view key);
-Result<DocView> mat_view(const State& state, std::string_view key);
-Result<DocView> bp_view(const State& state, std::string_view key);
-Result<DocView> as_view(const State& state, std::string_view key);
+Result<DocView> je_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> pr_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> po_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> md_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> so_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> dlv_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> bill_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> ord_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> mat_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> bp_view(const State& state, std::string_view key, std::string_view today);
+Result<DocView> as_view(const State& state, std::string_view key, std::string_view today);

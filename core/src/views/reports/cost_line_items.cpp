@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/report_common.h"
 #include "util/format.h"
@@ -43,7 +44,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
       const GlAccount* acc = find_account(chart, l.gl);
       t.rows.push_back({{"amt", l.amt},
                         {"company", d.company},
-                        {"doc", d.doc},
+                        {"doc", entry_key(d)},
                         {"gl", l.gl},
                         {"obj", object},
                         {"partner", l.sender.empty() ? l.bp : l.sender},
