@@ -70,12 +70,12 @@ function numCell(value, text) {
   return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(text)}</td>`;
 }
 
-function cellHtml(col, value, company) {
+function cellHtml(col, value, company, year) {
   const text = cellText(col, value);
   if (text === '') return '<td></td>';
   const kind = linkKind(col);
   if (kind) {
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, linkId(kind, text, company)))}">${esc(text)}</a></td>`;
+    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, linkId(kind, text, company, col.k === 'doc' ? year : '')))}">${esc(text)}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
   return `<td>${esc(text)}</td>`;
@@ -86,6 +86,13 @@ function cellHtml(col, value, company) {
 function rowCompany(row, company) {
   const code = row.company;
   return typeof code === 'string' && code !== '' ? code : company;
+}
+
+// The year of the row's own journal entry, as the table browser's rows of entries and lines hold
+// it, or ''. Numbers start again every year, so a link without it could open another year's entry.
+function rowYear(row) {
+  const year = row.year;
+  return /^[0-9]{4}$/.test(String(year == null ? '' : year)) ? String(year) : '';
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -114,7 +121,8 @@ function rowsHtml(m, from, to) {
   for (let i = from; i < to; i++) {
     const r = m.rows[m.order[i]];
     const co = rowCompany(r, m.company);
-    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co)).join('')}</tr>`;
+    const year = rowYear(r);
+    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year)).join('')}</tr>`;
   }
   return html;
 }
@@ -170,9 +178,10 @@ function tableHtml(table, company) {
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
-// belongs to `company`, else to the client's first company.
-function linkId(kind, id, company) {
-  return kind === 'JE' && !id.includes('/') ? (company || firstCompanyCode(S)) + '/' + id : id;
+// belongs to `company`, else to the client's first company, and to `year` when one is given.
+function linkId(kind, id, company, year) {
+  if (kind !== 'JE' || id.includes('/')) return id;
+  return (company || firstCompanyCode(S)) + '/' + id + (year ? '/' + year : '');
 }
 
 // Sorting and the drawing of the further rows for the tables drawn by tableHtml inside `root`;

@@ -325,6 +325,7 @@ describe('pages', { concurrency: 3 }, () => {
   });
 
   it('shows the greeting, the result tables\' labels and the explorer\'s in the screen\'s language', async () => {
+    // A document column names its entry whole: company, number and year.
     const invoice = (await asStudent('/api/tx/FBL5N', {})).tables[0].rows.find((r) => r.typ === 'RV').doc;
     const po = (await asStudent('/api/tx/ME2N', {})).tables[0].rows[0].po;
     const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows.find((r) => r.status === 'Completato').so;
@@ -338,7 +339,7 @@ describe('pages', { concurrency: 3 }, () => {
     const pr = (await asStudent('/api/tx/ME51N', { items: [{ mat: 'RM101', qty: 5, plant: '1010' }] })).docs[0].id;
     // Every table of each document display, and the result of ME2N.
     const screens = [
-      `JE/1010/${invoice}`, `PO/${po}`, `SO/${so}`, `PR/${pr}`, `MD/${md}`, `DLV/${flowId('DLV')}`,
+      `JE/${invoice}`, `PO/${po}`, `SO/${so}`, `PR/${pr}`, `MD/${md}`, `DLV/${flowId('DLV')}`,
       `BILL/${flowId('BILL')}`, `ORD/${order('PP')}`, `ORD/${order('IO')}`, 'MAT/RM101', `AS/${asset}`,
     ].map((doc) => ({ api: () => asStudent('/api/doc/' + doc), hash: '#/doc/' + doc, grids: '#main .rtable table.grid' }));
     screens.push({ api: () => asStudent('/api/tx/ME2N', {}), hash: '#/tx/ME2N', grids: '#txres table.grid' });
@@ -458,6 +459,13 @@ describe('pages', { concurrency: 3 }, () => {
         assert.equal(await page.locator('#se16res table.grid tbody tr:not(.tot)').count(), reply.rows.length);
         if (name === 'ACDOCA') assert.deepEqual(await axeFindings(page), []);
       }
+      // The entry headers link each entry with its company and year: numbers start again every
+      // year.
+      await go(page, '#/se16/BKPF');
+      await page.waitForSelector('#se16res table.grid');
+      const headers = (await asStudent('/api/table/BKPF?top=200')).rows;
+      const hrefs = await page.$$eval('#se16res a.doclink[data-kind="JE"]', (as) => as.map((a) => a.getAttribute('href')));
+      assert.deepEqual(hrefs.slice(0, 50), headers.slice(0, 50).map((r) => `#/doc/JE/${r.company}/${r.doc}/${r.year}`));
       await page.fill('#se16n', '3');
       await page.click('#se16go');
       await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 righe'));
