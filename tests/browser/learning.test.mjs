@@ -257,7 +257,7 @@ describe('learning pages', { concurrency: 3 }, () => {
         ['#/home', 'home', ['home_title', 'home_todos', 'home_kpi', 'home_cash', 'home_learn', 'home_favs']],
         ['#/space/fin', 'space', ['space_title', ...Array(fin).fill('space_section')]],
         ['#/space/tools', 'space', ['space_title']],
-        ['#/doc/JE/1010/' + invoice, 'doc', ['doc_head', 'doc_flow', 'doc_t', 'doc_lines']],
+        ['#/doc/JE/' + invoice, 'doc', ['doc_head', 'doc_flow', 'doc_t', 'doc_lines']],
         ['#/doc/SO/' + so, 'doc', ['doc_head', 'doc_flow', 'res_table']],
         ['#/se16/ACDOCA', 'se16', ['res_table']],
         ['#/api', 'api', ['api_title', 'api_nav', 'api_try']],

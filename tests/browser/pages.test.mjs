@@ -463,9 +463,15 @@ describe('pages', { concurrency: 3 }, () => {
       // year.
       await go(page, '#/se16/BKPF');
       await page.waitForSelector('#se16res table.grid');
-      const headers = (await asStudent('/api/table/BKPF?top=200')).rows;
-      const hrefs = await page.$$eval('#se16res a.doclink[data-kind="JE"]', (as) => as.map((a) => a.getAttribute('href')));
-      assert.deepEqual(hrefs.slice(0, 50), headers.slice(0, 50).map((r) => `#/doc/JE/${r.company}/${r.doc}/${r.year}`));
+      const links = await page.$$eval('#se16res table.grid', ([grid]) => {
+        const col = Object.fromEntries([...grid.tHead.rows[0].cells].map((th, i) => [th.innerText, i]));
+        return [...grid.tBodies[0].rows].map((tr) => ({
+          href: tr.cells[col.doc].querySelector('a.doclink')?.getAttribute('href'),
+          key: ['company', 'doc', 'year'].map((k) => tr.cells[col[k]].innerText).join('/'),
+        }));
+      });
+      assert.ok(links.length > 0);
+      for (const l of links) assert.equal(l.href, '#/doc/JE/' + l.key);
       await page.fill('#se16n', '3');
       await page.click('#se16go');
       await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 righe'));
