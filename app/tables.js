@@ -108,9 +108,13 @@ function amountOf(value) {
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
-// belongs to `company`, else to the client's first company.
+// belongs to `company`, else to the client's first company; an asset's number names the first
+// company's asset, so the asset of another company carries its company.
 function linkId(kind, id, company) {
-  return kind === 'JE' && !id.includes('/') ? (company || firstCompanyCode(S)) + '/' + id : id;
+  if (id.includes('/')) return id;
+  if (kind === 'JE') return (company || firstCompanyCode(S)) + '/' + id;
+  if (kind === 'AS' && company && company !== firstCompanyCode(S)) return company + '/' + id;
+  return id;
 }
 
 // Sorting for the tables drawn by tableHtml inside `root`; their document links come with their

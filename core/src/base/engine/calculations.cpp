@@ -77,7 +77,7 @@ double order_balance(const State& state, std::string_view order) {
   return round_cents(sum);
 }
 
-std::string line_profit_center(const State& state, const Line& line) {
+std::string line_profit_center(const State& state, std::string_view company, const Line& line) {
   if (!line.pc.empty()) return line.pc;
   if (!line.cc.empty()) {
     if (const CostCenter* cc = find_cost_center(state, line.cc)) return cc->pc;
@@ -91,7 +91,7 @@ std::string line_profit_center(const State& state, const Line& line) {
     if (m && !m->pc.empty()) return m->pc;
   }
   if (!line.asset.empty()) {
-    const Asset* a = find_asset(state, line.asset);
+    const Asset* a = find_asset(state, company, line.asset);
     const CostCenter* cc = a ? find_cost_center(state, a->cc) : nullptr;
     if (cc) return cc->pc;
   }

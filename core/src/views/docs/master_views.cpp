@@ -162,7 +162,7 @@ Result<DocView> bp_view(const State& state, std::string_view key) {
 }
 
 Result<DocView> as_view(const State& state, std::string_view key) {
-  const Asset* a = find_asset(state, key);
+  const Asset* a = find_asset_by_key(state, key);
   if (!a) return Err(lang_text("Cespite non trovato", "Asset not found"));
   DocView v;
   // Only the lines on the asset's own balance-sheet accounts are its transactions: the
@@ -174,13 +174,20 @@ Result<DocView> as_view(const State& state, std::string_view key) {
                                         {"amt", same_text("Importo"), 'a'},
                                         {"src", same_text("Origine"), 's'}});
   const ChartIndex chart = index_chart(state.gl);
+  // Another company's asset of the same number is another asset; each row names its company, so
+  // that the link of its entry opens that company's entry.
   for (const JDoc& e : state.journal) {
+    if (e.company != a->company) continue;
     for (const Line& l : e.lines) {
       if (l.asset != a->id) continue;
       const GlAccount* account = find_account(chart, l.gl);
       if (!account || account->recon != "AA") continue;
-      moves.rows.push_back(
-          {{"doc", e.doc}, {"pdate", e.pdate}, {"gl", l.gl}, {"amt", l.amt}, {"src", e.src}});
+      moves.rows.push_back({{"doc", e.doc},
+                            {"pdate", e.pdate},
+                            {"gl", l.gl},
+                            {"amt", l.amt},
+                            {"src", e.src},
+                            {"company", e.company}});
     }
   }
   v.tables.push_back(std::move(moves));
