@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/numbers.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
+#include "model/reader.h"
+#include "model/writer.h"
+#include "registry/run.h"
 #include "seed/base_seed.h"
 #include "seed/client.h"
 #include "seed/sim_master_data.h"
@@ -232,6 +236,24 @@ struct OpeningFixture {
     run_opening(run);
   }
 };
+
+// The intercompany partners hold numbers of a block of their own: a start, which raises every
+// counter to the numbers its range has issued, must not count them for the partners' range.
+TEST(SimMasterData, AStartRaisesThePartnersRangeOnlyByItsOwnNumbers) {
+  State s = base_state(true, Lang::en);
+  SimRng rng{7};
+  seed_sim_master_data(s, Lang::en, rng, 1);
+  ASSERT_NE(find_bp(s, "10900002"), nullptr);
+  const json partner = {{"name", "Nuovo cliente"}, {"cust", true}};
+  EXPECT_EQ(first_link(run_transaction_as(s, "STUDENT", "2025-06-15", "BP", partner), "BP"),
+            "10300001");
+  Result<State> restarted = read_state(write_state_json(s));
+  ASSERT_TRUE(restarted) << restarted.error();
+  raise_counters(*restarted);
+  EXPECT_EQ(
+      first_link(run_transaction_as(*restarted, "STUDENT", "2025-06-15", "BP", partner), "BP"),
+      "10300002");
+}
 
 TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
   OpeningFixture f;
