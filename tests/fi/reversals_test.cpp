@@ -231,6 +231,10 @@ TEST(Fb08, RefusalsChangeNothing) {
            {{"doc", "490000001"}},
            "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
           {"FB08", {{"doc", "100000004"}, {"pdate", "2025-02-30x"}}, "Invalid date '2025-02-30x'"},
+          // The date is read before the entry it helps to find.
+          {"FB08",
+           {{"doc", "100000004"}, {"pdate", "xx"}},
+           "Invalid date 'xx' (format YYYY-MM-DD)"},
           {"FB08",
            {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
            "Posting period 1/2026 is not open for company code 1010 (see OB52)"},

@@ -159,7 +159,12 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!doc) return Err(doc.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
   // year the entry is the one of the year the reversal is posted in, or the latest before it.
+  // That date is read first, so that one that is no date is named as such rather than taken for
+  // a year that holds no such entry.
   const std::string pdate = json_text(params, "pdate");
+  if (!pdate.empty()) {
+    if (Result<std::string> d = date_param(params, "pdate", ctx.today); !d) return Err(d.error());
+  }
   const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
                                   pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {
