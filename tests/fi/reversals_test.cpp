@@ -5,6 +5,7 @@
 #include "engine/funds.h"
 #include "fi/client.h"
 #include "fi/open_items.h"
+#include "model/check.h"
 #include "util/lang_scope.h"
 
 namespace {
@@ -201,6 +202,25 @@ TEST(Fb08, AFullPaymentButNotAnInvoiceItClearedWhichItReopens) {
     }
   }
   EXPECT_DOUBLE_EQ(open, payables);
+  Result<TxResult> again = run(s, "F-53", {{"bp", kSupplier}});
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);
+}
+
+// The items a reversed payment reopens are open to the next payment however long the journal has
+// grown since they were cleared: its index, which left them out as cleared, is dropped and built
+// again.
+TEST(Fb08, ReopenedItemsAreFoundAgainAfterTheJournalGrewPastThem) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  invoice(s, "FB60", 500);
+  ASSERT_TRUE(run(s, "F-53", {{"bp", kSupplier}}));
+  const std::string pay = s.journal.back().doc;
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  ASSERT_FALSE(s.journal_index.layers.empty());
+  ASSERT_TRUE(run(s, "FB08", {{"doc", pay}}));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
   Result<TxResult> again = run(s, "F-53", {{"bp", kSupplier}});
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/calculations.h"
 #include "engine/numbers.h"
+#include "fi/open_items.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/check.h"
 #include "model/lookups.h"
 #include "model/reader.h"
 #include "model/writer.h"
@@ -435,6 +438,34 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
 }
 
 // One month from its first day: a single day, with the Monday's purchasing and no month-end.
+// The simulation posts through the engine, which keeps the journal's index as it goes: what a
+// payment, a credit check or a bank statement then finds through it is what a scan of the whole
+// journal finds, for every partner of either company.
+TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
+  Result<State> made = create_client(sim_params(3, "S", true), "2025-06-13");
+  ASSERT_TRUE(made);
+  const State& s = *made;
+  ASSERT_FALSE(s.journal_index.layers.empty());
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  const auto exposures = credit_exposures(s);
+  for (const Bp& bp : s.bps) {
+    const CreditExposure one = credit_exposure(s, bp.id);
+    auto all = exposures.find(bp.id);
+    const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
+    EXPECT_EQ(one.open_items, expected.open_items) << bp.id;
+    EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id;
+    for (const Company& c : s.companies) {
+      for (const char* kind : {"AR", "AP"}) {
+        const OpenItemsByPartner every = open_items_by_partner(s, c.code, kind);
+        auto scanned = every.find(bp.id);
+        EXPECT_EQ(open_items(s, c.code, bp.id, kind),
+                  scanned == every.end() ? std::vector<ItemPos>{} : scanned->second)
+            << bp.id << " " << c.code << " " << kind;
+      }
+    }
+  }
+}
+
 TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
   Result<State> s = create_client(sim_params(1, "S", false), "2025-09-01");
   ASSERT_TRUE(s);

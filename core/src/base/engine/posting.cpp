@@ -279,6 +279,9 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   std::string key = "JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ;
   e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
   std::string doc = e.doc;
+  // The index takes the entries posted before this one: a transaction may still complete its
+  // newest entry (MIGO gives it the material document's number as its reference).
+  index_journal(state);
   state.journal.push_back(std::move(e));
   index_funds_actuals(state);
   return doc;
