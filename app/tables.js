@@ -178,10 +178,14 @@ function tableHtml(table, company) {
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
-// belongs to `company`, else to the client's first company, and to `year` when one is given.
+// belongs to `company`, else to the client's first company, and to `year` when one is given; an
+// asset's number names the first company's asset, so the asset of another company carries its
+// company.
 function linkId(kind, id, company, year) {
-  if (kind !== 'JE' || id.includes('/')) return id;
-  return (company || firstCompanyCode(S)) + '/' + id + (year ? '/' + year : '');
+  if (id.includes('/')) return id;
+  if (kind === 'JE') return (company || firstCompanyCode(S)) + '/' + id + (year ? '/' + year : '');
+  if (kind === 'AS' && company && company !== firstCompanyCode(S)) return company + '/' + id;
+  return id;
 }
 
 // Sorting and the drawing of the further rows for the tables drawn by tableHtml inside `root`;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aa/client.h"
+#include "model/lookups.h"
 #include "util/lang_scope.h"
 
 namespace {
@@ -356,6 +357,107 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   expect_refusals(retired, {{"ABAVN", {{"asset", "100001"}}, "Asset already retired"},
                             {"ABAON", sale, "Asset already retired"}});
   expect_refusals(classless, {{"ABAON", sale, "Asset class GONE of asset 100001 does not exist"}});
+}
+
+// Both companies hold asset 100001: 1010's on cost center 10101101 (profit center YB600) with
+// 1,000.00, 1710's on 1710PROD (YB110) with 2,000.00 and a life of 36 months.
+State two_companies_one_number() {
+  State s = fi_client::with_partners();
+  EXPECT_EQ(create(s, "1010"), "100001");
+  acquire(s, "100001", 1000, "2025-01-10");
+  Result<TxResult> made = run(s, "AS01",
+                              {{"cls", "3000"},
+                               {"company", "1710"},
+                               {"cc", "1710PROD"},
+                               {"desc", "Tornio"},
+                               {"life_m", 36}});
+  EXPECT_TRUE(made) << made.error();
+  EXPECT_EQ(s.assets.back().id, "100001");
+  EXPECT_TRUE(
+      run(s, "ABZON",
+          {{"asset", "100001"}, {"company", "1710"}, {"amount", 2000}, {"pdate", "2025-01-10"}}));
+  return s;
+}
+
+const Asset& asset_of(const State& s, std::string_view company) {
+  return *find_asset(s, company, "100001");
+}
+
+TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
+  LangScope en(Lang::en);
+  const State start = two_companies_one_number();
+  EXPECT_EQ(asset_of(start, "1010").acq, 1000);
+  EXPECT_EQ(asset_of(start, "1710").acq, 2000);
+  EXPECT_EQ(start.journal.back().company, "1710");
+  struct Case {
+    const char* code;
+    json params;
+    const char* company;  // of the asset that changes and of the entry; the other stays as it was
+  };
+  const Case cases[] = {
+      {"ABZON", {{"amount", 100}, {"company", "1710"}}, "1710"},
+      {"F-90", {{"amount", 100}, {"company", "1710"}, {"bp", kSupplier}}, "1710"},
+      {"ABAON", {{"company", "1710"}, {"bp", kCustomer}, {"revenue", 500}}, "1710"},
+      {"ABAVN", {{"company", "1710"}}, "1710"},
+      // Naming no company is naming the first one.
+      {"ABZON", {{"amount", 100}}, "1010"},
+      {"ABAVN", json::object(), "1010"},
+  };
+  for (const Case& c : cases) {
+    State s = start;
+    json p = c.params;
+    p["asset"] = "100001";
+    p["pdate"] = "2025-02-10";
+    Result<TxResult> r = run(s, c.code, p);
+    ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
+    const std::string other = std::string(c.company) == "1710" ? "1010" : "1710";
+    EXPECT_EQ(s.journal.back().company, c.company) << c.code << " " << c.params;
+    EXPECT_EQ(r->docs.at(0).id, std::string(c.company) + "/" + s.journal.back().doc);
+    EXPECT_NE(asset_of(s, c.company), asset_of(start, c.company)) << c.code << " " << c.params;
+    EXPECT_EQ(asset_of(s, other), asset_of(start, other)) << c.code << " " << c.params;
+    // A line on the asset without a cost center takes its profit center from the asset's.
+    for (const Line& l : s.journal.back().lines) {
+      if (!l.asset.empty() && l.cc.empty()) {
+        EXPECT_EQ(l.pc, std::string(c.company) == "1710" ? "YB110" : "YB600") << c.code;
+      }
+    }
+  }
+
+  State view = start;
+  Result<TxResult> explorer = run(view, "AW01N", {{"asset", "100001"}, {"company", "1710"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1710");
+  EXPECT_EQ(explorer->data["nbv"], 2000.0);
+  explorer = run(view, "AW01N", {{"asset", "100001"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1010");
+
+  expect_refusals(
+      start,
+      {{"ABZON",
+        {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
+        "Asset 100002 does not exist"},
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"}});
+}
+
+TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {
+  LangScope en(Lang::en);
+  State s = two_companies_one_number();
+  ASSERT_TRUE(run(s, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-02-01"}}));
+  ASSERT_TRUE(asset_of(s, "1010").retired);
+  const json in_1710 = {{"asset", "100001"}, {"company", "1710"}, {"pdate", "2025-02-10"}};
+  json acquisition = in_1710;
+  acquisition["amount"] = 1600;
+  Result<TxResult> r = run(s, "ABZON", acquisition);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(asset_of(s, "1710").acq, 3600);
+  r = run(s, "AFAB", {{"company", "1710"}, {"year", 2025}, {"period", 2}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(asset_of(s, "1710").accum, 200);  // two months of 3,600.00 over 36
+  r = run(s, "ABAVN", in_1710);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(asset_of(s, "1710").retired);
+  EXPECT_EQ(s.journal.back().company, "1710");
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
   const std::string id = asset_client::create(s);
   asset_client::acquire(s, id, 12000, "2025-01-02");
   ASSERT_TRUE(asset_client::depreciate(s, 3));
-  const Asset& a = *find_asset(std::as_const(s), id);
+  const Asset& a = *find_asset(std::as_const(s), "1010", id);
   for (Lang l : {Lang::it, Lang::en}) {
     LangScope lang(l);
     json d = show(s, "AS", id);
@@ -298,7 +298,7 @@ TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
   EXPECT_EQ(rows[1]["amt"], -300.0);
   EXPECT_EQ(rows[1]["src"], "AFAB");
 
-  Asset& changed = *find_asset(s, id);
+  Asset& changed = *find_asset(s, "1010", id);
   changed.accum = 3000;
   changed.retired = true;
   changed.ret_date = "2025-03-31";
@@ -306,6 +306,47 @@ TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
   EXPECT_EQ(h[5][1], "-3,000.00");
   EXPECT_EQ(h[6][1], "9,000.00");
   EXPECT_EQ(h[7][1], "2025-03-31");
+}
+
+// Two companies number their assets alike; AS01's link and the display's key name the company
+// of any but the first, and a bare number stays the first company's.
+TEST(AssetDisplay, TheKeyOfAnotherCompanysAssetCarriesItsCompany) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string first = asset_client::create(s, "1010");
+  Result<TxResult> made = fi_client::run(
+      s, "AS01", {{"cls", "3000"}, {"company", "1710"}, {"cc", "17101101"}, {"desc", "Tornio"}});
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_EQ(s.assets.back().id, first);
+  EXPECT_EQ(made->docs, (std::vector<DocLink>{{"AS", "1710/" + first}}));
+  asset_client::acquire(s, first, 500, "2025-01-02");
+  fi_client::must(
+      s, "ABZON",
+      {{"asset", first}, {"company", "1710"}, {"amount", 700}, {"pdate", "2025-01-03"}});
+
+  struct Case {
+    std::string key;
+    const char* title;
+    double amt;
+    const char* company;
+  };
+  const Case cases[] = {{first, "Asset 100001-0 Pressa", 500, "1010"},
+                        {"1010/" + first, "Asset 100001-0 Pressa", 500, "1010"},
+                        {"1710/" + first, "Asset 100001-0 Tornio", 700, "1710"}};
+  for (const Case& c : cases) {
+    json d = show(s, "AS", c.key);
+    EXPECT_EQ(d["title"], c.title) << c.key;
+    // Only the postings of the asset's own company, each naming it for the link of its entry.
+    json rows = d["tables"][0]["rows"];
+    ASSERT_EQ(rows.size(), 1u) << c.key;
+    EXPECT_EQ(rows[0]["amt"], c.amt) << c.key;
+    EXPECT_EQ(rows[0]["company"], c.company) << c.key;
+  }
+  for (const char* key : {"1710/100002", "9999/100001", "/100001"}) {
+    Result<json> d = display_document(s, "AS", key);
+    ASSERT_FALSE(d) << key;
+    EXPECT_EQ(d.error(), "Asset not found");
+  }
 }
 
 }  // namespace

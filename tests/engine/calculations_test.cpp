@@ -61,7 +61,10 @@ TEST(Calculations, LineProfitCenterTakesTheFirstRuleThatApplies) {
   st.ccs = {CostCenter{.id = "1101", .pc = "YB110"}, CostCenter{.id = "1199"}};
   st.orders = {Order{.id = "400001", .pc = "YB120"}, Order{.id = "400002"}};
   st.materials = {Material{.id = "RM101", .pc = "YB130"}};
-  st.assets = {Asset{.id = "AS1", .cc = "1101"}, Asset{.id = "AS2", .cc = "NOPE"}};
+  // Another company's asset of the same number is not the line's.
+  st.assets = {Asset{.id = "AS1", .company = "1710", .cc = "1199"},
+               Asset{.id = "AS1", .company = "1010", .cc = "1101"},
+               Asset{.id = "AS2", .company = "1010", .cc = "NOPE"}};
   struct Case {
     Line line;
     const char* pc;
@@ -77,7 +80,7 @@ TEST(Calculations, LineProfitCenterTakesTheFirstRuleThatApplies) {
       {Line{.asset = "AS2"}, "YB900"},
       {Line{}, "YB900"},
   };
-  for (const auto& c : cases) EXPECT_EQ(line_profit_center(st, c.line), c.pc);
+  for (const auto& c : cases) EXPECT_EQ(line_profit_center(st, "1010", c.line), c.pc);
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ State ledger() {
             CostCenter{.id = "1103", .fc = "FC03"}};
   st.orders = {Order{.id = "400001", .pc = "YB130", .status = "REL"},
                Order{.id = "400002", .status = "CLSD"}};
-  st.assets = {Asset{.id = "AS1", .cc = "1101"}};
+  // Another company's asset of the same number comes first: an entry takes its own company's.
+  st.assets = {Asset{.id = "AS1", .company = "1020", .cc = "1102"},
+               Asset{.id = "AS1", .company = "1010", .cc = "1101"}};
   st.bps = {Bp{.id = "S1", .supp = true, .terms = 10}};
   st.fx = {Fx{"EUR", "USD", 1.25, "2025-01-01"}, Fx{"EUR", "XTS", 0, "2025-01-01"},
            Fx{"XTZ", "EUR", 0, "2025-01-01"}};

@@ -5,6 +5,7 @@
 #include "engine/funds.h"
 #include "fi/client.h"
 #include "fi/open_items.h"
+#include "model/check.h"
 #include "util/lang_scope.h"
 
 namespace {
@@ -223,6 +224,25 @@ TEST(Fb08, AnItemClearedByNextYearsNamesakeStandsInTheWay) {
                                   "Document contains cleared items: reset clearing first (FBRA)"}});
 }
 
+// The items a reversed payment reopens are open to the next payment however long the journal has
+// grown since they were cleared: its index, which left them out as cleared, is dropped and built
+// again.
+TEST(Fb08, ReopenedItemsAreFoundAgainAfterTheJournalGrewPastThem) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  invoice(s, "FB60", 500);
+  ASSERT_TRUE(run(s, "F-53", {{"bp", kSupplier}}));
+  const std::string pay = s.journal.back().doc;
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  ASSERT_FALSE(s.journal_index.layers.empty());
+  ASSERT_TRUE(run(s, "FB08", {{"doc", pay}}));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(run(s, "FB50", {{"lines", rent(10)}}));
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  Result<TxResult> again = run(s, "F-53", {{"bp", kSupplier}});
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(s.journal[0].lines[0].clr, s.journal.back().doc);
+}
+
 TEST(Fb08, RefusalsChangeNothing) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
@@ -248,6 +268,10 @@ TEST(Fb08, RefusalsChangeNothing) {
            {{"doc", "490000001"}},
            "Document created by MIGO: reverse in the original transaction (e.g. MIGO, VF11)"},
           {"FB08", {{"doc", "100000004"}, {"pdate", "2025-02-30x"}}, "Invalid date '2025-02-30x'"},
+          // The date is read before the entry it helps to find.
+          {"FB08",
+           {{"doc", "100000004"}, {"pdate", "xx"}},
+           "Invalid date 'xx' (format YYYY-MM-DD)"},
           {"FB08",
            {{"doc", "100000003"}, {"pdate", "2026-01-02"}, {"year", 2025}},
            "Posting period 1/2026 is not open for company code 1010 (see OB52)"},

@@ -50,10 +50,12 @@ TEST(Lookups, ReturnTheFirstMatchForChange) {
   EXPECT_EQ(st.ccs[0].name, "changed");
   EXPECT_FALSE(require_cost_center(st, "1101 "));  // exact comparison
 
-  st.assets.push_back(Asset{.id = "AS1"});
+  st.assets.push_back(Asset{.id = "AS1", .company = "1710"});
+  st.assets.push_back(Asset{.id = "AS1", .company = "1010"});
   st.commits.push_back(FmCommit{.id = "6000000001"});
-  EXPECT_EQ(find_asset(st, "AS1"), &st.assets[0]);
-  EXPECT_EQ(find_asset(st, "as1"), nullptr);
+  EXPECT_EQ(find_asset(st, "1010", "AS1"), &st.assets[1]);
+  EXPECT_EQ(find_asset(st, "1710", "AS1"), &st.assets[0]);
+  EXPECT_EQ(find_asset(st, "1010", "as1"), nullptr);
   EXPECT_EQ(find_commit(st, "6000000001"), &st.commits[0]);
   EXPECT_EQ(find_order(st, "1"), nullptr);
 

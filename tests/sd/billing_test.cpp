@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/calculations.h"
+#include "model/check.h"
 #include "model/lookups.h"
 #include "sd/client.h"
 
@@ -160,6 +162,24 @@ TEST(Vf11, CancelsAnUnpaidInvoiceAndTheDeliveryCanBeBilledAgain) {
   r = run(s, "VF01", {{"dlv", dlv}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Invoice 90000002 saved, accounting document 900000003");
+}
+
+// What a cancelled billing document takes back is open in the order again and counts in the
+// customer's credit exposure, however many orders came after: the index of sales orders, which
+// left the order out as billed, is dropped and built again.
+TEST(Vf11, TheOrderCountsInTheCreditExposureAgainAfterManyOrders) {
+  LangScope en(Lang::en);
+  State s = client();
+  const std::string so = order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 2}}}));
+  must(s, "VF01", {{"dlv", deliver(s, so)}});
+  for (int i = 0; i < 70; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
+  ASSERT_FALSE(s.sales_index.layers.empty());
+  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 0);
+  ASSERT_TRUE(run(s, "VF11", {{"bill", "90000001"}}, "2025-03-31"));
+  for (int i = 0; i < 40; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 19.52);  // 2 x 8.00 and 22 % tax
+  EXPECT_EQ(credit_exposures(s).at(kCustomer).open_orders, 19.52);
 }
 
 TEST(Vf11, APaidInvoiceCannotBeCancelled) {

@@ -261,7 +261,8 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
 
 // A number a spreadsheet formats its own way would otherwise read as 0 and post nothing, and an
 // amount that overflows once rounded, summed or divided would make the client unreadable; the row
-// is named instead and nothing is posted for it, so the clearing balance shows the gap.
+// is named instead and nothing is posted for it (for an opening row, nothing of the opening), so
+// the clearing balance shows the gap.
 TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
   struct Case {
     const char* section;
@@ -311,6 +312,9 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
       // A due date that is no date would give an open item that no report can age.
       {"11001000;100;;\n12100000;-100;C1;domani\n",
        "Opening: Data non valida 'domani' (formato AAAA-MM-GG)"},
+      // Nor would the rows beside an amount that cannot be read be the whole opening.
+      {"11001000;100;;\n12100000;1.234,56 €;C1;\n",
+       "Opening: Importo o quantità non valida nella riga 2"},
   };
   for (const Case& c : cases) {
     State s = base_client();

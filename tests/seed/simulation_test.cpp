@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/calculations.h"
+#include "engine/numbers.h"
+#include "fi/open_items.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/check.h"
 #include "model/lookups.h"
+#include "model/reader.h"
+#include "model/writer.h"
+#include "registry/run.h"
 #include "seed/base_seed.h"
 #include "seed/client.h"
 #include "seed/sim_master_data.h"
@@ -233,6 +240,24 @@ struct OpeningFixture {
   }
 };
 
+// The intercompany partners hold numbers of a block of their own: a start, which raises every
+// counter to the numbers its range has issued, must not count them for the partners' range.
+TEST(SimMasterData, AStartRaisesThePartnersRangeOnlyByItsOwnNumbers) {
+  State s = base_state(true, Lang::en);
+  SimRng rng{7};
+  seed_sim_master_data(s, Lang::en, rng, 1);
+  ASSERT_NE(find_bp(s, "10900002"), nullptr);
+  const json partner = {{"name", "Nuovo cliente"}, {"cust", true}};
+  EXPECT_EQ(first_link(run_transaction_as(s, "STUDENT", "2025-06-15", "BP", partner), "BP"),
+            "10300001");
+  Result<State> restarted = read_state(write_state_json(s));
+  ASSERT_TRUE(restarted) << restarted.error();
+  raise_counters(*restarted);
+  EXPECT_EQ(
+      first_link(run_transaction_as(*restarted, "STUDENT", "2025-06-15", "BP", partner), "BP"),
+      "10300002");
+}
+
 TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
   OpeningFixture f;
   const State& s = f.state;
@@ -413,6 +438,34 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
 }
 
 // One month from its first day: a single day, with the Monday's purchasing and no month-end.
+// The simulation posts through the engine, which keeps the journal's index as it goes: what a
+// payment, a credit check or a bank statement then finds through it is what a scan of the whole
+// journal finds, for every partner of either company.
+TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
+  Result<State> made = create_client(sim_params(3, "S", true), "2025-06-13");
+  ASSERT_TRUE(made);
+  const State& s = *made;
+  ASSERT_FALSE(s.journal_index.layers.empty());
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  const auto exposures = credit_exposures(s);
+  for (const Bp& bp : s.bps) {
+    const CreditExposure one = credit_exposure(s, bp.id);
+    auto all = exposures.find(bp.id);
+    const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
+    EXPECT_EQ(one.open_items, expected.open_items) << bp.id;
+    EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id;
+    for (const Company& c : s.companies) {
+      for (const char* kind : {"AR", "AP"}) {
+        const OpenItemsByPartner every = open_items_by_partner(s, c.code, kind);
+        auto scanned = every.find(bp.id);
+        EXPECT_EQ(open_items(s, c.code, bp.id, kind),
+                  scanned == every.end() ? std::vector<ItemPos>{} : scanned->second)
+            << bp.id << " " << c.code << " " << kind;
+      }
+    }
+  }
+}
+
 TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
   Result<State> s = create_client(sim_params(1, "S", false), "2025-09-01");
   ASSERT_TRUE(s);

@@ -207,7 +207,10 @@ void import_assets(Import& im, const Rows& rows) {
   }
 }
 
-// One entry for all rows: either every readable opening balance posts or none does.
+// One entry for all rows: either every opening balance posts or none does. A row refused before
+// the engine sees it (an amount or a due date that cannot be read) refuses the whole entry, as
+// the engine refuses it for a row it cannot post, so that no part of an opening ever stands in the
+// books as if it were all of it.
 void import_opening(Import& im, const Rows& rows) {
   if (rows.empty()) return;
   JDoc e;
@@ -220,11 +223,9 @@ void import_opening(Import& im, const Rows& rows) {
   double sum = 0.0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const json& row = rows[i];
-    // A row whose amount cannot be read is left out and named; the clearing balance then shows
-    // the migration incomplete.
     if (!numbers_readable(row, {"amount"})) {
       im.messages.push_back(fill(same_text("Opening: {}"), invalid_line_message(i + 1)));
-      continue;
+      return;
     }
     Line l;
     l.gl = json_text(row, "account");

@@ -1,5 +1,7 @@
-// The credit exposure of one customer and of all customers are the same pass over the journal and
-// the sales orders, so the listing and a single check can never give different figures.
+// The credit exposure of one customer and of all customers are the same sums over the journal's
+// lines and the sales orders, so the listing and a single check can never give different figures;
+// one customer's open lines and unbilled orders come from the indexes of the journal and the sales
+// orders, all customers' from a pass over both lists.
 #include "engine/calculations.h"
 
 #include "model/accounts.h"
@@ -25,29 +27,33 @@ double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std:
 }
 
 namespace {
-// Sums the exposure of every customer that `wanted` accepts in one pass over the journal and the
-// sales orders, adding in list order, so a customer's figures are the same bits whether it is
-// asked for alone or together with all the others.
-template <class Wanted>
-std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state,
-                                                                 Wanted wanted) {
+// Whether the line is an open item of its partner on a receivables account. Few lines are
+// uncleared, so looking their account up costs little.
+bool open_receivable(const State& state, const Line& l) {
+  if (l.bp.empty() || !l.clr.empty()) return false;
+  const GlAccount* acc = find_account(state, l.gl);
+  return acc && acc->recon == "AR";
+}
+
+// Sums the exposure of every customer that `wanted` accepts, adding in list order, so a
+// customer's figures are the same bits whether it is asked for alone or together with all the
+// others. The lines and orders come from `lines` and `orders`, in list order: one customer's from
+// the indexes, all customers' from the whole lists.
+template <class Wanted, class Lines, class Orders>
+std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state, Wanted wanted,
+                                                                 Lines lines, Orders orders) {
   std::map<std::string, CreditExposure, std::less<>> out;
-  for (const auto& d : state.journal) {
-    for (const auto& l : d.lines) {
-      if (l.bp.empty() || !l.clr.empty() || !wanted(l.bp)) continue;
-      // Few lines pass the tests above, so looking their account up costs little.
-      const GlAccount* acc = find_account(state, l.gl);
-      if (acc && acc->recon == "AR") out[l.bp].open_items += l.amt;
-    }
-  }
-  for (const auto& so : state.sos) {
-    if (!wanted(so.cust)) continue;
+  lines([&](const Line& l) {
+    if (wanted(l.bp) && open_receivable(state, l)) out[l.bp].open_items += l.amt;
+  });
+  orders([&](const So& so) {
+    if (!wanted(so.cust)) return;
     for (const auto& it : so.items) {
       if (it.qty <= 0) continue;
       double open = it.qty - it.bill_qty;
       if (open > 0) out[so.cust].open_orders += (it.net + it.tax) * open / it.qty;
     }
-  }
+  });
   for (auto& [id, e] : out) {
     e.open_items = round_cents(e.open_items);
     e.open_orders = round_cents(e.open_orders);
@@ -57,13 +63,30 @@ std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& st
 }  // namespace
 
 CreditExposure credit_exposure(const State& state, std::string_view customer) {
-  auto all = sum_exposures(state, [&](std::string_view id) { return id == customer; });
+  auto all = sum_exposures(
+      state, [&](std::string_view id) { return id == customer; },
+      [&](auto add) {
+        for (const ItemPos& p : partner_open_lines(state, customer))
+          add(state.journal[p.entry].lines[p.line]);
+      },
+      [&](auto add) {
+        for (size_t i : unbilled_orders(state, customer)) add(state.sos[i]);
+      });
   auto it = all.find(customer);
   return it == all.end() ? CreditExposure{} : it->second;
 }
 
 std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state) {
-  return sum_exposures(state, [](std::string_view) { return true; });
+  return sum_exposures(
+      state, [](std::string_view) { return true; },
+      [&](auto add) {
+        for (const JDoc& d : state.journal) {
+          for (const Line& l : d.lines) add(l);
+        }
+      },
+      [&](auto add) {
+        for (const So& so : state.sos) add(so);
+      });
 }
 
 double order_balance(const State& state, std::string_view order) {
@@ -77,7 +100,7 @@ double order_balance(const State& state, std::string_view order) {
   return round_cents(sum);
 }
 
-std::string line_profit_center(const State& state, const Line& line) {
+std::string line_profit_center(const State& state, std::string_view company, const Line& line) {
   if (!line.pc.empty()) return line.pc;
   if (!line.cc.empty()) {
     if (const CostCenter* cc = find_cost_center(state, line.cc)) return cc->pc;
@@ -91,7 +114,7 @@ std::string line_profit_center(const State& state, const Line& line) {
     if (m && !m->pc.empty()) return m->pc;
   }
   if (!line.asset.empty()) {
-    const Asset* a = find_asset(state, line.asset);
+    const Asset* a = find_asset(state, company, line.asset);
     const CostCenter* cc = a ? find_cost_center(state, a->cc) : nullptr;
     if (cc) return cc->pc;
   }

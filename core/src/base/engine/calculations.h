@@ -34,5 +34,6 @@ std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State&
 double order_balance(const State& state, std::string_view order);
 
 // The line's profit center, else the one of its cost center, order, material or asset's cost
-// center, in that order, else "YB900". References that do not exist are passed over.
-std::string line_profit_center(const State& state, const Line& line);
+// center, in that order, else "YB900". References that do not exist are passed over; the asset is
+// the one of the entry's company.
+std::string line_profit_center(const State& state, std::string_view company, const Line& line);

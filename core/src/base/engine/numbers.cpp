@@ -43,11 +43,13 @@ bool id_number(std::string_view id, uint64_t* n) {
   return true;
 }
 
-// Raises the counter of `key` to `issued` when a record holds that number: a range that was
-// never used starts where it would have, so the number after `issued` is its next one either way.
-void raise_to(State& s, const std::string& key, uint64_t start, std::string_view id) {
+// Raises the counter of `key` to the number a record holds when the range can have issued it,
+// from `start` up to before `end`: a range that was never used starts where it would have, so the
+// number after it is its next one either way.
+void raise_to(State& s, const std::string& key, uint64_t start, std::string_view id,
+              uint64_t end = UINT64_MAX) {
   uint64_t n = 0;
-  if (!id_number(id, &n) || n < start) return;
+  if (!id_number(id, &n) || n < start || n >= end) return;
   auto it = s.numbers.try_emplace(key, start - 1).first;
   if (it->second < n) it->second = n;
 }
@@ -61,7 +63,10 @@ void raise_counters(State& s) {
   for (const Pr& r : s.prs) raise_to(s, "PR", 10000001, r.id);
   for (const Po& r : s.pos) raise_to(s, "PO", 4500000001, r.id);
   for (const MatDoc& r : s.matdocs) raise_to(s, "MD/" + std::to_string(r.year), 4900000001, r.id);
-  for (const Bp& r : s.bps) raise_to(s, "BP", 10300001, r.id);
+  // The partners' list holds numbers of other blocks beside the range's own (the simulated
+  // suppliers and customers below it, the intercompany partners from 10900001 up), which the range
+  // never issues.
+  for (const Bp& r : s.bps) raise_to(s, "BP", 10300001, r.id, 10900001);
   for (const Employee& r : s.employees) raise_to(s, "PERNR", 50000001, r.pernr);
   for (const FmBudget& r : s.budget) raise_to(s, "FMBB", 50000001, r.doc);
   for (const DunNotice& r : s.dunning) raise_to(s, "DUN", 1, r.run);

@@ -34,7 +34,8 @@ Result<void> check_order(const State& st, std::string_view id) {
 // A cost element's line must land on a cost object, so controlling sees every cost: the one it
 // names must exist, and a line naming none takes the asset's cost center or the account's
 // default one.
-Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) {
+Result<void> check_cost_objects(const State& st, std::string_view company, const GlAccount& acc,
+                                Line& l) {
   if (!l.cc.empty()) {
     if (auto cc = require_cost_center(st, l.cc); !cc) return Err(cc.error());
     if (!l.order.empty()) return check_order(st, l.order);
@@ -43,12 +44,12 @@ Result<void> check_cost_objects(const State& st, const GlAccount& acc, Line& l) 
   if (!l.order.empty()) {
     if (auto r = check_order(st, l.order); !r) return r;
     if (!l.asset.empty()) {
-      if (const Asset* a = find_asset(st, l.asset)) l.cc = a->cc;
+      if (const Asset* a = find_asset(st, company, l.asset)) l.cc = a->cc;
     }
     return {};
   }
   if (!l.asset.empty()) {
-    if (const Asset* a = find_asset(st, l.asset)) l.cc = a->cc;
+    if (const Asset* a = find_asset(st, company, l.asset)) l.cc = a->cc;
     return {};
   }
   if (!l.material.empty() || !l.customer.empty()) return {};
@@ -103,9 +104,9 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, En
                     acc->id));
   }
   if (is_cost_element(*acc)) {
-    if (auto r = check_cost_objects(st, *acc, l); !r) return r;
+    if (auto r = check_cost_objects(st, e.company, *acc, l); !r) return r;
   }
-  l.pc = line_profit_center(st, l);
+  l.pc = line_profit_center(st, e.company, l);
   if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {
     auto bp = require_bp(st, l.bp);
     l.due = add_days(e.ddate, bp ? (*bp)->terms : 30);
@@ -278,6 +279,9 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   std::string key = "JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ;
   e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
   std::string doc = e.doc;
+  // The index takes the entries posted before this one: a transaction may still complete its
+  // newest entry (MIGO gives it the material document's number as its reference).
+  index_journal(state);
   state.journal.push_back(std::move(e));
   index_funds_actuals(state);
   return doc;

@@ -156,5 +156,5 @@ Result<void> check_state(const State& s) {
     if (range == s.numbers.end() || number > range->second)
       return Err(fill("{} lies above the counter of its range", ref));
   }
-  return {};
+  return check_indexes(s);
 }

@@ -5,7 +5,9 @@
 //   - every journal entry balances: its lines add up to zero within half a cent;
 //   - no two entries of one company and fiscal year share a number;
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
-//     the range can never hand out a number that is already taken.
+//     the range can never hand out a number that is already taken;
+//   - the indexes of the journal and of the sales orders (model/indexes.h) hold what indexing
+//     their records afresh gives.
 // The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so
 // do the fuzz targets and the tests that build clients. The release build checks the first one
 // on every change before it commits (`check_change_finite`, on the records the change can have

@@ -281,17 +281,30 @@ OrdComp* find_ord_comp(Order& order, std::string_view mat) {
   return nullptr;
 }
 
-const Asset* find_asset(const State& state, std::string_view id) {
-  return first_with_id(state.assets, id);
+const Asset* find_asset(const State& state, std::string_view company, std::string_view id) {
+  return first_of(state.assets, [&](const Asset& a) { return a.id == id && a.company == company; });
 }
-Asset* find_asset(State& state, std::string_view id) {
-  return mutable_of(state.assets, find_asset(std::as_const(state), id));
+Asset* find_asset(State& state, std::string_view company, std::string_view id) {
+  return mutable_of(state.assets, find_asset(std::as_const(state), company, id));
 }
-Result<const Asset*> require_asset(const State& state, std::string_view id) {
-  return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
+Result<const Asset*> require_asset(const State& state, std::string_view company,
+                                   std::string_view id) {
+  return found_or(find_asset(state, company, id), kAssetIt, kAssetEn, id);
 }
-Result<Asset*> require_asset(State& state, std::string_view id) {
-  return found_or(find_asset(state, id), kAssetIt, kAssetEn, id);
+Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id) {
+  return found_or(find_asset(state, company, id), kAssetIt, kAssetEn, id);
+}
+
+std::string asset_key(const State& state, std::string_view company, std::string_view id) {
+  if (!state.companies.empty() && state.companies.front().code == company) return std::string(id);
+  return fill("{}/{}", company, id);
+}
+const Asset* find_asset_by_key(const State& state, std::string_view key) {
+  const size_t slash = key.find('/');
+  if (slash != std::string_view::npos)
+    return find_asset(state, key.substr(0, slash), key.substr(slash + 1));
+  if (state.companies.empty()) return nullptr;
+  return find_asset(state, state.companies.front().code, key);
 }
 
 const AssetClass* find_asset_class(const State& state, std::string_view id) {

@@ -97,10 +97,19 @@ const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, 
 // The first component of the order that is this material.
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
-Asset* find_asset(State& state, std::string_view id);
-const Asset* find_asset(const State& state, std::string_view id);
-Result<Asset*> require_asset(State& state, std::string_view id);
-Result<const Asset*> require_asset(const State& state, std::string_view id);
+// By company and number: every company numbers its assets from the same start, so a number alone
+// can name an asset of each company.
+Asset* find_asset(State& state, std::string_view company, std::string_view id);
+const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
+Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id);
+Result<const Asset*> require_asset(const State& state, std::string_view company,
+                                   std::string_view id);
+// The key by which the document display and every link name an asset: its number, preceded by
+// its company code and "/" when that is not the client's first company ("1710/100001"), so that
+// the keys of the first company read as they always have.
+std::string asset_key(const State& state, std::string_view company, std::string_view id);
+// The asset a key names: "company/number", or a bare number of the first company.
+const Asset* find_asset_by_key(const State& state, std::string_view key);
 const AssetClass* find_asset_class(const State& state, std::string_view id);
 Result<const AssetClass*> require_asset_class(const State& state, std::string_view id);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/controlling.h"
+#include "model/indexes.h"
 #include "model/journal.h"
 #include "model/logistics.h"
 #include "model/record_list.h"
@@ -94,6 +95,8 @@ struct State {
   std::string csrf;
   RecordList<LogEntry> log;    // oldest first, at most 400 entries
   FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
+  JournalIndex journal_index;  // derived from `journal`; not in `fields`
+  SalesIndex sales_index;      // derived from `sos`; not in `fields`
 
   static constexpr std::string_view kName = "State";
   template <class S, class V>

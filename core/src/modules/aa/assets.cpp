@@ -27,8 +27,9 @@ namespace {
 constexpr std::string_view kAcquisitionType = "100";
 constexpr std::string_view kRetirementType = "210";
 
-// The asset that an acquisition or a retirement works on, as the number typed in "asset": it
-// exists, is not retired and has its class, whose accounts the posting takes.
+// The asset that an acquisition or a retirement works on, as the number typed in "asset" in the
+// company of "company" (the first company when none is given): it exists, is not retired and has
+// its class, whose accounts the posting takes.
 struct OpenAsset {
   std::string id;  // as entered
   Asset* asset = nullptr;
@@ -37,7 +38,7 @@ struct OpenAsset {
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
   Result<std::string> id = required_param(params, "asset", "Cespite");
   if (!id) return Err(id.error());
-  Result<Asset*> asset = require_asset(state, *id);
+  Result<Asset*> asset = require_asset(state, company_param(state, params), *id);
   if (!asset) return Err(asset.error());
   if ((*asset)->retired) return Err(lang_text("Cespite già dismesso", "Asset already retired"));
   Result<const AssetClass*> klass = asset_class_of(state, **asset);
@@ -117,7 +118,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   state.assets.push_back(std::move(asset));
 
   TxResult r = new_tx_result(fill(lang_text("Cespite {}-0 creato", "Asset {}-0 created"), id));
-  r = with_doc_link(std::move(r), "AS", id);
+  r = with_doc_link(std::move(r), "AS", asset_key(state, company, id));
   return with_calc(std::move(r), {line});
 }
 

@@ -7,8 +7,8 @@
 // so the class of every asset must exist; an asset whose class a hand-edited file removed is
 // refused with a message by every posting transaction. Asset numbers count per company code
 // ("AS/" plus the code), so a company never hands out one number twice whatever the class, while
-// two companies can each hold the same number; the transactions that take a bare number address
-// the first asset of that number in the list.
+// two companies can each hold the same number: every transaction on an asset finds it by its
+// number in the company it names, the first company when it names none.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

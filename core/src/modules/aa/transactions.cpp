@@ -12,15 +12,16 @@ constexpr TxDef kAaRows[] = {
     {"AS01", "FI-AA", "master", "Crea cespite", "Create asset",
      "cls:acls!|desc:text!|company:co|cc:cc!|life_m:num|serial:text", tx_as01},
     {"F-90", "FI-AA", "post", "Acquisizione con fornitore", "Asset acquisition with supplier",
-     "asset:asset!|bp:supp!|pdate:date|amount:num!|tax:taxin", tx_f_90},
+     "asset:asset!|company:co|bp:supp!|pdate:date|amount:num!|tax:taxin", tx_f_90},
     {"ABZON", "FI-AA", "post", "Acquisizione con contropartita automatica",
-     "Acquisition with automatic offset", "asset:asset!|pdate:date|amount:num!", tx_f_90},
+     "Acquisition with automatic offset", "asset:asset!|company:co|pdate:date|amount:num!",
+     tx_f_90},
     {"AFAB", "FI-AA", "action", "Esecuzione ammortamenti", "Depreciation run",
      "company:co|year:num|period:num|test:bool", tx_afab},
     {"ABAON", "FI-AA", "post", "Vendita cespite con ricavo", "Asset sale with revenue",
-     "asset:asset!|bp:cust!|revenue:num!|pdate:date", tx_abaon, nullptr, "SALE"},
-    {"ABAVN", "FI-AA", "post", "Rottamazione cespite", "Asset scrapping", "asset:asset!|pdate:date",
-     tx_abaon, nullptr, "SCRAP"},
+     "asset:asset!|company:co|bp:cust!|revenue:num!|pdate:date", tx_abaon, nullptr, "SALE"},
+    {"ABAVN", "FI-AA", "post", "Rottamazione cespite", "Asset scrapping",
+     "asset:asset!|company:co|pdate:date", tx_abaon, nullptr, "SCRAP"},
 };
 
 }  // namespace

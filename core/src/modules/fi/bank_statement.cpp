@@ -1,8 +1,8 @@
 #include "fi/bank_statement.h"
 
 #include <cmath>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,43 +22,24 @@
 
 namespace {
 
-// The company's customer items that were open when the statement began, under the number and
-// under the reference of their entry, each list in journal order. Built once, so that matching a
-// line does not scan the journal: the entries the statement posts itself never match (their
-// customer line is cleared at once), so the index stays complete while the lines are posted.
-using ItemsByReference = std::map<std::string, std::vector<ItemPos>, std::less<>>;
-
-ItemsByReference index_receivables(const State& state, std::string_view company) {
-  const ChartIndex chart = index_chart(state.gl);
-  ItemsByReference index;
-  for (size_t e = 0; e < state.journal.size(); ++e) {
-    const JDoc& d = state.journal[e];
-    if (d.company != company) continue;
-    for (size_t i = 0; i < d.lines.size(); ++i) {
-      const Line& l = d.lines[i];
-      if (!l.clr.empty()) continue;
-      const GlAccount* acc = find_account(chart, l.gl);
-      if (acc == nullptr || acc->recon != "AR") continue;
-      index[d.doc].push_back({e, i});
-      if (!d.refr.empty() && d.refr != d.doc) index[d.refr].push_back({e, i});
+// The item that a receipt pays: a line on a receivables account, still open, for the amount to
+// the cent, of an entry of the company whose number or reference the receipt names; of several,
+// the last in the journal. The journal's index gives the entries of that number or reference, so
+// a receipt reads them alone. The amounts are in cents, so their difference is rounded before it
+// is compared: unrounded, 1,220.00 - 1,219.99 is a hair below one cent and would match.
+std::optional<ItemPos> matching_item(const State& state, std::string_view company,
+                                     std::string_view ref, double amount) {
+  std::optional<ItemPos> found;
+  for (size_t e : named_entries(state, company, ref)) {
+    const std::vector<Line>& lines = state.journal[e].lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      if (!l.clr.empty() || std::fabs(round_cents(l.amt - amount)) >= 0.01) continue;
+      const GlAccount* acc = find_account(state, l.gl);
+      if (acc != nullptr && acc->recon == "AR") found = ItemPos{e, i};
     }
   }
-  return index;
-}
-
-// The item that a receipt pays: still open, for the amount to the cent, the last of several.
-// The amounts are in cents, so their difference is rounded before it is compared: unrounded,
-// 1,220.00 - 1,219.99 is a hair below one cent and would match.
-const ItemPos* matching_item(const State& state, const ItemsByReference& index,
-                             std::string_view ref, double amount) {
-  if (ref.empty()) return nullptr;
-  auto candidates = index.find(ref);
-  if (candidates == index.end()) return nullptr;
-  for (auto it = candidates->second.rbegin(); it != candidates->second.rend(); ++it) {
-    const Line& l = state.journal[it->entry].lines[it->line];
-    if (l.clr.empty() && std::fabs(round_cents(l.amt - amount)) < 0.01) return &*it;
-  }
-  return nullptr;
+  return found;
 }
 
 }  // namespace
@@ -69,7 +50,6 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> date = date_param(params, "date", ctx.today);
   if (!date) return Err(date.error());
 
-  const ItemsByReference receivables = index_receivables(state, company);
   ReportTable table =
       new_report_table(lang_text("Elaborazione estratto conto", "Bank statement processing"),
                        {{"amt", "Importo/Amount", 'a'},
@@ -95,13 +75,13 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     entry.user = ctx.user;
     entry.src = "FF67";
     std::string result;
-    const ItemPos* item = nullptr;
+    std::optional<ItemPos> item;
     if (amount < 0) {
       entry.lines = {amount_line(kBankOutgoingInTransit, -amount),
                      amount_line(kBankAccount, amount)};
       result = lang_text("Uscita: pareggiato conto transitorio uscite",
                          "Outgoing: outgoing clearing account offset");
-    } else if ((item = matching_item(state, receivables, ref, amount)) != nullptr) {
+    } else if ((item = matching_item(state, company, ref, amount))) {
       const JDoc& invoice = state.journal[item->entry];
       const Line& open = invoice.lines[item->line];
       entry.typ = "DZ";
@@ -121,7 +101,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
     Result<std::string> doc = post_document(state, std::move(entry));
     if (!doc) return Err(doc.error());
-    if (item != nullptr) {
+    if (item) {
       set_clearing(state.journal, {ItemPos{state.journal.size() - 1, 1}, *item}, *doc, *date);
     }
     const std::string key = entry_key(state.journal.back());

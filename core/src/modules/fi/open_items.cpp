@@ -1,46 +1,39 @@
-// Open items are found by a scan of the company's journal; an account is looked up only for the
-// partner's uncleared lines, which are few.
+// One partner's open items come from the journal's index of open partner lines; the runs over
+// every partner scan the company's journal once. Either way an account is looked up only for the
+// uncleared lines, which are few.
 #include "fi/open_items.h"
 
 #include <cassert>
 
 #include "model/lookups.h"
 
-namespace {
-// Calls visit(line, position) for each open item of `kind` in the company whose partner `wanted`
-// accepts, in journal order; the partner is asked before the account is looked up.
-template <class Wanted, class Visit>
-void scan_open_items(const State& state, std::string_view company, std::string_view kind,
-                     Wanted wanted, Visit visit) {
-  const ChartIndex chart = index_chart(state.gl);
-  for (size_t e = 0; e < state.journal.size(); ++e) {
-    const JDoc& d = state.journal[e];
-    if (d.company != company) continue;
-    for (size_t i = 0; i < d.lines.size(); ++i) {
-      const Line& l = d.lines[i];
-      if (!l.clr.empty() || !wanted(l.bp)) continue;
-      const GlAccount* acc = find_account(chart, l.gl);
-      if (acc != nullptr && acc->recon == kind) visit(l, ItemPos{e, i});
-    }
-  }
-}
-}  // namespace
-
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind) {
   std::vector<ItemPos> items;
-  scan_open_items(
-      state, company, kind, [&](const std::string& partner) { return partner == bp; },
-      [&](const Line&, ItemPos p) { items.push_back(p); });
+  for (const ItemPos& p : partner_open_lines(state, bp)) {
+    const JDoc& d = state.journal[p.entry];
+    const Line& l = d.lines[p.line];
+    if (d.company != company || !l.clr.empty()) continue;
+    const GlAccount* acc = find_account(state, l.gl);
+    if (acc != nullptr && acc->recon == kind) items.push_back(p);
+  }
   return items;
 }
 
 OpenItemsByPartner open_items_by_partner(const State& state, std::string_view company,
                                          std::string_view kind) {
   OpenItemsByPartner items;
-  scan_open_items(
-      state, company, kind, [](const std::string&) { return true; },
-      [&](const Line& l, ItemPos p) { items[l.bp].push_back(p); });
+  const ChartIndex chart = index_chart(state.gl);
+  for (size_t e = 0; e < state.journal.size(); ++e) {
+    const JDoc& d = state.journal[e];
+    if (d.company != company) continue;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      const Line& l = d.lines[i];
+      if (!l.clr.empty()) continue;
+      const GlAccount* acc = find_account(chart, l.gl);
+      if (acc != nullptr && acc->recon == kind) items[l.bp].push_back({e, i});
+    }
+  }
   return items;
 }
 

@@ -11,9 +11,11 @@
 // they never show up as open items next to what they settled. A partial payment clears nothing:
 // its partner line stays open beside the item it partly pays.
 //
-// Positions are indexes into `State.journal` and an entry's `lines`. Entries are only ever
-// appended, so a position taken before a posting still names the same line after it; callers
-// must not remove entries or lines between taking positions and clearing them.
+// Positions (`ItemPos`, model/indexes.h) are indexes into `State.journal` and an entry's
+// `lines`. Entries are only ever appended, so a position taken before a posting still names the
+// same line after it; callers must not remove entries or lines between taking positions and
+// clearing them. One partner's items are found through the journal's index of open partner lines,
+// so their cost follows the partner's open items rather than the journal.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +26,6 @@
 #include <vector>
 
 #include "model/state.h"
-
-struct ItemPos {
-  size_t entry = 0;  // index in State.journal
-  size_t line = 0;   // index in that entry's lines
-  bool operator==(const ItemPos&) const = default;
-};
 
 // The partner's open items of `kind` ("AP" or "AR", compared exactly) in the company, in
 // journal order and, within an entry, line order. Debit and credit lines both count.

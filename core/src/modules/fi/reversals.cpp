@@ -35,7 +35,8 @@ double negated(double x) { return 0.0 - x; }
 // A clearing document that is reversed clears nothing any more: the items it cleared (of other
 // entries, same company, cleared by its number on its posting date) are open again, as they are
 // in the reconciliation account once the payment is undone, and can be collected or dunned.
-void reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
+// Whether it reopened any.
+bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
   const RecordList<JDoc>& read = journal;
   const std::string company = read[index].company;
   const std::string doc = read[index].doc;
@@ -44,6 +45,7 @@ void reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
     return !l.bp.empty() && l.clr == doc && l.clr_date == date;
   };
   // Looked at through the shared list first: only an entry that holds such a line is copied.
+  bool reopened = false;
   for (size_t e = 0; e < read.size(); ++e) {
     if (e == index || read[e].company != company) continue;
     if (std::none_of(read[e].lines.begin(), read[e].lines.end(), cleared_here)) continue;
@@ -51,9 +53,11 @@ void reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
       if (cleared_here(l)) {
         l.clr.clear();
         l.clr_date.clear();
+        reopened = true;
       }
     }
   }
+  return reopened;
 }
 
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
@@ -107,7 +111,8 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 
   state.journal[index].rev_by = *doc;
   state.journal[index].rev_year = state.journal.back().year;
-  reopen_cleared_by(state.journal, index);
+  // The journal's index leaves out the lines that were cleared when it was made.
+  if (reopen_cleared_by(state.journal, index)) drop_journal_index(state);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
   set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
                *doc, ctx.today);
@@ -162,7 +167,12 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!doc) return Err(doc.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
   // year the entry is the one of the year the reversal is posted in, or the latest before it.
+  // That date is read first, so that one that is no date is named as such rather than taken for
+  // a year that holds no such entry.
   const std::string pdate = json_text(params, "pdate");
+  if (!pdate.empty()) {
+    if (Result<std::string> d = date_param(params, "pdate", ctx.today); !d) return Err(d.error());
+  }
   const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
                                   pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {

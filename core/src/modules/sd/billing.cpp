@@ -242,6 +242,8 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
     for (const BillItem& b : cancelled.items) {
       if (SoItem* it = billed_item(*so, dlv, b)) it->bill_qty = round_qty(it->bill_qty - b.qty);
     }
+    // The index of sales orders leaves out the orders that were billed in full when it was made.
+    drop_sales_index(state);
   }
 
   TxResult r = new_tx_result(fill(lang_text("Fattura {} annullata (documento {})",

@@ -20,12 +20,13 @@ namespace {
 using nlohmann::json;
 
 // What the open orders of a company already promise of each material: the quantity not yet
-// delivered, summed in one pass over the orders.
+// delivered, summed in list order over the orders that the index of sales orders keeps as having
+// something left to deliver.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company) {
   std::map<std::string_view, double> out;
-  for (const So& so : state.sos) {
-    if (so.company != company) continue;
+  for (size_t i : undelivered_orders(state, company)) {
+    const So& so = state.sos[i];
     for (const SoItem& it : so.items) {
       const double open = it.qty - it.dlv_qty;
       if (open > 0) out[it.mat] += open;
@@ -142,6 +143,9 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
 
   bool credit_block = false;
   if (customer.credit_limit > 0) {
+    // A client read from its file has its journal indexed at its first posting; the first order
+    // before that indexes it itself.
+    index_journal(state);
     const CreditExposure exposure = credit_exposure(view, customer.id);
     double this_order = 0;
     for (const SoItem& it : items) this_order += it.net + it.tax;
@@ -168,6 +172,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   so.credit_block = credit_block;
   so.items = std::move(items);
   const std::string id = so.id;
+  index_sales(state);
   state.sos.push_back(std::move(so));
 
   TxResult r = new_tx_result(

@@ -164,7 +164,7 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
 }
 
 Result<DocView> as_view(const State& state, std::string_view key, std::string_view) {
-  const Asset* a = find_asset(state, key);
+  const Asset* a = find_asset_by_key(state, key);
   if (!a) return Err(lang_text("Cespite non trovato", "Asset not found"));
   DocView v;
   // Only the lines on the asset's own balance-sheet accounts are its transactions: the
@@ -176,7 +176,10 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
                                         {"amt", both_langs("Importo/Amount"), 'a'},
                                         {"src", both_langs("Origine/Source"), 's'}});
   const ChartIndex chart = index_chart(state.gl);
+  // Another company's asset of the same number is another asset; each row names its company, so
+  // that the link of its entry opens that company's entry.
   for (const JDoc& e : state.journal) {
+    if (e.company != a->company) continue;
     for (const Line& l : e.lines) {
       if (l.asset != a->id) continue;
       const GlAccount* account = find_account(chart, l.gl);
@@ -185,7 +188,8 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
                             {"pdate", e.pdate},
                             {"gl", l.gl},
                             {"amt", l.amt},
-                            {"src", e.src}});
+                            {"src", e.src},
+                            {"company", e.company}});
     }
   }
   v.tables.push_back(std::move(moves));

@@ -17,8 +17,8 @@ constexpr TxDef kReportsCashRows[] = {
 };
 
 constexpr TxDef kReportsAssetRows[] = {
-    {"AW01N", "FI-AA", "report", "Asset Explorer", "Asset Explorer", "asset:asset!", nullptr,
-     tx_aw01n},
+    {"AW01N", "FI-AA", "report", "Asset Explorer", "Asset Explorer", "asset:asset!|company:co",
+     nullptr, tx_aw01n},
     {"AR02", "FI-AA", "report", "Libro cespiti", "Asset history sheet", "company:co|year:num",
      nullptr, tx_ar02},
 };

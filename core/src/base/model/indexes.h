@@ -1,0 +1,106 @@
+// The indexes kept with a client, so that a posting reads what it looks for instead of a whole
+// list: where the journal holds each business partner's open lines and the entries of each number
+// and reference (a payment's open items, a sales order's credit check, the invoice a bank
+// statement's receipt names), and where the orders stand that each customer has yet to be billed
+// for and each company has yet to deliver (the credit check and the availability check). They
+// are derived from the lists and are not part of the client file.
+//
+// Each covers the first items of its list; the items after them are read one by one, so a State
+// read from a file or built by hand, or one appended to since, gets the same answers, only
+// slower. Their keys are what never changes once a record is there: the company, number and
+// reference of an entry and the partner of a line (a transaction that completes its entry right
+// after posting it does so before anything extends the index), the customer and company of an
+// order. What they leave out is what was settled when they were made: a cleared line, an order
+// billed or delivered in full. Such a record stays settled (deliveries only add to what an item
+// has delivered) except where one transaction undoes it, and that transaction drops the index it
+// made wrong, to be built again: FB08 reopening what a reversed payment cleared, VF11 taking back
+// what a cancelled billing document billed. Whatever decides (whether a line is cleared now, its
+// account's kind, its amount, what an order has delivered or billed) is read from the records
+// when asked; `check_indexes` holds them to it.
+//
+// Copies of a State share them: each is a few immutable layers, each layer covering a run of
+// items, the newest the latest run. Extending an index makes a layer of the items it does not
+// cover yet and merges the newest layers while the one before is no larger, leaving out what has
+// been settled since, so every item is copied a logarithmic number of times over a client's life
+// and copying a State copies a few pointers. An index that does not end on the record it last
+// covered (a list replaced under it) is not used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+// The position of one journal line: the index of its entry in the journal and of the line in the
+// entry's lines. Entries are only ever appended, so a position stays valid as the journal grows.
+struct ItemPos {
+  size_t entry = 0;
+  size_t line = 0;
+  bool operator==(const ItemPos&) const = default;
+};
+
+using PositionsByKey = std::map<std::string, std::vector<size_t>, std::less<>>;
+
+struct JournalLayer {
+  size_t from = 0;  // the entries [from, to) of the journal
+  size_t to = 0;
+  // Partner -> its lines in every company that were not cleared when the layer was made, in
+  // journal order.
+  std::map<std::string, std::vector<ItemPos>, std::less<>> open_lines;
+  // Company, a zero byte and a number or reference -> the entries of the company that carry it as
+  // their number or reference, each once, in journal order.
+  PositionsByKey named_entries;
+  bool operator==(const JournalLayer&) const = default;
+};
+
+struct SalesLayer {
+  size_t from = 0;  // the orders [from, to) of the sales orders
+  size_t to = 0;
+  // Customer -> its orders that had something left to bill when the layer was made, and company ->
+  // its orders that had something left to deliver, each in list order.
+  PositionsByKey unbilled;
+  PositionsByKey undelivered;
+  bool operator==(const SalesLayer&) const = default;
+};
+
+template <class Layer>
+struct Layered {
+  std::vector<std::shared_ptr<const Layer>> layers;  // contiguous from the list's first item
+  // The key of the last record covered, which must still be there for the index to be used.
+  std::string last;
+  // Two States with equal lists are equal, whatever either has indexed so far.
+  bool operator==(const Layered&) const { return true; }
+};
+using JournalIndex = Layered<JournalLayer>;
+using SalesIndex = Layered<SalesLayer>;
+
+struct State;
+
+// Extend the index over every record of its list (or build it anew, when the one it has does not
+// fit the list). The posting engine calls the first before each posting, the sales order the
+// second before it adds an order.
+void index_journal(State& state);
+void index_sales(State& state);
+// Drop the index, for a change that made a settled record open again.
+void drop_journal_index(State& state);
+void drop_sales_index(State& state);
+
+// Lines of partner `bp` in every company, in journal order, among which are all that are not
+// cleared: the caller looks at each.
+std::vector<ItemPos> partner_open_lines(const State& state, std::string_view bp);
+// The entries of `company` whose number or reference is `name`, in journal order, each once.
+std::vector<size_t> named_entries(const State& state, std::string_view company,
+                                  std::string_view name);
+// Sales orders of the customer, in list order, among which are all that have something left to
+// bill; of the company, all that have something left to deliver. The caller looks at each.
+std::vector<size_t> unbilled_orders(const State& state, std::string_view customer);
+std::vector<size_t> undelivered_orders(const State& state, std::string_view company);
+
+// Nothing, or how an index differs from one built afresh over the records it covers.
+Result<void> check_indexes(const State& state);

@@ -1,0 +1,198 @@
+#include "model/indexes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/state.h"
+
+// Records are written with designated initializers: the fields left out keep their zero values.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+// Entry n of a journal of two companies, four partners and references that repeat; some entries
+// are named by their own number as reference, so that one is listed once.
+JDoc entry(size_t n) {
+  JDoc d{.company = n % 3 ? "1010" : "1710", .doc = std::to_string(100 + n % 50)};
+  d.year = 2024 + static_cast<int32_t>(n / 50);
+  d.refr = n % 4 == 0 ? d.doc : "REF" + std::to_string(n % 7);
+  d.lines = {Line{.gl = "12100000", .amt = 10, .bp = "C" + std::to_string(n % 4)},
+             Line{.gl = "41000000", .amt = -10}};
+  if (n % 5 == 0) d.lines.push_back(Line{.gl = "12100000", .amt = 0, .bp = "C0"});
+  return d;
+}
+
+// Order n: two companies, three customers, one item of 5 of which every third order has
+// delivered all and every fourth billed all.
+So order(size_t n) {
+  So so{.id = std::to_string(n + 1), .cust = "C" + std::to_string(n % 3)};
+  so.company = n % 2 ? "1010" : "1710";
+  so.items = {SoItem{.item = "10",
+                     .mat = "FG201",
+                     .qty = 5,
+                     .dlv_qty = n % 3 == 0 ? 5.0 : 0.0,
+                     .bill_qty = n % 4 == 0 ? 5.0 : 0.0}};
+  return so;
+}
+
+// Settles what a payment, a delivery and a billing document would, after it was indexed.
+void settle(State& s, size_t n) {
+  s.journal[n].lines[0].clr = "140000001";
+  s.sos[n].items[0].dlv_qty = 5;
+  s.sos[n].items[0].bill_qty = 5;
+}
+
+// As the engine posts and VA01 adds: each index takes what came before each new record. Every
+// seventh entry is cleared when it is posted, so that no layer holds it.
+void post(State& s, size_t from, size_t to) {
+  for (size_t n = from; n < to; ++n) {
+    index_journal(s);
+    s.journal.push_back(entry(n));
+    if (n % 7 == 0) s.journal.back().lines[0].clr = "140000001";
+    index_sales(s);
+    s.sos.push_back(order(n));
+  }
+}
+
+// The answers of a scan of the whole list, which the index must give whatever it covers. No
+// partner names no lines.
+std::vector<ItemPos> scanned_lines(const State& s, const std::string& bp) {
+  std::vector<ItemPos> out;
+  if (bp.empty()) return out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
+      const Line& l = s.journal[e].lines[i];
+      if (l.bp == bp && l.clr.empty()) out.push_back({e, i});
+    }
+  }
+  return out;
+}
+// Of the lines the index gives, the open ones: every open line of the partner, in journal order.
+std::vector<ItemPos> open_lines_of(const State& s, const std::vector<ItemPos>& lines) {
+  std::vector<ItemPos> out;
+  for (ItemPos p : lines) {
+    if (s.journal[p.entry].lines[p.line].clr.empty()) out.push_back(p);
+  }
+  return out;
+}
+std::vector<size_t> scanned_entries(const State& s, const std::string& company,
+                                    const std::string& name) {
+  std::vector<size_t> out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    const JDoc& d = s.journal[e];
+    if (!name.empty() && d.company == company && (d.doc == name || d.refr == name))
+      out.push_back(e);
+  }
+  return out;
+}
+// Of the orders the index gives, those with something left to bill (to deliver): every such
+// order of the customer (the company), in list order.
+std::vector<size_t> open_of(const State& s, const std::vector<size_t>& orders, bool billing) {
+  std::vector<size_t> out;
+  for (size_t i : orders) {
+    const SoItem& it = s.sos[i].items[0];
+    if ((billing ? it.bill_qty : it.dlv_qty) < it.qty) out.push_back(i);
+  }
+  return out;
+}
+std::vector<size_t> scanned_open(const State& s, const std::string& key, bool billing) {
+  std::vector<size_t> all;
+  for (size_t i = 0; i < s.sos.size(); ++i) {
+    if ((billing ? s.sos[i].cust : s.sos[i].company) == key) all.push_back(i);
+  }
+  return open_of(s, all, billing);
+}
+
+void expect_as_scanned(const State& s, const std::string& when) {
+  for (const char* bp : {"C0", "C1", "C3", "C9", ""}) {
+    EXPECT_EQ(open_lines_of(s, partner_open_lines(s, bp)), scanned_lines(s, bp))
+        << when << " " << bp;
+    EXPECT_EQ(open_of(s, unbilled_orders(s, bp), true), scanned_open(s, bp, true))
+        << when << " " << bp;
+  }
+  for (const char* company : {"1010", "1710"}) {
+    for (const char* name : {"100", "104", "REF3", "REF9", ""})
+      EXPECT_EQ(named_entries(s, company, name), scanned_entries(s, company, name))
+          << when << " " << company << " " << name;
+    EXPECT_EQ(open_of(s, undelivered_orders(s, company), false), scanned_open(s, company, false))
+        << when << " " << company;
+  }
+  EXPECT_TRUE(check_indexes(s)) << when << ": " << check_indexes(s).error();
+}
+
+// At every length the indexes cover some prefix of their lists, and the answers are a scan's.
+TEST(Indexes, AnswerAsAScanOfTheWholeListAtEveryLength) {
+  State s;
+  for (size_t n = 0; n < 700; n += 37) {
+    post(s, n, n + 37);
+    // What was settled since it was indexed is still given to the caller, who looks.
+    settle(s, n);
+    expect_as_scanned(s, std::to_string(n));
+  }
+  // A copy shares what is indexed and goes on without the original seeing it.
+  State copy = s;
+  ASSERT_FALSE(copy.journal_index.layers.empty());
+  EXPECT_EQ(copy.journal_index.layers.front(), s.journal_index.layers.front());
+  EXPECT_EQ(copy.sales_index.layers.front(), s.sales_index.layers.front());
+  post(copy, 740, 840);
+  expect_as_scanned(copy, "copy");
+  expect_as_scanned(s, "original");
+}
+
+// An index kept beside a list that is no longer the one it indexed, or a shorter one, is passed
+// over rather than believed, and indexing starts afresh.
+TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
+  State s;
+  post(s, 0, 200);
+  State shorter = s;
+  shorter.journal.resize(100);
+  shorter.sos.resize(100);
+  expect_as_scanned(shorter, "shorter");
+  State replaced = s;
+  replaced.journal.clear();
+  replaced.sos.clear();
+  for (size_t n = 0; n < 200; ++n) {
+    replaced.journal.push_back(entry(n + 1));
+    replaced.sos.push_back(order(n + 1));
+  }
+  expect_as_scanned(replaced, "replaced");
+  index_journal(replaced);
+  index_sales(replaced);
+  expect_as_scanned(replaced, "indexed again");
+}
+
+// A key that changed after its record was indexed, or a settled record opened again without the
+// index being dropped, breaks what the indexes rest on; the check of the data set names it, and
+// a dropped index is built again right.
+TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
+  State s;
+  post(s, 0, 100);
+  ASSERT_TRUE(check_indexes(s));
+  struct Case {
+    const char* what;
+    void (*change)(State&);
+  };
+  const Case cases[] = {
+      {"partner", [](State& t) { t.journal[3].lines[0].bp = "C7"; }},
+      {"reference", [](State& t) { t.journal[5].refr = "CHANGED"; }},
+      {"customer", [](State& t) { t.sos[5].cust = "C7"; }},
+      {"line reopened", [](State& t) { t.journal[7].lines[0].clr.clear(); }},
+      {"order billed back", [](State& t) { t.sos[4].items[0].bill_qty = 0; }},
+      {"order delivered back", [](State& t) { t.sos[3].items[0].dlv_qty = 0; }},
+  };
+  for (const Case& c : cases) {
+    State changed = s;
+    c.change(changed);
+    EXPECT_FALSE(check_indexes(changed)) << c.what;
+    drop_journal_index(changed);
+    drop_sales_index(changed);
+    expect_as_scanned(changed, std::string("dropped after ") + c.what);
+    index_journal(changed);
+    index_sales(changed);
+    expect_as_scanned(changed, std::string("indexed again after ") + c.what);
+  }
+}
+
+}  // namespace
