@@ -4,6 +4,7 @@
 
 #include "aa/client.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "util/lang_scope.h"
 
 namespace {
@@ -412,7 +413,7 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
     ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
     const std::string other = std::string(c.company) == "1710" ? "1010" : "1710";
     EXPECT_EQ(s.journal.back().company, c.company) << c.code << " " << c.params;
-    EXPECT_EQ(r->docs.at(0).id, std::string(c.company) + "/" + s.journal.back().doc);
+    EXPECT_EQ(r->docs.at(0).id, entry_key(s.journal.back()));
     EXPECT_NE(asset_of(s, c.company), asset_of(start, c.company)) << c.code << " " << c.params;
     EXPECT_EQ(asset_of(s, other), asset_of(start, other)) << c.code << " " << c.params;
     // A line on the asset without a cost center takes its profit center from the asset's.

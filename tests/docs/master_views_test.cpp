@@ -343,7 +343,7 @@ TEST(AssetDisplay, TheKeyOfAnotherCompanysAssetCarriesItsCompany) {
     EXPECT_EQ(rows[0]["company"], c.company) << c.key;
   }
   for (const char* key : {"1710/100002", "9999/100001", "/100001"}) {
-    Result<json> d = display_document(s, "AS", key);
+    Result<json> d = display_document(s, "AS", key, display::kToday);
     ASSERT_FALSE(d) << key;
     EXPECT_EQ(d.error(), "Asset not found");
   }
