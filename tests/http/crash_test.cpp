@@ -123,16 +123,19 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
   std::set<std::string> more;
   Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, crash_admin_header(), 5s);
   ASSERT_EQ(r.status, 200) << r.raw;
-  std::this_thread::sleep_for(1500ms);
-  std::string text;
-  {
-    std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  auto state = read_state(text);
-  ASSERT_TRUE(state) << state.error();
+  // Soon after the last change the file holds them, the last posting too.
+  const std::string last = json::parse(r.body)["docs"][0]["id"];
   std::map<std::string, int> seen;
-  for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];
+  for (auto until = std::chrono::steady_clock::now() + 60s;
+       std::chrono::steady_clock::now() < until && seen.count(last) == 0;
+       std::this_thread::sleep_for(20ms)) {
+    std::ifstream in(file, std::ios::binary);
+    auto state = read_state(std::string(std::istreambuf_iterator<char>(in), {}));
+    seen.clear();
+    if (state)
+      for (const JDoc& d : state->journal) ++seen[d.company + "/" + d.doc];
+  }
+  ASSERT_EQ(seen.count(last), 1u) << "the client file never took the last posting";
   for (const std::string& doc : acked.docs) EXPECT_EQ(seen[doc], 1) << doc;
   for (const auto& [doc, n] : seen) EXPECT_EQ(n, 1) << doc;
   EXPECT_GE(seen.size(), acked.docs.size() + 1);  // a posting killed before its reply may be in
