@@ -41,8 +41,11 @@ namespace {
 constexpr uint16_t kLastPort = 4400;
 constexpr int kBacklog = 128;
 constexpr unsigned kWaitMs = 250;
-// Over the whole start: waiting for the data folder and for the port draw on the same count.
 constexpr int kMaxWaits = 40;
+// With --wait-port, how often the data folder is asked for again: the program that a self-update
+// replaces lets go of it when it ends, after it has written its client files, which a large
+// client makes take a while.
+constexpr int kMaxFolderWaits = 480;
 // How long a second program looks for the address of the one that holds the folder, which
 // writes it as soon as it has bound its port.
 constexpr unsigned kAddressPollMs = 100;
@@ -56,8 +59,9 @@ struct FolderClaim {
   std::optional<std::string> elsewhere;  // the holder's address, when it has written it
 };
 
-FolderClaim claim_data_folder(const std::string& data_dir, const Options& o, int* waits) {
+FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
   const std::string path = data_dir + "/" + kLockFileName;
+  int waits = 0;
   for (int polls = 0;; ++polls) {
     FolderClaim claim;
     platform::Hold hold = platform::hold_file(path, &claim.lock, nullptr);
@@ -67,8 +71,8 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o, int
       return claim;
     }
     // The program restarted by a self-update waits for the one it replaces, as for its port.
-    if (o.wait_port && *waits < kMaxWaits) {
-      ++*waits;
+    if (o.wait_port && waits < kMaxFolderWaits) {
+      ++waits;
       platform::sleep_ms(kWaitMs);
       continue;
     }
@@ -84,15 +88,16 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o, int
   }
 }
 
-platform::Socket bind_listener(const Options& o, int* waits, uint16_t* bound) {
+platform::Socket bind_listener(const Options& o, uint16_t* bound) {
   unsigned port = o.port;
+  int waits = 0;
   while (true) {
     platform::Socket listener;
     std::string error;
     if (platform::listen_loopback(static_cast<uint16_t>(port), kBacklog, &listener, bound, &error))
       return listener;
-    if (o.wait_port && *waits < kMaxWaits) {
-      ++*waits;
+    if (o.wait_port && waits < kMaxWaits) {
+      ++waits;
       platform::sleep_ms(kWaitMs);
       continue;
     }
@@ -138,8 +143,7 @@ int main() {
   // code page, which cannot spell every address.
   Options opts = parse_options(platform::process_args());
 
-  int waits = 0;
-  FolderClaim claim = claim_data_folder(data_dir, opts, &waits);
+  FolderClaim claim = claim_data_folder(data_dir, opts);
   if (!claim.ours) {
     std::fputs(already_running_notice(claim.elsewhere, data_dir).c_str(), stdout);
     std::fflush(stdout);
@@ -152,7 +156,7 @@ int main() {
                         nullptr);
 
   uint16_t port = 0;
-  platform::Socket listener = bind_listener(opts, &waits, &port);
+  platform::Socket listener = bind_listener(opts, &port);
   if (listener == platform::kNoSocket) return 0;
   if (claim.locked) (void)platform::write_all(claim.lock, lock_file_text(port), nullptr);
 
