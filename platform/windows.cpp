@@ -77,8 +77,15 @@ HANDLE begin_thread(std::function<void()> work) {
   return reinterpret_cast<HANDLE>(h);
 }
 
-// A path as the layer writes it: "/" separators, without the "\\?\" form of a long path and in
-// long names rather than 8.3 ones (a temporary folder is often named so).
+// A path without the "\\?\" form of a long path.
+std::wstring plain_form(const std::wstring& p) {
+  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + p.substr(8);
+  if (p.rfind(L"\\\\?\\", 0) == 0) return p.substr(4);
+  return p;
+}
+
+// A path as the layer writes it: "/" separators, in its plain form and in long names rather than
+// 8.3 ones (a temporary folder is often named so).
 std::string layer_path(const std::wstring& given) {
   std::wstring p = given;
   DWORD n = GetLongPathNameW(given.c_str(), nullptr, 0);
@@ -87,11 +94,7 @@ std::string layer_path(const std::wstring& given) {
     n = GetLongPathNameW(given.c_str(), long_form.data(), n);
     if (n > 0 && n < long_form.size()) p = long_form.substr(0, n);
   }
-  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0)
-    p = L"\\\\" + p.substr(8);
-  else if (p.rfind(L"\\\\?\\", 0) == 0)
-    p = p.substr(4);
-  std::string out = utf8(p);
+  std::string out = utf8(plain_form(p));
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;
@@ -135,9 +138,24 @@ void append_quoted(std::wstring& line, const std::wstring& arg) {
   line += L'"';
 }
 
+// The name a process is started by. CreateProcessW takes no path past MAX_PATH, neither plain nor
+// in the "\\?\" form, so a program deeper than that is named by its short (8.3) names, which
+// the system volume keeps; where a volume keeps none the start fails as it would have.
+std::wstring startable(const std::string& program) {
+  std::wstring plain = wide_separators(program), full = wide_path(program);
+  if (full == plain) return plain;
+  DWORD n = GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (n == 0) return plain;
+  std::wstring short_form(n, L'\0');
+  n = GetShortPathNameW(full.c_str(), short_form.data(), n);
+  if (n == 0 || n >= short_form.size()) return plain;
+  short_form.resize(n);
+  return plain_form(short_form);
+}
+
 std::wstring command_line(const std::string& program, const std::vector<std::string>& args) {
   std::wstring line;
-  append_quoted(line, wide_separators(program));
+  append_quoted(line, startable(program));
   for (const auto& a : args) append_quoted(line, wide(a));
   return line;
 }
@@ -178,12 +196,9 @@ bool create_process(const std::string& program, const std::vector<std::string>& 
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
   // Without an application name the system looks the program up as a command would: beside
-  // this program, in the system folders, then on the PATH, adding ".exe". A path too long for
-  // that is named in the form of a long path instead.
-  std::wstring module = wide_path(program);
-  const wchar_t* app = module != wide_separators(program) ? module.c_str() : nullptr;
+  // this program, in the system folders, then on the PATH, adding ".exe".
   BOOL ok =
-      CreateProcessW(app, line.data(), nullptr, nullptr, count > 0 ? TRUE : FALSE,
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, count > 0 ? TRUE : FALSE,
                      flags | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si.StartupInfo, pi);
   DWORD code = GetLastError();
   if (attrs) DeleteProcThreadAttributeList(attrs);
