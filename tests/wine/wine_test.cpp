@@ -236,11 +236,15 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   EXPECT_EQ(tx(port, "FAGLB03", {{"company", "1010"}})["tables"][0]["rows"],
             trial["tables"][0]["rows"]);
 
-  // A second program on the busy port takes the next one, as its banner says.
+  // A second program on the busy port takes the next free one, as its banner says. Other
+  // programs on this machine (other test runs among them) may hold the ports just above it
+  // meanwhile, so the search may go on past the next.
   TempDir other;
   Server second(other.path, args, windows_program());
-  EXPECT_EQ(second.port(kStart), port + 1) << second.output();
-  EXPECT_EQ(harness::request(port + 1, "GET", "/api/clients").status, 200);
+  const uint16_t moved = second.port(kStart);
+  EXPECT_GT(moved, port) << second.output();
+  EXPECT_LE(moved, 4400) << second.output();
+  EXPECT_EQ(harness::request(moved, "GET", "/api/clients").status, 200);
   second.stop();
   EXPECT_EQ(harness::request(port, "GET", "/api/clients").status, 200);
 }
