@@ -398,6 +398,11 @@ TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
 // The log applies only to the client file it names. A file replaced behind the program's back (by
 // an older version, or by hand) is read as it is; an entry cut short by a crash ends the log.
 TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
+  // The file and the log are taken and put back here as one: no background rewrite may fold the
+  // one into the other meanwhile, as it does once a client has been quiet for a moment, which a
+  // busy machine can make of any pause between two lines below.
+  auto no_rewrites = [](AppCtx& c) { std::call_once(c.rewriter_started, [] {}); };
+  no_rewrites(*ctx);
   ASSERT_TRUE(save_client(*ctx, small_client("710")));
   State changed = *get_client(*ctx, "710", today, "it");
   changed.client_name = "first";
@@ -415,6 +420,7 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
     spill(dir.file("client-710.json"), file);
     spill(dir.file("client-710.log"), crashed);
     auto fresh = make_app_ctx(dir.str(), "");
+    no_rewrites(*fresh);
     auto loaded = get_client(*fresh, "710", today, "it");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->client_name, "first");
