@@ -191,6 +191,8 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   {
     Server first(dir.path, args, windows_program());
     ASSERT_EQ(first.port(kStart), port) << first.output();
+    // The banner may reach the pipe in more than one piece.
+    ASSERT_TRUE(first.wait_for("arrestare il programma.\n", kStart)) << first.output();
     std::string out = first.output();
     EXPECT_NE(out.find("  Zelbo 1.0.0  \xE2\x80\x93  simulatore didattico"), std::string::npos)
         << out;
