@@ -157,21 +157,21 @@ json tx(uint16_t port, const std::string& code, const json& params) {
   return reply_json(r);
 }
 
-// A port below the last one the port search tries (4400), free now together with the one after
-// it, for the test of a busy port; 0 when there is none.
-uint16_t free_port_pair() {
-  for (uint16_t port = 4330; port < 4399; ++port) {
-    platform::Socket a, b;
+// A port free now well below the last one the port search tries (4400), so that a search from it
+// has room; 0 when there is none.
+uint16_t low_free_port() {
+  for (uint16_t port = 4330; port < 4390; ++port) {
+    platform::Socket s;
     uint16_t bound = 0;
-    if (!platform::listen_loopback(port, 1, &a, &bound, nullptr)) continue;
-    bool next = platform::listen_loopback(static_cast<uint16_t>(port + 1), 1, &b, &bound, nullptr);
-    platform::close_socket(a);
-    if (next) {
-      platform::close_socket(b);
-      return port;
-    }
+    if (!platform::listen_loopback(port, 1, &s, &bound, nullptr)) continue;
+    platform::close_socket(s);
+    return port;
   }
   return 0;
+}
+
+std::vector<std::string> quiet_start_on(uint16_t port) {
+  return {"--no-browser", "--no-update", "--port", std::to_string(port)};
 }
 
 TEST_F(WineProgram, PlatformTestsPassOnWindows) {
@@ -183,14 +183,16 @@ TEST_F(WineProgram, PlatformTestsPassOnWindows) {
 
 TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   TempDir dir;
-  uint16_t port = free_port_pair();
-  ASSERT_NE(port, 0);
-  std::vector<std::string> args = {"--no-browser", "--no-update", "--port", std::to_string(port)};
+  // Other programs on this machine (other test runs among them) may take a port between the
+  // test's look and a start, so each step goes on from the port the program says it took.
+  const uint16_t wanted = low_free_port();
+  ASSERT_NE(wanted, 0);
   std::string doc;
   json trial;
   {
-    Server first(dir.path, args, windows_program());
-    ASSERT_EQ(first.port(kStart), port) << first.output();
+    Server first(dir.path, quiet_start_on(wanted), windows_program());
+    const uint16_t port = first.port(kStart);
+    ASSERT_GE(port, wanted) << first.output();
     // The banner may reach the pipe in more than one piece.
     ASSERT_TRUE(first.wait_for("arrestare il programma.\n", kStart)) << first.output();
     std::string out = first.output();
@@ -228,8 +230,9 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   }
   ASSERT_FALSE(doc.empty());
 
-  Server again(dir.path, args, windows_program());
-  ASSERT_EQ(again.port(kStart), port) << again.output();
+  Server again(dir.path, quiet_start_on(wanted), windows_program());
+  const uint16_t port = again.port(kStart);
+  ASSERT_NE(port, 0) << again.output();
   json log = tx(port, "SM20", json::object());
   ASSERT_FALSE(log["tables"][0]["rows"].empty()) << log;
   EXPECT_EQ(log["tables"][0]["rows"][0]["tx"], "FB50") << log;
@@ -238,11 +241,10 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   EXPECT_EQ(tx(port, "FAGLB03", {{"company", "1010"}})["tables"][0]["rows"],
             trial["tables"][0]["rows"]);
 
-  // A second program on the busy port takes the next free one, as its banner says. Other
-  // programs on this machine (other test runs among them) may hold the ports just above it
-  // meanwhile, so the search may go on past the next.
+  // A second program on the busy port takes the next free one, as its banner says (not always
+  // the next port, for the same reason).
   TempDir other;
-  Server second(other.path, args, windows_program());
+  Server second(other.path, quiet_start_on(port), windows_program());
   const uint16_t moved = second.port(kStart);
   EXPECT_GT(moved, port) << second.output();
   EXPECT_LE(moved, 4400) << second.output();
