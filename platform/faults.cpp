@@ -27,6 +27,10 @@ bool refuse(std::string* error, const std::string& text) {
 bool fails(FileStep step, std::string* error) {
   std::lock_guard<std::mutex> lock(g_mu);
   if (g_plan.fail != step) return false;
+  if (g_plan.fail_times) {
+    if (*g_plan.fail_times == 0) return false;
+    --*g_plan.fail_times;
+  }
   refuse(error, g_plan.error_text);
   return true;
 }

@@ -19,8 +19,10 @@ namespace platform {
 enum class FileStep { open, write, sync, close, rename, sync_dir };
 
 struct FaultPlan {
-  // Every call of this step fails with `error_text`.
+  // Every call of this step fails with `error_text`; with `fail_times`, only that many of the
+  // calls that come next, as a file that something else holds open for a moment.
   std::optional<FileStep> fail;
+  std::optional<int> fail_times;
   std::string error_text = "Input/output error";
   // A read-only disk: opening for writing, renaming, removing and creating folders fail.
   bool read_only = false;

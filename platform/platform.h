@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ inline constexpr Socket kNoSocket = -1;
 using File = intptr_t;
 
 enum class ReadStatus { ok, not_found, error };
+
+// What became of asking for a file held by this process alone.
+enum class Hold { taken, held_elsewhere, failed };
 
 struct ProcessOutput {
   bool started = false;
@@ -47,6 +51,7 @@ struct Os {
   void (*sleep_ms)(unsigned ms);
   bool (*secure_random)(void* buf, size_t len);
   std::string (*executable_path)();
+  std::string (*temporary_folder)();
   std::string (*last_error_text)();
   void (*ignore_broken_pipes)();
   bool (*get_env)(const char* name, std::string* value);
@@ -98,6 +103,7 @@ struct Os {
   bool (*create_dirs)(const std::string& path, std::string* error);
   bool (*list_dir)(const std::string& path, std::vector<std::string>* names, std::string* error);
   bool (*make_executable)(const std::string& path, std::string* error);
+  Hold (*hold_file)(const std::string& path, File* file, std::string* error);
 
   // ---- Processes, always started from an argument list, never through a shell.
   bool (*spawn_detached)(const std::string& program, const std::vector<std::string>& args,
@@ -125,6 +131,14 @@ inline bool secure_random(void* buf, size_t len) { return os().secure_random(buf
 inline std::string executable_path() { return os().executable_path(); }
 // The folder holding the running executable, without a trailing separator; "." when unknown.
 std::string executable_dir();
+// The folder into which the system's file manager unpacks a program that is opened from inside
+// an archive, and which it empties later: Windows' temporary folder, where Explorer runs a
+// program double-clicked inside a ZIP. Empty where no such folder is known (POSIX, whose file
+// managers are not how this program is handed out).
+inline std::string temporary_folder() { return os().temporary_folder(); }
+// Whether `path` is `folder` or lies below it, as the system compares names (on Windows without
+// regard to case; there either separator counts). An empty `folder` holds nothing.
+bool path_within(const std::string& path, const std::string& folder);
 // The system's description of the last failed call on this thread.
 inline std::string last_error_text() { return os().last_error_text(); }
 // A write to a pipe or socket whose reader has gone fails with an error instead of ending the
@@ -145,6 +159,16 @@ inline std::vector<std::string> process_args() { return os().process_args(); }
 inline void on_stop(void (*stop)()) { os().on_stop(stop); }
 // The suffix of executable file names ("" on POSIX, ".exe" on Windows).
 const char* exe_suffix();
+
+// ---- Threads, outside the table: no test replaces them.
+
+// Runs `work` on a new thread that nobody waits for; false, with `work` never run, when the
+// system refuses a thread. Every thread of the program starts here, so that it starts through
+// the system's own call: on Windows `_beginthreadex`, because the thread start of the MinGW
+// runtime (winpthreads, under std::thread) has been seen to hand the new thread an empty
+// argument under load; on POSIX std::thread. An exception that leaves `work` ends the program,
+// as it would from a std::thread.
+bool start_thread(std::function<void()> work);
 
 // ---- The C library's allocator, outside the table: nothing in it fails, and no test replaces it.
 
@@ -235,6 +259,15 @@ inline bool list_dir(const std::string& path, std::vector<std::string>* names, s
 // Lets everyone read and run the file and its owner write it (0755).
 inline bool make_executable(const std::string& path, std::string* error) {
   return os().make_executable(path, error);
+}
+// Opens `path` (creating it) and holds it for this process alone until the process ends, however
+// it ends: the system lets go of it with the process's files, after a crash or a kill too. When
+// taken, the file is emptied and `file` writes it from its start; it stays open for the life of
+// the process and no child inherits it. `held_elsewhere` when another process holds it (its
+// bytes can still be read with read_file); `failed`, with the system's text, when it cannot be
+// opened at all. On POSIX an advisory lock (flock), which only another holder respects.
+inline Hold hold_file(const std::string& path, File* file, std::string* error) {
+  return os().hold_file(path, file, error);
 }
 
 // ---- Processes.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <thread>
 
 #include "platform/platform.h"
@@ -82,13 +84,14 @@ int spawn(const std::string& program, const std::vector<std::string>& args, File
                       environ);
 }
 
-// A child that is not waited for is reaped by a thread of its own, so none is left a zombie.
+// A child that is not waited for is reaped by a thread of its own, so none is left a zombie
+// (but for the one whose thread the system refuses).
 void reap_later(pid_t pid) {
-  std::thread([pid] {
+  platform::start_thread([pid] {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-  }).detach();
+  });
 }
 
 int64_t now_unix_seconds() {
@@ -117,6 +120,9 @@ std::string executable_path() {
   if (n <= 0) return {};
   return std::string(path, static_cast<size_t>(n));
 }
+
+// A program here is not run from inside an archive by a file manager that deletes it later.
+std::string temporary_folder() { return {}; }
 
 std::string last_error_text() { return errno_text(errno); }
 
@@ -460,23 +466,38 @@ void on_stop(void (*stop)()) {
         _exit(0);
       };
       // `stop` runs beside this thread, which goes on waiting for a second request.
-      try {
-        std::thread(finish).detach();
-      } catch (const std::exception&) {
-        finish();
-      }
+      if (!platform::start_thread(finish)) finish();
     }
   };
-  try {
-    std::thread(wait_for_requests).detach();
-  } catch (const std::exception&) {
-    // Without the thread nobody would take the signals: they end the program as before.
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  }
+  // Without the thread nobody would take the signals: they end the program as before.
+  if (!platform::start_thread(wait_for_requests)) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool make_executable(const std::string& path, std::string* error) {
   return chmod(path.c_str(), 0755) == 0 || fail(error, errno);
+}
+
+// flock belongs to the open file, not to the process as fcntl's locks do, so no other open and
+// close of the same file in this process lets go of it; the descriptor is closed at exec, so no
+// child holds it.
+Hold hold_file(const std::string& path, File* file, std::string* error) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    fail(error, errno);
+    return Hold::failed;
+  }
+  int rc;
+  while ((rc = flock(fd, LOCK_EX | LOCK_NB)) < 0 && errno == EINTR) {
+  }
+  // What the file held belongs to its last holder, which has ended.
+  if (rc == 0 && ftruncate(fd, 0) == 0) {
+    *file = fd;
+    return Hold::taken;
+  }
+  int e = errno;
+  close(fd);
+  fail(error, e);
+  return e == EWOULDBLOCK ? Hold::held_elsewhere : Hold::failed;
 }
 
 // Linux has no application-window browser to prefer, so `--tab` changes nothing here.
@@ -492,6 +513,22 @@ void open_browser(const std::string& url, bool) {
 
 }  // namespace
 }  // namespace native
+
+bool start_thread(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool path_within(const std::string& path, const std::string& folder) {
+  std::string_view f = folder;
+  while (f.size() > 1 && f.back() == '/') f.remove_suffix(1);
+  if (f.empty() || path.compare(0, f.size(), f) != 0) return false;
+  return path.size() == f.size() || path[f.size()] == '/' || f == "/";
+}
 
 void limit_allocator_heaps() {
 #ifdef __GLIBC__

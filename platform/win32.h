@@ -28,12 +28,34 @@ inline std::wstring wide(std::string_view s) {
   return out;
 }
 
-// A path of the layer ("/" separators) as Windows writes it.
-inline std::wstring wide_path(std::string_view s) {
+// A path of the layer ("/" separators) with the separators Windows writes: the form of a
+// program's name on a command line, and of a path compared as text.
+inline std::wstring wide_separators(std::string_view s) {
   std::wstring out = wide(s);
   for (wchar_t& c : out)
     if (c == L'/') c = L'\\';
   return out;
+}
+
+// A path of the layer in the form the file calls take. Past MAX_PATH characters they fail
+// unless the path is given whole in the "\\?\" form, which the system takes as it stands,
+// without making it absolute or resolving "." and "..": so a long path is resolved first (which
+// also gives a relative one the current folder), and a share ("\\server\share\...") takes the
+// form "\\?\UNC\server\share\...". A shorter path stays as it is, so that a device name such
+// as "NUL" keeps meaning its device.
+inline std::wstring wide_path(std::string_view s) {
+  std::wstring w = wide_separators(s);
+  // Creating a folder leaves room within MAX_PATH for a file name of 8.3 characters.
+  constexpr size_t kShort = MAX_PATH - 12;
+  if (w.size() < kShort || w.rfind(L"\\\\?\\", 0) == 0 || w.rfind(L"\\\\.\\", 0) == 0) return w;
+  DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return w;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return w;
+  full.resize(n);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 inline std::string utf8(const wchar_t* s, size_t len) {

@@ -4,14 +4,23 @@
 // Handles: the listener and every connection are made not inheritable, and a started process
 // inherits only the standard handles named for it, so no child (the restarted program after a
 // self-update above all) keeps the port or a connection open after this process ends.
+//
+// Threads start through _beginthreadex (the C runtime's own start, which sets up what the
+// runtime keeps per thread), never through winpthreads' pthread_create, which std::thread calls
+// in this build: under load it has handed new threads an empty argument. The locks of std::mutex
+// and std::condition_variable still come from winpthreads, and they work on threads it did not
+// start.
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <new>
 
 #include "platform/platform.h"
 #include "platform/win32.h"
@@ -27,16 +36,69 @@ using win::fail;
 using win::utf8;
 using win::wide;
 using win::wide_path;
+using win::wide_separators;
 
 // The console shows what the program prints as UTF-8, and a line ends with a line feed alone,
 // as on every other system (the C runtime would write "\r\n" to a file or pipe); set before
 // main, so the banner is right from its first line.
-const bool g_console_utf8 = [] {
+//
+// QuickEdit (on by default) makes a click into the console window start a selection, and while
+// it lasts the console holds every write to it, and with it every thread that prints, until the
+// user presses Escape: the program would seem to hang. It is turned off for the console the
+// program runs in; a shell that started it sets its own modes again when it takes the console
+// back.
+const bool g_console_ready = [] {
   SetConsoleOutputCP(CP_UTF8);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(in, &mode))
+    SetConsoleMode(in,
+                   (mode | ENABLE_EXTENDED_FLAGS) & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE));
   return true;
 }();
+
+unsigned __stdcall thread_main(void* arg) noexcept {
+  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(arg));
+  (*work)();
+  return 0;
+}
+
+// The new thread's handle, which the caller closes; null when the system refuses a thread.
+HANDLE begin_thread(std::function<void()> work) {
+  auto* owned = new (std::nothrow) std::function<void()>(std::move(work));
+  if (!owned) return nullptr;
+  uintptr_t h = _beginthreadex(nullptr, 0, thread_main, owned, 0, nullptr);
+  if (h == 0) {
+    delete owned;
+    return nullptr;
+  }
+  return reinterpret_cast<HANDLE>(h);
+}
+
+// A path without the "\\?\" form of a long path.
+std::wstring plain_form(const std::wstring& p) {
+  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + p.substr(8);
+  if (p.rfind(L"\\\\?\\", 0) == 0) return p.substr(4);
+  return p;
+}
+
+// A path as the layer writes it: "/" separators, in its plain form and in long names rather than
+// 8.3 ones (a temporary folder is often named so).
+std::string layer_path(const std::wstring& given) {
+  std::wstring p = given;
+  DWORD n = GetLongPathNameW(given.c_str(), nullptr, 0);
+  if (n > 0) {
+    std::wstring long_form(n, L'\0');
+    n = GetLongPathNameW(given.c_str(), long_form.data(), n);
+    if (n > 0 && n < long_form.size()) p = long_form.substr(0, n);
+  }
+  std::string out = utf8(plain_form(p));
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
 
 void start_winsock() {
   static std::once_flag once;
@@ -76,9 +138,24 @@ void append_quoted(std::wstring& line, const std::wstring& arg) {
   line += L'"';
 }
 
+// The name a process is started by. CreateProcessW takes no path past MAX_PATH, neither plain nor
+// in the "\\?\" form, so a program deeper than that is named by its short (8.3) names, which
+// the system volume keeps; where a volume keeps none the start fails as it would have.
+std::wstring startable(const std::string& program) {
+  std::wstring plain = wide_separators(program), full = wide_path(program);
+  if (full == plain) return plain;
+  DWORD n = GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (n == 0) return plain;
+  std::wstring short_form(n, L'\0');
+  n = GetShortPathNameW(full.c_str(), short_form.data(), n);
+  if (n == 0 || n >= short_form.size()) return plain;
+  short_form.resize(n);
+  return plain_form(short_form);
+}
+
 std::wstring command_line(const std::string& program, const std::vector<std::string>& args) {
   std::wstring line;
-  append_quoted(line, wide_path(program));
+  append_quoted(line, startable(program));
   for (const auto& a : args) append_quoted(line, wide(a));
   return line;
 }
@@ -164,15 +241,19 @@ std::string executable_path() {
   while (true) {
     DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) return {};
-    if (n < buf.size()) {
-      std::string path = utf8(buf.data(), n);
-      for (char& c : path)
-        if (c == '\\') c = '/';
-      return path;
-    }
+    if (n < buf.size()) return layer_path(buf.substr(0, n));
     if (buf.size() >= 32768) return {};
     buf.resize(buf.size() * 2);
   }
+}
+
+std::string temporary_folder() {
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  if (n == 0 || n > MAX_PATH) return {};
+  std::string folder = layer_path(std::wstring(buf, n));
+  while (folder.size() > 3 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::string last_error_text() { return win::error_text(GetLastError()); }
@@ -448,7 +529,7 @@ bool create_dirs(const std::string& path, std::string* error) {
 
 bool list_dir(const std::string& path, std::vector<std::string>* names, std::string* error) {
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW((wide_path(path) + L"\\*").c_str(), &found);
+  HANDLE h = FindFirstFileW(wide_path(path + "/*").c_str(), &found);
   if (h == INVALID_HANDLE_VALUE) return fail(error, GetLastError());
   names->clear();
   do {
@@ -462,6 +543,28 @@ bool list_dir(const std::string& path, std::vector<std::string>* names, std::str
 
 // Every file can be run on Windows; what runs it is the name's suffix.
 bool make_executable(const std::string&, std::string*) { return true; }
+
+// Held by opening it with no sharing but reading: another open to write it or to hold it fails
+// with a sharing violation until the system closes this handle, at the latest with the process.
+// The handle is not inheritable, so no child keeps it.
+Hold hold_file(const std::string& path, File* file, std::string* error) {
+  HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    fail(error, e);
+    return e == ERROR_SHARING_VIOLATION ? Hold::held_elsewhere : Hold::failed;
+  }
+  // What the file held belongs to its last holder, which has ended.
+  if (!SetEndOfFile(h)) {
+    DWORD e = GetLastError();
+    CloseHandle(h);
+    fail(error, e);
+    return Hold::failed;
+  }
+  *file = reinterpret_cast<File>(h);
+  return Hold::taken;
+}
 
 bool spawn_detached(const std::string& program, const std::vector<std::string>& args,
                     std::string* error) {
@@ -504,12 +607,19 @@ ProcessOutput run_process(const std::string& program, const std::vector<std::str
     CloseHandle(err_r);
     return r;
   }
-  r.started = true;
   // Both pipes are drained together, so a child that fills one while we wait on the other
-  // cannot stall.
-  std::thread err_reader([&] { drain(err_r, &r.err); });
-  drain(out_r, &r.out);
-  err_reader.join();
+  // cannot stall; without a thread for the second one the child is ended rather than risk it.
+  std::string* err_sink = &r.err;
+  HANDLE err_reader = begin_thread([err_r, err_sink] { drain(err_r, err_sink); });
+  if (!err_reader) {
+    r.error = "no thread to read the program's output";
+    TerminateProcess(pi.hProcess, 1);
+  } else {
+    r.started = true;
+    drain(out_r, &r.out);
+    WaitForSingleObject(err_reader, INFINITE);
+    CloseHandle(err_reader);
+  }
   CloseHandle(out_r);
   CloseHandle(err_r);
   WaitForSingleObject(pi.hProcess, INFINITE);
@@ -541,6 +651,25 @@ void open_browser(const std::string& url, bool default_browser) {
 
 }  // namespace
 }  // namespace native
+
+bool start_thread(std::function<void()> work) {
+  HANDLE h = native::begin_thread(std::move(work));
+  if (!h) return false;
+  CloseHandle(h);
+  return true;
+}
+
+bool path_within(const std::string& path, const std::string& folder) {
+  std::wstring p = win::wide_separators(path), f = win::wide_separators(folder);
+  while (f.size() > 1 && f.back() == L'\\') f.pop_back();
+  if (f.empty() || p.size() < f.size()) return false;
+  // Without regard to case, as the file system compares names: one character at a time, by
+  // the system's own table of upper-case letters.
+  if (CompareStringOrdinal(p.data(), static_cast<int>(f.size()), f.data(),
+                           static_cast<int>(f.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return p.size() == f.size() || p[f.size()] == L'\\' || f.back() == L'\\';
+}
 
 // The process heap is one heap for every thread, and gives back what it frees on its own.
 void limit_allocator_heaps() {}

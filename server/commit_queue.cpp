@@ -63,16 +63,25 @@ bool cut_log(const std::string& path, uint64_t bytes) {
 }  // namespace
 
 Store::Store(std::string data_dir) : data_dir_(std::move(data_dir)) {
-  folder_ = std::thread([this] { folder_loop(); });
+  const bool started = platform::start_thread([this] {
+    folder_loop();
+    // Told under the lock, so that the store cannot be gone before the thread has let go of it.
+    std::lock_guard<std::mutex> lock(folder_mu_);
+    folder_done_ = true;
+    folder_wake_.notify_all();
+  });
+  // Without the thread the client files are written whole only at the stop, and replayed from
+  // their logs after a kill.
+  if (!started) folder_done_ = true;
 }
 
 Store::~Store() {
   {
-    std::lock_guard<std::mutex> lock(folder_mu_);
+    std::unique_lock<std::mutex> lock(folder_mu_);
     folder_quit_ = true;
+    folder_wake_.notify_all();
+    folder_wake_.wait(lock, [&] { return folder_done_; });
   }
-  folder_wake_.notify_all();
-  folder_.join();
   for (auto& [number, c] : clients_) close_log(c->files);
 }
 

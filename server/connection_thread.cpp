@@ -11,7 +11,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "server/http_io.h"
 #include "server/routes.h"
@@ -132,12 +131,7 @@ bool run_on_worker(std::function<void()> job) {
       return true;
     }
   }
-  try {
-    std::thread(work, std::move(job)).detach();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return platform::start_thread([job = std::move(job)]() mutable { work(std::move(job)); });
 }
 
 // Two threads wait in accept at once: one takes a connection and the other is still there for the
@@ -190,6 +184,8 @@ void serve_connections(std::shared_ptr<AppCtx> ctx, platform::Socket listener, u
       std::lock_guard<std::mutex> lock(l->mu);
       ++l->acceptors;
     }
-    if (!run_on_worker([l] { accept_and_serve(l); })) std::thread(accept_and_serve, l).detach();
+    // Without its acceptors the program would serve nothing: a thread the system refuses at
+    // start is asked for again.
+    while (!run_on_worker([l] { accept_and_serve(l); })) platform::sleep_ms(50);
   }
 }

@@ -1,16 +1,19 @@
-// The program's start-up: the allocator's heaps, data folder, options, port, banner, shared
-// context, the background threads (update check, client 100, unreadable client files, giving
-// memory back when idle), the browser, and then the accept loop for ever, each connection on a
-// thread of its own. A request to stop (Ctrl+C, closing the console, the system's shutdown)
-// writes every client file whose change log holds changes before the program ends, so the files
-// are whole after it.
+// The program's start-up: the allocator's heaps, data folder, options, the hold on the data
+// folder, port, banner, shared context, the background threads (update check, client 100,
+// unreadable client files, giving memory back when idle), the browser, and then the accept loop
+// for ever, each connection on a thread of its own. A request to stop (Ctrl+C, closing the
+// console, the system's shutdown) writes every client file whose change log holds changes before
+// the program ends, so the files are whole after it.
+//
+// The data folder is held (server/instance.h) before anything in it or beside the program is
+// touched: a second program on a held folder removes no leftover, binds no port and loads no
+// client; it only says where the first one serves.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "http/request.h"
@@ -18,11 +21,13 @@
 #include "server/client_scan.h"
 #include "server/connection_thread.h"
 #include "server/context.h"
+#include "server/instance.h"
 #include "server/options.h"
 #include "server/routes.h"
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
+#include "util/lang.h"
 #include "util/password.h"
 
 // The update address when neither the command line nor ZELBO_UPDATE_URL gives one; a build may
@@ -37,6 +42,51 @@ constexpr uint16_t kLastPort = 4400;
 constexpr int kBacklog = 128;
 constexpr unsigned kWaitMs = 250;
 constexpr int kMaxWaits = 40;
+// With --wait-port, how often the data folder is asked for again: the program that a self-update
+// replaces lets go of it when it ends, after it has written its client files, which a large
+// client makes take a while.
+constexpr int kMaxFolderWaits = 480;
+// How long a second program looks for the address of the one that holds the folder, which
+// writes it as soon as it has bound its port.
+constexpr unsigned kAddressPollMs = 100;
+constexpr int kAddressPolls = 150;
+
+// The data folder for this program, or where the program that holds it serves.
+struct FolderClaim {
+  bool ours = true;  // also when the folder cannot hold the file at all, as before there was one
+  platform::File lock{};
+  bool locked = false;
+  std::optional<std::string> elsewhere;  // the holder's address, when it has written it
+};
+
+FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
+  const std::string path = data_dir + "/" + kLockFileName;
+  int waits = 0;
+  for (int polls = 0;; ++polls) {
+    FolderClaim claim;
+    platform::Hold hold = platform::hold_file(path, &claim.lock, nullptr);
+    // A folder that cannot hold the file is told about with the banner, as it always was.
+    if (hold != platform::Hold::held_elsewhere) {
+      claim.locked = hold == platform::Hold::taken;
+      return claim;
+    }
+    // The program restarted by a self-update waits for the one it replaces, as for its port.
+    if (o.wait_port && waits < kMaxFolderWaits) {
+      ++waits;
+      platform::sleep_ms(kWaitMs);
+      continue;
+    }
+    claim.ours = false;
+    uint64_t size = 0;
+    int64_t changed = 0;
+    std::string text;
+    if (platform::file_info(path, &size, &changed) && size <= kLockFileMax &&
+        platform::read_file(path, &text, nullptr) == platform::ReadStatus::ok)
+      claim.elsewhere = address_in_lock_file(text);
+    if (claim.elsewhere || polls >= kAddressPolls) return claim;
+    platform::sleep_ms(kAddressPollMs);
+  }
+}
 
 platform::Socket bind_listener(const Options& o, uint16_t* bound) {
   unsigned port = o.port;
@@ -61,17 +111,13 @@ platform::Socket bind_listener(const Options& o, uint16_t* bound) {
   }
 }
 
-// A thread the system refuses to start costs its work (a connection is closed unanswered), not
-// the program.
-template <class F>
-bool start_detached(F&& f) {
-  try {
-    std::thread(std::forward<F>(f)).detach();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+// Explorer runs a program opened inside a ZIP from a temporary folder that it deletes later,
+// with the data folder in it.
+constexpr const char* kTemporaryFolderWarning = both_langs(
+    "\n  ATTENZIONE / WARNING: Zelbo è stato avviato da una cartella temporanea / Zelbo was "
+    "started from a temporary folder.\n"
+    "  I dati andranno persi: estrai prima il file ZIP in una cartella / The data will be lost: "
+    "extract the ZIP file to a folder first.\n");
 
 // The context whose clients a stop writes out; none before start-up has made it, when no client
 // can have changed yet.
@@ -91,18 +137,28 @@ int main() {
   platform::ignore_broken_pipes();
   std::string dir = exe_dir();
   std::string data_dir = data_dir_of(dir);
-  std::optional<std::string> data_problem = prepare_data_folder(data_dir);
+  platform::create_dirs(data_dir, nullptr);
 
   // The arguments as the system gives them in full: on Windows `argv` holds them in the machine's
   // code page, which cannot spell every address.
   Options opts = parse_options(platform::process_args());
 
+  FolderClaim claim = claim_data_folder(data_dir, opts);
+  if (!claim.ours) {
+    std::fputs(already_running_notice(claim.elsewhere, data_dir).c_str(), stdout);
+    std::fflush(stdout);
+    if (claim.elsewhere && !opts.no_browser) platform::open_browser(*claim.elsewhere, opts.tab);
+    return 0;
+  }
+
+  std::optional<std::string> data_problem = prepare_data_folder(data_dir);
   platform::remove_file((dir.empty() ? "" : dir + "/") + "Zelbo.old" + platform::exe_suffix(),
                         nullptr);
 
   uint16_t port = 0;
   platform::Socket listener = bind_listener(opts, &port);
   if (listener == platform::kNoSocket) return 0;
+  if (claim.locked) (void)platform::write_all(claim.lock, lock_file_text(port), nullptr);
 
   std::string base = "http://localhost:" + std::to_string(port);
   std::printf(
@@ -119,6 +175,8 @@ int main() {
       APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
       std::string(kInitialPassword).c_str());
   if (data_problem) std::fputs(data_folder_warning(*data_problem).c_str(), stdout);
+  if (platform::path_within(dir, platform::temporary_folder()))
+    std::fputs(kTemporaryFolderWarning, stdout);
   std::fflush(stdout);
 
   std::string update_url = ZELBO_DEFAULT_UPDATE_URL;
@@ -136,11 +194,13 @@ int main() {
     ctx->request_seconds =
         static_cast<unsigned>(std::min<uint64_t>(*opts.limits.request_seconds, 86400));
   g_running = ctx.get();
-  if (!opts.no_update) start_detached([ctx] { check_for_update(*ctx); });
-  start_detached([ctx] { release_memory_when_idle(*ctx); });
+  // A thread the system refuses costs its work (no update check, no early load of client 100,
+  // which the first request then loads), not the program.
+  if (!opts.no_update) platform::start_thread([ctx] { check_for_update(*ctx); });
+  platform::start_thread([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
-  start_detached([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  start_detached([data_dir] { warn_unreadable_clients(data_dir); });
+  platform::start_thread([ctx, today] { get_client(*ctx, "100", today, "it"); });
+  platform::start_thread([data_dir] { warn_unreadable_clients(data_dir); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   serve_connections(ctx, listener, port);

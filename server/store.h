@@ -40,7 +40,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "model/state.h"
@@ -110,10 +109,12 @@ class Store {
   std::map<std::string, std::shared_ptr<Client>> clients_;
 
   // The background folder, which wakes every tenth of a second to fold the clients that are due.
+  // It runs on a thread of the platform's, which nobody joins: the store waits for `folder_done_`
+  // instead before it goes.
   std::mutex folder_mu_;
   std::condition_variable folder_wake_;
   bool folder_quit_ = false;
-  std::thread folder_;
+  bool folder_done_ = false;
 };
 
 // Exactly three ASCII digits.

@@ -8,7 +8,9 @@
 // The new executable replaces the running one by two renames beside it: running -> "Zelbo.old",
 // download -> running. Every failure after the first rename puts the old executable back under
 // its name, including a new program that the system will not start, so a failed update always
-// leaves a working program in place and this one still serving.
+// leaves a working program in place and this one still serving. Each rename is tried again for a
+// few seconds before it counts as failed: an antivirus that scans the fresh download holds it
+// open for a moment, and the system refuses to rename it meanwhile.
 #include "server/update.h"
 
 #include <cstdio>
@@ -26,6 +28,16 @@
 namespace {
 
 constexpr unsigned kRestartPauseMs = 400;
+constexpr unsigned kRenamePauseMs = 100;
+constexpr int kRenameTries = 50;
+
+bool rename_patiently(const std::string& from, const std::string& to, std::string* error) {
+  for (int tries = 1;; ++tries) {
+    if (platform::rename_file(from, to, error)) return true;
+    if (tries == kRenameTries || !platform::path_exists(from)) return false;
+    platform::sleep_ms(kRenamePauseMs);
+  }
+}
 
 nlohmann::json failed_check(const std::string& text) {
   nlohmann::json status = initial_update_status();
@@ -188,17 +200,17 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
     return drop_download(same_text("chmod: ") + error);
 
   platform::remove_file(old_path, nullptr);
-  if (!platform::rename_file(exe_path, old_path, &error)) return Err(same_text("rename: ") + error);
-  if (!platform::rename_file(new_path, exe_path, &error)) {
-    platform::rename_file(old_path, exe_path, nullptr);
+  if (!rename_patiently(exe_path, old_path, &error)) return Err(same_text("rename: ") + error);
+  if (!rename_patiently(new_path, exe_path, &error)) {
+    rename_patiently(old_path, exe_path, nullptr);
     return Err(same_text("rename: ") + error);
   }
   std::printf("  Aggiornato. Riavvio...\n");
   std::fflush(stdout);
   platform::sleep_ms(kRestartPauseMs);
   if (!platform::spawn_detached(exe_path, args, &error)) {
-    platform::rename_file(exe_path, new_path, nullptr);
-    platform::rename_file(old_path, exe_path, nullptr);
+    rename_patiently(exe_path, new_path, nullptr);
+    rename_patiently(old_path, exe_path, nullptr);
     return Err(fill(
         both_langs("il nuovo programma non si avvia / the new program does not start: {}"), error));
   }

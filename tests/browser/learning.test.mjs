@@ -376,29 +376,33 @@ describe('learning pages', { concurrency: 3 }, () => {
       });
       assert.ok(same);
 
-      // The whole knowledge base is built once; after that a search only scores it.
+      // The whole knowledge base is built once; after that a search only scores it. The machine
+      // is shared, so the bound is a ratio of the same run: builds and searches are taken in
+      // turns, so that a busy moment slows both alike, and a search that built the base again
+      // would cost at least a build.
       const ms = await page.evaluate(() => {
         const qs = TUTOR_SUGG.it.concat(TUTOR_SUGG.en, ['FB50 conto di riconciliazione', 'MIGO 101']);
-        KB = null;
-        const b0 = performance.now();
-        searchKB('build');
-        const build = performance.now() - b0;
+        const builds = [];
         const times = [];
-        for (let round = 0; round < 5; round++) {
+        for (let turn = 0; turn < 3; turn++) {
+          KB = null;
+          const b0 = performance.now();
+          searchKB('build');
+          builds.push(performance.now() - b0);
           for (const q of qs) {
             const t0 = performance.now();
             searchKB(q, 6);
             times.push(performance.now() - t0);
           }
         }
-        times.sort((a, b) => a - b);
-        return { build, median: times[times.length >> 1], max: times[times.length - 1], docs: KB.docs.length };
+        const median = (v) => v.sort((a, b) => a - b)[v.length >> 1];
+        return { build: median(builds), median: median(times), max: times[times.length - 1], docs: KB.docs.length };
       });
       console.log(
         `tutor search over ${ms.docs} documents: built in ${ms.build.toFixed(1)} ms, ` +
           `then median ${ms.median.toFixed(2)} ms, max ${ms.max.toFixed(2)} ms`,
       );
-      assert.ok(ms.median < 50, `median ${ms.median} ms`);
+      assert.ok(ms.median * 10 < ms.build, JSON.stringify(ms));
     });
   });
 });

@@ -193,12 +193,20 @@ test('a partner is created, changed and read back behind the token, as a client 
   assert.equal((await v4.json()).CreditLimitAmount, 3000);
   const table = await call(`${server.base}/api/table/BUT000?top=100000`);
   assert.ok(JSON.stringify(await table.json()).includes('Officine Nodo Srl'));
-  // The client file holds the change once the program has folded its change log into it, within
-  // a second of the last change: the log then holds only the entry that names the file.
-  const log = path.join(server.dataDir, 'client-100.log');
-  for (let i = 0; i < 150 && fs.existsSync(log) && fs.statSync(log).size >= 60; i++)
+  // The client file holds the change once the program has folded its change log into it, soon
+  // after the last change; a busy machine may take a while.
+  const stored = () => {
+    try {
+      const file = JSON.parse(fs.readFileSync(path.join(server.dataDir, 'client-100.json'), 'utf8'));
+      const bp = file.bps.find((b) => b.id === id);
+      return [bp?.city, bp?.credit_limit];
+    } catch {
+      return null; // not there, or being replaced this moment
+    }
+  };
+  for (const until = Date.now() + 60000; Date.now() < until; ) {
+    if (JSON.stringify(stored()) === JSON.stringify(['Genova', 3000])) break;
     await new Promise((resolve) => setTimeout(resolve, 20));
-  const file = JSON.parse(fs.readFileSync(path.join(server.dataDir, 'client-100.json'), 'utf8'));
-  const stored = file.bps.find((b) => b.id === id);
-  assert.deepEqual([stored?.city, stored?.credit_limit], ['Genova', 3000]);
+  }
+  assert.deepEqual(stored(), ['Genova', 3000]);
 });

@@ -166,7 +166,9 @@ describe('pages', { concurrency: 3 }, () => {
       assert.ok(!(await page.evaluate(() => JSON.parse(localStorage.getItem('zelbo.favs')))).includes('FB60'));
 
       await page.click('#home-fiori [data-todo="orders_to_deliver"]');
-      await page.waitForFunction(() => location.hash === '#/tx/VL01N');
+      // The screen drawn, not only the address changed: a busy browser may not have routed to it
+      // yet, and the next address would then be the only one it routes to.
+      await page.waitForFunction(() => location.hash === '#/tx/VL01N' && document.querySelector('#txform'));
       await go(page, '#/home');
       assert.deepEqual(await page.$$eval('#home-recent .tile', (t) => t.map((e) => e.dataset.tx)), ['VL01N']);
       // A row of the cash card opens its transaction from the keyboard too.

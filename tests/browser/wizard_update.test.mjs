@@ -205,11 +205,12 @@ describe('client wizard', () => {
 describe('update notice', () => {
   it('offers the newer version, explains it, and reloads once the new program answers', async () => {
     // The program checks the address once at its start, on a thread of its own.
-    for (let i = 0; i < 100; i++) {
-      const st = await (await fetch(server.base + '/api/update')).json();
-      if (st.checked) break;
-      await new Promise((r) => setTimeout(r, 100));
+    let checked = false;
+    for (const until = Date.now() + 60000; !checked && Date.now() < until; ) {
+      checked = (await (await fetch(server.base + '/api/update')).json()).checked;
+      if (!checked) await new Promise((r) => setTimeout(r, 100));
     }
+    assert.ok(checked, 'the update check has run');
     // While the program replaces itself its port is closed for a moment, and a poll that falls
     // into that moment is logged by the browser as a refused connection: the page waits it out.
     const allow = [/ERR_CONNECTION_REFUSED/];

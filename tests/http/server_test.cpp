@@ -370,7 +370,10 @@ TEST(StartUp, BusyPortMovesToTheNext) {
   BusyPort busy(4300, 4349);
   ASSERT_NE(busy.port, 0);
   Server s(dir.path, {"--no-browser", "--no-update", "--port", std::to_string(busy.port)});
-  EXPECT_EQ(s.port(), busy.port + 1);
+  // The next free one: another program on this machine may take the one after the busy port
+  // between the test's look and the start.
+  EXPECT_GT(s.port(), busy.port);
+  EXPECT_LE(s.port(), 4400);
   EXPECT_EQ(harness::request(s.port(), "GET", "/api/clients").status, 200);
 }
 

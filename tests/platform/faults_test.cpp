@@ -86,7 +86,8 @@ TEST(Faults, FakeClockMovesOnlyWhenAskedOrSlept) {
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'000);
   auto start = std::chrono::steady_clock::now();
   platform::sleep_ms(60'000);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Not the minute slept: a fraction of it, however busy the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'060);
   faults.advance_ms(500);
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'061);

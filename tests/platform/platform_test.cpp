@@ -13,14 +13,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/crypto.h"
 #include "platform/peer.h"
 #include "server/temp_dir.h"
+#ifdef _WIN32
+#include "platform/win32.h"
+#endif
 
 namespace {
 
@@ -91,6 +97,44 @@ TEST(PlatformFiles, FolderWithAnAccentedNameWorksThroughEveryCall) {
   EXPECT_TRUE(platform::remove_file(folder + "/d\xC3\xA8.json", &error)) << error;
 }
 
+// Course folders deep in a synchronised tree pass the 260 characters that Windows' file calls
+// take in their plain form.
+TEST(PlatformFiles, AFolderPathPastTwoHundredSixtyCharactersWorksThroughEveryCall) {
+  TempDir dir;
+  std::string folder = dir.str();
+  while (folder.size() < 300) folder += "/cartella di un corso molto lungo \xC3\xA8";
+  const std::string file = folder + "/dati/c.json", moved = folder + "/dati/d.json";
+  std::string error, content;
+  ASSERT_TRUE(platform::create_dirs(folder + "/dati", &error)) << error;
+  ASSERT_EQ(platform::write_file_durable(file, file + ".tmp", "bytes", &error),
+            platform::DurableWrite::done)
+      << error;
+  EXPECT_EQ(platform::read_file(file, &content, &error), platform::ReadStatus::ok) << error;
+  EXPECT_EQ(content, "bytes");
+  uint64_t size = 0;
+  int64_t changed = 0;
+  EXPECT_TRUE(platform::file_info(file, &size, &changed));
+  EXPECT_EQ(size, 5u);
+  platform::File f;
+  ASSERT_TRUE(platform::open_to_continue(file, 5, &f, &error)) << error;
+  EXPECT_TRUE(platform::write_all(f, " more", &error)) << error;
+  EXPECT_TRUE(platform::close_file(f, &error)) << error;
+  std::vector<std::string> names;
+  ASSERT_TRUE(platform::list_dir(folder + "/dati", &names, &error)) << error;
+  EXPECT_EQ(names, std::vector<std::string>{"c.json"});
+  ASSERT_TRUE(platform::rename_file(file, moved, &error)) << error;
+  EXPECT_FALSE(platform::path_exists(file));
+  EXPECT_EQ(platform::read_file(moved, &content, &error), platform::ReadStatus::ok) << error;
+  EXPECT_EQ(content, "bytes more");
+  // A path with ".." in it names the same file: the long form is resolved before the call, which
+  // would take the ".." as a name.
+  const std::string parent = folder.substr(0, folder.rfind('/'));
+  const std::string roundabout = folder + "/../" + folder.substr(parent.size() + 1) + "/dati";
+  EXPECT_TRUE(platform::path_exists(roundabout + "/d.json"));
+  EXPECT_TRUE(platform::remove_file(roundabout + "/d.json", &error)) << error;
+  EXPECT_FALSE(platform::path_exists(moved));
+}
+
 TEST(PlatformFiles, FoldersAreCreatedAndListed) {
   TempDir dir;
   std::string deep = dir.file("a/b/c"), error;
@@ -114,12 +158,13 @@ TEST(PlatformFiles, FoldersAreCreatedAndListed) {
 // work, and says it is done.
 std::atomic<bool> g_stop_begun{false};
 bool g_stop_holds = false;
+constexpr unsigned kStopHoldMs = 30000;
 
 void child_stop() {
   std::fputs("stopping|", stdout);
   std::fflush(stdout);
   g_stop_begun = true;
-  if (g_stop_holds) platform::sleep_ms(10000);
+  if (g_stop_holds) platform::sleep_ms(kStopHoldMs);
   std::fputs("stopped", stdout);
 }
 
@@ -151,6 +196,23 @@ const bool g_child = [] {
   } else if (args[0] == "--zelbo-echo") {
     for (size_t i = 1; i < args.size(); ++i) std::printf("%s|", args[i].c_str());
     std::fputs("err", stderr);
+  } else if (args[0] == "--zelbo-hold" && args.size() == 2) {
+    // Holds the file, or says who does, and ends without letting go of it: the system must.
+    platform::File f;
+    std::string content;
+    switch (platform::hold_file(args[1], &f, nullptr)) {
+      case platform::Hold::taken:
+        std::fputs("taken", stdout);
+        platform::write_all(f, "mine", nullptr);
+        break;
+      case platform::Hold::held_elsewhere:
+        platform::read_file(args[1], &content, nullptr);
+        std::printf("held elsewhere|%s", content.c_str());
+        break;
+      case platform::Hold::failed:
+        std::fputs("failed", stdout);
+        break;
+    }
   } else if (args[0] == "--zelbo-quiet") {
   } else if (args[0] == "--zelbo-flood") {
     std::string zeros(300000, '0');
@@ -201,9 +263,41 @@ TEST(PlatformProcesses, AStopRequestRunsTheStopAndASecondOneEndsAtOnce) {
   ASSERT_TRUE(twice.started) << twice.error;
   EXPECT_EQ(twice.out, "stopping|");
   EXPECT_EQ(twice.exit_code, 128 + SIGTERM);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Ended by the second request, not after the stop held on.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStopHoldMs));
 }
 #endif
+
+// The program holds its data folder this way: a second process is refused and reads what the
+// holder wrote; a holder that ends however it ends lets go, and the next one finds the file
+// emptied of what the last one wrote.
+TEST(PlatformProcesses, AHeldFileIsRefusedToOtherProcessesUntilItsHolderEnds) {
+  TempDir dir;
+  const std::string path = dir.file("zelbo.lock");
+  std::string error;
+  {
+    platform::File held;
+    ASSERT_EQ(platform::hold_file(path, &held, &error), platform::Hold::taken) << error;
+    ASSERT_TRUE(platform::write_all(held, "http://localhost:4300/app/\n", &error)) << error;
+    auto other = platform::run_process(platform::executable_path(), {"--zelbo-hold", path});
+    ASSERT_TRUE(other.started) << other.error;
+    EXPECT_EQ(other.out, "held elsewhere|http://localhost:4300/app/\n");
+    // Within the process too: a second hold is refused.
+    platform::File again;
+    EXPECT_EQ(platform::hold_file(path, &again, &error), platform::Hold::held_elsewhere);
+    EXPECT_TRUE(platform::close_file(held, &error)) << error;
+  }
+  auto first = platform::run_process(platform::executable_path(), {"--zelbo-hold", path});
+  ASSERT_TRUE(first.started) << first.error;
+  ASSERT_EQ(first.out, "taken");
+  EXPECT_EQ(slurp(path), "mine");
+  platform::File next;
+  ASSERT_EQ(platform::hold_file(path, &next, &error), platform::Hold::taken) << error;
+  EXPECT_EQ(slurp(path), "");
+  EXPECT_TRUE(platform::close_file(next, &error)) << error;
+  EXPECT_EQ(platform::hold_file(dir.file("no/such/folder"), &next, &error), platform::Hold::failed);
+  EXPECT_FALSE(error.empty());
+}
 
 TEST(PlatformProcesses, LargeOutputOnBothStreamsDoesNotStall) {
   auto r = platform::run_process(platform::executable_path(), {"--zelbo-flood"});
@@ -221,6 +315,103 @@ TEST(PlatformProcesses, ExecutablePathIsThisProgram) {
   EXPECT_TRUE(platform::path_exists(path));
   EXPECT_EQ(platform::executable_dir(), path.substr(0, path.rfind('/')));
 }
+
+// Each thread runs the work it was given, with what that work holds: the thread start of
+// MinGW's runtime has been seen to hand a thread an empty argument when many start at once on
+// a busy machine.
+TEST(PlatformThreads, EveryThreadRunsTheWorkItWasGiven) {
+  constexpr int kThreads = 200;
+  // Shared with the threads, which may outlive a failing test.
+  struct Seen {
+    std::mutex mu;
+    std::condition_variable done;
+    std::multiset<int> ran;
+  };
+  auto seen = std::make_shared<Seen>();
+  for (int i = 0; i < kThreads; ++i) {
+    auto payload = std::make_shared<std::string>(std::to_string(i));
+    ASSERT_TRUE(platform::start_thread([i, payload, seen] {
+      std::lock_guard<std::mutex> lock(seen->mu);
+      seen->ran.insert(*payload == std::to_string(i) ? i : -1);
+      seen->done.notify_all();
+    }));
+  }
+  std::unique_lock<std::mutex> lock(seen->mu);
+  ASSERT_TRUE(seen->done.wait_for(lock, std::chrono::seconds(60), [&] {
+    return seen->ran.size() == static_cast<size_t>(kThreads);
+  }));
+  std::multiset<int> expected;
+  for (int i = 0; i < kThreads; ++i) expected.insert(i);
+  EXPECT_EQ(seen->ran, expected);
+}
+
+TEST(PlatformPaths, APathIsWithinAFolderByWholeNames) {
+#ifdef _WIN32
+  const bool windows = true;
+#else
+  const bool windows = false;
+#endif
+  struct Case {
+    const char *path, *folder;
+    bool within, within_on_windows;
+  } cases[] = {
+      {"C:/Users/a/AppData/Local/Temp/Temp1_zelbo.zip/Zelbo", "C:/Users/a/AppData/Local/Temp", true,
+       true},
+      {"C:/Users/a/AppData/Local/Temp", "C:/Users/a/AppData/Local/Temp/", true, true},
+      {"C:/Users/a/AppData/Local/Temporary/Zelbo", "C:/Users/a/AppData/Local/Temp", false, false},
+      {"C:/Users/a/AppData/Local", "C:/Users/a/AppData/Local/Temp", false, false},
+      {"C:/USERS/A/appdata/local/temp/x", "C:/Users/a/AppData/Local/Temp", false, true},
+      {"C:/Utenti/\xC3\x88lia/Temp/x", "c:/utenti/\xC3\xA8lia/temp", false, true},
+      {"C:\\Users\\a\\Temp\\x", "C:/Users/a/Temp", false, true},
+      {"/tmp/zelbo", "/tmp", true, true},
+      {"/zelbo", "/", true, true},
+      {"/tmp/zelbo", "", false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::path_within(c.path, c.folder), windows ? c.within_on_windows : c.within)
+        << c.path << " in " << c.folder;
+}
+
+TEST(PlatformPaths, TheTemporaryFolderIsWhereTheSystemsOwnTemporaryFilesGo) {
+  const std::string folder = platform::temporary_folder();
+#ifdef _WIN32
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.find('\\'), std::string::npos) << folder;
+  TempDir dir;  // made where the C++ library puts temporary files, which asks the system
+  std::string made = dir.str();
+  for (char& c : made)
+    if (c == '\\') c = '/';
+  EXPECT_TRUE(platform::path_within(made, folder)) << made << " in " << folder;
+  EXPECT_FALSE(platform::path_within(platform::executable_dir(), folder));
+#else
+  EXPECT_EQ(folder, "");
+#endif
+}
+
+#ifdef _WIN32
+// The form of a path at the wide calls: plain while short, the long form past the limit.
+TEST(PlatformPaths, ALongPathTakesTheFormWindowsNeedsForIt) {
+  const std::string deep(300, 'x');
+  const std::wstring wdeep(300, L'x');
+  struct Case {
+    std::string path;
+    std::wstring wide;
+  } cases[] = {
+      {"C:/short/path", L"C:\\short\\path"},
+      {"NUL", L"NUL"},
+      {"C:/a/" + deep, L"\\\\?\\C:\\a\\" + wdeep},
+      {"C:/a/b/../" + deep + "/./c", L"\\\\?\\C:\\a\\" + wdeep + L"\\c"},
+      {"//server/share/" + deep, L"\\\\?\\UNC\\server\\share\\" + wdeep},
+      {"//?/C:/a/" + deep, L"\\\\?\\C:\\a\\" + wdeep},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(platform::win::wide_path(c.path) == c.wide) << c.path.substr(0, 40);
+  // A relative one is made whole from the current folder.
+  std::wstring relative = platform::win::wide_path("a/" + deep);
+  EXPECT_EQ(relative.rfind(L"\\\\?\\", 0), 0u);
+  EXPECT_EQ(relative.substr(relative.size() - deep.size() - 2), L"a\\" + wdeep);
+}
+#endif
 
 TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   platform::Socket a, b;

@@ -719,11 +719,12 @@ TEST(Connection, StalledPeerIsDroppedAfterTheTimeLimitWhileOthersAreServed) {
   harness::Reply other = harness::request(port, "GET", "/api/clients");
   EXPECT_EQ(other.status, 200) << other.raw;
 
-  harness::Reply dropped = harness::parse_reply(harness::read_all(stalled, 10s));
+  harness::Reply dropped = harness::parse_reply(harness::read_all(stalled, 60s));
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(dropped.closed_without_reply) << dropped.raw;
   EXPECT_GE(waited, 900ms);
-  EXPECT_LT(waited, 5s);
+  // Dropped at the request's limit, not at the limit of a connection that sends nothing.
+  EXPECT_LT(waited, std::chrono::seconds(kIdleSeconds));
   first.join();
   second.join();
   close(stalled);

@@ -9,9 +9,13 @@
 #include <filesystem>
 
 #include "http/update_server.h"
+#include "platform/faults.h"
 #include "server/download.h"
 #include "server/temp_dir.h"
 #include "util/json_write.h"
+
+// Fault plans are written with designated initializers: the fields left out keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
@@ -285,6 +289,33 @@ TEST_F(SelfUpdate, VerifiedProgramTakesThePlaceAndIsStarted) {
   EXPECT_FALSE(exists("Zelbo.new"));
   for (int i = 0; i < 200 && slurp(dir.file("started")).empty(); ++i) platform::sleep_ms(10);
   EXPECT_EQ(slurp(dir.file("started")), "--no-browser --port 4321 --wait-port\n");
+}
+
+// An antivirus that scans the fresh download keeps the system from renaming it for a moment; a
+// rename refused for longer than a few seconds fails the update, the running program in its place.
+TEST_F(SelfUpdate, ARenameRefusedForAMomentIsTriedAgain) {
+  const std::string program = "#!/bin/sh\nexit 0\n";
+  publish(program, {{"sha256", hash_of(program)}});
+  {
+    // Each refusal waits on the fake clock, not the test's.
+    platform::FaultyOs faults({.fail = platform::FileStep::rename,
+                               .fail_times = 8,
+                               .error_text = "Access is denied",
+                               .clock_ms = 0});
+    Result<void> r = replace_and_restart(*ctx, exe, {});
+    ASSERT_TRUE(r) << r.error();
+  }
+  EXPECT_EQ(slurp(exe), program);
+  EXPECT_EQ(slurp(dir.file("Zelbo.old")), "the running program");
+
+  spill(exe, "the running program");
+  platform::FaultyOs faults(
+      {.fail = platform::FileStep::rename, .error_text = "Access is denied", .clock_ms = 0});
+  Result<void> r = replace_and_restart(*ctx, exe, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "rename: Access is denied");
+  EXPECT_GE(*faults.plan().clock_ms, 3000) << "tried again for a few seconds";
+  EXPECT_EQ(slurp(exe), "the running program");
 }
 
 TEST_F(SelfUpdate, ProgramThatCannotStartIsRolledBack) {

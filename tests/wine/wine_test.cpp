@@ -1,14 +1,19 @@
 // The Windows program (`make windows`) run under Wine: the platform layer's own tests built for
 // Windows, a first start that creates client 100 with its history, a posting over HTTP that a
-// restart keeps, a second instance on a busy port, a Ctrl+C that writes the client file before
-// the program ends, and a self-update to a newer Zelbo.exe.
+// restart keeps, a second instance on a busy port, starts on one busy core that must each serve
+// their first request, a second program on a held data folder deeper than Windows' plain paths
+// reach, the warning of a program run from the temporary folder, a Ctrl+C that writes the client
+// file before the program ends, and a self-update to a newer Zelbo.exe.
 //
 // `make test` names the Windows build and Wine in ZELBO_WINDOWS_BUILD and ZELBO_WINE; without
 // them, or without the built program, every test here is skipped. The Wine prefix lives in the
 // Windows build folder and is made by the first run only; Wine is headless (no display), and its
 // processes left at the end (a program restarted by its self-update) are ended with the suite.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -80,13 +85,64 @@ harness::Launch windows_program(const std::string& binary = "") {
 // Under Wine a start costs a few seconds more than on Windows.
 constexpr auto kStart = 60s;
 
+// A data folder whose client 100 was made without simulated history, so that a start need not
+// wait for the first-start simulation.
+void place_quick_client(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir / "data");
+  set_lang(Lang::it);
+  auto made = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
+  ASSERT_TRUE(made) << made.error();
+  spill((dir / "data" / "client-100.json").string(), write_state_json(*made));
+}
+
+const std::vector<std::string> kQuietStart = {"--no-browser", "--no-update", "--port", "0"};
+const std::string kAdmin =
+    "Authorization: " + credentials::basic("ADMIN", kInitialPassword) + "\r\n";
+// A posting that such a client takes.
+constexpr const char* kSmallPosting =
+    R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
+    R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+
+// A program that runs for as long as the tests do. The Wine server and the system's own processes
+// (services, devices) start with the first Windows program and end two seconds after the last
+// one, still holding the console pipes of the program that started them: without a program
+// that outlives each test's own, every start would bring them up again and every stop would
+// wait for them. And the server is not the child of a start pinned to a core.
+struct Keeper {
+  TempDir dir;
+  std::unique_ptr<Server> program;
+};
+
+std::unique_ptr<Keeper>& keeper() {
+  static std::unique_ptr<Keeper> k;
+  return k;
+}
+
+// Ends every Windows program of the prefix, the Wine server with them.
+void end_wine() {
+  platform::run_process(wine().wineserver, {"-k"});
+  keeper().reset();
+}
+
+// Ends what runs and starts the keeper anew, through `launch`; the Wine server comes up with it.
+void start_keeper(const harness::Launch& launch) {
+  end_wine();
+  keeper() = std::make_unique<Keeper>();
+  place_quick_client(keeper()->dir.path);
+  keeper()->program = std::make_unique<Server>(keeper()->dir.path, kQuietStart, launch);
+  keeper()->program->port(kStart);
+}
+
 struct WineProgram : ::testing::Test {
+  static void SetUpTestSuite() {
+    if (wine().ready) start_keeper(windows_program());
+  }
   void SetUp() override {
     if (!wine().ready) GTEST_SKIP() << wine().why_not;
   }
   // Whatever the tests left running in the prefix ends with them.
   static void TearDownTestSuite() {
-    if (wine().ready) platform::run_process(wine().wineserver, {"-k"});
+    if (wine().ready) end_wine();
   }
 };
 
@@ -101,21 +157,21 @@ json tx(uint16_t port, const std::string& code, const json& params) {
   return reply_json(r);
 }
 
-// A port below the last one the port search tries (4400), free now together with the one after
-// it, for the test of a busy port; 0 when there is none.
-uint16_t free_port_pair() {
-  for (uint16_t port = 4330; port < 4399; ++port) {
-    platform::Socket a, b;
+// A port free now well below the last one the port search tries (4400), so that a search from it
+// has room; 0 when there is none.
+uint16_t low_free_port() {
+  for (uint16_t port = 4330; port < 4390; ++port) {
+    platform::Socket s;
     uint16_t bound = 0;
-    if (!platform::listen_loopback(port, 1, &a, &bound, nullptr)) continue;
-    bool next = platform::listen_loopback(static_cast<uint16_t>(port + 1), 1, &b, &bound, nullptr);
-    platform::close_socket(a);
-    if (next) {
-      platform::close_socket(b);
-      return port;
-    }
+    if (!platform::listen_loopback(port, 1, &s, &bound, nullptr)) continue;
+    platform::close_socket(s);
+    return port;
   }
   return 0;
+}
+
+std::vector<std::string> quiet_start_on(uint16_t port) {
+  return {"--no-browser", "--no-update", "--port", std::to_string(port)};
 }
 
 TEST_F(WineProgram, PlatformTestsPassOnWindows) {
@@ -127,14 +183,18 @@ TEST_F(WineProgram, PlatformTestsPassOnWindows) {
 
 TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   TempDir dir;
-  uint16_t port = free_port_pair();
-  ASSERT_NE(port, 0);
-  std::vector<std::string> args = {"--no-browser", "--no-update", "--port", std::to_string(port)};
+  // Other programs on this machine (other test runs among them) may take a port between the
+  // test's look and a start, so each step goes on from the port the program says it took.
+  const uint16_t wanted = low_free_port();
+  ASSERT_NE(wanted, 0);
   std::string doc;
   json trial;
   {
-    Server first(dir.path, args, windows_program());
-    ASSERT_EQ(first.port(kStart), port) << first.output();
+    Server first(dir.path, quiet_start_on(wanted), windows_program());
+    const uint16_t port = first.port(kStart);
+    ASSERT_GE(port, wanted) << first.output();
+    // The banner may reach the pipe in more than one piece.
+    ASSERT_TRUE(first.wait_for("arrestare il programma.\n", kStart)) << first.output();
     std::string out = first.output();
     EXPECT_NE(out.find("  Zelbo 1.0.0  \xE2\x80\x93  simulatore didattico"), std::string::npos)
         << out;
@@ -142,6 +202,7 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
     EXPECT_NE(out.find("  Dati:        Z:" + dir.str() + "/data\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  Chiudi questa finestra per arrestare il programma.\n"),
               std::string::npos);
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 
     Reply app = harness::request(port, "GET", "/app/");
     EXPECT_EQ(app.status, 200);
@@ -169,8 +230,9 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   }
   ASSERT_FALSE(doc.empty());
 
-  Server again(dir.path, args, windows_program());
-  ASSERT_EQ(again.port(kStart), port) << again.output();
+  Server again(dir.path, quiet_start_on(wanted), windows_program());
+  const uint16_t port = again.port(kStart);
+  ASSERT_NE(port, 0) << again.output();
   json log = tx(port, "SM20", json::object());
   ASSERT_FALSE(log["tables"][0]["rows"].empty()) << log;
   EXPECT_EQ(log["tables"][0]["rows"][0]["tx"], "FB50") << log;
@@ -180,32 +242,137 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   EXPECT_EQ(tx(port, "FAGLB03", {{"company", "1010"}})["tables"][0]["rows"],
             trial["tables"][0]["rows"]);
 
-  // A second program on the busy port takes the next one, as its banner says.
+  // A second program on the busy port takes the next free one, as its banner says (not always
+  // the next port, for the same reason).
   TempDir other;
-  Server second(other.path, args, windows_program());
-  EXPECT_EQ(second.port(kStart), port + 1) << second.output();
-  EXPECT_EQ(harness::request(port + 1, "GET", "/api/clients").status, 200);
+  Server second(other.path, quiet_start_on(port), windows_program());
+  const uint16_t moved = second.port(kStart);
+  EXPECT_GT(moved, port) << second.output();
+  EXPECT_LE(moved, 4400) << second.output();
+  EXPECT_EQ(harness::request(moved, "GET", "/api/clients").status, 200);
   second.stop();
   EXPECT_EQ(harness::request(port, "GET", "/api/clients").status, 200);
+}
+
+// The threads of the program started through MinGW's runtime used to lose what they were given
+// now and then on a loaded machine, and the program ended within its first second, most often
+// on a request that came as soon as the banner showed. Each start here runs on one core beside a
+// busy loop on that core, as on a laptop that is busy with other programs.
+TEST_F(WineProgram, StartsOnOneBusyCoreEachServeTheirFirstRequest) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int core = -1;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) core = c;
+  ASSERT_GE(core, 0);
+  std::atomic<bool> busy{true};
+  std::thread spin([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    while (busy.load(std::memory_order_relaxed)) {
+    }
+  });
+  TempDir dir;
+  place_quick_client(dir.path);
+  harness::Launch pinned = windows_program();
+  pinned.launcher = {"taskset", "-c", std::to_string(core), wine().wine};
+  // On Windows the system's side of starting a program and its threads shares the busy core too:
+  // under Wine that is the Wine server, which this start of the keeper brings up on the core.
+  start_keeper(pinned);
+  auto began = std::chrono::steady_clock::now();
+  int served = 0;
+  for (int start = 0; start < 20; ++start) {
+    Server s(dir.path, kQuietStart, pinned);
+    uint16_t port = s.port(kStart);
+    // Requests at once: each connection after the first two waits for a thread started for it.
+    std::vector<Reply> replies(3);
+    if (port != 0) {
+      std::vector<std::thread> asking;
+      for (Reply& r : replies)
+        asking.emplace_back(
+            [&r, port] { r = harness::request(port, "GET", "/api/ping", "", "", kStart); });
+      for (auto& t : asking) t.join();
+    }
+    std::string statuses;
+    for (const Reply& r : replies) statuses += std::to_string(r.status) + " ";
+    if (statuses == "200 200 200 " && s.running() && s.errors().empty())
+      ++served;
+    else
+      ADD_FAILURE() << "start " << start << ": replies " << statuses << "\n"
+                    << s.output() << s.errors();
+  }
+  busy = false;
+  spin.join();
+  std::printf("%d of 20 starts on one busy core served their first request, in %lld s\n", served,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::steady_clock::now() - began)
+                                         .count()));
+  start_keeper(windows_program());
+}
+
+// As on Linux, a second program on a held folder names the first's address and ends. The folder
+// lies deeper than the 260 characters that Windows' plain paths reach, so the same starts show
+// the program working there: its lock, its client file and its change log.
+TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
+  TempDir dir;
+  std::filesystem::path deep = dir.path;
+  while (deep.string().size() < 300) deep /= "cartella del corso di contabilit\xC3\xA0";
+  place_quick_client(deep);
+  Server first(deep, kQuietStart, windows_program());
+  uint16_t port = first.port(kStart);
+  ASSERT_NE(port, 0) << first.output() << first.errors();
+  Reply r = harness::request(port, "POST", "/api/tx/FB50", kSmallPosting, kAdmin);
+  EXPECT_EQ(reply_json(r)["type"], "S") << r.raw;
+  spill((deep / "Zelbo.old.exe").string(), "the last version");
+
+  Server second(deep, kQuietStart, windows_program());
+  EXPECT_EQ(second.wait_exit(kStart), 0) << second.output() << second.errors();
+  EXPECT_EQ(second.output(),
+            "\n  Zelbo \xC3\xA8 gi\xC3\xA0 in esecuzione / Zelbo is already running: "
+            "http://localhost:" +
+                std::to_string(port) + "/app/\n");
+  EXPECT_EQ(slurp((deep / "Zelbo.old.exe").string()), "the last version");
+  EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
+}
+
+// Explorer runs a program opened inside a ZIP from a folder under the temporary folder, and
+// deletes that folder later with the data in it.
+TEST_F(WineProgram, AProgramRunFromTheTemporaryFolderWarnsThatItsDataWillBeLost) {
+  // The prefix's temporary folder as the system names it ("C:\\users\\...\\Temp"), here.
+  auto echo = platform::run_process(wine().wine, {"cmd", "/c", "echo", "%TEMP%"});
+  std::string named = echo.out.substr(0, echo.out.find_first_of("\r\n"));
+  ASSERT_EQ(named.rfind("C:\\", 0), 0u) << echo.out << echo.err;
+  for (char& c : named)
+    if (c == '\\') c = '/';
+  std::filesystem::path temp = wine().build + "/wine-prefix/drive_c/" + named.substr(3);
+  ASSERT_TRUE(std::filesystem::is_directory(temp)) << temp;
+  std::filesystem::path unpacked = temp / ("Temp1_zelbo-" + std::to_string(getpid()) + ".zip");
+  std::filesystem::remove_all(unpacked);
+  std::filesystem::create_directories(unpacked);
+  {
+    Server s(unpacked, kQuietStart, windows_program());
+    ASSERT_TRUE(s.wait_for("extract the ZIP file to a folder first.\n", kStart)) << s.output();
+    EXPECT_NE(s.output().find("\n  ATTENZIONE / WARNING: Zelbo \xC3\xA8 stato avviato da una "
+                              "cartella temporanea / Zelbo was started from a temporary folder.\n"
+                              "  I dati andranno persi: estrai prima il file ZIP in una cartella / "
+                              "The data will be lost: extract the ZIP file to a folder first.\n"),
+              std::string::npos)
+        << s.output();
+  }
+  std::filesystem::remove_all(unpacked);
 }
 
 // Wine hands a SIGINT to the program as the console's Ctrl+C event, which goes through the
 // console control handler as on Windows; closing the console window goes the same way there.
 TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
   TempDir dir;
-  std::filesystem::create_directories(dir.path / "data");
-  set_lang(Lang::it);
-  auto made = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
-  ASSERT_TRUE(made) << made.error();
-  spill(dir.file("data/client-100.json"), write_state_json(*made));
-  Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"}, windows_program());
+  place_quick_client(dir.path);
+  Server s(dir.path, kQuietStart, windows_program());
   uint16_t port = s.port(kStart);
   ASSERT_NE(port, 0) << s.output();
-  Reply r = harness::request(
-      port, "POST", "/api/tx/FB50",
-      R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
-      R"({"gl":"11001000","dc":"H","amt":"10"}]})",
-      "Authorization: " + credentials::basic("ADMIN", kInitialPassword) + "\r\n");
+  Reply r = harness::request(port, "POST", "/api/tx/FB50", kSmallPosting, kAdmin);
   json posted = reply_json(r);
   ASSERT_EQ(posted["type"], "S") << r.raw;
   const std::string doc = posted["docs"][0]["id"];
@@ -246,7 +413,9 @@ TEST_F(WineProgram, SelfUpdateRestartsAsTheNewVersionOnTheSamePort) {
   EXPECT_EQ(first.wait_exit(kStart), 0) << first.output();
   EXPECT_TRUE(first.wait_for("  Zelbo 1.2.0  ", kStart)) << first.output();
   json clients;
-  for (int i = 0; i < 200 && !clients.is_object(); ++i, std::this_thread::sleep_for(100ms))
+  for (auto until = std::chrono::steady_clock::now() + kStart;
+       !clients.is_object() && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(100ms))
     clients = reply_json(harness::request(port, "GET", "/api/clients"));
   EXPECT_EQ(clients["version"], "1.2.0") << clients << first.output();
   EXPECT_EQ(slurp(dir.file("Zelbo.exe")), program);

@@ -1,0 +1,44 @@
+#include "server/instance.h"
+
+#include <cstdint>
+
+#include "util/lang.h"
+
+namespace {
+
+constexpr std::string_view kLockPrefix = "http://localhost:";
+constexpr std::string_view kLockSuffix = "/app/";
+
+}  // namespace
+
+std::string lock_file_text(uint16_t port) {
+  return std::string(kLockPrefix) + std::to_string(port) + std::string(kLockSuffix) + "\n";
+}
+
+std::optional<std::string> address_in_lock_file(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (text.size() < kLockPrefix.size() + kLockSuffix.size() + 1 ||
+      text.substr(0, kLockPrefix.size()) != kLockPrefix ||
+      text.substr(text.size() - kLockSuffix.size()) != kLockSuffix)
+    return std::nullopt;
+  std::string_view digits =
+      text.substr(kLockPrefix.size(), text.size() - kLockPrefix.size() - kLockSuffix.size());
+  if (digits.size() > 5 || digits.front() == '0') return std::nullopt;
+  uint32_t port = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (port > 65535) return std::nullopt;
+  return std::string(text);
+}
+
+std::string already_running_notice(const std::optional<std::string>& address,
+                                   const std::string& data_dir) {
+  if (address)
+    return fill(both_langs("\n  Zelbo è già in esecuzione / Zelbo is already running: {}\n"),
+                *address);
+  return fill(both_langs("\n  Zelbo è già in esecuzione con i dati in / Zelbo is already running "
+                         "with the data in: {}\n"),
+              data_dir);
+}
