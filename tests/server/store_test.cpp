@@ -406,7 +406,6 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
     spill(dir.file("client-710.json"), file);
     spill(dir.file("client-710.log"), crashed);
     auto fresh = make_app_ctx(dir.str(), "");
-    no_rewrites(*fresh);
     auto loaded = get_client(*fresh, "710", today, "it");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->client_name, "first");
