@@ -276,4 +276,33 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   EXPECT_EQ(s.journal.back().lines.back().block, "R");
 }
 
+// The first invoice of each year takes the same number: a number alone releases today's year's,
+// or the latest year's before it, and a year names the other.
+TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
+  LangScope en(Lang::en);
+  State start = client();
+  const std::string po = received_po(start, kSheetAndPump, 5);
+  const json ten = json::array({{{"item", "10"}, {"qty", 10}}});
+  must(start, "MIRO", {{"po", po}, {"items", ten}, {"pdate", "2024-11-20"}});
+  must(start, "MIRO", {{"po", po}, {"items", ten}});
+  const std::string doc = start.journal.back().doc;
+  ASSERT_EQ(start.journal[start.journal.size() - 2].doc, doc);
+  struct Case {
+    json params;
+    int32_t released;
+  };
+  for (const Case& c : std::vector<Case>{{{{"doc", doc}}, 2025},
+                                         {{{"doc", doc}, {"year", 2024}}, 2024},
+                                         {{{"doc", doc}, {"year", "2025"}}, 2025}}) {
+    State s = start;
+    Result<TxResult> r = run(s, "MRBR", c.params);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->message, "1 invoices released") << c.params;
+    for (int32_t year : {2024, 2025}) {
+      EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
+          << c.params << " " << year;
+    }
+  }
+}
+
 }  // namespace

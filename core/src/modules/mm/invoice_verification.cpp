@@ -1,5 +1,6 @@
 #include "mm/invoice_verification.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -273,13 +275,25 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   // Read through the const list, so that only the entries released are copied out of the
   // snapshot.
   const RecordList<JDoc>& journal = ctx.state.journal;
+  auto blocked = [](const Line& l) { return l.block == kPaymentBlock && l.clr.empty(); };
+  // Numbers start again every year: a number names the blocked invoice of the year given, else of
+  // today's year or the latest year before it that has one.
+  int32_t year = whole_param(params, "year", 0);
+  if (year <= 0 && !doc.empty() && doc != "*") {
+    const int32_t today = year_of_date(ctx.today);
+    for (const JDoc& e : journal) {
+      if (e.company == company && e.doc == doc && e.year <= today && e.year > year &&
+          std::any_of(e.lines.begin(), e.lines.end(), blocked))
+        year = e.year;
+    }
+  }
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
-    const bool release = !doc.empty() && (doc == "*" || doc == e.doc);
+    const bool release = !doc.empty() && (doc == "*" || (doc == e.doc && e.year == year));
     for (size_t j = 0; j < e.lines.size(); ++j) {
       const Line& l = e.lines[j];
-      if (l.block != kPaymentBlock || !l.clr.empty()) continue;
+      if (!blocked(l)) continue;
       if (release) {
         ctx.state.journal[i].lines[j].block.clear();
         ++released;

@@ -37,7 +37,7 @@ constexpr TxDef kMmInventoryRows[] = {
      "po:po!|pdate:date|ref:text|gross:num|tax:taxin|items:lines(item:text!,qty:num!,amount:num)",
      tx_miro},
     {"MRBR", "MM", "action", "Sblocca fatture bloccate", "Release blocked invoices",
-     "company:co|doc:text", tx_mrbr},
+     "company:co|doc:text|year:num", tx_mrbr},
     {"MMBE", "MM", "report", "Panoramica stock", "Stock overview", "material:mat", nullptr,
      tx_mmbe},
     {"MB51", "MM", "report", "Elenco documenti materiale", "Material document list", "material:mat",
