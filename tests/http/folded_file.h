@@ -1,9 +1,12 @@
 // The client file as the program leaves it once it has folded the change log into it: the log
 // then holds nothing but the entry naming that very file. A test waits for exactly that, and not
-// for a time, since the program folds on its own clock and CI machines are busy.
+// for a time, since the program folds on its own clock and CI machines are busy. A client without
+// a log has had no change since its file was written (a change is answered only once its entry is
+// in the log), so its file is all there is and nothing is waited for.
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,7 @@ inline std::string folded_client_file(const std::string& data_dir,
   while (true) {
     // The log first: a fold puts the file in place before the log that names it, so a folded log
     // read before the file can only name that file or an older one.
+    if (!std::filesystem::exists(base + ".log")) return slurp(base + ".json");
     const std::string log = slurp(base + ".log");
     std::string file = slurp(base + ".json");
     if (log_is_folded(log, file) || std::chrono::steady_clock::now() > until) return file;
