@@ -204,7 +204,9 @@ describe('learning pages', { concurrency: 3 }, () => {
       await go(page, '#/tx/FB50');
       // The selection lists fill in after the screen is drawn; the badges go where the parts
       // stand once they have.
-      await page.waitForLoadState('networkidle');
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('#txform select[data-vh]')].every((s) => s.dataset.loaded === 'list'),
+      );
       await page.keyboard.press('F1');
       await page.waitForSelector('#side.open');
       assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
@@ -263,6 +265,8 @@ describe('learning pages', { concurrency: 3 }, () => {
         ['#/api', 'api', ['api_title', 'api_nav', 'api_try']],
         ['#/learn/fi-gl', 'manual', ['man_nav', 'man_body']],
         ['#/learn', 'learn', []],
+        // A report that runs on opening: its result's message, calculation and table as well.
+        ['#/tx/F.01', 'tx', ['tx_head', 'tx_theory', 'tx_form', 'tx_actions', 'tx_result', 'res_msg', 'res_calc', 'res_table']],
       ];
       for (const [hash, kind, zones] of cases) {
         await go(page, hash);
@@ -281,7 +285,8 @@ describe('learning pages', { concurrency: 3 }, () => {
             .map((el) => el.dataset.help),
           badges: [...document.querySelectorAll('.helpbadge')].map((b) => b.innerText),
           page: document.querySelector('#side-b .help-sec h3').innerText,
-          sections: [...document.querySelectorAll('#side-b .help-sec h4')].map((h) => h.innerText),
+          // The zones' sections; a transaction's own help follows them with its fields.
+          sections: [...document.querySelectorAll('#side-b .help-sec[id^="help-"] h4')].map((h) => h.innerText),
         }));
         const expected = await page.evaluate(
           ([k, zs]) => ({

@@ -383,6 +383,45 @@ describe('pages', { concurrency: 3 }, () => {
     }
   });
 
+  it('fits the spaces bar, the key figures, the API catalog and FB50 to the window in both languages', async () => {
+    // Each part at the width where it once stuck out: whole within its own box and the window.
+    // The shell starts at home: each case routes to another page than the one before.
+    const cases = [
+      { width: 1440, hash: '#/api', whole: ['.api .catalog'] },
+      { width: 1440, hash: '#/home', whole: ['#spaces'] },
+      { width: 390, hash: '#/tx/FB50', whole: ['html'] },
+      { width: 390, hash: '#/home', whole: ['html'], oneLine: '#home-fiori .kpi' },
+    ];
+    for (const locale of ['it-IT', 'en-US']) {
+      await withShell({ locale }, async (page) => {
+        for (const c of cases) {
+          await page.setViewportSize({ width: c.width, height: 900 });
+          await go(page, c.hash);
+          const faults = await page.evaluate(({ whole, oneLine }) => {
+            const out = [];
+            for (const sel of whole) {
+              const el = document.querySelector(sel);
+              const right = el.getBoundingClientRect().right;
+              if (el.scrollWidth > el.clientWidth || right > innerWidth + 0.5) {
+                out.push(`${sel}: ${el.scrollWidth} wide in ${el.clientWidth}, ends at ${right}`);
+              }
+            }
+            // A figure and its currency share a line: the currency starts above the figure's foot.
+            for (const k of oneLine ? document.querySelectorAll(oneLine) : []) {
+              const figure = document.createRange();
+              figure.selectNodeContents(k.firstChild);
+              if (k.querySelector('small').getBoundingClientRect().top >= figure.getBoundingClientRect().bottom) {
+                out.push(`${k.dataset.kpi}: "${k.innerText}" on two lines`);
+              }
+            }
+            return out;
+          }, c);
+          assert.deepEqual(faults, [], `${locale} ${c.width} ${c.hash}`);
+        }
+      });
+    }
+  });
+
   it('finds no critical or serious accessibility fault on a quiz, the API explorer and a sales order', async () => {
     const so = (await asStudent('/api/tx/VA05', {})).tables[0].rows.find((r) => r.status === 'Completato').so;
     await withShell({}, async (page) => {
