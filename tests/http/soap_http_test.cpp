@@ -1,10 +1,14 @@
-// The SOAP services on the real program: the WSDL served without logon, the faults of the gate
-// and of the reader as a caller receives them, and a posting that is in the saved client file by
-// the time its confirmation arrives.
+// The SOAP services on the real program: the WSDL served without logon, the faults of the gate,
+// of the reader and of a save that fails as a caller receives them, and a posting that is in the
+// saved client file by the time its confirmation arrives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "http/api_server.h"
 #include "http/soap_util.h"
@@ -185,6 +189,69 @@ TEST_F(SoapOverHttp, APostingIsSavedBeforeItIsConfirmed) {
   Reply q = call("businesspartnerquery", "<Q/>", login("WAREHOUSE"));
   EXPECT_EQ(q.status, 200) << q.body;
   EXPECT_EQ(client_file(), saved);
+}
+
+// The program on a data folder of a small file system of its own, mounted in a mount namespace
+// of the program's own (so that it goes with the program, however the test ends), holding the
+// client's file and then made full or read-only before the program starts.
+struct SoapOnAFolderThatCannotSave : SoapOverHttp {
+  void SetUp() override {
+    api_server::place_client(dir, "100");
+    std::filesystem::rename(dir.path / "data", dir.path / "placed");
+    std::filesystem::create_directories(dir.path / "data");
+  }
+  // Whether this machine lets a test mount a file system of its own; run as root it does.
+  bool can_mount() {
+    const std::string probe = (dir.path / "data").string();
+    return std::system(("unshare --mount --propagation private mount -t tmpfs zelbo-probe '" +
+                        probe + "' 2>/dev/null")
+                           .c_str()) == 0;
+  }
+  // Starts the program once the shell command `then` has run on the folder "$data".
+  void start_after(const std::string& then) {
+    // The harness puts the program and its options after the launcher: "$0" and "$@" here.
+    const std::string script =
+        "data=\"${0%/*}/data\" && mount -t tmpfs -o size=4m zelbo-data \"$data\" && "
+        "cp \"${0%/*}\"/placed/* \"$data\"/ && " +
+        then + " && exec \"$0\" \"$@\"";
+    harness::Launch launch;
+    launch.launcher = {"unshare", "--mount", "--propagation", "private", "sh", "-c", script};
+    server.reset();
+    server = std::make_unique<harness::Server>(
+        dir.path, std::vector<std::string>{"--no-browser", "--no-update", "--port", "0"}, launch);
+    port = server->port();
+  }
+};
+
+// A posting whose client cannot be saved is a fault that holds the store's reason in both
+// languages, not the web API's JSON, and neither it nor a confirmation claims what was not done.
+TEST_F(SoapOnAFolderThatCannotSave, APostingIsRefusedWithAFault) {
+  if (!can_mount()) GTEST_SKIP() << "this machine lets no test mount a file system of its own";
+  struct Case {
+    const char* what;
+    std::string then;
+    const char* reason;
+  } cases[] = {
+      {"a full folder", "{ cat /dev/zero >\"$data/filler\" 2>/dev/null; :; }",
+       "No space left on device"},
+      {"a read-only folder", "mount -o remount,ro \"$data\"", "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_after(c.then);
+    ASSERT_NE(port, 0) << server->output() << server->errors();
+    const std::string lines = journal_lines();
+    ASSERT_FALSE(lines.empty());
+    Reply r = call("journalentrycreaterequestconfirmation", kEntry, login("API_USER"));
+    EXPECT_EQ(r.status, 500) << r.raw;
+    EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+    const std::string reason = fill(
+        "Salvataggio del client 100 non riuscito, la modifica non è stata fatta ({}) / Client 100 "
+        "could not be saved, the change was not made ({})",
+        c.reason, c.reason);
+    EXPECT_EQ(r.body, soap_fault(reason, "Server"));
+    EXPECT_EQ(journal_lines(), lines);
+  }
 }
 
 // The bytes of a body in ISO-8859-1 are not UTF-8; the entry is posted with the text it names,
