@@ -1,4 +1,4 @@
-// The document flows of a simulated client whose history crosses a new year: on the first of
+// The document flows of simulated clients whose history crosses new years: on the first of
 // January every number range of journal entries and material documents starts again, so the
 // documents of the new months share their numbers with those of the old ones. Every node of every
 // flow must name the document of its own year.
@@ -23,17 +23,34 @@ using nlohmann::json;
 
 constexpr const char* kSimulatedToday = "2026-02-20";
 
+State simulate(int months, const char* volume) {
+  LangScope it(Lang::it);
+  Result<State> made =
+      create_client({{"client", "100"}, {"mode", "sim"}, {"months", months}, {"volume", volume}},
+                    kSimulatedToday);
+  EXPECT_TRUE(made) << made.error();
+  return made ? *made : State{};
+}
+
 // Three months of business at volume M, from December to February.
 const State& simulated() {
-  static const State s = [] {
-    LangScope it(Lang::it);
-    Result<State> made = create_client(
-        {{"client", "100"}, {"mode", "sim"}, {"months", 3}, {"volume", "M"}}, kSimulatedToday);
-    EXPECT_TRUE(made) << made.error();
-    return made ? *made : State{};
-  }();
+  static const State s = simulate(3, "M");
   return s;
 }
+
+// The largest history the wizard makes, 24 months at volume L, from March two years before: it
+// crosses two new years, and its sales orders reach documents of every year of it.
+const State& largest() {
+  static const State s = simulate(24, "L");
+  return s;
+}
+
+struct Simulated {
+  const char* name;
+  const State& (*state)();
+};
+const Simulated kClients[] = {{"3 months at volume M", simulated},
+                              {"24 months at volume L", largest}};
 
 json open(const State& s, const std::string& kind, const std::string& key) {
   Result<json> d = display_document(s, kind, key, kSimulatedToday);
@@ -89,13 +106,16 @@ bool leads_back(const Shown& from, size_t at, const json& target) {
 }
 
 TEST(SimulatedFlows, TheHistoryCrossesTheYearWithNumbersOfBothYears) {
-  const State& s = simulated();
-  std::map<std::string, std::set<int32_t>> years_of;
-  for (const MatDoc& m : s.matdocs) years_of[m.id].insert(m.year);
-  size_t shared = 0;
-  for (const auto& [id, years] : years_of) shared += years.size() > 1;
-  EXPECT_GT(shared, 10u);
-  EXPECT_GT(s.sos.size(), 50u);
+  for (const Simulated& client : kClients) {
+    SCOPED_TRACE(client.name);
+    const State& s = client.state();
+    std::map<std::string, std::set<int32_t>> years_of;
+    for (const MatDoc& m : s.matdocs) years_of[m.id].insert(m.year);
+    size_t shared = 0;
+    for (const auto& [id, years] : years_of) shared += years.size() > 1;
+    EXPECT_GT(shared, 10u);
+    EXPECT_GT(s.sos.size(), 50u);
+  }
 }
 
 // A sales order's flow names each of its deliveries, the goods issue of each one issued and the
@@ -103,34 +123,37 @@ TEST(SimulatedFlows, TheHistoryCrossesTheYearWithNumbersOfBothYears) {
 // to the order.
 TEST(SimulatedFlows, EverySalesOrderNamesItsOwnDocumentsWithTheirYears) {
   LangScope en(Lang::en);
-  const State& s = simulated();
-  std::map<std::string, std::vector<const Dlv*>> deliveries;
-  for (const Dlv& d : s.dlvs) deliveries[d.so].push_back(&d);
-  size_t issued_in_new_year = 0;
-  for (const So& order : s.sos) {
-    SCOPED_TRACE("SO " + order.id);
-    const Shown shown{"SO", order.id, "", open(s, "SO", order.id)};
-    const json& flow = shown.view["flow"];
-    std::map<std::string, size_t> count;
-    for (const json& n : flow) ++count[n["kind"]];
-    size_t issued = 0, billed = 0;
-    for (const Dlv* d : deliveries[order.id]) {
-      issued += !d->pgi_doc.empty();
-      billed += !d->bill.empty();
+  for (const Simulated& client : kClients) {
+    SCOPED_TRACE(client.name);
+    const State& s = client.state();
+    std::map<std::string, std::vector<const Dlv*>> deliveries;
+    for (const Dlv& d : s.dlvs) deliveries[d.so].push_back(&d);
+    size_t issued_in_new_year = 0;
+    for (const So& order : s.sos) {
+      SCOPED_TRACE("SO " + order.id);
+      const Shown shown{"SO", order.id, "", open(s, "SO", order.id)};
+      const json& flow = shown.view["flow"];
+      std::map<std::string, size_t> count;
+      for (const json& n : flow) ++count[n["kind"]];
+      size_t issued = 0, billed = 0;
+      for (const Dlv* d : deliveries[order.id]) {
+        issued += !d->pgi_doc.empty();
+        billed += !d->bill.empty();
+      }
+      EXPECT_EQ(count["DLV"], deliveries[order.id].size());
+      EXPECT_EQ(count["MD"], issued);
+      EXPECT_EQ(count["BILL"], billed);
+      for (size_t i = 0; i < flow.size(); ++i) {
+        const std::string kind = flow[i]["kind"], id = flow[i]["id"];
+        SCOPED_TRACE(kind + " " + id);
+        EXPECT_TRUE(keyed_with_year(kind, id));
+        const json target = open(s, kind, id);
+        EXPECT_TRUE(leads_back(shown, i, target)) << target["flow"];
+        issued_in_new_year += kind == "MD" && id.ends_with("/2026");
+      }
     }
-    EXPECT_EQ(count["DLV"], deliveries[order.id].size());
-    EXPECT_EQ(count["MD"], issued);
-    EXPECT_EQ(count["BILL"], billed);
-    for (size_t i = 0; i < flow.size(); ++i) {
-      const std::string kind = flow[i]["kind"], id = flow[i]["id"];
-      SCOPED_TRACE(kind + " " + id);
-      EXPECT_TRUE(keyed_with_year(kind, id));
-      const json target = open(s, kind, id);
-      EXPECT_TRUE(leads_back(shown, i, target)) << target["flow"];
-      issued_in_new_year += kind == "MD" && id.ends_with("/2026");
-    }
+    EXPECT_GT(issued_in_new_year, 0u);
   }
-  EXPECT_GT(issued_in_new_year, 0u);
 }
 
 // Every node of every flow opens, names a journal entry or material document with its year, and
@@ -140,29 +163,32 @@ TEST(SimulatedFlows, EverySalesOrderNamesItsOwnDocumentsWithTheirYears) {
 // entry it reverses unmarked.
 TEST(SimulatedFlows, EveryFlowLinkOpensTheDocumentItNames) {
   LangScope en(Lang::en);
-  const State& s = simulated();
-  const std::vector<Shown> docs = every_document(s);
-  std::map<std::pair<std::string, std::string>, const json*> by_key;
-  for (const Shown& d : docs) by_key[{d.kind, d.key}] = &d.view;
-  size_t links = 0;
-  for (const Shown& d : docs) {
-    const json& flow = d.view["flow"];
-    for (size_t i = 0; i < flow.size(); ++i) {
-      const std::string kind = flow[i]["kind"], id = flow[i]["id"], text = flow[i]["text"];
-      SCOPED_TRACE(d.kind + " " + d.key + " -> " + kind + " " + id + " (" + text + ")");
-      EXPECT_TRUE(keyed_with_year(kind, id));
-      auto known = by_key.find({kind, id});
-      const json target = known != by_key.end() ? *known->second : open(s, kind, id);
-      ++links;
-      const bool one_way = kind == "ORD" || (d.kind == "MD" && kind == "MD") ||
-                           (d.kind == "PO" && text == "Supplier invoice (MIRO)") ||
-                           (text == "Reversed document" && (d.src == "MBST" || d.src == "FCV"));
-      if (!one_way) {
-        EXPECT_TRUE(leads_back(d, i, target)) << target["flow"];
+  for (const Simulated& client : kClients) {
+    SCOPED_TRACE(client.name);
+    const State& s = client.state();
+    const std::vector<Shown> docs = every_document(s);
+    std::map<std::pair<std::string, std::string>, const json*> by_key;
+    for (const Shown& d : docs) by_key[{d.kind, d.key}] = &d.view;
+    size_t links = 0;
+    for (const Shown& d : docs) {
+      const json& flow = d.view["flow"];
+      for (size_t i = 0; i < flow.size(); ++i) {
+        const std::string kind = flow[i]["kind"], id = flow[i]["id"], text = flow[i]["text"];
+        SCOPED_TRACE(d.kind + " " + d.key + " -> " + kind + " " + id + " (" + text + ")");
+        EXPECT_TRUE(keyed_with_year(kind, id));
+        auto known = by_key.find({kind, id});
+        const json target = known != by_key.end() ? *known->second : open(s, kind, id);
+        ++links;
+        const bool one_way = kind == "ORD" || (d.kind == "MD" && kind == "MD") ||
+                             (d.kind == "PO" && text == "Supplier invoice (MIRO)") ||
+                             (text == "Reversed document" && (d.src == "MBST" || d.src == "FCV"));
+        if (!one_way) {
+          EXPECT_TRUE(leads_back(d, i, target)) << target["flow"];
+        }
       }
     }
+    EXPECT_GT(links, docs.size());
   }
-  EXPECT_GT(links, docs.size());
 }
 
 }  // namespace simulated_flows
