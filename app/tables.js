@@ -70,22 +70,29 @@ function numCell(value, text) {
   return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(text)}</td>`;
 }
 
-function cellHtml(col, value, company, year) {
+// `links` is the row's own "links" object, where the server names the whole key of a document
+// that the cell holds by its number alone (an ACDOCA line's clearing document).
+function cellHtml(col, value, company, year, links) {
   const text = cellText(col, value);
   if (text === '') return '<td></td>';
   const kind = linkKind(col);
   if (kind) {
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, linkId(kind, text, company, col.k === 'doc' ? year : '')))}">${esc(text)}</a></td>`;
+    const whole = links && typeof links === 'object' ? own(links, col.k) : null;
+    const target = typeof whole === 'string' ? whole : linkId(kind, text, company, col.k === 'doc' ? year : '');
+    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, target))}">${esc(text)}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
   return `<td>${esc(text)}</td>`;
 }
 
-// The company of the journal entries that a row names by number alone: the row's own company code
-// where it has one (a report over several companies), else the table's.
+// The company of the journal entries and assets that a row names by number alone: the row's own
+// company code where it has one (a report over several companies, or ACDOCA's RBUKRS), else the
+// table's.
 function rowCompany(row, company) {
-  const code = row.company;
-  return typeof code === 'string' && code !== '' ? code : company;
+  for (const code of [row.company, row.RBUKRS]) {
+    if (typeof code === 'string' && code !== '') return code;
+  }
+  return company;
 }
 
 // The year of the row's own journal entry, as the table browser's rows of entries and lines hold
@@ -122,7 +129,7 @@ function rowsHtml(m, from, to) {
     const r = m.rows[m.order[i]];
     const co = rowCompany(r, m.company);
     const year = rowYear(r);
-    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year)).join('')}</tr>`;
+    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links)).join('')}</tr>`;
   }
   return html;
 }

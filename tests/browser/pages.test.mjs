@@ -513,6 +513,34 @@ describe('pages', { concurrency: 3 }, () => {
       });
       assert.ok(links.length > 0);
       for (const l of links) assert.equal(l.href, '#/doc/JE/' + l.key);
+      // A journal line's clearing document is linked by the whole key the server names for it,
+      // and its asset with the line's company. Other tests may post meanwhile, so the lines are
+      // matched by their keys, not their places.
+      await go(page, '#/se16/ACDOCA');
+      await page.waitForSelector('#se16res table.grid');
+      const lineKey = (r) => [r.RBUKRS, r.BELNR, r.GJAHR, r.DOCLN].join('/');
+      const shown = await page.$$eval('#se16res table.grid', ([grid]) => {
+        const col = Object.fromEntries([...grid.tHead.rows[0].cells].map((th, i) => [th.innerText, i]));
+        const cell = (tr, k) => (col[k] === undefined ? null : tr.cells[col[k]]);
+        const href = (tr, k) => cell(tr, k)?.querySelector('a.doclink')?.getAttribute('href') ?? null;
+        return [...grid.tBodies[0].rows].map((tr) => ({
+          key: ['RBUKRS', 'BELNR', 'GJAHR', 'DOCLN'].map((k) => cell(tr, k).innerText).join('/'),
+          clr: href(tr, 'clr'),
+          asset: href(tr, 'asset'),
+        }));
+      });
+      const lines = new Map((await asStudent('/api/table/ACDOCA?top=1000')).rows.map((r) => [lineKey(r), r]));
+      // Client 100's first company, whose assets are named by their number alone.
+      const first = '1010';
+      let cleared = 0;
+      for (const s of shown) {
+        const r = lines.get(s.key);
+        assert.ok(r, s.key);
+        assert.equal(s.clr, r.clr ? '#/doc/JE/' + r.links.clr : null, s.key);
+        if (r.clr) cleared++;
+        if (r.asset) assert.equal(s.asset, '#/doc/AS/' + (r.RBUKRS === first ? '' : r.RBUKRS + '/') + r.asset, s.key);
+      }
+      assert.ok(cleared > 0);
       await page.fill('#se16n', '3');
       await page.click('#se16go');
       await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 righe'));

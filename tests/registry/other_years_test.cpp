@@ -356,4 +356,34 @@ TEST(OtherYears, DocumentColumnsOfResultTablesCarryTheYear) {
                        {"1010/140000001/2026", "1010/140000001/2026"}}));
 }
 
+// The table browser's journal lines hold their clearing document by its number alone; each row
+// names under "links" the whole key of the entry that cleared it, of its own year, for the web
+// client's link: last year's payment and this year's share a number, and so do an invoice of
+// December and its reversal of January.
+TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
+  LangScope en(Lang::en);
+  const TwoYears& t = two_years();
+  State s = t.s;
+  Request get = request("GET", "/api/table/ACDOCA", kToday);
+  get.query = "top=1000";
+  Response r = dispatch_api(s, get);
+  ASSERT_EQ(r.status, 200) << r.body;
+  std::vector<std::pair<std::string, std::string>> cleared;
+  const json table = json::parse(r.body);
+  ASSERT_TRUE(table.contains("rows")) << r.body.substr(0, 300);
+  for (const json& row : table["rows"]) {
+    if (!row.contains("bp")) continue;
+    const std::string line = row["BELNR"].get<std::string>() + "/" + row["GJAHR"].dump();
+    cleared.emplace_back(line, row.contains("links") ? row["links"].value("clr", "") : "");
+  }
+  // Newest first, as the table walks the journal.
+  EXPECT_EQ(cleared, (std::vector<std::pair<std::string, std::string>>{
+                         {"140000001/2026", "1010/140000001/2026"},
+                         {"900000001/2026", "1010/140000001/2026"},
+                         {"190000001/2026", "1010/190000001/2026"},
+                         {"190000001/2025", "1010/190000001/2026"},
+                         {"140000001/2025", "1010/140000001/2025"},
+                         {"900000001/2025", "1010/140000001/2025"}}));
+}
+
 }  // namespace other_years

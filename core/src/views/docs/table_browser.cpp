@@ -11,6 +11,7 @@
 
 #include "docs/list_order.h"
 #include "docs/value_form.h"
+#include "model/references.h"
 #include "util/lang.h"
 
 namespace {
@@ -37,12 +38,25 @@ void items(Rows& rows, const State& state, uint64_t limit) {
     const auto& list = (*d).*Items;
     for (size_t i = 0; i < list.size(); ++i) {
       if (rows.size() >= limit) return;
-      if constexpr (std::is_invocable_v<decltype(Project), decltype(*d), decltype(list[i]), size_t>)
-        rows.push_back(Project(*d, list[i], i + 1));
+      using Doc = decltype(*d);
+      using Item = decltype(list[i]);
+      if constexpr (std::is_invocable_v<decltype(Project), const State&, Doc, Item, size_t>)
+        rows.push_back(Project(state, *d, list[i], i + 1));
       else
         rows.push_back(Project(*d, list[i]));
     }
   }
+}
+
+// A journal line's row, and under "links" the whole key of the entry that cleared it: the line
+// holds the clearing's number alone, which numbers of other years repeat, and only the journal
+// tells which year's it is. A member that holds an object is no column, so the table's columns
+// stay those of its lines.
+json acdoca_row(const State& state, const JDoc& entry, const Line& line, size_t position) {
+  json row = acdoca_rows(entry, line, position);
+  if (!line.clr.empty())
+    row["links"] = {{"clr", entry_key(entry.company, line.clr, clearing_year(state, entry, line))}};
+  return row;
 }
 
 struct TableDef {
@@ -55,7 +69,7 @@ struct TableDef {
 // In the order of the catalog of the JSON API.
 constexpr TableDef kTables[] = {
     {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items",
-     items<&State::journal, &JDoc::lines, acdoca_rows>},
+     items<&State::journal, &JDoc::lines, acdoca_row>},
     {"BKPF", "Testate documenti contabili", "Accounting document headers",
      records<&State::journal, bkpf_row, kNewestFirst>},
     {"BUT000", "Business Partner", "Business partners",
