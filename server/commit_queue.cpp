@@ -315,7 +315,12 @@ std::optional<Store::Prepared> Store::prepare_fold(Client& c) {
 bool Store::fold_client(Client& c, bool prepare) {
   {
     std::lock_guard<std::mutex> lock(c.mu);
-    if (c.unfolded == 0) return true;
+    // A change whose making began before the stop is acknowledged after this look: the stop's
+    // fold queues behind it all the same, so that the file holds it.
+    const bool changing = !prepare && std::any_of(c.queue.begin(), c.queue.end(), [](Job* j) {
+      return j->kind == Job::Kind::change;
+    });
+    if (c.unfolded == 0 && !changing) return true;
   }
   Job job;
   job.kind = Job::Kind::fold;

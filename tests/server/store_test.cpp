@@ -686,4 +686,34 @@ TEST_F(FiveAcknowledged, AStopLeavesEveryAcknowledgedChangeInTheFile) {
   EXPECT_TRUE(log_is_folded(slurp(dir.file("client-770.log")), slurp(dir.file("client-770.json"))));
 }
 
+// A change whose making began before the stop is acknowledged only after the stop has looked at
+// its client, which had nothing to fold then: the stop waits for it all the same, and the file
+// holds it.
+TEST_F(StoreTest, AChangeUnderWayWhenTheStopBeginsReachesTheFile) {
+  ASSERT_TRUE(save_client(*ctx, small_client("780")));
+  std::atomic<bool> making{false};
+  Result<void> under_way = Err("not run");
+  std::thread changer([&] {
+    under_way =
+        change_client(*ctx, "780", today, "it", [&](const std::shared_ptr<const State>& base) {
+          making = true;
+          // Held until the stop has begun, from which moment any change is refused, here one of
+          // another client that changes nothing.
+          auto nothing = [](const std::shared_ptr<const State>&) { return std::optional<State>(); };
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (change_client(*ctx, "781", today, "it", nothing) &&
+                 std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+          State next = *base;
+          next.client_name = "under way";
+          return std::optional<State>(std::move(next));
+        });
+  });
+  while (!making) std::this_thread::yield();
+  flush_client_files(*ctx);
+  changer.join();
+  ASSERT_TRUE(under_way) << under_way.error();
+  EXPECT_NE(slurp(dir.file("client-780.json")).find("under way"), std::string::npos);
+}
+
 }  // namespace
