@@ -130,6 +130,15 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
   return r;
 }
 
+// Not every damaged log has whole changes after its bad entry (a first entry cut short, a whole
+// entry that does not apply), so the text says only where and why; the reason is in both
+// languages already.
+std::string damaged_log_reason(const LogReplay& r) {
+  const std::string at = std::to_string(r.offset);
+  return fill("registro delle modifiche danneggiato al byte {} / change log damaged at byte {}: {}",
+              at, at, r.reason);
+}
+
 bool log_is_folded(std::string_view log, std::string_view file_text) {
   Entry e;
   return read_entry(log, 0, &e) && e.kind == 'B' && e.body == base_body(file_text) &&

@@ -49,6 +49,9 @@ struct LogReplay {
 // and is left as it was otherwise.
 LogReplay replay_log(std::string_view log, std::string_view file_text, State& s);
 
+// Why a damaged log refuses its client, with the offset, in both languages.
+std::string damaged_log_reason(const LogReplay& r);
+
 // Whether `log` holds nothing but a base entry naming `file_text` (and the zeros of its room): a
 // log whose changes are all in the client file.
 bool log_is_folded(std::string_view log, std::string_view file_text);

@@ -5,6 +5,7 @@
 
 #include "model/reader.h"
 #include "platform/platform.h"
+#include "server/change_log.h"
 #include "server/store.h"
 
 void warn_unreadable_clients(const std::string& data_dir) {
@@ -22,12 +23,22 @@ void warn_unreadable_clients(const std::string& data_dir) {
     std::string content, why;
     auto status = platform::read_file(*path, &content, &why);
     if (status == platform::ReadStatus::not_found) continue;  // removed since the listing
+    std::string refused = *path;
     if (status == platform::ReadStatus::ok) {
       Result<State> read = read_state(content);
-      if (read) continue;
-      why = read.error();
+      if (read) {
+        // A damaged log refuses its client as an unreadable file does, so it is said as early.
+        refused = path->substr(0, path->size() - 4) + "log";
+        std::string log;
+        if (platform::read_file(refused, &log, nullptr) != platform::ReadStatus::ok) continue;
+        LogReplay replay = replay_log(log, content, *read);
+        if (replay.shape != LogShape::damaged) continue;
+        why = damaged_log_reason(replay);
+      } else {
+        why = read.error();
+      }
     }
-    std::fputs(unreadable_client_warning(*path, why).c_str(), stderr);
+    std::fputs(unreadable_client_warning(refused, why).c_str(), stderr);
     std::fflush(stderr);
   }
 }

@@ -315,7 +315,12 @@ std::optional<Store::Prepared> Store::prepare_fold(Client& c) {
 bool Store::fold_client(Client& c, bool prepare) {
   {
     std::lock_guard<std::mutex> lock(c.mu);
-    if (c.unfolded == 0) return true;
+    // A group of changes at the front may hold changes made before the stop began, acknowledged
+    // after this look: the stop's fold queues behind it all the same, so that the file holds
+    // them. Changes not yet at the front are refused once the stop has begun.
+    const bool changing =
+        !prepare && !c.queue.empty() && c.queue.front()->kind == Job::Kind::change;
+    if (c.unfolded == 0 && !changing) return true;
   }
   Job job;
   job.kind = Job::Kind::fold;

@@ -83,15 +83,6 @@ bool set_aside(const std::string& log_path, const char* what, const char* why, s
   return true;
 }
 
-// Why a damaged log refuses its client, for the console line and the reply.
-std::string damaged_log(const LogReplay& r) {
-  const std::string at = std::to_string(r.offset);
-  return fill(
-      "registro delle modifiche danneggiato al byte {}, con modifiche intere dopo ({}) / change "
-      "log damaged at byte {}, with whole changes after it ({})",
-      at, r.reason, at, r.reason);
-}
-
 // Reads the log beside the client file read as `file_text` into `s`, and opens it to go on. A log
 // that does not belong to the file is set aside, unless a fold cut between its renames left its
 // new log naming the file: that one is taken, since it holds everything the old one held. False,
@@ -106,7 +97,7 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, std::str
   r.shape = LogShape::empty;
   if (have_log) r = replay_log(text, file_text, s);
   if (r.shape == LogShape::damaged) {
-    *why = damaged_log(r);
+    *why = damaged_log_reason(r);
     return false;
   }
   if (r.shape == LogShape::whole || r.shape == LogShape::torn) {
@@ -121,7 +112,7 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, std::str
     if (platform::read_file(c.next_path, &next, nullptr) == platform::ReadStatus::ok)
       n = replay_log(next, file_text, taken);
     if (n.shape == LogShape::damaged) {
-      *why = damaged_log(n);
+      *why = damaged_log_reason(n);
       return false;
     }
     if (n.shape == LogShape::whole || n.shape == LogShape::torn) {

@@ -14,6 +14,7 @@
 #include "model/writer.h"
 #include "platform/platform.h"
 #include "seed/client.h"
+#include "server/change_log.h"
 #include "support/credentials.h"
 #include "util/lang.h"
 #include "util/password.h"
@@ -294,8 +295,8 @@ TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
   }
 }
 
-// A client file that the reader refuses is named on the console at start, before any request asks
-// for it, and again when a request first does.
+// A client file that the reader refuses, or a change log that refuses its client, is named on the
+// console at start, before any request asks for it, and again when a request first does.
 TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   TempDir dir;
   place_quick_client_100(dir);
@@ -317,10 +318,21 @@ TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
       spill(path, c.content);
   }
   // A readable client beside them is not named.
-  spill(data + "/client-500.json", slurp(data + "/client-100.json"));
+  const std::string readable = slurp(data + "/client-100.json");
+  spill(data + "/client-500.json", readable);
+  // A readable file whose log is damaged right after its base: an entry that applies to nothing.
+  const std::string damaged = base_entry(readable) + log_entry('C', "{\"numbers\":7}");
+  spill(data + "/client-600.json", readable);
+  spill(data + "/client-600.log", damaged);
   Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
+  auto named_at_start_and_first_use = [&](const std::string& number, const std::string& line) {
+    EXPECT_TRUE(s.wait_for_error(line)) << number << "\n" << s.errors();
+    Reply r = harness::request(port, "GET", "/api/ping?sap-client=" + number);
+    EXPECT_EQ(r.status, 500) << r.raw;
+    EXPECT_TRUE(s.wait_for_error(line, 2)) << number << "\n" << s.errors();
+  };
   for (const Case& c : cases) {
     std::string path = s.data_dir() + "/client-" + c.number + ".json";
     std::string line = "  ATTENZIONE / WARNING: " + path + ": ";
@@ -329,13 +341,16 @@ TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
       ASSERT_FALSE(read) << c.number;
       line += read.error() + "\n";
     }
-    EXPECT_TRUE(s.wait_for_error(line)) << c.number << "\n" << s.errors();
-    Reply r = harness::request(port, "GET", std::string("/api/ping?sap-client=") + c.number);
-    EXPECT_EQ(r.status, 500) << r.raw;
-    EXPECT_TRUE(s.wait_for_error(line, 2)) << c.number << "\n" << s.errors();
+    named_at_start_and_first_use(c.number, line);
   }
-  EXPECT_EQ(s.errors().find("client-500.json"), std::string::npos) << s.errors();
-  EXPECT_EQ(s.errors().find("client-100.json"), std::string::npos) << s.errors();
+  named_at_start_and_first_use(
+      "600", "  ATTENZIONE / WARNING: " + s.data_dir() +
+                 "/client-600.log: registro delle modifiche danneggiato al byte " +
+                 std::to_string(base_entry(readable).size()) + " ");
+  EXPECT_EQ(slurp(data + "/client-600.json"), readable);
+  EXPECT_EQ(slurp(data + "/client-600.log"), damaged);
+  EXPECT_EQ(s.errors().find("client-500."), std::string::npos) << s.errors();
+  EXPECT_EQ(s.errors().find("client-100."), std::string::npos) << s.errors();
 }
 
 // Two free ports below 4400, the first of which the test keeps busy.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "http/folded_file.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "platform/faults.h"
@@ -172,9 +173,7 @@ TEST_F(StoreTest, AChangeGoesToTheLogAndIsFoldedIntoTheFileLater) {
   // The background rewrite does the same on its own once the client is quiet.
   changed.client_name = "quiet";
   ASSERT_TRUE(save_client(*ctx, changed));
-  for (int i = 0; i < 50 && slurp(file).find("quiet") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  EXPECT_NE(slurp(file).find("quiet"), std::string::npos);
+  EXPECT_NE(folded_client_file(dir.str(), "700").find("quiet"), std::string::npos);
 }
 
 // A change whose entry cannot be written or flushed is not made: the caller and the console are
@@ -229,7 +228,7 @@ TEST_F(StoreTest, AChangeTheLogCannotTakeIsRefusedForGood) {
 // acknowledged once a flush has made it durable. Exactly the acknowledged changes are there, in
 // the cache, from the log at a new start and from the file once it is folded: none lost, none
 // refused, none made on top of one that was refused, also while the disk refuses writes and
-// flushes now and then.
+// flushes now and then, and while folds run beside them.
 TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
   ASSERT_TRUE(save_client(*ctx, small_client("740")));
   constexpr int kThreads = 8, kEach = 25;
@@ -240,15 +239,23 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
       writers.emplace_back([&, t] {
         for (int i = 0; i < kEach; ++i) {
           const std::string key = "T" + std::to_string(t);
-          Result<void> saved =
-              change_client(*ctx, "740", today, "it",
-                            [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
-                              if (!base) return std::nullopt;
-                              State next = *base;
-                              ++next.numbers[key];
-                              return next;
-                            });
-          if (saved) ++acknowledged[t];
+          auto count = [&](bool fails) {
+            return change_client(
+                *ctx, "740", today, "it",
+                [&](const std::shared_ptr<const State>& base) -> std::optional<State> {
+                  if (!base) return std::nullopt;
+                  State next = *base;
+                  ++next.numbers[key];
+                  if (fails) throw std::runtime_error("refused");
+                  return next;
+                });
+          };
+          // Now and then a change that fails once it has made its state, as one whose entry
+          // cannot be made does: refused, it counts nowhere.
+          if (i % 5 == 4) {
+            EXPECT_FALSE(count(true));
+          }
+          if (count(false)) ++acknowledged[t];
         }
       });
     }
@@ -263,9 +270,9 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
       EXPECT_EQ(it == s->numbers.end() ? 0 : static_cast<int>(it->second), acknowledged[t]) << t;
     }
   };
-  {
-    // Folds run all along, as the background rewrite does under a steady load, and two at once,
-    // as a stop beside it.
+  // Folds run all along, as the background rewrite does under a steady load, and two at once,
+  // as a stop beside it: a change refused meanwhile must not reach the log a fold writes.
+  auto post_all_folding = [&] {
     std::atomic<bool> done{false};
     std::vector<std::thread> folders;
     for (int f = 0; f < 2; ++f)
@@ -275,7 +282,8 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     post_all();
     done = true;
     for (auto& f : folders) f.join();
-  }
+  };
+  post_all_folding();
   EXPECT_EQ(acknowledged[0], kEach);
   check("cache", ctx);
   check("log", make_app_ctx(dir.str(), ""));
@@ -293,7 +301,7 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
       }
     });
     testing::internal::CaptureStderr();
-    post_all();
+    post_all_folding();
     done = true;
     disk.join();
     (void)testing::internal::GetCapturedStderr();
@@ -684,6 +692,36 @@ TEST_F(FiveAcknowledged, AStopLeavesEveryAcknowledgedChangeInTheFile) {
   auto after = get_client(*restart(), "770", today, "it");
   EXPECT_EQ(after->numbers.at("N"), 5u);
   EXPECT_TRUE(log_is_folded(slurp(dir.file("client-770.log")), slurp(dir.file("client-770.json"))));
+}
+
+// A change whose making began before the stop is acknowledged only after the stop has looked at
+// its client, which had nothing to fold then: the stop waits for it all the same, and the file
+// holds it.
+TEST_F(StoreTest, AChangeUnderWayWhenTheStopBeginsReachesTheFile) {
+  ASSERT_TRUE(save_client(*ctx, small_client("780")));
+  std::atomic<bool> making{false};
+  Result<void> under_way = Err("not run");
+  std::thread changer([&] {
+    under_way =
+        change_client(*ctx, "780", today, "it", [&](const std::shared_ptr<const State>& base) {
+          making = true;
+          // Held until the stop has begun, from which moment any change is refused, here one of
+          // another client that changes nothing.
+          auto nothing = [](const std::shared_ptr<const State>&) { return std::optional<State>(); };
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          while (change_client(*ctx, "781", today, "it", nothing) &&
+                 std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+          State next = *base;
+          next.client_name = "under way";
+          return std::optional<State>(std::move(next));
+        });
+  });
+  while (!making) std::this_thread::yield();
+  flush_client_files(*ctx);
+  changer.join();
+  ASSERT_TRUE(under_way) << under_way.error();
+  EXPECT_NE(slurp(dir.file("client-780.json")).find("under way"), std::string::npos);
 }
 
 }  // namespace
