@@ -13,7 +13,8 @@
 //   - whole: every entry applies; the zeros, if any, are its clean end;
 //   - torn: whole entries, then bytes that hold no whole entry at all, which a write cut short by
 //     a stop leaves (never acknowledged, since its flush had not returned); it is read up to its
-//     last whole entry;
+//     last whole entry, and the store says on the console what it dropped (a changed byte in the
+//     last entry reads the same);
 //   - foreign: its base names another client file (a file restored from a copy, or replaced by
 //     hand); its changes apply to nothing here, so the log is set aside, never overwritten;
 //   - damaged: an entry that does not read (a changed byte, a cut), or does not apply, with whole

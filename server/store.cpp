@@ -133,6 +133,17 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, std::str
   }
   f.log_ours = true;
   f.changes = r.changes;
+  if (r.shape == LogShape::torn) {
+    // A write cut short by a stop is never acknowledged; but a changed byte in the last entry
+    // reads the same, so what is dropped is said rather than lost in silence.
+    const std::string at = std::to_string(r.end);
+    std::fputs(fill("  ATTENZIONE / WARNING: {}: una modifica non finita tolta dal byte {} / an "
+                    "unfinished change dropped from byte {}\n",
+                    c.log_path, at, at)
+                   .c_str(),
+               stderr);
+    std::fflush(stderr);
+  }
   std::string error;
   if ((r.shape == LogShape::torn && !zero_torn_tail(c.log_path, text, r.end, &error)) ||
       !open_log(c.log_path, r.end, f, &error)) {

@@ -630,6 +630,23 @@ TEST_F(FiveAcknowledged, ADamagedLogRefusesItsClientAndKeepsBothFiles) {
   EXPECT_EQ(s->numbers.at("N"), 5u);
 }
 
+// A changed byte in the last entry cannot be told from a write cut short by a stop: the log is read
+// up to the entry before it, and the console says what was dropped and from where.
+TEST_F(FiveAcknowledged, ALastEntryThatDoesNotReadIsDroppedAndSaidOnTheConsole) {
+  std::string damaged = log;
+  damaged[starts[4] + 30] ^= 1;
+  spill(dir.file("client-770.log"), damaged);
+  auto again = restart();
+  testing::internal::CaptureStderr();
+  auto s = get_client(*again, "770", today, "it");
+  const std::string console = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->numbers.at("N"), 4u);
+  EXPECT_NE(console.find("client-770.log"), std::string::npos) << console;
+  EXPECT_NE(console.find("dropped from byte " + std::to_string(starts[4])), std::string::npos)
+      << console;
+}
+
 // A client file restored from a copy beside a newer log starts from the file, and the log, which
 // does not belong to it, is set aside under a name that says so, the console naming it, rather
 // than written over by the next change; the listing does not take it for a client.
