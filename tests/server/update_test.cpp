@@ -287,7 +287,8 @@ TEST_F(SelfUpdate, VerifiedProgramTakesThePlaceAndIsStarted) {
             static_cast<std::filesystem::perms>(0755));
   EXPECT_EQ(slurp(dir.file("Zelbo.old")), "the running program");
   EXPECT_FALSE(exists("Zelbo.new"));
-  for (int i = 0; i < 200 && slurp(dir.file("started")).empty(); ++i) platform::sleep_ms(10);
+  // The restarted program is not waited for; on a busy machine it may take a while to run.
+  for (int i = 0; i < 6000 && slurp(dir.file("started")).empty(); ++i) platform::sleep_ms(10);
   EXPECT_EQ(slurp(dir.file("started")), "--no-browser --port 4321 --wait-port\n");
 }
 
