@@ -4,12 +4,14 @@
 // posting's cost must follow what it posts, not the client's history: the target is each code's
 // median on L at most 1.3 times its median on M.
 //
-// Each code runs on the client as it stands and its change is dropped, so that every posting
-// meets the same partner with the same history; between rounds the client moves on by one
-// committed FB50, so that the postings meet the journal's last chunk at every fill and its index
-// at every stage, as a client in use does. The clients take turns, round after round, so that
-// what disturbs the machine disturbs both alike; the disk is no part of it (commit_bench.cpp
-// measures a change with its flush).
+// Each posting is made on the newest state of its client and kept, as the store makes every
+// change on the snapshot the one before it published; FF67 and F-28 each pay an invoice posted
+// just before them, so that every payment meets the same open item in the same place. (Several
+// changes made on one snapshot and dropped, as an earlier form of this benchmark made them, is
+// a path the program never takes: a change dropped after appending leaves its slot claimed in
+// the shared chunk, and each change after it on that snapshot copies the chunk.) The clients take
+// turns, round after round, so that what disturbs the machine disturbs both alike; the disk is no
+// part of it (commit_bench.cpp measures a change with its flush).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,31 +34,31 @@ using nlohmann::json;
 // A named customer of both clients, with a credit limit, so that VA01 checks its credit.
 constexpr const char* kCustomer = "10200001";
 constexpr double kInvoice = 1234.56;
-// Two rounds for each fill of the journal's last chunk.
+// A round posts five entries of each client: the rounds meet the journal's last chunk at every
+// fill, several times over.
 constexpr int kRounds = 2 * RecordList<JDoc>::kChunk;
 
-// A client as the program holds it after a start, read from its file with its counters raised,
-// and the open invoice its FF67 and F-28 pay. The invoice opens a chunk of the journal, filled
-// up by the postings between rounds, so that the chunk its clearing copies holds the same entries
-// on both clients: what a chunk costs to copy depends on its entries, not on the journal's length.
+// A client as the program holds it after a start, read from its file with its counters raised.
+// Its journal is filled up to the end of a chunk, so that the postings meet the journal's chunks
+// at the same fill on both clients: what a chunk costs to copy depends on its entries, not on the
+// journal's length.
 struct Client {
   State state;
   User user;
   std::string today;
-  std::string invoice;
 };
 
-// Runs `code` on the client; `keep` commits the change. The microseconds of the run, -1 when it
-// failed. A dropped change is destroyed after the clock stops, as the store drops a snapshot
-// outside the request that replaced it.
-double timed(Client& c, const char* code, const json& params, bool keep) {
+// Runs `code` on the client and keeps its change. The microseconds of the run, -1 when it failed.
+// The state it replaces is destroyed after the clock stops, as the store drops a snapshot outside
+// the request that replaced it.
+double timed(Client& c, const char* code, const json& params) {
   ClientSession session{c.state, std::nullopt};
   const Stamp at = now_stamp();
   auto t0 = std::chrono::steady_clock::now();
   Result<TxRun> r = run_transaction(session, c.user, code, params, c.today, at.now);
   auto t1 = std::chrono::steady_clock::now();
   if (!r || !r->committed) return -1;
-  if (keep) c.state = std::move(*session.next);
+  c.state = std::move(*session.next);
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
@@ -66,27 +68,30 @@ json sales_order() {
           {"items", json::array({{{"mat", "FG201"}, {"qty", 1}}})}};
 }
 
+// The number of a new open invoice of the customer, or "" when it could not be posted.
+std::string invoice(Client& c) {
+  const json fb70 = {{"company", "1010"},
+                     {"bp", kCustomer},
+                     {"tax", "A0"},
+                     {"pdate", c.today},
+                     {"lines", json::array({{{"gl", "41000000"}, {"amt", kInvoice}}})}};
+  return timed(c, "FB70", fb70) < 0 ? std::string() : c.state.journal.back().doc;
+}
+
 Client started(const std::string& kind) {
   Result<State> read = read_state(sim_clients::file_text(kind));
   if (!read) std::abort();
-  Client c{std::move(*read), {}, now_stamp().today, {}};
+  Client c{std::move(*read), {}, now_stamp().today};
   raise_counters(c.state);
   const User* admin = find_user(std::as_const(c.state), "ADMIN");
   if (admin == nullptr) std::abort();
   c.user = *admin;
   const json fb50 = json::parse(sim_clients::fb50_body());
   while (c.state.journal.size() % RecordList<JDoc>::kChunk != 0) {
-    if (timed(c, "FB50", fb50, true) < 0) std::abort();
+    if (timed(c, "FB50", fb50) < 0) std::abort();
   }
-  const json invoice = {{"company", "1010"},
-                        {"bp", kCustomer},
-                        {"tax", "A0"},
-                        {"pdate", c.today},
-                        {"lines", json::array({{{"gl", "41000000"}, {"amt", kInvoice}}})}};
-  if (timed(c, "FB70", invoice, true) < 0) std::abort();
-  c.invoice = c.state.journal.back().doc;
   // A client in use has taken an order since its start, and with it indexed its sales orders.
-  if (timed(c, "VA01", sales_order(), true) < 0) std::abort();
+  if (timed(c, "VA01", sales_order()) < 0) std::abort();
   return c;
 }
 
@@ -106,28 +111,25 @@ void BM_PostingCostLOverM(benchmark::State& st) {
     for (int round = 0; round < kRounds; ++round) {
       for (const char* kind : kinds) {
         Client& c = clients.at(kind);
-        const std::pair<const char*, json> runs[] = {
-            {"FB50", fb50},
-            {"VA01", sales_order()},
-            {"FF67",
-             {{"company", "1010"},
-              {"date", c.today},
-              {"lines", json::array({{{"amt", kInvoice}, {"ref", c.invoice}}})}}},
-            {"F-28",
-             {{"company", "1010"},
-              {"bp", kCustomer},
-              {"pdate", c.today},
-              {"docs", c.invoice},
-              {"amount", kInvoice}}},
-        };
-        for (const auto& [code, params] : runs) {
-          const double t = timed(c, code, params, false);
+        auto measure = [&](const char* code, const json& params) {
+          const double t = timed(c, code, params);
           if (t < 0)
             ++errors;
           else
             us[std::string(code) + "_" + kind].push_back(t);
-        }
-        if (timed(c, "FB50", fb50, true) < 0) ++errors;
+        };
+        measure("FB50", fb50);
+        measure("VA01", sales_order());
+        const std::string paid = invoice(c);
+        measure("FF67", {{"company", "1010"},
+                         {"date", c.today},
+                         {"lines", json::array({{{"amt", kInvoice}, {"ref", paid}}})}});
+        const std::string cleared = invoice(c);
+        measure("F-28", {{"company", "1010"},
+                         {"bp", kCustomer},
+                         {"pdate", c.today},
+                         {"docs", cleared},
+                         {"amount", kInvoice}});
       }
     }
   }
