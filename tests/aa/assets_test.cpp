@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "aa/client.h"
 #include "model/lookups.h"
 #include "model/references.h"
-#include "util/lang_scope.h"
+#include "support/asset_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "registry/run.h"
-#include "tx/fixture.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 
 namespace {
 

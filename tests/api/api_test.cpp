@@ -15,9 +15,9 @@
 #include "reports/progress.h"
 #include "seed/client.h"
 #include "support/credentials.h"
+#include "support/lang_scope.h"
 #include "tx/roles.h"
 #include "util/json_write.h"
-#include "util/lang_scope.h"
 #include "util/password.h"
 #include "util/text.h"
 

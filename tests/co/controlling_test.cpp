@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "fi/client.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

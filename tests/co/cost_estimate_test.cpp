@@ -1,12 +1,12 @@
 // Material cost estimates (cost_estimate and CK11N) on the production client (see
-// tests/pp/client.h) with a kit FG102 at a standard price of 20.00, made of 2 SG101 at a standard
-// of 10.00 and 1 SG102 at a standard of 5.555, without routing.
+// tests/support/pp_client.h) with a kit FG102 at a standard price of 20.00, made of 2 SG101 at a
+// standard of 10.00 and 1 SG102 at a standard of 5.555, without routing.
 #include "co/cost_estimate.h"
 
 #include <gtest/gtest.h>
 
 #include "model/lookups.h"
-#include "pp/client.h"
+#include "support/pp_client.h"
 
 namespace {
 

@@ -9,9 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "registry/transactions.h"
 #include "seed/client.h"
-#include "tx/dispatch.h"
+#include "support/fi_client.h"
 #include "util/lang.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -21,12 +20,7 @@ namespace views {
 
 constexpr const char* kToday = "2025-03-15";
 
-inline nlohmann::json run(State& s, std::string_view code, const nlohmann::json& params) {
-  TxCtx ctx{"STUDENT", kToday, s};
-  Result<TxResult> r = dispatch_transaction(transaction_table(), ctx, code, params);
-  EXPECT_TRUE(r) << code << ": " << r.error();
-  return r ? tx_result_json(*r) : nlohmann::json();
-}
+using fi_client::must;
 
 // A G/L document of company 1010: rent on cost center 10101101 paid from the bank, the rent split
 // into `rent_lines` lines of 100.
@@ -35,7 +29,7 @@ inline void post_rent(State& s, int rent_lines, const std::string& text) {
   for (int i = 0; i < rent_lines; ++i)
     lines.push_back({{"gl", "63000000"}, {"amt", 100}, {"dc", "S"}, {"cc", "10101101"}});
   lines.push_back({{"gl", "11001000"}, {"amt", 100 * rent_lines}, {"dc", "H"}});
-  run(s, "FB50", {{"company", "1010"}, {"text", text}, {"lines", lines}});
+  must(s, "FB50", {{"company", "1010"}, {"text", text}, {"lines", lines}});
 }
 
 inline State seeded() {
@@ -53,8 +47,8 @@ inline State client() {
   State s = seeded();
   post_rent(s, 1, "Affitto marzo");
   post_rent(s, 4, "Affitto aprile");
-  run(s, "BP", {{"id", "C-1"}, {"name", "Rossi SpA"}, {"cust", true}});
-  run(s, "BP", {{"id", "S-1"}, {"name", "Bianchi Srl"}, {"supp", true}});
+  must(s, "BP", {{"id", "C-1"}, {"name", "Rossi SpA"}, {"cust", true}});
+  must(s, "BP", {{"id", "S-1"}, {"name", "Bianchi Srl"}, {"supp", true}});
 
   s.materials.push_back({.id = "M-1", .desc = "Valvola", .mtype = "FERT", .sales = 50});
   s.stock.push_back({.mat = "M-1", .plant = "1010", .sloc = "0001", .qty = 7});

@@ -10,7 +10,7 @@
 #include "docs/client.h"
 #include "docs/display.h"
 #include "docs/views.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 
@@ -204,14 +204,14 @@ TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) 
   LangScope en(Lang::en);
   // Two supplier invoices, paid together by one payment that clears them and its own line.
   for (double amt : {100.0, 200.0}) {
-    views::run(s, "FB60",
-               {{"company", "1010"},
-                {"bp", "S-1"},
-                {"tax", "V0"},
-                {"lines", json::array({{{"gl", "63000000"}, {"amt", amt}, {"cc", "10101101"}}})}});
+    views::must(s, "FB60",
+                {{"company", "1010"},
+                 {"bp", "S-1"},
+                 {"tax", "V0"},
+                 {"lines", json::array({{{"gl", "63000000"}, {"amt", amt}, {"cc", "10101101"}}})}});
   }
   const std::string inv1 = entry(2).doc, inv2 = entry(3).doc;
-  views::run(s, "F-53", {{"bp", "S-1"}, {"text", "Bonifico"}});
+  views::must(s, "F-53", {{"bp", "S-1"}, {"text", "Bonifico"}});
   const std::string pay = s.journal.back().doc;
   ASSERT_EQ(s.journal.back().lines[1].clr, pay);
   EXPECT_EQ(show("JE", "1010/" + pay)["flow"],

@@ -8,7 +8,7 @@
 #include "docs/display.h"
 #include "docs/road.h"
 #include "docs/views.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "aa/client.h"
 #include "docs/display.h"
 #include "docs/views.h"
-#include "mm/client.h"
 #include "model/lookups.h"
+#include "support/asset_client.h"
+#include "support/lang_scope.h"
+#include "support/mm_client.h"
 #include "util/format.h"
-#include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

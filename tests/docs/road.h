@@ -11,7 +11,7 @@
 #include "model/journal.h"
 #include "model/lookups.h"
 #include "model/references.h"
-#include "sd/client.h"
+#include "support/sd_client.h"
 
 namespace road {
 

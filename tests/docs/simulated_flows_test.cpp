@@ -13,7 +13,7 @@
 #include "docs/display.h"
 #include "model/references.h"
 #include "seed/client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 #include "util/text.h"
 
 // Named, not unnamed: the folder's tests compile as one unit.

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docs/client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

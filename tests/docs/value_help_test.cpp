@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "docs/client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 
@@ -168,10 +168,10 @@ TEST_F(ValueHelp, CommitmentItemsOnceEachInByteOrder) {
 TEST_F(ValueHelp, TheQueryFindsMatchesAnywhereAndTheCapComesAfter) {
   // 250 postable accounts; the 250th is found by its text.
   for (int i = 0; i < 250; ++i) {
-    views::run(s, "FS00",
-               {{"id", "7" + std::to_string(1000000 + i)},
-                {"typ", "BS"},
-                {"text", i == 249 ? "Ultimo Conto" : "Conto"}});
+    views::must(s, "FS00",
+                {{"id", "7" + std::to_string(1000000 + i)},
+                 {"typ", "BS"},
+                 {"text", i == 249 ? "Ultimo Conto" : "Conto"}});
   }
   json all = vh("gl");
   EXPECT_EQ(all.size(), 200u);

@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "support/lang_scope.h"
 #include "util/lang.h"
-#include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tx/fixture.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 #include "util/json_write.h"
-#include "util/lang_scope.h"
 
 namespace {
 

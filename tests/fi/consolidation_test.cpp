@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tx/fixture.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 
 namespace {
 

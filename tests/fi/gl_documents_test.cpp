@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/fx.h"
-#include "fi/client.h"
 #include "model/state.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 #include "util/format.h"
-#include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

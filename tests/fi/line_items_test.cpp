@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fi/client.h"
-#include "tx/fixture.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 #include "util/format.h"
-#include "util/lang_scope.h"
 
 namespace {
 

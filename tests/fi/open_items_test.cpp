@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tx/fixture.h"
+#include "support/tx_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fi/client.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

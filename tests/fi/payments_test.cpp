@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fi/client.h"
 #include "fi/open_items.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/funds.h"
-#include "fi/client.h"
 #include "fi/open_items.h"
 #include "model/check.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fi/client.h"
-#include "tx/fixture.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 
 namespace {
 

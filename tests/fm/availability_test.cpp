@@ -4,7 +4,7 @@
 
 #include "engine/funds.h"
 #include "fm/funds_client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

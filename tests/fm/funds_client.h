@@ -3,7 +3,7 @@
 // 10101101, whose funds center is FC-ADM, on an account whose commitment item is GODIMENTO.
 #pragma once
 
-#include "fi/client.h"
+#include "support/fi_client.h"
 
 namespace funds_client {
 

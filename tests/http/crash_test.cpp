@@ -3,7 +3,6 @@
 // program acknowledged must be in the client afterwards, exactly once, and no document number may
 // be given twice. The moments come from a fixed seed, so a failing run can be replayed.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <atomic>
 #include <fstream>
@@ -16,11 +15,10 @@
 #include <vector>
 
 #include "http/folded_file.h"
-#include "http/harness.h"
 #include "model/reader.h"
-#include "model/writer.h"
-#include "seed/client.h"
-#include "util/password.h"
+#include "support/credentials.h"
+#include "support/data_folder.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -29,21 +27,10 @@ using harness::Reply;
 using harness::Server;
 using nlohmann::json;
 
-const std::vector<std::string> kCrashArgs = {"--no-browser", "--no-update", "--port", "0"};
+using data_folder::kSmallPosting;
+using harness::kQuietStart;
 
-std::string crash_admin_header() {
-  const std::string plain = "ADMIN:" + std::string(kInitialPassword);
-  std::string b64(4 * ((plain.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
-                                reinterpret_cast<const unsigned char*>(plain.data()),
-                                static_cast<int>(plain.size()));
-  b64.resize(static_cast<size_t>(n));
-  return "Authorization: Basic " + b64 + "\r\nContent-Type: application/json\r\n";
-}
-
-const std::string kCrashPosting =
-    R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
-    R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+const std::string kAdminJson = credentials::login("ADMIN") + "Content-Type: application/json\r\n";
 
 // The document numbers the program acknowledged, from every posting connection.
 struct Acked {
@@ -54,9 +41,8 @@ struct Acked {
 // Posts until the program stops answering; the document numbers it acknowledged go to `acked`,
 // where a number given twice is a failure.
 void post_until_killed(uint16_t port, std::mt19937 rng, Acked& acked, std::atomic<int>& acked_now) {
-  const std::string auth = crash_admin_header();
   while (true) {
-    Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, auth, 5s);
+    Reply r = harness::request(port, "POST", "/api/tx/FB50", kSmallPosting, kAdminJson, 5s);
     if (r.status != 200) return;
     json j = json::parse(r.body, nullptr, false);
     if (j.is_discarded()) return;
@@ -74,17 +60,11 @@ void post_until_killed(uint16_t port, std::mt19937 rng, Acked& acked, std::atomi
 
 TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
   TempDir dir;
-  std::filesystem::create_directories(dir.path / "data");
-  const std::string file = (dir.path / "data" / "client-100.json").string();
-  {
-    auto made = create_client(json{{"client", "100"}, {"mode", "empty"}}, "2025-03-14");
-    ASSERT_TRUE(made) << made.error();
-    std::ofstream(file, std::ios::binary) << write_state_json(*made);
-  }
+  data_folder::place_client(dir.path);
   std::mt19937 rng(46);
   Acked acked;
   for (int round = 0; round < 10; ++round) {
-    Server s(dir.path, kCrashArgs);
+    Server s(dir.path, kQuietStart);
     if (round % 4 == 3) {
       // Killed while it starts: reading the client file and replaying its log.
       std::thread ping([&] { harness::request(s.port(), "GET", "/api/ping", "", "", 5s); });
@@ -118,11 +98,11 @@ TEST(CrashSafety, HardKillsLoseNoAcknowledgedPostingAndGiveNoNumberTwice) {
 
   // A last start replays what the log holds; after a second without changes the client file
   // alone holds every acknowledged posting again.
-  Server s(dir.path, kCrashArgs);
+  Server s(dir.path, kQuietStart);
   const uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
   std::set<std::string> more;
-  Reply r = harness::request(port, "POST", "/api/tx/FB50", kCrashPosting, crash_admin_header(), 5s);
+  Reply r = harness::request(port, "POST", "/api/tx/FB50", kSmallPosting, kAdminJson, 5s);
   ASSERT_EQ(r.status, 200) << r.raw;
   auto state = read_state(folded_client_file((dir.path / "data").string()));
   ASSERT_TRUE(state) << state.error();

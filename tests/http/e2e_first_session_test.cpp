@@ -7,15 +7,14 @@
 // Client 100 may hold simulated history, so the test compares balances before and after its own
 // postings and takes the first document number from the reply rather than assuming it.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
 
 #include "http/folded_file.h"
-#include "http/harness.h"
 #include "model/lookups.h"
 #include "model/reader.h"
-#include "util/password.h"
+#include "support/credentials.h"
+#include "support/harness.h"
 #include "util/text.h"
 
 namespace {
@@ -25,28 +24,10 @@ using harness::Reply;
 using harness::Server;
 using nlohmann::json;
 
-const std::vector<std::string> kArgs = {"--no-browser", "--no-update", "--port", "0"};
+using harness::kQuietStart;
+using harness::tx;
 
-std::string basic_auth_header(const std::string& user, std::string_view password) {
-  const std::string plain = user + ":" + std::string(password);
-  std::string b64(4 * ((plain.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
-                                reinterpret_cast<const unsigned char*>(plain.data()),
-                                static_cast<int>(plain.size()));
-  b64.resize(static_cast<size_t>(n));
-  return "Authorization: Basic " + b64 + "\r\n";
-}
-
-const std::string kStudent = basic_auth_header("STUDENT", kInitialPassword);
-
-// The reply of POST /api/tx/{code} as JSON; null when it is not a 200 with a JSON body.
-json tx(uint16_t port, const std::string& code, const json& params) {
-  Reply r = harness::request(port, "POST", "/api/tx/" + code, params.dump(), kStudent);
-  EXPECT_EQ(r.status, 200) << code << ": " << r.raw;
-  json j = json::parse(r.body, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << code << ": " << r.body;
-  return j.is_discarded() ? json() : j;
-}
+const std::string kStudent = credentials::login("STUDENT");
 
 // A cash withdrawal: petty cash debited, the bank credited. Balance-sheet accounts only, so
 // whatever budget the demo history holds cannot refuse it.
@@ -71,7 +52,7 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   std::string first_doc, year;
   json trial_after;
   {
-    Server s(dir.path, kArgs);
+    Server s(dir.path, kQuietStart);
     const uint16_t port = s.port();
     ASSERT_NE(port, 0) << s.output();
     // A request for client 100 waits while the first start creates it.
@@ -82,7 +63,7 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
     ASSERT_EQ(login.status, 200) << login.raw;
     EXPECT_EQ(json::parse(login.body, nullptr, false)["user"]["id"], "STUDENT") << login.body;
     EXPECT_EQ(harness::request(port, "POST", "/api/login", "",
-                               basic_auth_header("STUDENT", "not-the-password"))
+                               credentials::login("STUDENT", "not-the-password"))
                   .status,
               401);
 
@@ -119,7 +100,7 @@ TEST(FirstSession, PostsAGlDocumentThatSurvivesARestart) {
   }
   ASSERT_FALSE(first_doc.empty());
 
-  Server again(dir.path, kArgs);
+  Server again(dir.path, kQuietStart);
   const uint16_t port = again.port();
   ASSERT_NE(port, 0) << again.output();
   // The restart reads the posting from the change log beside the client file, and folds it into

@@ -179,7 +179,7 @@ bool wait_taken_by_server(int fd) {
 // A server that holds at most 100,000 bytes of request bodies at once.
 struct SmallBodyBudget : api_server::Running {
   void SetUp() override {
-    api_server::place_client(dir, "100");
+    data_folder::place_client(dir.path);
     extra_args = {"--body-budget", "100000"};
     start();
   }
@@ -251,7 +251,7 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
 // A server that wants each request whole within 2 seconds and keeps at most 4 connections open.
 struct TightConnections : api_server::Running {
   void SetUp() override {
-    api_server::place_client(dir, "100");
+    data_folder::place_client(dir.path);
     extra_args = {"--request-seconds", "2", "--max-connections", "4"};
     start();
   }
@@ -305,7 +305,7 @@ TEST_F(TightConnections, IdleSocketsMakeRoomForNewClients) {
 TEST(StartUpOverHttp, AFileWhereTheDataFolderShouldBeIsSaidPlainly) {
   TempDir dir;
   spill((dir.path / "data").string(), "not a folder");
-  harness::Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  harness::Server s(dir.path, harness::kQuietStart);
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
   ASSERT_TRUE(s.wait_for("No client can be read or saved.\n")) << s.output();
@@ -324,13 +324,13 @@ TEST(StartUpOverHttp, AFileWhereTheDataFolderShouldBeIsSaidPlainly) {
 
 TEST(StartUpOverHttp, LeftoversOfAnInterruptedSaveAreRemoved) {
   TempDir dir;
-  api_server::place_client(dir, "100");
+  data_folder::place_client(dir.path);
   const std::string data = (dir.path / "data").string();
   std::string whole = slurp(data + "/client-100.json");
   spill(data + "/client-100.tmp", whole.substr(0, whole.size() / 2));
   spill(data + "/client-200.tmp", "{\"ver");
   spill(data + "/notes.tmp", "mine");
-  harness::Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  harness::Server s(dir.path, harness::kQuietStart);
   ASSERT_NE(s.port(), 0) << s.output();
   EXPECT_FALSE(std::filesystem::exists(data + "/client-100.tmp"));
   EXPECT_FALSE(std::filesystem::exists(data + "/client-200.tmp"));

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "server/change_log.h"
-#include "server/temp_dir.h"
+#include "support/temp_dir.h"
 
 // The client file once its log is folded; whatever it holds after `limit`, for the test to fail
 // on.

@@ -9,11 +9,11 @@ namespace {
 
 using harness::Server;
 
-const std::vector<std::string> kQuietStart = {"--no-browser", "--no-update", "--port", "0"};
+using harness::kQuietStart;
 
 TEST(OneProgramPerFolder, ASecondProgramNamesTheFirstsAddressAndLeavesTheFolderAlone) {
   TempDir dir;
-  api_server::place_client(dir, "100");
+  data_folder::place_client(dir.path);
   Server first(dir.path, kQuietStart);
   const uint16_t port = first.port();
   ASSERT_NE(port, 0) << first.output();
@@ -46,8 +46,8 @@ TEST(OneProgramPerFolder, ASecondProgramNamesTheFirstsAddressAndLeavesTheFolderA
 // A copy of the program elsewhere has a data folder of its own and runs beside the first.
 TEST(OneProgramPerFolder, AProgramWithAFolderOfItsOwnRunsBesideTheFirst) {
   TempDir one, other;
-  api_server::place_client(one, "100");
-  api_server::place_client(other, "100");
+  data_folder::place_client(one.path);
+  data_folder::place_client(other.path);
   Server first(one.path, kQuietStart);
   Server second(other.path, kQuietStart);
   ASSERT_NE(first.port(), 0) << first.output();

@@ -8,9 +8,7 @@
 
 #include "http/api_server.h"
 #include "model/writer.h"
-#include "odata/fixture.h"
-#include "seed/client.h"
-#include "util/lang.h"
+#include "support/odata_fixture.h"
 
 namespace {
 
@@ -22,19 +20,13 @@ constexpr const char* kV2Root = "/sap/opu/odata/sap/API_BUSINESS_PARTNER";
 constexpr const char* kV4Root =
     "/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001";
 
-// Client 100 as creation makes it (users, token), holding the OData fixture's records.
+// Client 100 with the users creation gives it, holding the OData fixture's records and token.
 struct ODataOverHttp : api_server::Running {
   std::string token;
 
   void SetUp() override {
     std::filesystem::create_directories(dir.path / "data");
-    set_lang(Lang::it);
-    auto made = create_client({{"client", "100"}, {"client_name", "Zelbo DEMO"}, {"mode", "empty"}},
-                              "2025-03-01");
-    ASSERT_TRUE(made) << made.error();
-    State s = odata_fixture::client();
-    s.users = made->users;
-    s.csrf = made->csrf;
+    const State& s = odata_fixture::with_created_users();
     token = s.csrf;
     spill((dir.path / "data" / "client-100.json").string(), write_state_json(s));
     start();

@@ -9,14 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "http/folded_file.h"
-#include "http/harness.h"
 #include "model/reader.h"
-#include "model/writer.h"
 #include "platform/platform.h"
-#include "seed/client.h"
 #include "server/change_log.h"
 #include "support/credentials.h"
-#include "util/lang.h"
+#include "support/data_folder.h"
+#include "support/harness.h"
 #include "util/password.h"
 
 namespace {
@@ -28,26 +26,14 @@ using harness::Server;
 constexpr const char* kCreating =
     "  Creo il client 100 con dati simulati (solo al primo avvio)...\n";
 
-// A client 100 made by client creation without simulated history, so a test need not wait for
-// the first-start simulation.
-void place_quick_client_100(const TempDir& dir) {
-  std::filesystem::create_directories(dir.path / "data");
-  set_lang(Lang::it);
-  auto s = create_client({{"client", "100"}, {"client_name", "Zelbo DEMO"}, {"mode", "empty"}},
-                         "2025-03-01");
-  ASSERT_TRUE(s) << s.error();
-  spill((dir.path / "data" / "client-100.json").string(), write_state_json(*s));
-}
-
 struct Running : ::testing::Test {
   TempDir dir;
   std::unique_ptr<Server> server;
   uint16_t port = 0;
 
   void SetUp() override {
-    place_quick_client_100(dir);
-    server = std::make_unique<Server>(
-        dir.path, std::vector<std::string>{"--no-browser", "--no-update", "--port", "0"});
+    data_folder::place_client(dir.path);
+    server = std::make_unique<Server>(dir.path, harness::kQuietStart);
     port = server->port();
     ASSERT_NE(port, 0) << server->output();
   }
@@ -234,7 +220,7 @@ TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
   std::string file = (dir.path / "data" / "client-100.json").string();
   std::string bytes;
   {
-    Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+    Server s(dir.path, harness::kQuietStart);
     uint16_t port = s.port();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(s.wait_for(kCreating, 120s));
@@ -252,7 +238,7 @@ TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
     std::string out = s.output();
     EXPECT_EQ(out.find(kCreating), out.rfind(kCreating));
   }
-  Server again(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  Server again(dir.path, harness::kQuietStart);
   uint16_t port = again.port();
   ASSERT_NE(port, 0);
   Reply r = harness::request(port, "GET", "/api/ping");
@@ -266,19 +252,15 @@ TEST(FirstStart, CreatesClient100OnceAndARestartReadsItBack) {
 // Asked to stop the way a terminal, a service manager or the system's shutdown asks, the program
 // writes the client file whole before it ends, and ends as a program that did what it was asked.
 TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
-  const std::string auth = "Authorization: " + credentials::basic("ADMIN", kInitialPassword) +
-                           "\r\nContent-Type: application/json\r\n";
-  const std::string posting =
-      R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
-      R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+  const std::string auth = credentials::login("ADMIN") + "Content-Type: application/json\r\n";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     TempDir dir;
-    place_quick_client_100(dir);
-    Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+    data_folder::place_client(dir.path);
+    Server s(dir.path, harness::kQuietStart);
     uint16_t port = s.port();
     ASSERT_NE(port, 0) << s.output();
-    Reply r = harness::request(port, "POST", "/api/tx/FB50", posting, auth);
+    Reply r = harness::request(port, "POST", "/api/tx/FB50", data_folder::kSmallPosting, auth);
     auto reply = nlohmann::json::parse(r.body, nullptr, false);
     ASSERT_TRUE(reply.is_object() && reply["type"] == "S") << r.raw;
     const std::string doc = reply["docs"][0]["id"];
@@ -286,12 +268,7 @@ TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), 0) << s.output() << s.errors();
     // The client file alone, without its log, holds the posting.
-    Result<State> saved = read_state(slurp(s.data_dir() + "/client-100.json"));
-    ASSERT_TRUE(saved) << saved.error();
-    bool found = false;
-    for (const JDoc& d : saved->journal)
-      found = found || d.company + "/" + d.doc + "/" + std::to_string(d.year) == doc;
-    EXPECT_TRUE(found) << doc;
+    EXPECT_TRUE(data_folder::file_holds_entry(s.data_dir() + "/client-100.json", doc));
   }
 }
 
@@ -299,7 +276,7 @@ TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
 // console at start, before any request asks for it, and again when a request first does.
 TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   TempDir dir;
-  place_quick_client_100(dir);
+  data_folder::place_client(dir.path);
   const std::string data = (dir.path / "data").string();
   struct Case {
     const char* number;
@@ -324,7 +301,7 @@ TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   const std::string damaged = base_entry(readable) + log_entry('C', "{\"numbers\":7}");
   spill(data + "/client-600.json", readable);
   spill(data + "/client-600.log", damaged);
-  Server s(dir.path, {"--no-browser", "--no-update", "--port", "0"});
+  Server s(dir.path, harness::kQuietStart);
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
   auto named_at_start_and_first_use = [&](const std::string& number, const std::string& line) {
@@ -380,7 +357,7 @@ struct BusyPort {
 
 TEST(StartUp, BusyPortMovesToTheNext) {
   TempDir dir;
-  place_quick_client_100(dir);
+  data_folder::place_client(dir.path);
   // The two start-up tests search separate ranges, so that they may run side by side.
   BusyPort busy(4300, 4349);
   ASSERT_NE(busy.port, 0);
@@ -394,7 +371,7 @@ TEST(StartUp, BusyPortMovesToTheNext) {
 
 TEST(StartUp, WaitPortWaitsForTheSamePort) {
   TempDir dir;
-  place_quick_client_100(dir);
+  data_folder::place_client(dir.path);
   BusyPort busy(4350, 4398);
   ASSERT_NE(busy.port, 0);
   Server s(dir.path,

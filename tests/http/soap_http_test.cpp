@@ -196,7 +196,7 @@ TEST_F(SoapOverHttp, APostingIsSavedBeforeItIsConfirmed) {
 // client's file and then made full or read-only before the program starts.
 struct SoapOnAFolderThatCannotSave : SoapOverHttp {
   void SetUp() override {
-    api_server::place_client(dir, "100");
+    data_folder::place_client(dir.path);
     std::filesystem::rename(dir.path / "data", dir.path / "placed");
     std::filesystem::create_directories(dir.path / "data");
   }
@@ -217,8 +217,7 @@ struct SoapOnAFolderThatCannotSave : SoapOverHttp {
     harness::Launch launch;
     launch.launcher = {"unshare", "--mount", "--propagation", "private", "sh", "-c", script};
     server.reset();
-    server = std::make_unique<harness::Server>(
-        dir.path, std::vector<std::string>{"--no-browser", "--no-update", "--port", "0"}, launch);
+    server = std::make_unique<harness::Server>(dir.path, harness::kQuietStart, launch);
     port = server->port();
   }
 };
@@ -335,7 +334,7 @@ TEST_F(SoapOverHttp, ABodyNotInTheEncodingItDeclaresIsRefused) {
 // A server that holds at most 4,096 bytes of request bodies at once.
 struct SoapWithSmallBodyBudget : SoapOverHttp {
   void SetUp() override {
-    api_server::place_client(dir, "100");
+    data_folder::place_client(dir.path);
     extra_args = {"--body-budget", "4096"};
     start();
   }

@@ -7,12 +7,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "http/harness.h"
-#include "http/update_server.h"
-#include "model/writer.h"
-#include "seed/client.h"
 #include "server/download.h"
-#include "util/lang.h"
+#include "support/data_folder.h"
+#include "support/harness.h"
+#include "support/update_server.h"
 
 namespace {
 
@@ -86,16 +84,6 @@ class Program {
   bool exited_ = false;
 };
 
-// A client 100 without simulated history, so neither start waits for the first-start simulation.
-void place_client_100(const TempDir& dir) {
-  std::filesystem::create_directories(dir.path / "data");
-  set_lang(Lang::it);
-  auto s = create_client({{"client", "100"}, {"client_name", "Zelbo DEMO"}, {"mode", "empty"}},
-                         "2025-03-01");
-  ASSERT_TRUE(s) << s.error();
-  spill(dir.file("data/client-100.json"), write_state_json(*s));
-}
-
 nlohmann::json update_status(uint16_t port) {
   harness::Reply r = harness::request(port, "GET", "/api/update");
   return nlohmann::json::parse(r.body, nullptr, false);
@@ -112,7 +100,7 @@ nlohmann::json wait_status(uint16_t port, F done) {
 
 TEST(UpdateApply, NewProgramAnswersOnTheSamePortAndRemovesTheOldOne) {
   TempDir dir;
-  place_client_100(dir);
+  data_folder::place_client(dir.path);
   // The published program is this build with a mark behind its last byte, so the file in place
   // afterwards shows which of the two it is.
   std::string program = slurp(ZELBO_BINARY) + "published-by-the-test";
@@ -160,8 +148,8 @@ TEST(UpdateApply, NewProgramAnswersOnTheSamePortAndRemovesTheOldOne) {
 
 TEST(UpdateApply, WithoutAnUpdateTheProgramGoesOnAndSaysWhy) {
   TempDir dir;
-  place_client_100(dir);
-  Program p(dir, {"--no-browser", "--no-update", "--port", "0"});
+  data_folder::place_client(dir.path);
+  Program p(dir, harness::kQuietStart);
   uint16_t port = p.port();
   ASSERT_NE(port, 0) << p.out() << p.err();
   harness::Reply apply = harness::request(port, "POST", "/api/update/apply");

@@ -6,9 +6,9 @@
 #include <map>
 #include <tuple>
 
-#include "mm/client.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "support/mm_client.h"
 
 namespace {
 

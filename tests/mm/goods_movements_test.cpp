@@ -4,10 +4,10 @@
 
 #include <ostream>
 
-#include "mm/client.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
 #include "registry/run.h"
+#include "support/mm_client.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "mm/client.h"
 #include "model/lookups.h"
+#include "support/mm_client.h"
 #include "util/format.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mm/client.h"
+#include "support/mm_client.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

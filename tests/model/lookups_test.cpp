@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "odata/entity_sets.h"
-#include "odata/fixture.h"
+#include "support/odata_fixture.h"
 
 namespace {
 

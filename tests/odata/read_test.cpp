@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "odata/entities.h"
-#include "odata/fixture.h"
 #include "odata/query.h"
+#include "support/odata_fixture.h"
 
 namespace {
 

@@ -5,11 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "odata/fixture.h"
 #include "odata/odata.h"
-#include "seed/client.h"
 #include "support/credentials.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
+#include "support/odata_fixture.h"
 #include "util/password.h"
 
 namespace {
@@ -18,19 +17,6 @@ using nlohmann::json;
 using odata_fixture::header;
 
 const std::string kToken = "0123456789abcdef";
-
-// The fixture's records with the users client creation makes, their passwords still clear.
-State client() {
-  static const State made = [] {
-    LangScope it(Lang::it);
-    auto s = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
-    EXPECT_TRUE(s) << s.error();
-    State c = odata_fixture::client();
-    c.users = s->users;
-    return c;
-  }();
-  return made;
-}
 
 struct Call {
   std::string method = "GET";
@@ -50,7 +36,7 @@ Response call(State& s, const Call& c) {
 }
 
 Response call(const Call& c) {
-  State s = client();
+  State s = odata_fixture::with_created_users();
   return call(s, c);
 }
 
@@ -159,7 +145,7 @@ TEST(ODataRouter, HandsTheTokenOutOnFetchAndDemandsItForChanges) {
 
 // A client file without a token must not let every write through.
 TEST(ODataRouter, AClientWithoutATokenTakesNoChange) {
-  State s = client();
+  State s = odata_fixture::with_created_users();
   s.csrf.clear();
   for (const HeaderList& token : {HeaderList{}, HeaderList{{"x-csrf-token", ""}}}) {
     Response r = call(s, {.method = "DELETE",
@@ -289,7 +275,8 @@ TEST(ODataRouter, MetadataIsXmlOfTheAddressedVersionWhateverTheMethod) {
 }
 
 TEST(ODataRouter, ErrorsNameTheRequestLanguageButStayEnglish) {
-  State s = client();  // made first: creating it sets the language of its own
+  // Made first: creating it sets the language of its own.
+  State s = odata_fixture::with_created_users();
   LangScope en(Lang::en);
   Response r = call(s, {.path = "/sap/opu/odata/sap/API_PRODUCT_SRV/A_Product('none')"});
   EXPECT_EQ(json::parse(r.body)["error"]["message"],

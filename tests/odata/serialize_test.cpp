@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "odata/entities.h"
-#include "odata/fixture.h"
+#include "support/lang_scope.h"
+#include "support/odata_fixture.h"
 #include "util/json_write.h"
-#include "util/lang_scope.h"
 
 namespace {
 

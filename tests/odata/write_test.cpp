@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "odata/fixture.h"
-#include "sd/client.h"
 #include "support/credentials.h"
+#include "support/lang_scope.h"
+#include "support/odata_fixture.h"
+#include "support/sd_client.h"
 #include "util/json_parse.h"
 #include "util/json_write.h"
-#include "util/lang_scope.h"
 #include "util/password.h"
 
 // Calls and records name only the fields they need; the others keep their zero values.

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/peer.h"
-#include "server/temp_dir.h"
+#include "support/peer.h"
+#include "support/temp_dir.h"
 
 // Plans are written with designated initializers: the fields left out keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -22,8 +22,8 @@
 #include <thread>
 
 #include "platform/crypto.h"
-#include "platform/peer.h"
-#include "server/temp_dir.h"
+#include "support/peer.h"
+#include "support/temp_dir.h"
 #ifdef _WIN32
 #include "platform/win32.h"
 #endif

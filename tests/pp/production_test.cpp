@@ -1,11 +1,11 @@
 // Bills of materials, routings, production orders, their confirmation and the order list, on
-// the production client (see client.h): a pump FG101 made of 2 RM101 and 1 TG101 with half an
-// hour of labour and a quarter of an hour of machine time per unit.
+// the production client (see support/pp_client.h): a pump FG101 made of 2 RM101 and 1 TG101 with
+// half an hour of labour and a quarter of an hour of machine time per unit.
 #include <gtest/gtest.h>
 
 #include "mm/stock.h"
 #include "model/lookups.h"
-#include "pp/client.h"
+#include "support/pp_client.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "registry/transactions.h"
 #include "seed/client.h"
-#include "tx/dispatch.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 #include "util/text.h"
 
 namespace column_labels_test {
@@ -35,8 +35,7 @@ const State& history() {
 std::vector<std::string> headings(std::string_view code, const json& params, Lang lang) {
   LangScope scope(lang);
   State s = history();
-  TxCtx ctx{"STUDENT", kToday, s};
-  Result<TxResult> r = dispatch_transaction(transaction_table(), ctx, code, params);
+  Result<TxResult> r = fi_client::run(s, code, params, kToday);
   std::vector<std::string> labels;
   if (!r) return labels;
   std::vector<const ReportTable*> tables;

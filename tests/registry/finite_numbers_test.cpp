@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "registry/run.h"
 #include "model/check.h"
-#include "pp/client.h"
-#include "tx/fixture.h"
-#include "util/lang_scope.h"
+#include "registry/run.h"
+#include "support/lang_scope.h"
+#include "support/pp_client.h"
+#include "support/tx_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/lookups.h"
 #include "seed/client.h"
 #include "support/credentials.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 #include "util/password.h"
 #include "util/text.h"
 

@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 #include "tx/dispatch.h"
-#include "tx/fixture.h"
-#include "util/lang_scope.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mm/client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
+#include "support/mm_client.h"
 
 namespace {
 

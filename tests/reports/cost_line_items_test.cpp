@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "mm/client.h"
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
+#include "support/mm_client.h"
 
 namespace {
 

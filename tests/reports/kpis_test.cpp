@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "model/lookups.h"
-#include "sd/client.h"
+#include "support/lang_scope.h"
+#include "support/sd_client.h"
 #include "util/json_write.h"
-#include "util/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sd/client.h"
+#include "support/sd_client.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fi/client.h"
 #include "model/lookups.h"
 #include "registry/run.h"
+#include "support/fi_client.h"
 #include "util/json_write.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/calculations.h"
 #include "model/check.h"
 #include "model/lookups.h"
-#include "sd/client.h"
+#include "support/sd_client.h"
 
 namespace {
 

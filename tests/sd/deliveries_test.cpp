@@ -4,7 +4,7 @@
 
 #include "mm/stock.h"
 #include "model/lookups.h"
-#include "sd/client.h"
+#include "support/sd_client.h"
 
 namespace {
 

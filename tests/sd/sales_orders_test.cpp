@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/lookups.h"
-#include "sd/client.h"
+#include "support/sd_client.h"
 
 namespace {
 

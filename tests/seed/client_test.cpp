@@ -4,9 +4,9 @@
 
 #include "engine/posting.h"
 #include "model/check.h"
+#include "support/lang_scope.h"
 #include "util/hash.h"
 #include "util/lang.h"
-#include "util/lang_scope.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "model/lookups.h"
 #include "seed/client.h"
 #include "seed/csv.h"
+#include "support/lang_scope.h"
 #include "util/lang.h"
-#include "util/lang_scope.h"
 
 namespace {
 

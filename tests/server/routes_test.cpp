@@ -9,14 +9,15 @@
 #include <thread>
 
 #include "http/auth.h"
-#include "http/harness.h"
 #include "model/writer.h"
 #include "platform/faults.h"
 #include "server/assets.h"
 #include "server/connection_thread.h"
 #include "server/store.h"
-#include "server/temp_dir.h"
 #include "soap/xml.h"
+#include "support/credentials.h"
+#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "util/lang.h"
 #include "util/password.h"
 
@@ -24,19 +25,9 @@ namespace {
 
 constexpr uint16_t kPort = 4300;
 
+// `user_pass` is "user:password", as the table cases hold it.
 std::string basic(const std::string& user_pass) {
-  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : user_pass) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) out += abc[(acc >> (bits -= 6)) & 63];
-  }
-  if (bits > 0) out += abc[(acc << (6 - bits)) & 63];
-  while (out.size() % 4) out += '=';
-  return "Basic " + out;
+  return "Basic " + credentials::base64(user_pass);
 }
 
 State client_with_users(const std::string& number) {

@@ -17,7 +17,7 @@
 #include "server/change_log.h"
 #include "server/context.h"
 #include "server/routes.h"
-#include "server/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/lang.h"
 #include "util/password.h"
 

@@ -8,10 +8,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "http/update_server.h"
 #include "platform/faults.h"
 #include "server/download.h"
-#include "server/temp_dir.h"
+#include "support/temp_dir.h"
+#include "support/update_server.h"
 #include "util/json_write.h"
 
 // Fault plans are written with designated initializers: the fields left out keep their defaults.

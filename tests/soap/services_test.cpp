@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "fi/client.h"
 #include "http/soap_util.h"
 #include "model/lookups.h"
 #include "soap/soap.h"
 #include "soap/xml.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace {
 

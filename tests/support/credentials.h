@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/password.h"
+
 namespace credentials {
 
 inline std::string base64(std::string_view plain) {
@@ -21,6 +23,12 @@ inline std::string base64(std::string_view plain) {
 // The value of an "authorization" header.
 inline std::string basic(std::string_view user, std::string_view password) {
   return "Basic " + base64(std::string(user) + ":" + std::string(password));
+}
+
+// An "Authorization" line of a request's header section, by default with the password that client
+// creation gives every user.
+inline std::string login(std::string_view user, std::string_view password = kInitialPassword) {
+  return "Authorization: " + basic(user, password) + "\r\n";
 }
 
 }  // namespace credentials

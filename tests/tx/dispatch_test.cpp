@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tx/fixture.h"
+#include "support/lang_scope.h"
+#include "support/tx_fixture.h"
 #include "tx/runner.h"
-#include "util/lang_scope.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

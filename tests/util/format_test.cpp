@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

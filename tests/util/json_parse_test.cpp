@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "util/lang_scope.h"
+#include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -18,22 +18,22 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "http/harness.h"
-#include "http/update_server.h"
 #include "model/reader.h"
-#include "model/writer.h"
 #include "platform/platform.h"
-#include "seed/client.h"
 #include "server/download.h"
 #include "support/credentials.h"
-#include "util/lang.h"
-#include "util/password.h"
+#include "support/data_folder.h"
+#include "support/harness.h"
+#include "support/update_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using data_folder::kSmallPosting;
+using harness::kQuietStart;
 using harness::Reply;
 using harness::Server;
+using harness::tx;
 using nlohmann::json;
 
 struct Wine {
@@ -85,23 +85,7 @@ harness::Launch windows_program(const std::string& binary = "") {
 // Under Wine a start costs a few seconds more than on Windows.
 constexpr auto kStart = 60s;
 
-// A data folder whose client 100 was made without simulated history, so that a start need not
-// wait for the first-start simulation.
-void place_quick_client(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir / "data");
-  set_lang(Lang::it);
-  auto made = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
-  ASSERT_TRUE(made) << made.error();
-  spill((dir / "data" / "client-100.json").string(), write_state_json(*made));
-}
-
-const std::vector<std::string> kQuietStart = {"--no-browser", "--no-update", "--port", "0"};
-const std::string kAdmin =
-    "Authorization: " + credentials::basic("ADMIN", kInitialPassword) + "\r\n";
-// A posting that such a client takes.
-constexpr const char* kSmallPosting =
-    R"({"company":"1010","pdate":"2025-03-14","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
-    R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+const std::string kAdmin = credentials::login("ADMIN");
 
 // A program that runs for as long as the tests do. The Wine server and the system's own processes
 // (services, devices) start with the first Windows program and end two seconds after the last
@@ -128,7 +112,7 @@ void end_wine() {
 void start_keeper(const harness::Launch& launch) {
   end_wine();
   keeper() = std::make_unique<Keeper>();
-  place_quick_client(keeper()->dir.path);
+  data_folder::place_client(keeper()->dir.path);
   keeper()->program = std::make_unique<Server>(keeper()->dir.path, kQuietStart, launch);
   keeper()->program->port(kStart);
 }
@@ -146,16 +130,7 @@ struct WineProgram : ::testing::Test {
   }
 };
 
-const std::string kStudent =
-    "Authorization: " + credentials::basic("STUDENT", kInitialPassword) + "\r\n";
-
 json reply_json(const Reply& r) { return json::parse(r.body, nullptr, false); }
-
-json tx(uint16_t port, const std::string& code, const json& params) {
-  Reply r = harness::request(port, "POST", "/api/tx/" + code, params.dump(), kStudent);
-  EXPECT_EQ(r.status, 200) << code << ": " << r.raw;
-  return reply_json(r);
-}
 
 // A port free now well below the last one the port search tries (4400), so that a search from it
 // has room; 0 when there is none.
@@ -275,7 +250,7 @@ TEST_F(WineProgram, StartsOnOneBusyCoreEachServeTheirFirstRequest) {
     }
   });
   TempDir dir;
-  place_quick_client(dir.path);
+  data_folder::place_client(dir.path);
   harness::Launch pinned = windows_program();
   pinned.launcher = {"taskset", "-c", std::to_string(core), wine().wine};
   // On Windows the system's side of starting a program and its threads shares the busy core too:
@@ -319,7 +294,7 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
   TempDir dir;
   std::filesystem::path deep = dir.path;
   while (deep.string().size() < 300) deep /= "cartella del corso di contabilit\xC3\xA0";
-  place_quick_client(deep);
+  data_folder::place_client(deep);
   Server first(deep, kQuietStart, windows_program());
   uint16_t port = first.port(kStart);
   ASSERT_NE(port, 0) << first.output() << first.errors();
@@ -368,7 +343,7 @@ TEST_F(WineProgram, AProgramRunFromTheTemporaryFolderWarnsThatItsDataWillBeLost)
 // console control handler as on Windows; closing the console window goes the same way there.
 TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
   TempDir dir;
-  place_quick_client(dir.path);
+  data_folder::place_client(dir.path);
   Server s(dir.path, kQuietStart, windows_program());
   uint16_t port = s.port(kStart);
   ASSERT_NE(port, 0) << s.output();
@@ -379,12 +354,7 @@ TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
   s.signal(SIGINT);
   EXPECT_EQ(s.wait_exit(kStart), 0) << s.output() << s.errors();
   // The client file alone, without its log, holds the posting.
-  Result<State> saved = read_state(slurp(dir.file("data/client-100.json")));
-  ASSERT_TRUE(saved) << saved.error();
-  bool found = false;
-  for (const JDoc& d : saved->journal)
-    found = found || d.company + "/" + d.doc + "/" + std::to_string(d.year) == doc;
-  EXPECT_TRUE(found) << doc;
+  EXPECT_TRUE(data_folder::file_holds_entry(dir.file("data/client-100.json"), doc));
 }
 
 TEST_F(WineProgram, SelfUpdateRestartsAsTheNewVersionOnTheSamePort) {

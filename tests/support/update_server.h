@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "http/harness.h"
 #include "platform/platform.h"
+#include "support/harness.h"
 
 namespace update_test {
 

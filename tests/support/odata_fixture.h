@@ -5,6 +5,8 @@
 // an internal and a production order.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +14,8 @@
 
 #include "model/state.h"
 #include "odata/odata.h"
+#include "seed/client.h"
+#include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -100,6 +104,20 @@ inline State client() {
               .fi_doc = "1010/100000002"},
              {.id = "90000002", .cancelled = true}};
   return s;
+}
+
+// The fixture's records with the users client creation gives client 100, their passwords still
+// clear, so that requests log on as they do on a new client.
+inline const State& with_created_users() {
+  static const State made = [] {
+    LangScope it(Lang::it);
+    auto s = create_client({{"client", "100"}, {"mode", "empty"}}, "2025-03-01");
+    EXPECT_TRUE(s) << s.error();
+    State c = client();
+    if (s) c.users = s->users;
+    return c;
+  }();
+  return made;
 }
 
 // How many entities each set projects from `client()`.

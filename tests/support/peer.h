@@ -1,5 +1,6 @@
-// The far end of a loopback connection for the platform layer's tests, on either system: the
-// layer itself only listens and accepts, so its tests need a client of their own.
+// The far end of a loopback connection, on either system: the platform layer only listens and
+// accepts, so its tests need a client of their own, and the tests that drive the real program
+// send their requests through the same one.
 #pragma once
 
 #ifdef _WIN32
@@ -22,6 +23,7 @@ namespace peer {
 #ifdef _WIN32
 using Handle = SOCKET;
 inline constexpr Handle kNone = INVALID_SOCKET;
+inline constexpr int kSendFlags = 0;
 inline void close(Handle h) { closesocket(h); }
 inline int wait_readable(Handle h, int ms) {
   WSAPOLLFD p{h, POLLIN, 0};
@@ -30,6 +32,8 @@ inline int wait_readable(Handle h, int ms) {
 #else
 using Handle = int;
 inline constexpr Handle kNone = -1;
+// A write to a connection the far end has closed fails instead of ending the test process.
+inline constexpr int kSendFlags = MSG_NOSIGNAL;
 inline void close(Handle h) { ::close(h); }
 inline int wait_readable(Handle h, int ms) {
   pollfd p{h, POLLIN, 0};
@@ -55,11 +59,12 @@ inline Handle connect_to(uint16_t port) {
 }
 
 inline bool send_text(Handle h, const std::string& bytes) {
-  return send(h, bytes.data(), static_cast<int>(bytes.size()), 0) == static_cast<int>(bytes.size());
+  return send(h, bytes.data(), static_cast<int>(bytes.size()), kSendFlags) ==
+         static_cast<int>(bytes.size());
 }
 
 // Everything that arrives until the connection closes or `limit` passes.
-inline std::string read_all(Handle h, std::chrono::milliseconds limit) {
+inline std::string read_all(Handle h, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   std::string out;
   auto end = std::chrono::steady_clock::now() + limit;
   char buf[65536];

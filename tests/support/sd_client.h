@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "mm/client.h"
+#include "support/mm_client.h"
 
 namespace sd_test {
 

@@ -8,13 +8,10 @@
 // (tests/wine/), named with a `Launch`.
 #pragma once
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,11 +19,14 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "server/temp_dir.h"
+#include "support/credentials.h"
+#include "support/peer.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -186,18 +186,13 @@ class Server {
   bool closed_ = false;
 };
 
-inline int connect_to(uint16_t port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using peer::connect_to;
+using peer::read_all;
+using peer::send_text;
+
+// The options of a start that opens no browser, asks for no update and serves on a port the system
+// picks, as every test that needs nothing else starts the program.
+inline const std::vector<std::string> kQuietStart = {"--no-browser", "--no-update", "--port", "0"};
 
 struct Reply {
   bool closed_without_reply = false;
@@ -212,24 +207,6 @@ struct Reply {
   }
 };
 
-// Everything the server sends until it closes the connection (or `limit` passes).
-inline std::string read_all(int fd, std::chrono::milliseconds limit = 20s) {
-  std::string out;
-  auto end = std::chrono::steady_clock::now() + limit;
-  char buf[65536];
-  while (true) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  return out;
-}
-
 inline Reply parse_reply(std::string raw) {
   Reply r;
   r.raw = std::move(raw);
@@ -242,10 +219,6 @@ inline Reply parse_reply(std::string raw) {
   if (end != std::string::npos) r.body = r.raw.substr(end + 4);
   if (r.raw.rfind("HTTP/1.1 ", 0) == 0) r.status = std::stoi(r.raw.substr(9, 3));
   return r;
-}
-
-inline bool send_text(int fd, const std::string& bytes) {
-  return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 // Sends `bytes` as they are and reads the whole answer.
@@ -267,6 +240,17 @@ inline Reply request(uint16_t port, const std::string& method, const std::string
                      extra_headers;
   if (!body.empty()) text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   return send_raw(port, text + "\r\n" + body, limit);
+}
+
+// The reply of POST /api/tx/{code} as JSON, as STUDENT unless `headers` log on otherwise; null
+// when it is not a 200 with a JSON body.
+inline nlohmann::json tx(uint16_t port, const std::string& code, const nlohmann::json& params,
+                         const std::string& headers = credentials::login("STUDENT")) {
+  Reply r = request(port, "POST", "/api/tx/" + code, params.dump(), headers);
+  EXPECT_EQ(r.status, 200) << code << ": " << r.raw;
+  nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << code << ": " << r.body;
+  return j.is_discarded() ? nlohmann::json() : j;
 }
 
 }  // namespace harness

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "fi/client.h"
-#include "util/lang_scope.h"
+#include "support/fi_client.h"
+#include "support/lang_scope.h"
 
 namespace mm_test {
 

@@ -6,7 +6,7 @@
 // and 100 RM101 and 50 TG101 in storage location 0001 of plant 1010.
 #pragma once
 
-#include "mm/client.h"
+#include "support/mm_client.h"
 
 namespace pp_test {
 

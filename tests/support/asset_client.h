@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fi/client.h"
+#include "support/fi_client.h"
 
 namespace asset_client {
 
