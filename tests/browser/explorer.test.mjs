@@ -8,58 +8,38 @@ import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { promisify } from 'node:util';
 
-import { launchBrowser, startServer } from './harness.mjs';
+import { DEMO_PWD, failedToLoad, startForFile, withContext } from './harness.mjs';
 
-const DEMO_PWD = 'Quartio6';
 const run = promisify(execFile);
 
-let server;
-let browser;
-
-before(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const started = startForFile();
 
 // Runs `fn` with a page logged on as STUDENT at the explorer's route `selection`. `refused` matches
 // the statuses of the error replies that the test provokes on purpose, which Chromium reports in
 // its console.
-async function withExplorer({ selection = '', refused } = {}, fn) {
-  const context = await browser.newContext({ locale: 'it-IT', acceptDownloads: true });
-  const errors = [];
-  context.on('page', (page) => {
-    page.on('console', (m) => {
-      if (m.type() !== 'error') return;
-      if (refused && new RegExp(`status of ${refused}`).test(m.text())) return;
-      // The shell's icons and manifest are the web client test's concern.
-      const where = new URL(m.location().url || 'about:blank');
-      if (m.text().startsWith('Failed to load resource') && !/^\/(sap|api)\//.test(where.pathname)) return;
-      errors.push(`${m.text()} (${m.location().url})`);
-    });
-    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-  });
-  try {
-    await context.addInitScript((pwd) => {
+function withExplorer({ selection = '', refused } = {}, fn) {
+  const expected = (m) => {
+    if (refused && new RegExp(`status of ${refused}`).test(m.text())) return true;
+    // The shell's icons and manifest are the web client test's concern.
+    const where = new URL(m.location().url || 'about:blank');
+    return failedToLoad(m) && !/^\/(sap|api)\//.test(where.pathname);
+  };
+  const setup = (context) =>
+    context.addInitScript((pwd) => {
       // Documents without storage of their own (a download's) are none of the explorer's.
       if (location.protocol !== 'http:') return;
       sessionStorage.setItem('zelbo.session', JSON.stringify({ u: 'STUDENT', p: pwd, c: '100' }));
     }, DEMO_PWD);
-    const page = await context.newPage();
-    await page.goto(server.base + '/app/#/api/' + selection);
+  const options = { locale: 'it-IT', acceptDownloads: true, expected, setup };
+  return withContext(started.browser, options, async (page) => {
+    await page.goto(started.server.base + '/app/#/api/' + selection);
     // The page fills the panel of its selection as it draws the catalog.
     await page.waitForSelector('#api-panel', { state: 'attached' });
     await fn(page);
-    assert.deepEqual(errors, [], 'the browser console reported errors');
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Sends the panel's request and waits for its reply: the status and the body as shown.
@@ -96,7 +76,7 @@ describe('API explorer', { concurrency: true }, () => {
   it('reads in V2 and V4, creates with the token it fetched, and shows the refusal without it', async () => {
     await withExplorer({ selection: 'o:API_BUSINESS_PARTNER:A_BusinessPartner', refused: '40[13]' }, async (page) => {
       assert.equal(await page.getAttribute('.catalog a.on', 'data-sel'), 'o:API_BUSINESS_PARTNER:A_BusinessPartner');
-      const v2 = server.base + '/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner';
+      const v2 = started.server.base + '/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner';
       assert.equal(await page.inputValue('#api-url'), v2 + '?$top=5&$inlinecount=allpages&$format=json');
       assert.ok(await page.locator('#api-bodybox').isHidden());
 
@@ -118,7 +98,7 @@ describe('API explorer', { concurrency: true }, () => {
       assert.match(await page.innerText('#api-resp'), /<EntityType Name="A_BusinessPartnerType"/);
 
       await page.selectOption('#api-ver', 'v4');
-      const v4 = server.base +
+      const v4 = started.server.base +
         '/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001/A_BusinessPartner';
       assert.equal(
         await page.inputValue('#api-url'),
@@ -216,11 +196,7 @@ describe('API explorer', { concurrency: true }, () => {
         }
         return { seen, hash: location.hash };
       });
-      const catalog = await (
-        await fetch(server.base + '/api/services', {
-          headers: { authorization: 'Basic ' + Buffer.from('API_USER:' + DEMO_PWD).toString('base64') },
-        })
-      ).json();
+      const catalog = (await started.server.api('API_USER', '/api/services')).json;
       const expected = [];
       for (const svc of catalog.odata) {
         for (const set of svc.sets) {
@@ -243,7 +219,7 @@ describe('API explorer', { concurrency: true }, () => {
       assert.ok(text.startsWith('\ufeff{\n  "info"'), text.slice(0, 20));
       const collection = JSON.parse(text.slice(1));
       assert.equal(collection.item[0].name, '0 · Fetch CSRF token');
-      assert.deepEqual(collection.variable.find((v) => v.key === 'base').value, server.base);
+      assert.deepEqual(collection.variable.find((v) => v.key === 'base').value, started.server.base);
     });
   });
 });

@@ -1,4 +1,6 @@
-// The real program and one Chromium for a whole run of the browser tests.
+// The real program and one Chromium for a whole test file, and what the files' tests share: the
+// demo users' logon, calls of the JSON API outside the browser, a browser context that fails on
+// console errors, the logon to the shell.
 //
 // The program runs from a folder of its own (it keeps its data folder beside the executable), on
 // a port the system picks, without opening a browser or asking for updates. Chromium is Debian's
@@ -8,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const CHROMIUM = '/usr/bin/chromium';
@@ -20,6 +23,16 @@ const FLAGS = [
   '--disable-sync',
   '--no-first-run',
 ];
+
+// The password client creation gives every demo user.
+export const DEMO_PWD = 'Quartio6';
+
+// The value of an "authorization" header that logs `user` on with the demo password.
+export const basicAuth = (user) => 'Basic ' + Buffer.from(`${user}:${DEMO_PWD}`).toString('base64');
+
+// Files the shell links that the program may not embed yet; their 404 is no fault of the page
+// under test.
+export const SHELL_LINKS = ['/app/manifest.webmanifest', '/favicon.ico', '/icon.svg', '/icon-192.png'];
 
 // `updateUrl` lets the program check that address for a newer version at its start; without it
 // the program asks for none.
@@ -57,11 +70,31 @@ export async function startServer({ updateUrl } = {}) {
   // program behind.
   const reap = () => child.exitCode === null && child.kill('SIGKILL');
   process.on('exit', reap);
+  const base = `http://127.0.0.1:${port}`;
   return {
-    base: `http://127.0.0.1:${port}`,
+    base,
     port,
     dir,
     dataDir: path.join(dir, 'data'),
+    // A call of the JSON API as `user` outside the browser, as the fixtures are made: the reply's
+    // status and its JSON body.
+    async api(user, pathAndQuery, body) {
+      const r = await fetch(base + pathAndQuery, {
+        method: body === undefined ? 'GET' : 'POST',
+        headers: { authorization: basicAuth(user), 'content-type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      return { status: r.status, json: await r.json() };
+    },
+    // The full addresses of those of `paths` that the program does not serve.
+    async missing(paths) {
+      const out = new Set();
+      for (const p of paths) {
+        const r = await fetch(base + p, { method: 'HEAD' });
+        if (r.status === 404) out.add(base + p);
+      }
+      return out;
+    },
     async stop() {
       process.off('exit', reap);
       if (child.exitCode === null) {
@@ -78,21 +111,82 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM, args: FLAGS, headless: true });
 }
 
-// Runs `fn` with a page in a browser context of its own (its own storage), then fails on any error
-// the browser console reported.
-// `allow`: console errors a test expects (each a regular expression), which the check passes over.
-export async function withCleanPage(browser, { locale = 'it-IT', allow = [] } = {}, fn) {
-  const context = await browser.newContext({ locale, acceptDownloads: true });
+// The program, and Chromium unless `browser` is false, for the tests of one file: started before
+// the first of them, ended after the last. The returned object holds both once they have started.
+// `updateUrl`: the program's update address, or an async function that makes one. `setUp(started)`
+// runs once both have started, `beforeStop(started)` before they end: Node's test runner does not
+// wait for one hook of a file before it starts the next, so what needs the program goes here.
+export function startForFile({ browser = true, updateUrl, setUp, beforeStop } = {}) {
+  const started = {};
+  before(async () => {
+    const url = typeof updateUrl === 'function' ? await updateUrl() : updateUrl;
+    [started.server, started.browser] = await Promise.all([
+      startServer({ updateUrl: url }),
+      browser ? launchBrowser() : undefined,
+    ]);
+    await setUp?.(started);
+  });
+  after(async () => {
+    try {
+      await beforeStop?.(started);
+    } finally {
+      await started.browser?.close();
+      await started.server?.stop();
+    }
+  });
+  return started;
+}
+
+// Runs `fn(page, context)` with a new page in a browser context of its own (its own storage), then
+// fails on any error that a page of the context threw or reported in its console. Chromium reports
+// every HTTP error reply there.
+// `expected(message)`: true for a console error the test provokes on purpose, which the check
+// passes over. `setup(context)`: runs before the page opens (init scripts). `secret`: a text that
+// no console message of any kind may show. The other options are the context's.
+export async function withContext(browser, { expected = () => false, setup, secret, ...options }, fn) {
+  const context = await browser.newContext(options);
   const errors = [];
-  try {
-    const page = await context.newPage();
+  context.on('page', (page) => {
     page.on('console', (m) => {
-      if (m.type() === 'error' && !allow.some((re) => re.test(m.text()))) errors.push(m.text());
+      if (secret && m.text().includes(secret)) errors.push('password in the console: ' + m.text());
+      if (m.type() !== 'error' || expected(m)) return;
+      errors.push(`${m.text()} (${m.location().url})`);
     });
     page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-    await fn(page);
+  });
+  try {
+    if (setup) await setup(context);
+    const page = await context.newPage();
+    await fn(page, context);
     assert.deepEqual(errors, [], 'the browser console reported errors');
   } finally {
     await context.close();
   }
+}
+
+// A page in a context of its own that accepts downloads, as withContext checks it.
+// `allow`: console errors a test expects (each a regular expression).
+export function withCleanPage(browser, { locale = 'it-IT', allow = [] } = {}, fn) {
+  const expected = (m) => allow.some((re) => re.test(m.text()));
+  return withContext(browser, { locale, acceptDownloads: true, expected }, fn);
+}
+
+// Whether `m` is the console's report of a resource that failed to load.
+export const failedToLoad = (m) => m.text().startsWith('Failed to load resource');
+
+// Opens the web client at `base` and waits until the demo users are listed and one is picked,
+// which the logon screen does once the client is ready.
+export async function openApp(page, base) {
+  await page.goto(base + '/app/');
+  await page.waitForSelector('.users .u.on');
+}
+
+// Logs on from a new logon screen, as `user` or else the user it picked, and waits for the shell's
+// home page.
+export async function logOnShell(page, base, user) {
+  await openApp(page, base);
+  if (user !== undefined) await page.fill('#luser', user);
+  await page.click('#llogon');
+  await page.waitForSelector('#sysbar');
+  await page.waitForFunction(() => location.hash === '#/home');
 }

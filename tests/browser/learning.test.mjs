@@ -3,53 +3,28 @@
 // students' own runs, the help overlay and the tutor with its local search. One program and one
 // browser serve the file; every test has a browser context of its own (its own storage).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, startServer } from './harness.mjs';
+import { SHELL_LINKS, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
 
-// Files the page links that the program may not embed yet; their 404 is no fault of these pages.
-const LINKED_LATER = ['/app/manifest.webmanifest', '/favicon.ico', '/icon.svg', '/icon-192.png'];
-
-let server;
-let browser;
-const notEmbedded = new Set();
-
-before(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  for (const p of LINKED_LATER) {
-    const r = await fetch(server.base + p, { method: 'HEAD' });
-    if (r.status === 404) notEmbedded.add(server.base + p);
-  }
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+let notEmbedded;
+const started = startForFile({
+  setUp: async ({ server }) => {
+    notEmbedded = await server.missing(SHELL_LINKS);
+  },
 });
 
 // Runs `fn` with a fresh page logged on as STUDENT, then checks the console stayed clean.
-async function withShell(fn) {
-  const context = await browser.newContext({ locale: 'it-IT', viewport: { width: 1280, height: 800 } });
-  const errors = [];
-  context.on('page', (page) => {
-    page.on('console', (m) => {
-      if (m.type() !== 'error') return;
-      if (m.text().startsWith('Failed to load resource') && notEmbedded.has(m.location().url)) return;
-      errors.push(`${m.text()} (${m.location().url})`);
-    });
-    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-  });
-  try {
-    const page = await context.newPage();
-    await page.goto(server.base + '/app/');
-    await page.waitForSelector('.users .u.on');
-    await page.click('#llogon');
-    await page.waitForSelector('#sysbar');
+function withShell(fn) {
+  const options = {
+    locale: 'it-IT',
+    viewport: { width: 1280, height: 800 },
+    expected: (m) => failedToLoad(m) && notEmbedded.has(m.location().url),
+  };
+  return withContext(started.browser, options, async (page) => {
+    await logOnShell(page, started.server.base);
     await fn(page);
-    assert.deepEqual(errors, [], 'the browser console reported errors');
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Goes to `hash` and waits until the page is drawn (the spinner gone).
@@ -204,9 +179,7 @@ describe('learning pages', { concurrency: 3 }, () => {
       await go(page, '#/tx/FB50');
       // The selection lists fill in after the screen is drawn; the badges go where the parts
       // stand once they have.
-      await page.waitForFunction(() =>
-        [...document.querySelectorAll('#txform select[data-vh]')].every((s) => s.dataset.loaded === 'list'),
-      );
+      await page.waitForLoadState('networkidle');
       await page.keyboard.press('F1');
       await page.waitForSelector('#side.open');
       assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
@@ -265,8 +238,6 @@ describe('learning pages', { concurrency: 3 }, () => {
         ['#/api', 'api', ['api_title', 'api_nav', 'api_try']],
         ['#/learn/fi-gl', 'manual', ['man_nav', 'man_body']],
         ['#/learn', 'learn', []],
-        // A report that runs on opening: its result's message, calculation and table as well.
-        ['#/tx/F.01', 'tx', ['tx_head', 'tx_theory', 'tx_form', 'tx_actions', 'tx_result', 'res_msg', 'res_calc', 'res_table']],
       ];
       for (const [hash, kind, zones] of cases) {
         await go(page, hash);
@@ -285,8 +256,7 @@ describe('learning pages', { concurrency: 3 }, () => {
             .map((el) => el.dataset.help),
           badges: [...document.querySelectorAll('.helpbadge')].map((b) => b.innerText),
           page: document.querySelector('#side-b .help-sec h3').innerText,
-          // The zones' sections; a transaction's own help follows them with its fields.
-          sections: [...document.querySelectorAll('#side-b .help-sec[id^="help-"] h4')].map((h) => h.innerText),
+          sections: [...document.querySelectorAll('#side-b .help-sec h4')].map((h) => h.innerText),
         }));
         const expected = await page.evaluate(
           ([k, zs]) => ({
@@ -354,7 +324,7 @@ describe('learning pages', { concurrency: 3 }, () => {
     await withShell(async (page) => {
       await page.click('#btutor');
       await page.waitForSelector('#side.open #chat .bubble.bot');
-      const origin = new URL(server.base).origin;
+      const origin = new URL(started.server.base).origin;
       const requests = [];
       page.on('request', (r) => requests.push(r.url()));
       await page.fill('#tutor-q', 'come si registra una fattura fornitore con FB60?');

@@ -9,14 +9,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
 import newman from 'newman';
 
-import { startServer } from './harness.mjs';
+import { basicAuth, startForFile } from './harness.mjs';
 
 const APP = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../app');
-const AUTH = 'Basic ' + Buffer.from('API_USER:Quartio6').toString('base64');
+const AUTH = basicAuth('API_USER');
 
 // What each SOAP service confirms when its sample is accepted: the postings a document posted
 // without an error, the queries a reply.
@@ -27,17 +27,15 @@ const SOAP_CONFIRMS = {
   MaterialStockQuery_Sync: /<AvailableToPromiseQuantity>/,
 };
 
-let server;
 let dir;
-
-before(async () => {
-  server = await startServer();
-  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-newman-'));
-});
-
-after(async () => {
-  await server?.stop();
-  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+const started = startForFile({
+  browser: false,
+  setUp: () => {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelbo-newman-'));
+  },
+  beforeStop: () => {
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  },
 });
 
 // The page's scripts that the export needs, in their page order, in a context of their own, with
@@ -70,13 +68,13 @@ function runNewman(collection) {
 // checks that every request succeeded.
 async function runCollectionOf(client) {
   const auth = { authorization: AUTH, 'sap-client': client };
-  const r = await fetch(server.base + '/api/services', { headers: auth });
+  const r = await fetch(started.server.base + '/api/services', { headers: auth });
   assert.equal(r.status, 200);
   const catalog = await r.json();
-  const logon = await fetch(server.base + '/api/login', { headers: auth });
+  const logon = await fetch(started.server.base + '/api/login', { headers: auth });
   assert.equal(logon.status, 200);
   const file = path.join(dir, `Zelbo-${client}.postman_collection.json`);
-  const { text, sampled } = exportCollection(catalog, server.base, { client, reply: await logon.json() });
+  const { text, sampled } = exportCollection(catalog, started.server.base, { client, reply: await logon.json() });
   fs.writeFileSync(file, '\ufeff' + text);
 
   const summary = await runNewman(file);
@@ -119,7 +117,7 @@ it('runs every request of the exported collection with the statuses of success',
 
 it('runs the collection of a client whose company is not the samples\' own', async () => {
   // A month of history at the smallest volume has the partners and materials the samples name.
-  const made = await fetch(server.base + '/api/wizard', {
+  const made = await fetch(started.server.base + '/api/wizard', {
     method: 'POST',
     headers: { 'content-type': 'application/json' },
     body: JSON.stringify({ client: '210', company_code: '2010', mode: 'sim', months: 1, volume: 'S' }),

@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { XMLParser, XMLValidator } from 'fast-xml-parser';
-import { startServer } from './harness.mjs';
+import { basicAuth, startForFile } from './harness.mjs';
 
-const AUTH = 'Basic ' + Buffer.from('API_USER:Quartio6').toString('base64');
+const AUTH = basicAuth('API_USER');
 const REPEATED = new Set([
   'EntityType', 'Property', 'PropertyRef', 'NavigationProperty', 'EntitySet', 'Association',
   'AssociationSet', 'End', 'NavigationPropertyBinding', 'FunctionImport', 'Parameter',
@@ -20,19 +20,15 @@ const parser = new XMLParser({
   isArray: (name, path, leaf, isAttribute) => !isAttribute && REPEATED.has(name),
 });
 
-let server;
 let services;
-
-before(async () => {
-  server = await startServer();
-  const reply = await fetch(`${server.base}/api/services`);
-  assert.equal(reply.status, 200);
-  services = (await reply.json()).odata;
-  assert.equal(services.length, 13);
-});
-
-after(async () => {
-  await server?.stop();
+const started = startForFile({
+  browser: false,
+  setUp: async ({ server }) => {
+    const reply = await fetch(`${server.base}/api/services`);
+    assert.equal(reply.status, 200);
+    services = (await reply.json()).odata;
+    assert.equal(services.length, 13);
+  },
 });
 
 // The schema of a service's metadata document, whose EDMX version and version header must be
@@ -191,13 +187,13 @@ test('a partner is created, changed and read back behind the token, as a client 
   // The same partner in the V4 service, in the JSON API's table browser and in the client file.
   const v4 = await call(`${services[0].v4}/A_BusinessPartner('${id}')`);
   assert.equal((await v4.json()).CreditLimitAmount, 3000);
-  const table = await call(`${server.base}/api/table/BUT000?top=100000`);
+  const table = await call(`${started.server.base}/api/table/BUT000?top=100000`);
   assert.ok(JSON.stringify(await table.json()).includes('Officine Nodo Srl'));
   // The client file holds the change once the program has folded its change log into it, soon
   // after the last change; a busy machine may take a while.
   const stored = () => {
     try {
-      const file = JSON.parse(fs.readFileSync(path.join(server.dataDir, 'client-100.json'), 'utf8'));
+      const file = JSON.parse(fs.readFileSync(path.join(started.server.dataDir, 'client-100.json'), 'utf8'));
       const bp = file.bps.find((b) => b.id === id);
       return [bp?.city, bp?.credit_limit];
     } catch {

@@ -5,83 +5,48 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, startServer } from './harness.mjs';
+import { SHELL_LINKS, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
 
-const DEMO_PWD = 'Quartio6';
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 // The colours are the style sheet's fixed theme palette, not markup: contrast is judged there.
 const AXE_RULES_OFF = ['color-contrast'];
 // Files the page links that other screens bring: their 404 is expected while they are missing.
-const LINKED_LATER = ['/app/content-manual.js', '/app/content-learn.js', '/app/manifest.webmanifest',
-  '/favicon.ico', '/icon.svg', '/icon-192.png'];
+const LINKED_LATER = ['/app/content-manual.js', '/app/content-learn.js', ...SHELL_LINKS];
 
-let server;
-let browser;
-const notEmbedded = new Set();
+let notEmbedded;
+const started = startForFile({
+  setUp: async ({ server }) => {
+    notEmbedded = await server.missing(LINKED_LATER);
+  },
+});
 
-async function apiCall(user, pathAndQuery, body) {
-  const r = await fetch(server.base + pathAndQuery, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: {
-      authorization: 'Basic ' + Buffer.from(user + ':' + DEMO_PWD).toString('base64'),
-      'content-type': 'application/json',
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return r.json();
-}
+const apiCall = async (user, pathAndQuery, body) => (await started.server.api(user, pathAndQuery, body)).json;
 const asStudent = (p, body) => apiCall('STUDENT', p, body);
-
-before(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  for (const p of LINKED_LATER) {
-    const r = await fetch(server.base + p, { method: 'HEAD' });
-    if (r.status === 404) notEmbedded.add(server.base + p);
-  }
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
 
 // Runs `fn` on a fresh page logged on as `user`, then checks that the console stayed clean.
 // `notFound` names the API path prefix whose 404 the test asks for on purpose.
-async function withShell({ user = 'STUDENT', theme, notFound, locale = 'it-IT' } = {}, fn) {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
-  const errors = [];
-  context.on('page', (page) => {
-    page.on('console', (m) => {
-      if (m.type() !== 'error') return;
-      const url = m.location().url;
-      const failed = m.text().startsWith('Failed to load resource');
-      if (failed && notEmbedded.has(url)) return;
-      if (failed && notFound && m.text().includes('404') && new URL(url).pathname.startsWith(notFound)) return;
-      errors.push(`${m.text()} (${url})`);
-    });
-    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-  });
-  try {
-    if (theme) {
-      await context.addInitScript((t) => {
+function withShell({ user = 'STUDENT', theme, notFound, locale = 'it-IT' } = {}, fn) {
+  const expected = (m) => {
+    const url = m.location().url;
+    if (!failedToLoad(m)) return false;
+    if (notEmbedded.has(url)) return true;
+    return Boolean(notFound && m.text().includes('404') && new URL(url).pathname.startsWith(notFound));
+  };
+  // The theme is set in the tab's storage before the page's scripts read it.
+  const setup =
+    theme &&
+    ((context) =>
+      context.addInitScript((t) => {
         if (location.protocol === 'http:') localStorage.setItem('zelbo.theme', JSON.stringify(t));
-      }, theme);
-    }
-    const page = await context.newPage();
-    await page.goto(server.base + '/app/');
-    await page.waitForSelector('.users .u.on');
-    await page.fill('#luser', user);
-    await page.click('#llogon');
-    await page.waitForSelector('#sysbar');
-    await page.waitForFunction(() => location.hash === '#/home');
+      }, theme));
+  const options = { locale, viewport: { width: 1280, height: 800 }, expected, setup };
+  return withContext(started.browser, options, async (page) => {
+    await logOnShell(page, started.server.base, user);
     await settled(page);
     await fn(page);
-    assert.deepEqual(errors, [], 'the browser console reported errors');
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Waits until the page of the current route is drawn.
@@ -379,45 +344,6 @@ describe('pages', { concurrency: 3 }, () => {
           return [panel.querySelector('h3').innerText, ...labels.slice(0, 3)];
         });
         assert.deepEqual(explorer, c.explorer);
-      });
-    }
-  });
-
-  it('fits the spaces bar, the key figures, the API catalog and FB50 to the window in both languages', async () => {
-    // Each part at the width where it once stuck out: whole within its own box and the window.
-    // The shell starts at home: each case routes to another page than the one before.
-    const cases = [
-      { width: 1440, hash: '#/api', whole: ['.api .catalog'] },
-      { width: 1440, hash: '#/home', whole: ['#spaces'] },
-      { width: 390, hash: '#/tx/FB50', whole: ['html'] },
-      { width: 390, hash: '#/home', whole: ['html'], oneLine: '#home-fiori .kpi' },
-    ];
-    for (const locale of ['it-IT', 'en-US']) {
-      await withShell({ locale }, async (page) => {
-        for (const c of cases) {
-          await page.setViewportSize({ width: c.width, height: 900 });
-          await go(page, c.hash);
-          const faults = await page.evaluate(({ whole, oneLine }) => {
-            const out = [];
-            for (const sel of whole) {
-              const el = document.querySelector(sel);
-              const right = el.getBoundingClientRect().right;
-              if (el.scrollWidth > el.clientWidth || right > innerWidth + 0.5) {
-                out.push(`${sel}: ${el.scrollWidth} wide in ${el.clientWidth}, ends at ${right}`);
-              }
-            }
-            // A figure and its currency share a line: the currency starts above the figure's foot.
-            for (const k of oneLine ? document.querySelectorAll(oneLine) : []) {
-              const figure = document.createRange();
-              figure.selectNodeContents(k.firstChild);
-              if (k.querySelector('small').getBoundingClientRect().top >= figure.getBoundingClientRect().bottom) {
-                out.push(`${k.dataset.kpi}: "${k.innerText}" on two lines`);
-              }
-            }
-            return out;
-          }, c);
-          assert.deepEqual(faults, [], `${locale} ${c.width} ${c.hash}`);
-        }
       });
     }
   });

@@ -3,24 +3,14 @@
 // in Chromium in both languages with the data of site.json and its links into the web client; and
 // the service worker that only a hosted edition registers.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, startServer, withCleanPage } from './harness.mjs';
+import { startForFile, withCleanPage } from './harness.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const started = startForFile();
 
 async function get(path, init) {
-  const r = await fetch(server.base + path, init);
+  const r = await fetch(started.server.base + path, init);
   return { r, bytes: Buffer.from(await r.arrayBuffer()) };
 }
 
@@ -53,7 +43,7 @@ describe('files of the web client and the landing page', () => {
     assert.equal(manifest.display, 'standalone');
     assert.equal(manifest.icons.length, 4);
     for (const icon of manifest.icons) {
-      const url = new URL(icon.src, server.base + '/app/manifest.webmanifest');
+      const url = new URL(icon.src, started.server.base + '/app/manifest.webmanifest');
       const { r, bytes } = await get(url.pathname);
       assert.equal(r.status, 200, icon.src);
       assert.equal(r.headers.get('content-type'), icon.type, icon.src);
@@ -74,7 +64,7 @@ describe('files of the web client and the landing page', () => {
       assert.equal(r.status, 301, method);
       assert.equal(r.headers.get('location'), '/app/', method);
     }
-    const r = await fetch(server.base + '/app');
+    const r = await fetch(started.server.base + '/app');
     assert.equal(new URL(r.url).pathname, '/app/');
   });
 
@@ -88,7 +78,7 @@ describe('files of the web client and the landing page', () => {
 describe('landing page', () => {
   // A page that fails on any console error; `asked` gathers the paths it requested.
   function withLanding(locale, fn) {
-    return withCleanPage(browser, { locale }, (page) => {
+    return withCleanPage(started.browser, { locale }, (page) => {
       const asked = new Set();
       page.on('request', (q) => asked.add(new URL(q.url()).pathname));
       return fn(page, asked);
@@ -97,7 +87,7 @@ describe('landing page', () => {
 
   it('shows the version of site.json in both languages and keeps the choice', async () => {
     await withLanding('it-IT', async (page, asked) => {
-      await page.goto(server.base + '/');
+      await page.goto(started.server.base + '/');
       await page.waitForFunction(() => document.querySelector('#ver').textContent !== '');
       assert.equal(await page.textContent('#ver'), 'v1.0.0 · 2026-12-11');
       assert.equal(await page.textContent('h1'), 'S/4HANA da studiare, in una cartella.');
@@ -116,7 +106,7 @@ describe('landing page', () => {
       assert.equal(await page.textContent('h2[data-i18n="road"]'), 'Roadmap');
 
       // The choice is the web client's own language setting.
-      await page.goto(server.base + '/index.html');
+      await page.goto(started.server.base + '/index.html');
       assert.equal(await page.textContent('h1'), 'S/4HANA to study, in a folder.');
       assert.equal(await page.evaluate(() => localStorage.getItem('zelbo.lang')), '"en"');
       for (const p of asked)
@@ -127,7 +117,7 @@ describe('landing page', () => {
   it('falls back to its own roadmap without site.json', async () => {
     await withLanding('en-US', async (page) => {
       await page.route('**/site.json', (route) => route.fulfill({ status: 200, body: 'not json' }));
-      await page.goto(server.base + '/');
+      await page.goto(started.server.base + '/');
       assert.equal(await page.textContent('h1'), 'S/4HANA to study, in a folder.');
       assert.equal(await page.locator('#road li').count(), 5);
       assert.match(await page.textContent('#road'), /v1\.0 – December 2026/);
@@ -139,7 +129,7 @@ describe('landing page', () => {
   it('leads into the web client from its buttons and documentation links', async () => {
     await withLanding('it-IT', async (page) => {
       for (const sel of ['a[data-i18n="open"]', '#try', '#docs a[href="app/#/certs"]']) {
-        await page.goto(server.base + '/');
+        await page.goto(started.server.base + '/');
         await page.waitForSelector('#docs a');
         await page.click(sel);
         await page.waitForSelector('#llogon');
@@ -155,7 +145,7 @@ describe('landing page', () => {
 // which is not part of this program, with an empty one: what needs no engine is checked.
 describe('service worker of a hosted edition', () => {
   it('keeps the shell and answers the client list and unknown clients while offline', async () => {
-    const context = await browser.newContext({ serviceWorkers: 'allow', locale: 'en-US' });
+    const context = await started.browser.newContext({ serviceWorkers: 'allow', locale: 'en-US' });
     try {
       await context.route('**/app/zbcore.wasm', (r) =>
         r.fulfill({ contentType: 'application/wasm', body: Buffer.from('\0asm\x01\0\0\0', 'latin1') }),
@@ -168,7 +158,7 @@ describe('service worker of a hosted edition', () => {
       const page = await context.newPage();
       const failed = [];
       page.on('requestfailed', (q) => failed.push(new URL(q.url()).pathname));
-      await page.goto(server.base + '/app/');
+      await page.goto(started.server.base + '/app/');
       await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 20000 });
       await context.unroute('**/api/clients*', hosted);
 

@@ -8,15 +8,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, startServer } from './harness.mjs';
+import { DEMO_PWD, failedToLoad, logOnShell, openApp, startForFile, withContext } from './harness.mjs';
 
-const DEMO_PWD = 'Quartio6';
 const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-shots');
 
-let server;
-let browser;
 // Pages open side by side, but not all at once: on a runner of two cores a page load waits for
 // the others' scripts, and with every test's page loading together the slowest ran past their
 // time limits.
@@ -26,65 +23,28 @@ const PAGES_AT_ONCE = 4;
 let vhLive = true;
 
 // A call of the JSON API as STUDENT, outside the browser: fixtures are made through the program.
-async function apiCall(pathAndQuery, body) {
-  const r = await fetch(server.base + pathAndQuery, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: {
-      authorization: 'Basic ' + Buffer.from('STUDENT:' + DEMO_PWD).toString('base64'),
-      'content-type': 'application/json',
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return { status: r.status, json: await r.json() };
-}
+const apiCall = (pathAndQuery, body) => started.server.api('STUDENT', pathAndQuery, body);
 
-before(async () => {
-  [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-  const vh = await apiCall('/api/vh/dc');
-  vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
-  fs.mkdirSync(SHOTS, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+const started = startForFile({
+  setUp: async () => {
+    const vh = await apiCall('/api/vh/dc');
+    vhLive = !(vh.status === 404 && vh.json.error === 'unknown api');
+    fs.mkdirSync(SHOTS, { recursive: true });
+  },
 });
 
 // Runs `fn` with a fresh page in a context of its own, then checks the console stayed clean and
-// never showed the password. Chromium reports every HTTP error reply in the console; `refused`
-// names the API path whose 401 the test provokes on purpose.
-async function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
-  const context = await browser.newContext({ locale, viewport: { width: 1280, height: 800 } });
-  const errors = [];
-  context.on('page', (page) => {
-    page.on('console', (m) => {
-      const url = m.location().url;
-      if (m.text().includes(DEMO_PWD)) errors.push('password in the console: ' + m.text());
-      if (m.type() !== 'error') return;
-      if (m.text().startsWith('Failed to load resource')) {
-        if (!vhLive && m.text().includes('status of 404') && new URL(url).pathname.startsWith('/api/vh/'))
-          return;
-        if (refused && m.text().includes('status of 401') && new URL(url).pathname === refused)
-          return;
-      }
-      errors.push(`${m.text()} (${url})`);
-    });
-    page.on('pageerror', (e) => errors.push(String(e.stack || e)));
-  });
-  try {
-    if (init) await context.addInitScript(init);
-    const page = await context.newPage();
-    await fn(page, context);
-    assert.deepEqual(errors, [], 'the browser console reported errors');
-  } finally {
-    await context.close();
-  }
-}
-
-async function openApp(page) {
-  await page.goto(server.base + '/app/');
-  // The demo users are listed and one is picked once the client is ready.
-  await page.waitForSelector('.users .u.on');
+// never showed the password. `refused` names the API path whose 401 the test provokes on purpose.
+function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
+  const expected = (m) => {
+    if (!failedToLoad(m)) return false;
+    const where = new URL(m.location().url).pathname;
+    if (!vhLive && m.text().includes('status of 404') && where.startsWith('/api/vh/')) return true;
+    return Boolean(refused && m.text().includes('status of 401') && where === refused);
+  };
+  const setup = init && ((context) => context.addInitScript(init));
+  const options = { locale, viewport: { width: 1280, height: 800 }, expected, setup, secret: DEMO_PWD };
+  return withContext(started.browser, options, fn);
 }
 
 async function logOn(page, user, pwd) {
@@ -93,12 +53,7 @@ async function logOn(page, user, pwd) {
   await page.click('#llogon');
 }
 
-async function openShell(page) {
-  await openApp(page);
-  await logOn(page);
-  await page.waitForSelector('#sysbar');
-  await waitForHash(page, '#/home');
-}
+const openShell = (page) => logOnShell(page, started.server.base);
 
 function waitForHash(page, hash) {
   return page.waitForFunction((h) => location.hash === h, hash);
@@ -109,7 +64,7 @@ const text = (page, sel) => page.locator(sel).innerText();
 describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
   it('logs on as STUDENT, keeps the logon across a reload of the tab only, and logs off', async () => {
     await withPage({}, async (page, context) => {
-      await openApp(page);
+      await openApp(page, started.server.base);
       assert.equal(await page.getAttribute('.users .u.on', 'data-id'), 'STUDENT');
       assert.equal(await page.inputValue('#luser'), 'STUDENT');
       assert.equal(await page.inputValue('#lpwd'), DEMO_PWD);
@@ -138,7 +93,7 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       assert.equal(await page.evaluate(() => location.hash), '#/tx/FB50');
 
       const tab = await context.newPage();
-      await openApp(tab);
+      await openApp(tab, started.server.base);
       assert.equal(await tab.locator('#sysbar').count(), 0);
       await tab.close();
 
@@ -174,7 +129,7 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
     await Promise.all(
       cases.map((c) =>
         withPage({ locale: c.locale, refused: '/api/login' }, async (page) => {
-          await openApp(page);
+          await openApp(page, started.server.base);
           assert.equal(await text(page, '#llogon'), c.logon);
           await logOn(page, c.user, c.pwd);
           await page.waitForSelector('#lerr:not(.hidden)');
@@ -198,7 +153,7 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       sessionStorage.setItem('seen', '1');
     };
     await withPage({ init }, async (page) => {
-      await openApp(page);
+      await openApp(page, started.server.base);
       assert.equal(await page.inputValue('#lclient'), '100');
       assert.equal(await page.evaluate(() => localStorage.getItem('zelbo.client')), '"100"');
 
@@ -458,7 +413,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     await Promise.all(
       cases.map((c) =>
         withPage({ locale: c.locale }, async (page) => {
-          await openApp(page);
+          await openApp(page, started.server.base);
           await logOn(page, c.user);
           await page.waitForSelector('#sysbar');
           await openTx(page, '#/tx/' + c.code);

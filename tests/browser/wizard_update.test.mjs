@@ -8,9 +8,9 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, startServer, withCleanPage } from './harness.mjs';
+import { logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
 
 const NEW_VERSION = '9.9.9';
 
@@ -39,8 +39,6 @@ server.listen(port, '127.0.0.1');
 setTimeout(() => process.exit(0), 60000);
 `;
 
-let server;
-let browser;
 let origin;
 
 function startOrigin() {
@@ -61,31 +59,30 @@ function startOrigin() {
   return new Promise((resolve) => s.listen(0, '127.0.0.1', () => resolve(s)));
 }
 
-before(async () => {
-  origin = await startOrigin();
-  const updateUrl = `http://127.0.0.1:${origin.address().port}/dl/latest.json`;
-  [server, browser] = await Promise.all([startServer({ updateUrl }), launchBrowser()]);
-});
-
-after(async () => {
-  await browser?.close();
-  const restarted = path.join(server?.dir || '', 'restarted.json');
-  if (fs.existsSync(restarted)) {
-    try {
-      process.kill(JSON.parse(fs.readFileSync(restarted, 'utf8')).pid, 'SIGKILL');
-    } catch {
-      // it has ended already
+// The update address answers before the program starts. The program that the update restarted is
+// no child of the test: it is ended before the program's folder, which names it, goes.
+const started = startForFile({
+  updateUrl: async () => {
+    origin = await startOrigin();
+    return `http://127.0.0.1:${origin.address().port}/dl/latest.json`;
+  },
+  beforeStop: ({ server }) => {
+    const restarted = path.join(server?.dir || '', 'restarted.json');
+    if (fs.existsSync(restarted)) {
+      try {
+        process.kill(JSON.parse(fs.readFileSync(restarted, 'utf8')).pid, 'SIGKILL');
+      } catch {
+        // it has ended already
+      }
     }
-  }
-  await server?.stop();
-  origin?.close();
+    origin?.close();
+  },
 });
 
-const withPage = (locale, fn) => withCleanPage(browser, { locale }, fn);
+const withPage = (locale, fn) => withCleanPage(started.browser, { locale }, fn);
 
 async function openWizard(page) {
-  await page.goto(server.base + '/app/');
-  await page.waitForSelector('.users .u.on');
+  await openApp(page, started.server.base);
   await page.click('#lnew');
   await page.waitForSelector('#wizard');
 }
@@ -207,17 +204,15 @@ describe('update notice', () => {
     // The program checks the address once at its start, on a thread of its own.
     let checked = false;
     for (const until = Date.now() + 60000; !checked && Date.now() < until; ) {
-      checked = (await (await fetch(server.base + '/api/update')).json()).checked;
+      checked = (await (await fetch(started.server.base + '/api/update')).json()).checked;
       if (!checked) await new Promise((r) => setTimeout(r, 100));
     }
     assert.ok(checked, 'the update check has run');
     // While the program replaces itself its port is closed for a moment, and a poll that falls
     // into that moment is logged by the browser as a refused connection: the page waits it out.
     const allow = [/ERR_CONNECTION_REFUSED/];
-    await withCleanPage(browser, { locale: 'en-US', allow }, async (page) => {
-      await page.goto(server.base + '/app/');
-      await page.waitForSelector('.users .u.on');
-      await page.click('#llogon');
+    await withCleanPage(started.browser, { locale: 'en-US', allow }, async (page) => {
+      await logOnShell(page, started.server.base);
       await page.waitForSelector('#updlink');
       assert.equal(await page.locator('#updlink').innerText(), '🆕 New version v' + NEW_VERSION);
       await page.click('#updlink');
@@ -233,9 +228,9 @@ describe('update notice', () => {
         timeout: 30000,
       });
     });
-    const restarted = JSON.parse(fs.readFileSync(path.join(server.dir, 'restarted.json'), 'utf8'));
-    assert.deepEqual(restarted.args.slice(0, 4), ['--no-browser', '--port', String(server.port), '--wait-port']);
-    assert.ok(fs.existsSync(path.join(server.dir, 'Zelbo.old')));
+    const restarted = JSON.parse(fs.readFileSync(path.join(started.server.dir, 'restarted.json'), 'utf8'));
+    assert.deepEqual(restarted.args.slice(0, 4), ['--no-browser', '--port', String(started.server.port), '--wait-port']);
+    assert.ok(fs.existsSync(path.join(started.server.dir, 'Zelbo.old')));
   });
 
 });

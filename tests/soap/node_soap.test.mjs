@@ -1,43 +1,24 @@
 // The SOAP services as node-soap, the client students use, sees them: each WSDL is read and its
 // one operation called, the postings then appear in the journal, and the faults arrive as faults.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import soap from 'soap';
 
-import { startServer } from '../browser/harness.mjs';
+import { DEMO_PWD, startForFile } from '../browser/harness.mjs';
 
-const DEMO_PWD = 'Quartio6';
-
-let server;
-
-const basic = (user) => 'Basic ' + Buffer.from(`${user}:${DEMO_PWD}`).toString('base64');
+const started = startForFile({ browser: false });
 
 // A call of the JSON API as STUDENT: the fixtures are made through the program.
-async function apiCall(pathAndQuery, body) {
-  const r = await fetch(server.base + pathAndQuery, {
-    method: body === undefined ? 'GET' : 'POST',
-    headers: { authorization: basic('STUDENT'), 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return { status: r.status, json: await r.json() };
-}
+const apiCall = (pathAndQuery, body) => started.server.api('STUDENT', pathAndQuery, body);
 
 async function clientFor(path, user = 'API_USER') {
-  const client = await soap.createClientAsync(`${server.base}/sap/bc/srt/scs_ext/sap/${path}?wsdl`);
+  const client = await soap.createClientAsync(`${started.server.base}/sap/bc/srt/scs_ext/sap/${path}?wsdl`);
   client.setSecurity(new soap.BasicAuthSecurity(user, DEMO_PWD));
   return client;
 }
 
 const asList = (v) => (v === undefined ? [] : Array.isArray(v) ? v : [v]);
-
-before(async () => {
-  server = await startServer();
-});
-
-after(async () => {
-  await server?.stop();
-});
 
 describe('SOAP services through their WSDL', () => {
   it('publishes each service at the address and action its WSDL names', async () => {
