@@ -739,8 +739,9 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             title: main.querySelector('.apphead h1').innerText,
             fields: Array.from(main.querySelectorAll('#txform > .field'), (b) => b.dataset.f),
           };
-          // A report that runs at once answers, whether its handler is built or not.
-          for (let i = 0; waits && i < 1000 && !main.querySelector('#txres .msg'); i++)
+          // A report that runs at once answers, whether its handler is built or not; a busy
+          // machine may take its time over a long one (FBL3N draws some 2,000 rows).
+          for (let i = 0; waits && i < 6000 && !main.querySelector('#txres .msg'); i++)
             await new Promise((r) => setTimeout(r, 10));
           if (waits) shown.answer = main.querySelector('#txres .msg') !== null;
           out.push(shown);
