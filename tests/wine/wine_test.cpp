@@ -329,10 +329,9 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
 
   Server second(deep, kQuietStart, windows_program());
   EXPECT_EQ(second.wait_exit(kStart), 0) << second.output() << second.errors();
-  EXPECT_EQ(second.output(),
-            "\n  Zelbo \xC3\xA8 gi\xC3\xA0 in esecuzione / Zelbo is already running: "
-            "http://localhost:" +
-                std::to_string(port) + "/app/\n");
+  const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+  EXPECT_EQ(second.output(), "\n  Zelbo \xC3\xA8 gi\xC3\xA0 in esecuzione: " + address +
+                                 "\n  Zelbo is already running: " + address + "\n");
   EXPECT_EQ(slurp((deep / "Zelbo.old.exe").string()), "the last version");
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 }
