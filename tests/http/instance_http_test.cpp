@@ -38,6 +38,8 @@ TEST(OneProgramPerFolder, ASecondProgramNamesTheFirstsAddressAndLeavesTheFolderA
     Server second(dir.path, kQuietStart);
     EXPECT_EQ(second.wait_exit(), 0) << second.output() << second.errors();
     const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+    // What it printed may still be on its way through the pipe after it has ended.
+    second.wait_for("Zelbo is already running: " + address + "\n");
     EXPECT_EQ(second.output(), "\n  Zelbo è già in esecuzione: " + address +
                                    "\n  Zelbo is already running: " + address + "\n");
   }
