@@ -35,10 +35,12 @@ std::optional<std::string> address_in_lock_file(std::string_view text) {
 
 std::string already_running_notice(const std::optional<std::string>& address,
                                    const std::string& data_dir) {
+  // A line in each language: nothing has told the program which one its user reads.
   if (address)
-    return fill(both_langs("\n  Zelbo è già in esecuzione / Zelbo is already running: {}\n"),
+    return fill("\n  Zelbo è già in esecuzione: {}\n  Zelbo is already running: {}\n", *address,
                 *address);
-  return fill(both_langs("\n  Zelbo è già in esecuzione con i dati in / Zelbo is already running "
-                         "with the data in: {}\n"),
-              data_dir);
+  return fill(
+      "\n  Zelbo è già in esecuzione con i dati in: {}\n  Zelbo is already running with the data "
+      "in: {}\n",
+      data_dir, data_dir);
 }

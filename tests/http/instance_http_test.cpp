@@ -3,20 +3,32 @@
 // folder; a program that has ended, even killed, holds nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
 #include "http/api_server.h"
 
 namespace {
 
 using harness::Server;
+using namespace std::chrono_literals;
 
 using harness::kQuietStart;
 
+// The first program, holding the data folder in `dir` with a client 100 in it.
+std::unique_ptr<Server> first_program(const TempDir& dir) {
+  data_folder::place_client(dir.path);
+  return std::make_unique<Server>(dir.path, kQuietStart);
+}
+
 TEST(OneProgramPerFolder, ASecondProgramNamesTheFirstsAddressAndLeavesTheFolderAlone) {
   TempDir dir;
-  data_folder::place_client(dir.path);
-  Server first(dir.path, kQuietStart);
-  const uint16_t port = first.port();
-  ASSERT_NE(port, 0) << first.output();
+  auto first = first_program(dir);
+  const uint16_t port = first->port();
+  ASSERT_NE(port, 0) << first->output();
   // What a start clears away: a save its crash interrupted and the program an update replaced.
   spill(dir.file("data/client-100.tmp"), "half a save");
   spill(dir.file("Zelbo.old"), "the last version");
@@ -25,22 +37,50 @@ TEST(OneProgramPerFolder, ASecondProgramNamesTheFirstsAddressAndLeavesTheFolderA
   {
     Server second(dir.path, kQuietStart);
     EXPECT_EQ(second.wait_exit(), 0) << second.output() << second.errors();
-    EXPECT_EQ(second.output(),
-              "\n  Zelbo è già in esecuzione / Zelbo is already running: "
-              "http://localhost:" +
-                  std::to_string(port) + "/app/\n");
+    const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+    // What it printed may still be on its way through the pipe after it has ended.
+    second.wait_for("Zelbo is already running: " + address + "\n");
+    EXPECT_EQ(second.output(), "\n  Zelbo è già in esecuzione: " + address +
+                                   "\n  Zelbo is already running: " + address + "\n");
   }
   EXPECT_EQ(slurp(dir.file("data/client-100.tmp")), "half a save");
   EXPECT_EQ(slurp(dir.file("Zelbo.old")), "the last version");
   EXPECT_EQ(slurp(dir.file("data/client-100.json")), client);
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 
-  first.stop();  // killed: the system lets go of the folder for it
+  first->stop();  // killed: the system lets go of the folder for it
   Server third(dir.path, kQuietStart);
   ASSERT_NE(third.port(), 0) << third.output();
   EXPECT_FALSE(std::filesystem::exists(dir.file("data/client-100.tmp")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("Zelbo.old")));
   EXPECT_EQ(harness::request(third.port(), "GET", "/api/ping").status, 200);
+}
+
+// A second double-click, without --no-browser, shows the user the program that already runs.
+TEST(OneProgramPerFolder, ASecondProgramOpensTheBrowserAtTheFirstsAddress) {
+  TempDir dir;
+  auto first = first_program(dir);
+  const uint16_t port = first->port();
+  ASSERT_NE(port, 0) << first->output();
+  // The browser the program starts, in its place: it notes the address it was given.
+  std::filesystem::create_directories(dir.path / "bin");
+  const std::string opener = dir.file("bin/xdg-open");
+  spill(opener,
+        "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+        "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  harness::Launch with_opener;
+  with_opener.launcher = {"env", "PATH=" + dir.file("bin") + ":" + (path ? path : "")};
+
+  Server second(dir.path, {"--no-update", "--port", "0"}, with_opener);
+  EXPECT_EQ(second.wait_exit(), 0) << second.output() << second.errors();
+  // The browser runs on after the program that started it has ended.
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !std::filesystem::exists(dir.file("bin/opened")) &&
+       std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(slurp(dir.file("bin/opened")), "http://localhost:" + std::to_string(port) + "/app/\n");
 }
 
 // A copy of the program elsewhere has a data folder of its own and runs beside the first.

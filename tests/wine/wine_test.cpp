@@ -304,10 +304,11 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
 
   Server second(deep, kQuietStart, windows_program());
   EXPECT_EQ(second.wait_exit(kStart), 0) << second.output() << second.errors();
-  EXPECT_EQ(second.output(),
-            "\n  Zelbo \xC3\xA8 gi\xC3\xA0 in esecuzione / Zelbo is already running: "
-            "http://localhost:" +
-                std::to_string(port) + "/app/\n");
+  const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+  // What it printed may still be on its way through the pipe after it has ended.
+  second.wait_for("Zelbo is already running: " + address + "\n", kStart);
+  EXPECT_EQ(second.output(), "\n  Zelbo \xC3\xA8 gi\xC3\xA0 in esecuzione: " + address +
+                                 "\n  Zelbo is already running: " + address + "\n");
   EXPECT_EQ(slurp((deep / "Zelbo.old.exe").string()), "the last version");
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 }
