@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "util/lang_scope.h"
@@ -27,13 +28,6 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
               "Conto Co.Ge. 1 non esiste nel piano dei conti YCOA");
     EXPECT_EQ(require<Material>(st, "M").error(), "Materiale M non esiste");
     EXPECT_EQ(require<Po>(st, "45").error(), "OdA 45 non esiste");
-    EXPECT_EQ(require<So>(st, "7").error(), "Ordine 7 non esiste");
-    EXPECT_EQ(require<Dlv>(st, "8").error(), "Consegna 8 non esiste");
-    EXPECT_EQ(require<Bill>(st, "9").error(), "Fattura 9 non esiste");
-    EXPECT_EQ(require<ProfitCenter>(st, "P").error(), "Profit center P non esiste");
-    EXPECT_EQ(require<ActType>(st, "A").error(), "Tipo attività A non esiste");
-    EXPECT_EQ(require<AssetClass>(st, "C").error(), "Classe cespite C non esiste");
-    EXPECT_EQ(require_asset(st, "1010", "1").error(), "Cespite 1 non esiste");
   }
   LangScope en(Lang::en);
   EXPECT_EQ(require<CostCenter>(st, "9999").error(), "Cost center 9999 does not exist");
@@ -46,13 +40,40 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
             "G/L account 1 does not exist in chart of accounts YCOA");
   EXPECT_EQ(require<Material>(st, "M").error(), "Material M does not exist");
   EXPECT_EQ(require<Po>(st, "45").error(), "PO 45 does not exist");
-  EXPECT_EQ(require<So>(st, "7").error(), "Order 7 does not exist");
-  EXPECT_EQ(require<Dlv>(st, "8").error(), "Delivery 8 does not exist");
-  EXPECT_EQ(require<Bill>(st, "9").error(), "Billing document 9 does not exist");
-  EXPECT_EQ(require<ProfitCenter>(st, "P").error(), "Profit center P does not exist");
-  EXPECT_EQ(require<ActType>(st, "A").error(), "Activity type A does not exist");
-  EXPECT_EQ(require<AssetClass>(st, "C").error(), "Asset class C does not exist");
-  EXPECT_EQ(require_asset(st, "1010", "1").error(), "Asset 1 does not exist");
+}
+
+// Each kind names its own missing record; a sales order is named as any order.
+TEST(Lookups, EachKindHasItsNotFoundMessage) {
+  const State st;
+  struct Case {
+    std::string (*error)(const State&);
+    const char* it;
+    const char* en;
+  };
+  const Case cases[] = {
+      {[](const State& s) { return require<So>(s, "7").error(); }, "Ordine 7 non esiste",
+       "Order 7 does not exist"},
+      {[](const State& s) { return require<Dlv>(s, "8").error(); }, "Consegna 8 non esiste",
+       "Delivery 8 does not exist"},
+      {[](const State& s) { return require<Bill>(s, "9").error(); }, "Fattura 9 non esiste",
+       "Billing document 9 does not exist"},
+      {[](const State& s) { return require<ProfitCenter>(s, "P").error(); },
+       "Profit center P non esiste", "Profit center P does not exist"},
+      {[](const State& s) { return require<ActType>(s, "A").error(); },
+       "Tipo attività A non esiste", "Activity type A does not exist"},
+      {[](const State& s) { return require<AssetClass>(s, "C").error(); },
+       "Classe cespite C non esiste", "Asset class C does not exist"},
+      {[](const State& s) { return require_asset(s, "1010", "1").error(); }, "Cespite 1 non esiste",
+       "Asset 1 does not exist"},
+  };
+  for (const Case& c : cases) {
+    {
+      LangScope it(Lang::it);
+      EXPECT_EQ(c.error(st), c.it);
+    }
+    LangScope en(Lang::en);
+    EXPECT_EQ(c.error(st), c.en);
+  }
 }
 
 TEST(Lookups, ReturnTheFirstMatchForChange) {

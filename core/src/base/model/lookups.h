@@ -35,121 +35,84 @@ struct NotFound {
 template <class Rec>
 struct Lookup;
 
+// The part that every kind states: its list and its id member.
+template <auto List, auto Id>
+struct LookupBy {
+  static constexpr auto list = List;
+  static constexpr auto id = Id;
+};
+
 template <>
-struct Lookup<Company> {
-  static constexpr auto list = &State::companies;
-  static constexpr auto id = &Company::code;
+struct Lookup<Company> : LookupBy<&State::companies, &Company::code> {
   static constexpr NotFound missing{"Società {} non esiste", "Company code {} does not exist"};
 };
 template <>
-struct Lookup<User> {
-  static constexpr auto list = &State::users;
-  static constexpr auto id = &User::id;
-};
+struct Lookup<User> : LookupBy<&State::users, &User::id> {};
 template <>
-struct Lookup<GlAccount> {
-  static constexpr auto list = &State::gl;
-  static constexpr auto id = &GlAccount::id;
+struct Lookup<GlAccount> : LookupBy<&State::gl, &GlAccount::id> {
   static constexpr NotFound missing{"Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
                                     "G/L account {} does not exist in chart of accounts YCOA"};
 };
 template <>
-struct Lookup<Bp> {
-  static constexpr auto list = &State::bps;
-  static constexpr auto id = &Bp::id;
+struct Lookup<Bp> : LookupBy<&State::bps, &Bp::id> {
   static constexpr NotFound missing{"Business Partner {} non esiste",
                                     "Business partner {} does not exist"};
 };
 template <>
-struct Lookup<Material> {
-  static constexpr auto list = &State::materials;
-  static constexpr auto id = &Material::id;
+struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
   static constexpr NotFound missing{"Materiale {} non esiste", "Material {} does not exist"};
 };
 template <>
-struct Lookup<Pr> {
-  static constexpr auto list = &State::prs;
-  static constexpr auto id = &Pr::id;
-};
+struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {};
 template <>
-struct Lookup<Po> {
-  static constexpr auto list = &State::pos;
-  static constexpr auto id = &Po::id;
+struct Lookup<Po> : LookupBy<&State::pos, &Po::id> {
   static constexpr NotFound missing{"OdA {} non esiste", "PO {} does not exist"};
 };
 template <>
-struct Lookup<CostCenter> {
-  static constexpr auto list = &State::ccs;
-  static constexpr auto id = &CostCenter::id;
+struct Lookup<CostCenter> : LookupBy<&State::ccs, &CostCenter::id> {
   static constexpr NotFound missing{"Centro di costo {} non esiste",
                                     "Cost center {} does not exist"};
 };
 template <>
-struct Lookup<ProfitCenter> {
-  static constexpr auto list = &State::pcs;
-  static constexpr auto id = &ProfitCenter::id;
+struct Lookup<ProfitCenter> : LookupBy<&State::pcs, &ProfitCenter::id> {
   static constexpr NotFound missing{"Profit center {} non esiste",
                                     "Profit center {} does not exist"};
 };
 template <>
-struct Lookup<ActType> {
-  static constexpr auto list = &State::acts;
-  static constexpr auto id = &ActType::id;
+struct Lookup<ActType> : LookupBy<&State::acts, &ActType::id> {
   static constexpr NotFound missing{"Tipo attività {} non esiste",
                                     "Activity type {} does not exist"};
 };
 template <>
-struct Lookup<Order> {
-  static constexpr auto list = &State::orders;
-  static constexpr auto id = &Order::id;
+struct Lookup<Order> : LookupBy<&State::orders, &Order::id> {
   static constexpr NotFound missing{"Ordine {} non esiste", "Order {} does not exist"};
 };
 // A sales order missing is named as any order.
 template <>
-struct Lookup<So> {
-  static constexpr auto list = &State::sos;
-  static constexpr auto id = &So::id;
+struct Lookup<So> : LookupBy<&State::sos, &So::id> {
   static constexpr NotFound missing = Lookup<Order>::missing;
 };
 template <>
-struct Lookup<Dlv> {
-  static constexpr auto list = &State::dlvs;
-  static constexpr auto id = &Dlv::id;
+struct Lookup<Dlv> : LookupBy<&State::dlvs, &Dlv::id> {
   static constexpr NotFound missing{"Consegna {} non esiste", "Delivery {} does not exist"};
 };
 template <>
-struct Lookup<Bill> {
-  static constexpr auto list = &State::bills;
-  static constexpr auto id = &Bill::id;
+struct Lookup<Bill> : LookupBy<&State::bills, &Bill::id> {
   static constexpr NotFound missing{"Fattura {} non esiste", "Billing document {} does not exist"};
 };
 template <>
-struct Lookup<AssetClass> {
-  static constexpr auto list = &State::asset_classes;
-  static constexpr auto id = &AssetClass::id;
+struct Lookup<AssetClass> : LookupBy<&State::asset_classes, &AssetClass::id> {
   static constexpr NotFound missing{"Classe cespite {} non esiste",
                                     "Asset class {} does not exist"};
 };
 template <>
-struct Lookup<Cycle> {
-  static constexpr auto list = &State::cycles;
-  static constexpr auto id = &Cycle::id;
-};
+struct Lookup<Cycle> : LookupBy<&State::cycles, &Cycle::id> {};
 template <>
-struct Lookup<Employee> {
-  static constexpr auto list = &State::employees;
-  static constexpr auto id = &Employee::pernr;
-};
+struct Lookup<Employee> : LookupBy<&State::employees, &Employee::pernr> {};
 template <>
-struct Lookup<FundsCenter> {
-  static constexpr auto list = &State::fcs;
-  static constexpr auto id = &FundsCenter::id;
-};
+struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {};
 template <>
-struct Lookup<FmCommit> {
-  static constexpr auto list = &State::commits;
-  static constexpr auto id = &FmCommit::id;
-};
+struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
 namespace lookup_detail {
 
