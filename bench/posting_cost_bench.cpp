@@ -83,7 +83,7 @@ Client started(const std::string& kind) {
   if (!read) std::abort();
   Client c{std::move(*read), {}, now_stamp().today};
   raise_counters(c.state);
-  const User* admin = find_user(std::as_const(c.state), "ADMIN");
+  const User* admin = find<User>(std::as_const(c.state), "ADMIN");
   if (admin == nullptr) std::abort();
   c.user = *admin;
   const json fb50 = json::parse(sim_clients::fb50_body());

@@ -19,7 +19,7 @@ const State& kit_client() {
     must(st, "MM01", {{"mtype", "FERT"}, {"desc", "Kit"}, {"price", 20}});
     must(st, "MM01", {{"mtype", "HALB"}, {"desc", "Frame"}, {"price", 10}});
     must(st, "MM01", {{"mtype", "HALB"}, {"desc", "Cover"}, {"price", 5}});
-    find_material(st, "SG102")->std = 5.555;
+    find<Material>(st, "SG102")->std = 5.555;
     must(
         st, "CS01",
         {{"mat", "FG102"},
@@ -59,7 +59,7 @@ TEST(CostEstimate, ValuesComponentsAtTheirValuationPriceAndActivitiesAtThePlanne
   };
   for (const Case& c : {Case{"S", 14}, Case{"V", 20}, Case{"", 20}, Case{"X", 20}}) {
     State s = production_client();
-    Material& rm = *find_material(s, "RM101");
+    Material& rm = *find<Material>(s, "RM101");
     rm.price_ctrl = c.price_ctrl;
     rm.std = 7;
     Result<CostEstimate> est = cost_estimate(s, "FG101", 2025);
@@ -138,8 +138,8 @@ TEST(Ck11n, ReleaseRevaluesTheStockOfEachPlant) {
             std::make_tuple("13200000", 68.4, "FG102", "1010"));
   EXPECT_EQ(std::tie(je.lines[1].gl, je.lines[1].amt, je.lines[1].material, je.lines[1].plant),
             std::make_tuple("52200000", -68.4, "FG102", "1010"));
-  EXPECT_EQ(find_material(s, "FG102")->std, 26.84);
-  EXPECT_EQ(find_material(s, "FG102")->map, find_material(kit_client(), "FG102")->map);
+  EXPECT_EQ(find<Material>(s, "FG102")->std, 26.84);
+  EXPECT_EQ(find<Material>(s, "FG102")->map, find<Material>(kit_client(), "FG102")->map);
 
   // Released again with nothing changed: the price stays, nothing is posted.
   const size_t entries = s.journal.size();
@@ -167,7 +167,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
     SCOPED_TRACE(c.label);
     State s = kit_client();
     put_stock(s, "FG102", 10);
-    Material& kit = *find_material(s, "FG102");
+    Material& kit = *find<Material>(s, "FG102");
     kit.price_ctrl = c.price_ctrl;
     kit.std = c.old_price;
     if (c.shared_plant) s.companies[1].plant = "1010";
@@ -178,7 +178,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
     for (size_t i = entries; i < s.journal.size(); ++i) posted.push_back(s.journal[i].lines[0].amt);
     EXPECT_EQ(posted, c.posted);
     EXPECT_EQ(r->docs.size(), c.posted.size());
-    EXPECT_EQ(find_material(s, "FG102")->std, 26.84);
+    EXPECT_EQ(find<Material>(s, "FG102")->std, 26.84);
   }
 
   // No stock anywhere: no entry, the standard price changes all the same.
@@ -187,7 +187,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_TRUE(r->docs.empty());
   EXPECT_EQ(s.journal.size(), kit_client().journal.size());
-  EXPECT_EQ(find_material(s, "FG102")->std, 26.84);
+  EXPECT_EQ(find<Material>(s, "FG102")->std, 26.84);
 }
 
 }  // namespace

@@ -411,7 +411,7 @@ TEST(LogisticsDisplay, ASalesOrderWalksEachDeliveryToItsPaymentBeforeTheNext) {
   // A second delivery of the order, not yet issued nor billed, and a first one whose billing
   // reference holds no "/": its revenue entry shows, its payment is looked for under an empty
   // number and not found.
-  Dlv second = *find_dlv(std::as_const(s), r.dlv);
+  Dlv second = *find<Dlv>(std::as_const(s), r.dlv);
   second.id = "80000099";
   second.pgi_doc = "";
   second.bill = "";
@@ -421,14 +421,14 @@ TEST(LogisticsDisplay, ASalesOrderWalksEachDeliveryToItsPaymentBeforeTheNext) {
   EXPECT_EQ(flow[5]["text"], "Payment");
   EXPECT_EQ(flow[6], json({{"id", "80000099"}, {"kind", "DLV"}, {"text", "Outbound delivery"}}));
 
-  find_bill(s, r.bill)->fi_doc = "REV";
+  find<Bill>(s, r.bill)->fi_doc = "REV";
   flow = show(s, "SO", r.so)["flow"];
   ASSERT_EQ(flow.size(), 6u);
   EXPECT_EQ(flow[4], json({{"id", "REV"}, {"kind", "JE"}, {"text", "Revenue accounting doc"}}));
   EXPECT_EQ(flow[5]["id"], "80000099");
 
   // The customer is not a partner; an order without deliveries has no flow.
-  So& so = *find_so(s, r.so);
+  So& so = *find<So>(s, r.so);
   so.cust = "C-9";
   so.id = "19999999";
   json d = show(s, "SO", "19999999");
@@ -439,10 +439,10 @@ TEST(LogisticsDisplay, ASalesOrderWalksEachDeliveryToItsPaymentBeforeTheNext) {
 TEST(LogisticsDisplay, DeliveriesNotIssuedAndCancelledInvoices) {
   const Road& r = road::road();
   State s = r.s;
-  Dlv& d = *find_dlv(s, r.dlv);
+  Dlv& d = *find<Dlv>(s, r.dlv);
   d.pgi_doc = "";
   d.bill = "";
-  find_bill(s, r.bill)->cancelled = true;
+  find<Bill>(s, r.bill)->cancelled = true;
   for (Lang l : {Lang::it, Lang::en}) {
     LangScope lang(l);
     json dlv = show(s, "DLV", r.dlv);

@@ -49,7 +49,7 @@ TEST(OrderDisplay, AnInternalOrderShowsItsPostingsAndBalance) {
               l == Lang::it ? "Costi e accrediti sull'ordine" : "Costs and credits on the order");
     EXPECT_EQ(d["tables"][0]["rows"], json::array());
     EXPECT_EQ(d["flow"], json::array());
-    const Order& o = *find_order(std::as_const(s), id);
+    const Order& o = *find<Order>(std::as_const(s), id);
     EXPECT_EQ(d["header"],
               header(l == Lang::it ? Rows{{"Stato", "REL"},
                                           {"Società", "1010"},
@@ -99,7 +99,7 @@ TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
   mm_test::put_stock(s, "RM101", 10);
   const std::string id = must(s, "CO01", {{"mat", "FG101"}, {"qty", 3}}).docs.at(0).id;
   must(s, "CO11N", {{"order", id}, {"qty", 1}});
-  const Order& o = *find_order(std::as_const(s), id);
+  const Order& o = *find<Order>(std::as_const(s), id);
   ASSERT_EQ(o.comps.size(), 1u);
   ASSERT_EQ(o.ops.size(), 1u);
   for (Lang l : {Lang::it, Lang::en}) {
@@ -128,7 +128,7 @@ TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
     EXPECT_EQ(postings, "94100000 56.25; 51100000 3.33; 52000000 -10; ");
     EXPECT_EQ(d["header"][5][1], l == Lang::it ? "49,58" : "49.58");
   }
-  find_order(s, id)->qty = 2.5;
+  find<Order>(s, id)->qty = 2.5;
   EXPECT_EQ(show(s, "ORD", id)["header"][4][1], "2.5 / 1 / 1");
 }
 
@@ -137,7 +137,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
   mm_test::put_stock(s, "RM101", 4);
   mm_test::put_stock(s, "RM101", 2.5, "0002");
   // Three different prices, so that each row shows its own.
-  Material& m = *find_material(s, "RM101");
+  Material& m = *find<Material>(s, "RM101");
   m.std = 12;
   m.sales = 1234.5;
   for (Lang l : {Lang::it, Lang::en}) {
@@ -180,7 +180,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                  {"3000", "3000 → 13100000"},
                  {"", " → 13100000"}};
   for (const Case& c : classes) {
-    find_material(s, "TG101")->vclass = c.vclass;
+    find<Material>(s, "TG101")->vclass = c.vclass;
     EXPECT_EQ(show(s, "MAT", "TG101")["header"][6][1], c.shown);
   }
 }
@@ -190,10 +190,10 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
   // An open invoice of 300 and an open sales order: the exposure is their sum.
   fi_client::invoice(s, "FB70", 300);
   mm_test::put_stock(s, "TG101", 5);
-  find_material(s, "TG101")->sales = 8;
+  find<Material>(s, "TG101")->sales = 8;
   must(s, "VA01",
        {{"cust", mm_test::kCustomer}, {"items", json::array({{{"mat", "TG101"}, {"qty", 5}}})}});
-  Bp& c = *find_bp(s, mm_test::kCustomer);
+  Bp& c = *find<Bp>(s, mm_test::kCustomer);
   c.credit_limit = 5000;
   c.dun_level = 2;
   c.partner = "1710";

@@ -51,7 +51,7 @@ inline const Road& road() {
 
     r.so = sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", "FG102"}, {"qty", 2}}}));
     r.dlv = sd_test::deliver(s, r.so);
-    if (const Dlv* d = find_dlv(std::as_const(s), r.dlv)) {
+    if (const Dlv* d = find<Dlv>(std::as_const(s), r.dlv)) {
       r.gi = d->pgi_doc;
       if (const MatDoc* gi = find_goods_issue(s, *d)) r.gi_je = gi->fi_doc;
     }

@@ -491,7 +491,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
     EXPECT_EQ(posted(s.journal.back()), c.lines);
     EXPECT_EQ(s.matdocs.back().items[0].amt, -c.lines[1].amt);
     EXPECT_EQ(qty_at(s, c.mat), 5);
-    EXPECT_EQ(find_material(s, c.mat)->map, c.map);
+    EXPECT_EQ(find<Material>(s, c.mat)->map, c.map);
   }
 
   // A moving price takes in what the entry brings, before the stock is raised.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -16,39 +19,73 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
   st.companies.push_back(Company{.code = "1010", .plant = "1010"});
   {
     LangScope it(Lang::it);
-    EXPECT_EQ(require_cost_center(st, "9999").error(), "Centro di costo 9999 non esiste");
-    EXPECT_EQ(require_order(st, "1").error(), "Ordine 1 non esiste");
-    EXPECT_EQ(require_bp(st, "X").error(), "Business Partner X non esiste");
+    EXPECT_EQ(require<CostCenter>(st, "9999").error(), "Centro di costo 9999 non esiste");
+    EXPECT_EQ(require<Order>(st, "1").error(), "Ordine 1 non esiste");
+    EXPECT_EQ(require<Bp>(st, "X").error(), "Business Partner X non esiste");
     EXPECT_EQ(company_of_plant(st, "2010").error(), "Divisione 2010 non esiste");
-    EXPECT_EQ(require_company(st, "2010").error(), "Società 2010 non esiste");
-    EXPECT_EQ(require_account(st, "1").error(),
+    EXPECT_EQ(require<Company>(st, "2010").error(), "Società 2010 non esiste");
+    EXPECT_EQ(require<GlAccount>(st, "1").error(),
               "Conto Co.Ge. 1 non esiste nel piano dei conti YCOA");
-    EXPECT_EQ(require_material(st, "M").error(), "Materiale M non esiste");
-    EXPECT_EQ(require_po(st, "45").error(), "OdA 45 non esiste");
+    EXPECT_EQ(require<Material>(st, "M").error(), "Materiale M non esiste");
+    EXPECT_EQ(require<Po>(st, "45").error(), "OdA 45 non esiste");
   }
   LangScope en(Lang::en);
-  EXPECT_EQ(require_cost_center(st, "9999").error(), "Cost center 9999 does not exist");
-  EXPECT_EQ(require_order(st, "1").error(), "Order 1 does not exist");
-  EXPECT_EQ(require_bp(st, "X").error(), "Business partner X does not exist");
+  EXPECT_EQ(require<CostCenter>(st, "9999").error(), "Cost center 9999 does not exist");
+  EXPECT_EQ(require<Order>(st, "1").error(), "Order 1 does not exist");
+  EXPECT_EQ(require<Bp>(st, "X").error(), "Business partner X does not exist");
   EXPECT_EQ(company_of_plant(st, "2010").error(), "Plant 2010 does not exist");
   EXPECT_EQ(*company_of_plant(st, "1010"), "1010");
-  EXPECT_EQ(require_company(st, "2010").error(), "Company code 2010 does not exist");
-  EXPECT_EQ(require_account(st, "1").error(),
+  EXPECT_EQ(require<Company>(st, "2010").error(), "Company code 2010 does not exist");
+  EXPECT_EQ(require<GlAccount>(st, "1").error(),
             "G/L account 1 does not exist in chart of accounts YCOA");
-  EXPECT_EQ(require_material(st, "M").error(), "Material M does not exist");
-  EXPECT_EQ(require_po(st, "45").error(), "PO 45 does not exist");
+  EXPECT_EQ(require<Material>(st, "M").error(), "Material M does not exist");
+  EXPECT_EQ(require<Po>(st, "45").error(), "PO 45 does not exist");
+}
+
+// Each kind names its own missing record; a sales order is named as any order.
+TEST(Lookups, EachKindHasItsNotFoundMessage) {
+  const State st;
+  struct Case {
+    std::string (*error)(const State&);
+    const char* it;
+    const char* en;
+  };
+  const Case cases[] = {
+      {[](const State& s) { return require<So>(s, "7").error(); }, "Ordine 7 non esiste",
+       "Order 7 does not exist"},
+      {[](const State& s) { return require<Dlv>(s, "8").error(); }, "Consegna 8 non esiste",
+       "Delivery 8 does not exist"},
+      {[](const State& s) { return require<Bill>(s, "9").error(); }, "Fattura 9 non esiste",
+       "Billing document 9 does not exist"},
+      {[](const State& s) { return require<ProfitCenter>(s, "P").error(); },
+       "Profit center P non esiste", "Profit center P does not exist"},
+      {[](const State& s) { return require<ActType>(s, "A").error(); },
+       "Tipo attività A non esiste", "Activity type A does not exist"},
+      {[](const State& s) { return require<AssetClass>(s, "C").error(); },
+       "Classe cespite C non esiste", "Asset class C does not exist"},
+      {[](const State& s) { return require_asset(s, "1010", "1").error(); }, "Cespite 1 non esiste",
+       "Asset 1 does not exist"},
+  };
+  for (const Case& c : cases) {
+    {
+      LangScope it(Lang::it);
+      EXPECT_EQ(c.error(st), c.it);
+    }
+    LangScope en(Lang::en);
+    EXPECT_EQ(c.error(st), c.en);
+  }
 }
 
 TEST(Lookups, ReturnTheFirstMatchForChange) {
   State st;
   st.ccs = {CostCenter{.id = "1101", .name = "first"}, CostCenter{.id = "1101", .name = "second"},
             CostCenter{.id = "1102"}};
-  auto cc = require_cost_center(st, "1101");
+  auto cc = require<CostCenter>(st, "1101");
   ASSERT_TRUE(cc);
   EXPECT_EQ((*cc)->name, "first");
   (*cc)->name = "changed";
   EXPECT_EQ(st.ccs[0].name, "changed");
-  EXPECT_FALSE(require_cost_center(st, "1101 "));  // exact comparison
+  EXPECT_FALSE(require<CostCenter>(st, "1101 "));  // exact comparison
 
   st.assets.push_back(Asset{.id = "AS1", .company = "1710"});
   st.assets.push_back(Asset{.id = "AS1", .company = "1010"});
@@ -56,8 +93,8 @@ TEST(Lookups, ReturnTheFirstMatchForChange) {
   EXPECT_EQ(find_asset(st, "1010", "AS1"), &st.assets[1]);
   EXPECT_EQ(find_asset(st, "1710", "AS1"), &st.assets[0]);
   EXPECT_EQ(find_asset(st, "1010", "as1"), nullptr);
-  EXPECT_EQ(find_commit(st, "6000000001"), &st.commits[0]);
-  EXPECT_EQ(find_order(st, "1"), nullptr);
+  EXPECT_EQ(find<FmCommit>(st, "6000000001"), &st.commits[0]);
+  EXPECT_EQ(find<Order>(st, "1"), nullptr);
 
   // Every kind takes the first of equal ids, and only an exact one.
   st.companies = {Company{.code = "1010", .name = "a"}, Company{.code = "1010", .name = "b"}};
@@ -65,22 +102,45 @@ TEST(Lookups, ReturnTheFirstMatchForChange) {
   st.users = {User{.id = "ANNA", .name = "a"}, User{.id = "ANNA", .name = "b"}};
   st.materials = {Material{.id = "M1", .desc = "a"}, Material{.id = "M1", .desc = "b"}};
   st.bps = {Bp{.id = "C1", .name = "a"}, Bp{.id = "C1", .name = "b"}};
-  EXPECT_EQ(find_company(st, "1010"), &st.companies[0]);
-  EXPECT_EQ(find_account(st, "11001000"), &st.gl[0]);
-  EXPECT_EQ(find_user(st, "ANNA"), &st.users[0]);
-  EXPECT_EQ(find_user(st, "anna"), nullptr);
-  EXPECT_EQ(*require_material(st, "M1"), &st.materials[0]);
-  EXPECT_EQ(find_bp(st, "C1"), &st.bps[0]);
+  EXPECT_EQ(find<Company>(st, "1010"), &st.companies[0]);
+  EXPECT_EQ(find<GlAccount>(st, "11001000"), &st.gl[0]);
+  EXPECT_EQ(find<User>(st, "ANNA"), &st.users[0]);
+  EXPECT_EQ(find<User>(st, "anna"), nullptr);
+  EXPECT_EQ(*require<Material>(st, "M1"), &st.materials[0]);
+  EXPECT_EQ(find<Bp>(st, "C1"), &st.bps[0]);
   const State& view = st;
-  EXPECT_EQ(*require_account(view, "11001000"), &st.gl[0]);
+  EXPECT_EQ(*require<GlAccount>(view, "11001000"), &st.gl[0]);
 
   st.pos = {Po{.id = "45"}, Po{.id = "45"}};
   st.prs = {Pr{.id = "10"}};
-  EXPECT_EQ(*require_po(st, "45"), &st.pos[0]);
-  EXPECT_EQ(find_pr(st, "10"), &st.prs[0]);
+  EXPECT_EQ(*require<Po>(st, "45"), &st.pos[0]);
+  EXPECT_EQ(find<Pr>(st, "10"), &st.prs[0]);
   Order o{.comps = {OrdComp{.mat = "A"}, OrdComp{.mat = "B"}, OrdComp{.mat = "B"}}};
   EXPECT_EQ(find_ord_comp(o, "B"), &o.comps[1]);
   EXPECT_EQ(find_ord_comp(o, "C"), nullptr);
+}
+
+TEST(Lookups, AChangeThroughALookupLeavesTheSnapshotAlone) {
+  State snapshot;
+  snapshot.companies.push_back(Company{.code = "1010", .name = "a"});
+  snapshot.employees.push_back(Employee{.pernr = "00000001", .name = "a"});
+  snapshot.ccs.push_back(CostCenter{.id = "1101", .name = "a"});
+  const State& before = snapshot;
+  State change = snapshot;
+
+  // A read goes to the shared record itself, copying nothing.
+  EXPECT_EQ(find<Company>(std::as_const(change), "1010"), &before.companies[0]);
+  EXPECT_EQ(*require<CostCenter>(std::as_const(change), "1101"), &before.ccs[0]);
+
+  find<Company>(change, "1010")->name = "b";
+  find<Employee>(change, "00000001")->name = "b";
+  (*require<CostCenter>(change, "1101"))->name = "b";
+  EXPECT_EQ(before.companies[0].name, "a");
+  EXPECT_EQ(before.employees[0].name, "a");
+  EXPECT_EQ(before.ccs[0].name, "a");
+  EXPECT_EQ(std::as_const(change).companies[0].name, "b");
+  EXPECT_EQ(std::as_const(change).employees[0].name, "b");
+  EXPECT_EQ(std::as_const(change).ccs[0].name, "b");
 }
 
 TEST(Lookups, PartnerRolesAreTestedBeforeTheBlock) {

@@ -102,7 +102,7 @@ TEST(Kpis, WorklistsCountWhatWaitsForItsNextStep) {
   // A credit-blocked order, which is never an order to deliver however much of it is open.
   const std::string blocked =
       sd_test::order(s, sd_test::kLimited, json::array({{{"mat", "FG102"}, {"qty", 10}}}));
-  ASSERT_TRUE(find_so(std::as_const(s), blocked)->credit_block);
+  ASSERT_TRUE(find<So>(std::as_const(s), blocked)->credit_block);
   // An order to deliver; one delivered and issued, to bill; one delivered without goods issue.
   sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", "TG102"}, {"qty", 3}}}));
   sd_test::deliver(

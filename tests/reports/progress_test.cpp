@@ -23,7 +23,7 @@ TEST(LearningProgress, ListsWhatTheStudentsCommitted) {
                                  {{"bp", fi_client::kCustomer},
                                   {"tax", "A0"},
                                   {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}}));
-  const User student = *find_user(std::as_const(s), "STUDENT");
+  const User student = *find<User>(std::as_const(s), "STUDENT");
   auto run = [&](const char* code, const json& params) {
     return run_transaction(s, student, code, params, fi_client::kToday, "2025-03-15T10:00:00");
   };

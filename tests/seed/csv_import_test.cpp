@@ -69,13 +69,13 @@ TEST(SeedCsvImport, CompleteMigrationLeavesTheClearingAccountAtZero) {
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
 
   ASSERT_EQ(s.gl.size(), accounts + 2);
-  const GlAccount* revenue = find_account(s, "41900000");
+  const GlAccount* revenue = find<GlAccount>(s, "41900000");
   ASSERT_NE(revenue, nullptr);
   EXPECT_EQ(revenue->text, "Ricavi migrati");
   EXPECT_EQ(revenue->typ, "PL");
   EXPECT_EQ(revenue->cat, "11");
 
-  const CostCenter* cc = find_cost_center(s, "10109999");
+  const CostCenter* cc = find<CostCenter>(s, "10109999");
   ASSERT_NE(cc, nullptr);
   EXPECT_EQ(cc->name, "Migrati");
   EXPECT_EQ(cc->company, "1010");
@@ -83,17 +83,17 @@ TEST(SeedCsvImport, CompleteMigrationLeavesTheClearingAccountAtZero) {
   EXPECT_EQ(cc->cat, "F");
   EXPECT_EQ(cc->resp, "Rossi");
 
-  const Bp* customer = find_bp(s, "C100");
+  const Bp* customer = find<Bp>(s, "C100");
   ASSERT_NE(customer, nullptr);
   EXPECT_TRUE(customer->cust);
   EXPECT_FALSE(customer->supp);
   EXPECT_EQ(customer->terms, 45);
   EXPECT_EQ(customer->credit_limit, 5000.5);
   EXPECT_EQ(customer->country, "IT");
-  ASSERT_NE(find_bp(s, "S200"), nullptr);
-  EXPECT_TRUE(find_bp(s, "S200")->supp);
+  ASSERT_NE(find<Bp>(s, "S200"), nullptr);
+  EXPECT_TRUE(find<Bp>(s, "S200")->supp);
 
-  const Material* m = find_material(s, "RM900");
+  const Material* m = find<Material>(s, "RM900");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->std, 12.5);
   ASSERT_EQ(s.stock.size(), 1u);
@@ -152,7 +152,7 @@ TEST(SeedCsvImport, FailingRowsAreNamedAndTheRestGoesOn) {
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
   ASSERT_EQ(s.bps.size(), 1u);
   EXPECT_EQ(s.bps[0].name, "Verdi");
-  EXPECT_EQ(find_material(s, "M1"), nullptr);
+  EXPECT_EQ(find<Material>(s, "M1"), nullptr);
   ASSERT_EQ(s.stock.size(), 1u);
   EXPECT_EQ(s.stock[0].mat, "M2");
   ASSERT_EQ(s.assets.size(), 1u);
@@ -190,7 +190,7 @@ TEST(SeedCsvImport, NoSectionsImportNothingButTheBalance) {
 
 TEST(SeedCsvImport, NewAccountsAreAddedAndExistingOnesKept) {
   State s = base_client();
-  const GlAccount bank = *find_account(s, "11001000");
+  const GlAccount bank = *find<GlAccount>(s, "11001000");
   const json csv = {
       {"gl",
        "Account;Text;Type;Recon\n41900000;Ricavi;pl;\n61600000;Costi;PL;\n"
@@ -204,15 +204,15 @@ TEST(SeedCsvImport, NewAccountsAreAddedAndExistingOnesKept) {
   };
   for (const Want& w : {Want{"41900000", "PL", "11", ""}, Want{"61600000", "PL", "1", ""},
                         Want{"12900000", "BS", "", "AR"}}) {
-    const GlAccount* a = find_account(s, w.id);
+    const GlAccount* a = find<GlAccount>(s, w.id);
     ASSERT_NE(a, nullptr) << w.id;
     EXPECT_EQ(a->typ, w.typ) << w.id;
     EXPECT_EQ(a->cat, w.cat) << w.id;
     EXPECT_EQ(a->recon, w.recon) << w.id;
     EXPECT_FALSE(a->oim) << w.id;
   }
-  EXPECT_EQ(find_account(s, ""), nullptr);
-  EXPECT_EQ(*find_account(s, "11001000"), bank);
+  EXPECT_EQ(find<GlAccount>(s, ""), nullptr);
+  EXPECT_EQ(*find<GlAccount>(s, "11001000"), bank);
 }
 
 TEST(SeedCsvImport, RolesTextGivesThePartnerRoles) {
@@ -300,7 +300,7 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
 // Either every opening balance posts or none does, and the reason is reported.
 TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   State probe = base_client();
-  const std::string no_account = "Opening: " + require_account(probe, "").error();
+  const std::string no_account = "Opening: " + require<GlAccount>(probe, "").error();
   const std::string no_customer = "Opening: Il conto riconciliazione 12100000 richiede un cliente";
   struct Case {
     const char* rows;
@@ -340,7 +340,7 @@ TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsReported) {
   }
   {
     State s = base_client();
-    find_account(s, "16000000")->blocked = true;
+    find<GlAccount>(s, "16000000")->blocked = true;
     const json csv = {{"assets", std::string(header) + "3000;Pressa;10101101;100;;\n"}};
     EXPECT_EQ(import_csv_client(s, csv, kToday),
               (std::vector<std::string>{"AS91 Pressa", clearing_it("0,00")}));
@@ -375,7 +375,7 @@ TEST(SeedCsvImport, SectionBeyondTheLimitIsReportedAndSkipped) {
             (std::vector<std::string>{"Sezione bp: più di 5000 righe o 50 colonne, non importata",
                                       clearing_it("0,00")}));
   EXPECT_TRUE(s.bps.empty());
-  EXPECT_NE(find_material(s, "M2"), nullptr);
+  EXPECT_NE(find<Material>(s, "M2"), nullptr);
 }
 
 TEST(SeedCsvImport, WizardClientRecordsTheImportTwice) {

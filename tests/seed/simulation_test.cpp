@@ -246,7 +246,7 @@ TEST(SimMasterData, AStartRaisesThePartnersRangeOnlyByItsOwnNumbers) {
   State s = base_state(true, Lang::en);
   SimRng rng{7};
   seed_sim_master_data(s, Lang::en, rng, 1);
-  ASSERT_NE(find_bp(s, "10900002"), nullptr);
+  ASSERT_NE(find<Bp>(s, "10900002"), nullptr);
   const json partner = {{"name", "Nuovo cliente"}, {"cust", true}};
   EXPECT_EQ(first_link(run_transaction_as(s, "STUDENT", "2025-06-15", "BP", partner), "BP"),
             "10300001");
@@ -408,7 +408,7 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
   EXPECT_FALSE(s.pos.empty());
   EXPECT_FALSE(s.bills.empty());
   // The finished goods are priced and made: production orders with their goods received.
-  for (std::string_view fg : {"FG201", "FG202"}) EXPECT_GT(find_material(s, fg)->std, 0) << fg;
+  for (std::string_view fg : {"FG201", "FG202"}) EXPECT_GT(find<Material>(s, fg)->std, 0) << fg;
   double produced = 0;
   for (const Order& o : s.orders) {
     if (!o.material.empty()) produced += o.gr_qty;

@@ -29,7 +29,7 @@ const SoapServiceDef& service(std::string_view path) {
 }
 
 User user(const State& s, std::string_view id) {
-  const User* u = find_user(s, id);
+  const User* u = find<User>(s, id);
   EXPECT_NE(u, nullptr) << id;
   return u ? *u : User{};
 }
@@ -183,9 +183,9 @@ TEST(SoapJournalEntries, PartnerItemsPostToTheirReconciliationAccounts) {
   ASSERT_EQ(reply_text(r, "MaximumSeverityCode"), "1") << r.text;
   const JDoc& d = s.journal.back();
   ASSERT_EQ(d.lines.size(), 2u);
-  EXPECT_EQ(d.lines[0].gl, find_bp(s, kCustomer)->recon_ar);
+  EXPECT_EQ(d.lines[0].gl, find<Bp>(s, kCustomer)->recon_ar);
   EXPECT_EQ(d.lines[0].bp, kCustomer);
-  EXPECT_EQ(d.lines[1].gl, find_bp(s, kSupplier)->recon_ap);
+  EXPECT_EQ(d.lines[1].gl, find<Bp>(s, kSupplier)->recon_ap);
   EXPECT_EQ(d.lines[1].amt_dc, -120.0);
 }
 

@@ -58,7 +58,7 @@ Rows section_rows(Import& im, const json& csv, std::string_view key) {
 void import_gl(Import& im, const Rows& rows) {
   for (const json& row : rows) {
     std::string id = json_text(row, "account");
-    if (id.empty() || find_account(im.state, id)) continue;
+    if (id.empty() || find<GlAccount>(im.state, id)) continue;
     GlAccount a;
     a.typ = utf8_upper(json_text(row, "type"));
     if (a.typ == "PL") a.cat = id.front() == '4' ? "11" : "1";
@@ -193,7 +193,7 @@ void import_assets(Import& im, const Rows& rows) {
     const double accum = *number_param(row, "accum_dep");
     const std::string cap_date = text_param(row, "cap_date", im.today);
     // A capitalization date that is no date would start the depreciation plan nowhere.
-    const AssetClass* klass = find_asset_class(im.state, im.state.assets.back().cls);
+    const AssetClass* klass = find<AssetClass>(std::as_const(im.state), im.state.assets.back().cls);
     if (!parse_date(cap_date) || !klass ||
         !post_asset_values(im, im.state.assets.back(), *klass, acq, accum)) {
       im.messages.push_back(failed);

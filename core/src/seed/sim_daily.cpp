@@ -96,7 +96,7 @@ void step_purchase_orders(SimRun& run, const SimDay& d) {
     const double coverage = open_purchases(run.state, r.mat) + stock_of(run.state, r.mat);
     if (!(r.reorder_level > coverage)) continue;
     const double f = fraction_draw(run.rng);
-    const Material* m = find_material(run.state, r.mat);
+    const Material* m = find<Material>(run.state, r.mat);
     const double base = m != nullptr ? valuation_price(*m) : 1.0;
     const double price = round_cents(base * (0.96 + f * 0.1));
     nlohmann::json item = {
@@ -111,7 +111,7 @@ void step_purchase_orders(SimRun& run, const SimDay& d) {
 void step_goods_receipts(SimRun& run, const SimDay& d) {
   for (const std::string& id : purchase_orders_with(run.state, not_received)) {
     const int64_t wait = 2 + draw_below(run.rng, 4);
-    const Po* po = find_po(run.state, id);
+    const Po* po = find<Po>(run.state, id);
     if (po == nullptr || d.day - day_number(po->date) < wait) continue;
     (void)sim_tx(run, "WAREHOUSE", d.date, "MIGO", {{"mvt", "101"}, {"po", id}, {"pdate", d.date}});
   }
@@ -120,7 +120,7 @@ void step_goods_receipts(SimRun& run, const SimDay& d) {
 void step_invoice_verification(SimRun& run, const SimDay& d) {
   for (const std::string& id : purchase_orders_with(run.state, not_invoiced)) {
     const int64_t wait = 6 + draw_below(run.rng, 7);
-    const Po* po = find_po(run.state, id);
+    const Po* po = find<Po>(run.state, id);
     if (po == nullptr || d.day - day_number(po->date) < wait) continue;
     if (po->items.empty()) continue;
     const PoItem& first = po->items.front();
@@ -191,9 +191,9 @@ void step_deliveries(SimRun& run, const SimDay& d) {
     const RecordList<Bill>& bills = run.state.bills;
     const Bill* b = !bills.empty() && bills.back().id == bill_id && !bill_id.empty()
                         ? &bills.back()
-                        : find_bill(run.state, bill_id);
+                        : find<Bill>(run.state, bill_id);
     if (b == nullptr) continue;
-    const Bp* cust = find_bp(run.state, b->cust);
+    const Bp* cust = find<Bp>(run.state, b->cust);
     const int64_t terms = cust != nullptr ? cust->terms : 30;
     const bool late = chance_one_in(run.rng, 6);
     const int64_t v = late ? draw_below(run.rng, 36) : draw_below(run.rng, 9);

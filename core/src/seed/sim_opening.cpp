@@ -94,7 +94,7 @@ void run_opening(SimRun& run) {
   const std::string& start = run.start_date;
   double stock_value = 0;
   for (const StockRow& r : kOpeningStock) {
-    const Material* m = find_material(run.state, r.mat);
+    const Material* m = find<Material>(run.state, r.mat);
     const double price = m != nullptr ? valuation_price(*m) : 0.0;
     (void)sim_tx(run, "SIMULATOR", start, "MIGO",
                  {{"mvt", "561"},

@@ -31,7 +31,7 @@ namespace {
 // uncleared, so looking their account up costs little.
 bool open_receivable(const State& state, const Line& l) {
   if (l.bp.empty() || !l.clr.empty()) return false;
-  const GlAccount* acc = find_account(state, l.gl);
+  const GlAccount* acc = find<GlAccount>(state, l.gl);
   return acc && acc->recon == "AR";
 }
 
@@ -103,19 +103,19 @@ double order_balance(const State& state, std::string_view order) {
 std::string line_profit_center(const State& state, std::string_view company, const Line& line) {
   if (!line.pc.empty()) return line.pc;
   if (!line.cc.empty()) {
-    if (const CostCenter* cc = find_cost_center(state, line.cc)) return cc->pc;
+    if (const CostCenter* cc = find<CostCenter>(state, line.cc)) return cc->pc;
   }
   if (!line.order.empty()) {
-    const Order* o = find_order(state, line.order);
+    const Order* o = find<Order>(state, line.order);
     if (o && !o->pc.empty()) return o->pc;
   }
   if (!line.material.empty()) {
-    const Material* m = find_material(state, line.material);
+    const Material* m = find<Material>(state, line.material);
     if (m && !m->pc.empty()) return m->pc;
   }
   if (!line.asset.empty()) {
     const Asset* a = find_asset(state, company, line.asset);
-    const CostCenter* cc = a ? find_cost_center(state, a->cc) : nullptr;
+    const CostCenter* cc = a ? find<CostCenter>(state, a->cc) : nullptr;
     if (cc) return cc->pc;
   }
   return std::string(kDefaultProfitCenter);

@@ -24,7 +24,7 @@ bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat
 bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
 
 Result<void> check_order(const State& st, std::string_view id) {
-  auto o = require_order(st, id);
+  auto o = require<Order>(st, id);
   if (!o) return Err(o.error());
   if ((*o)->status == "CLSD")
     return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), id));
@@ -37,7 +37,7 @@ Result<void> check_order(const State& st, std::string_view id) {
 Result<void> check_cost_objects(const State& st, std::string_view company, const GlAccount& acc,
                                 Line& l) {
   if (!l.cc.empty()) {
-    if (auto cc = require_cost_center(st, l.cc); !cc) return Err(cc.error());
+    if (auto cc = require<CostCenter>(st, l.cc); !cc) return Err(cc.error());
     if (!l.order.empty()) return check_order(st, l.order);
     return {};
   }
@@ -55,7 +55,7 @@ Result<void> check_cost_objects(const State& st, std::string_view company, const
   if (!l.material.empty() || !l.customer.empty()) return {};
   if (!acc.def_cc.empty()) {
     l.cc = acc.def_cc;
-    if (auto cc = require_cost_center(st, l.cc); !cc) return Err(cc.error());
+    if (auto cc = require<CostCenter>(st, l.cc); !cc) return Err(cc.error());
     return {};
   }
   return Err(fill(lang_text("Il conto {} è un elemento di costo: indicare centro di costo o ordine",
@@ -69,7 +69,7 @@ Result<void> check_cost_objects(const State& st, std::string_view company, const
 // it, then its assignments.
 Result<void> complete_line(const State& st, const Company& co, const JDoc& e, Entered entered,
                            Line& l) {
-  Result<const GlAccount*> found = require_account(st, l.gl);
+  Result<const GlAccount*> found = require<GlAccount>(st, l.gl);
   if (!found) return Err(found.error());
   const GlAccount* acc = *found;
   if (acc->blocked) {
@@ -108,12 +108,12 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, En
   }
   l.pc = line_profit_center(st, e.company, l);
   if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {
-    auto bp = require_bp(st, l.bp);
+    auto bp = require<Bp>(st, l.bp);
     l.due = add_days(e.ddate, bp ? (*bp)->terms : 30);
   }
   if (co.fm_active && is_primary_cost_element(*acc)) {
     if (l.fc.empty() && !l.cc.empty()) {
-      if (auto cc = require_cost_center(st, l.cc)) l.fc = (*cc)->fc;
+      if (auto cc = require<CostCenter>(st, l.cc)) l.fc = (*cc)->fc;
     }
     if (l.ci.empty()) l.ci = acc->ci;
   }
@@ -142,7 +142,7 @@ Result<void> check_availability(const State& st, const JDoc& e) {
     FundsRequest& r = pairs[{l.fc, l.ci}];
     r.requested += l.amt;
     if (l.commit.empty()) continue;
-    if (const FmCommit* c = find_commit(st, l.commit)) {
+    if (const FmCommit* c = find<FmCommit>(st, l.commit)) {
       r.covered += std::min(l.amt, commit_open_amount(*c));
     }
   }
@@ -187,7 +187,7 @@ bool posted_only_by_transactions(const GlAccount& account) {
 }
 
 Result<std::string> post_document(State& state, JDoc e, Entered entered) {
-  Result<const Company*> company = require_company(std::as_const(state), e.company);
+  Result<const Company*> company = require<Company>(std::as_const(state), e.company);
   if (!company) return Err(company.error());
   const Company* co = *company;
   if (e.pdate.empty()) {
@@ -270,7 +270,7 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
     if (auto r = check_availability(state, e); !r) return Err(r.error());
     for (const auto& l : e.lines) {
       if (!consumes_commitment(*co, l)) continue;
-      if (FmCommit* c = find_commit(state, l.commit)) {
+      if (FmCommit* c = find<FmCommit>(state, l.commit)) {
         c->consumed = round_cents(c->consumed + l.amt);
       }
     }
@@ -288,11 +288,11 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
 }
 
 void release_commitments(State& state, const JDoc& entry) {
-  const Company* co = find_company(std::as_const(state), entry.company);
+  const Company* co = find<Company>(std::as_const(state), entry.company);
   if (!co) return;
   for (const auto& l : entry.lines) {
     if (!consumes_commitment(*co, l)) continue;
-    if (FmCommit* c = find_commit(state, l.commit)) {
+    if (FmCommit* c = find<FmCommit>(state, l.commit)) {
       c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
     }
   }

@@ -1,9 +1,14 @@
-// The lookups of a client's records: one family per record kind, over the whole State.
+// The lookups of a client's records, over the whole State.
 //
-// `find_<kind>(state, id...)` gives the first record of that id in list order, or nullptr;
-// `require_<kind>` fails instead with the kind's bilingual not-found message, which the caller
-// passes on as its own failure. Ids compare exactly and case-sensitively. Each has a const twin for
-// callers that only read, and the pointer a non-const one gives lets the caller change the record.
+// A kind that one id finds is looked up as `find<Kind>(state, id)`, which gives the first record
+// of that id in list order, or nullptr, and `require<Kind>(state, id)`, which fails instead with
+// the kind's bilingual not-found message, which the caller passes on as its own failure. Ids
+// compare exactly and case-sensitively. The record given is const when the State is, and through
+// a State that is not, the pointer lets the caller change the record: it is taken through the
+// list's write access, so a record that a snapshot still shares is copied before anyone can write
+// into it. What differs between the kinds is stated once, in `Lookup<Kind>`. A lookup by anything
+// but one id (assets by company and number, entries and material documents by year, partners in a
+// role) is a named function below.
 //
 // They take the State rather than one of its lists so that an index, should a hot path ever need
 // one, can live beside the data without changing a caller; today each is a scan of its list.
@@ -13,73 +18,168 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "model/state.h"
 #include "util/result.h"
 
-Company* find_company(State& state, std::string_view code);
-const Company* find_company(const State& state, std::string_view code);
-Result<Company*> require_company(State& state, std::string_view code);
-Result<const Company*> require_company(const State& state, std::string_view code);
+// The not-found message of a kind, "{}" standing for the id, in the order of `lang_text`.
+struct NotFound {
+  std::string_view it;
+  std::string_view en;
+};
 
-User* find_user(State& state, std::string_view id);
-const User* find_user(const State& state, std::string_view id);
+// A kind that one id finds: the State's list that holds it, the member that is its id and, for a
+// kind that `require` serves, its not-found message.
+template <class Rec>
+struct Lookup;
 
-GlAccount* find_account(State& state, std::string_view id);
-const GlAccount* find_account(const State& state, std::string_view id);
-Result<GlAccount*> require_account(State& state, std::string_view id);
-Result<const GlAccount*> require_account(const State& state, std::string_view id);
+// The part that every kind states: its list and its id member.
+template <auto List, auto Id>
+struct LookupBy {
+  static constexpr auto list = List;
+  static constexpr auto id = Id;
+};
 
-Bp* find_bp(State& state, std::string_view id);
-const Bp* find_bp(const State& state, std::string_view id);
-Result<Bp*> require_bp(State& state, std::string_view id);
-Result<const Bp*> require_bp(const State& state, std::string_view id);
+template <>
+struct Lookup<Company> : LookupBy<&State::companies, &Company::code> {
+  static constexpr NotFound missing{"Società {} non esiste", "Company code {} does not exist"};
+};
+template <>
+struct Lookup<User> : LookupBy<&State::users, &User::id> {};
+template <>
+struct Lookup<GlAccount> : LookupBy<&State::gl, &GlAccount::id> {
+  static constexpr NotFound missing{"Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
+                                    "G/L account {} does not exist in chart of accounts YCOA"};
+};
+template <>
+struct Lookup<Bp> : LookupBy<&State::bps, &Bp::id> {
+  static constexpr NotFound missing{"Business Partner {} non esiste",
+                                    "Business partner {} does not exist"};
+};
+template <>
+struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
+  static constexpr NotFound missing{"Materiale {} non esiste", "Material {} does not exist"};
+};
+template <>
+struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {};
+template <>
+struct Lookup<Po> : LookupBy<&State::pos, &Po::id> {
+  static constexpr NotFound missing{"OdA {} non esiste", "PO {} does not exist"};
+};
+template <>
+struct Lookup<CostCenter> : LookupBy<&State::ccs, &CostCenter::id> {
+  static constexpr NotFound missing{"Centro di costo {} non esiste",
+                                    "Cost center {} does not exist"};
+};
+template <>
+struct Lookup<ProfitCenter> : LookupBy<&State::pcs, &ProfitCenter::id> {
+  static constexpr NotFound missing{"Profit center {} non esiste",
+                                    "Profit center {} does not exist"};
+};
+template <>
+struct Lookup<ActType> : LookupBy<&State::acts, &ActType::id> {
+  static constexpr NotFound missing{"Tipo attività {} non esiste",
+                                    "Activity type {} does not exist"};
+};
+template <>
+struct Lookup<Order> : LookupBy<&State::orders, &Order::id> {
+  static constexpr NotFound missing{"Ordine {} non esiste", "Order {} does not exist"};
+};
+// A sales order missing is named as any order.
+template <>
+struct Lookup<So> : LookupBy<&State::sos, &So::id> {
+  static constexpr NotFound missing = Lookup<Order>::missing;
+};
+template <>
+struct Lookup<Dlv> : LookupBy<&State::dlvs, &Dlv::id> {
+  static constexpr NotFound missing{"Consegna {} non esiste", "Delivery {} does not exist"};
+};
+template <>
+struct Lookup<Bill> : LookupBy<&State::bills, &Bill::id> {
+  static constexpr NotFound missing{"Fattura {} non esiste", "Billing document {} does not exist"};
+};
+template <>
+struct Lookup<AssetClass> : LookupBy<&State::asset_classes, &AssetClass::id> {
+  static constexpr NotFound missing{"Classe cespite {} non esiste",
+                                    "Asset class {} does not exist"};
+};
+template <>
+struct Lookup<Cycle> : LookupBy<&State::cycles, &Cycle::id> {};
+template <>
+struct Lookup<Employee> : LookupBy<&State::employees, &Employee::pernr> {};
+template <>
+struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {};
+template <>
+struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
+
+namespace lookup_detail {
+
+// A State, read-only or to be changed.
+template <class S>
+concept AnyState = std::is_same_v<std::remove_const_t<S>, State>;
+
+// A kind that `require` serves.
+template <class Rec>
+concept HasMissing = requires {
+  Lookup<Rec>::missing;
+};
+
+// The record pointer that a lookup through `S` gives.
+template <class S, class Rec>
+using Ptr = std::conditional_t<std::is_const_v<S>, const Rec*, Rec*>;
+
+template <class Rec, class Match>
+const Rec* first_of(const RecordList<Rec>& list, Match match) {
+  for (const Rec& r : list) {
+    if (match(r)) return &r;
+  }
+  return nullptr;
+}
+
+// The record the const scan found, through the list's own write access: a record that the
+// snapshot still shares is copied before anyone can write into it.
+template <class Rec>
+Rec* mutable_of(RecordList<Rec>& list, const Rec* r) {
+  return r ? &list[list.index_of(r)] : nullptr;
+}
+
+// Out of line: a failed lookup is the rare path, and the message machinery stays out of the
+// callers' code.
+Err not_found(NotFound message, std::string_view id);
+
+template <class RecPtr>
+Result<RecPtr> found_or(RecPtr r, NotFound message, std::string_view id) {
+  if (r) return r;
+  return not_found(message, id);
+}
+
+}  // namespace lookup_detail
+
+template <class Rec, lookup_detail::AnyState S>
+lookup_detail::Ptr<S, Rec> find(S& state, std::string_view id) {
+  auto& list = state.*Lookup<Rec>::list;  // const when the State is
+  const Rec* r = lookup_detail::first_of(std::as_const(list),
+                                         [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+  if constexpr (std::is_const_v<S>) {
+    return r;
+  } else {
+    return lookup_detail::mutable_of(list, r);
+  }
+}
+
+template <lookup_detail::HasMissing Rec, lookup_detail::AnyState S>
+Result<lookup_detail::Ptr<S, Rec>> require(S& state, std::string_view id) {
+  return lookup_detail::found_or(find<Rec>(state, id), Lookup<Rec>::missing, id);
+}
+
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
 Result<Bp*> customer_bp(State& state, std::string_view id);
 Result<const Bp*> customer_bp(const State& state, std::string_view id);
 Result<Bp*> supplier_bp(State& state, std::string_view id);
 Result<const Bp*> supplier_bp(const State& state, std::string_view id);
-
-Material* find_material(State& state, std::string_view id);
-const Material* find_material(const State& state, std::string_view id);
-Result<Material*> require_material(State& state, std::string_view id);
-Result<const Material*> require_material(const State& state, std::string_view id);
-
-Pr* find_pr(State& state, std::string_view id);
-const Pr* find_pr(const State& state, std::string_view id);
-Po* find_po(State& state, std::string_view id);
-const Po* find_po(const State& state, std::string_view id);
-Result<Po*> require_po(State& state, std::string_view id);
-Result<const Po*> require_po(const State& state, std::string_view id);
-
-So* find_so(State& state, std::string_view id);
-const So* find_so(const State& state, std::string_view id);
-Result<So*> require_so(State& state, std::string_view id);
-Result<const So*> require_so(const State& state, std::string_view id);
-Dlv* find_dlv(State& state, std::string_view id);
-const Dlv* find_dlv(const State& state, std::string_view id);
-Result<Dlv*> require_dlv(State& state, std::string_view id);
-Result<const Dlv*> require_dlv(const State& state, std::string_view id);
-Bill* find_bill(State& state, std::string_view id);
-const Bill* find_bill(const State& state, std::string_view id);
-Result<Bill*> require_bill(State& state, std::string_view id);
-Result<const Bill*> require_bill(const State& state, std::string_view id);
-
-CostCenter* find_cost_center(State& state, std::string_view id);
-const CostCenter* find_cost_center(const State& state, std::string_view id);
-Result<CostCenter*> require_cost_center(State& state, std::string_view id);
-Result<const CostCenter*> require_cost_center(const State& state, std::string_view id);
-
-const ProfitCenter* find_profit_center(const State& state, std::string_view id);
-Result<const ProfitCenter*> require_profit_center(const State& state, std::string_view id);
-const ActType* find_act_type(const State& state, std::string_view id);
-Result<const ActType*> require_act_type(const State& state, std::string_view id);
-
-Order* find_order(State& state, std::string_view id);
-const Order* find_order(const State& state, std::string_view id);
-Result<Order*> require_order(State& state, std::string_view id);
-Result<const Order*> require_order(const State& state, std::string_view id);
 
 // The bill of materials and the routing of a material, whatever plant they were saved for: a
 // material has at most one of each.
@@ -110,20 +210,6 @@ Result<const Asset*> require_asset(const State& state, std::string_view company,
 std::string asset_key(const State& state, std::string_view company, std::string_view id);
 // The asset a key names: "company/number", or a bare number of the first company.
 const Asset* find_asset_by_key(const State& state, std::string_view key);
-const AssetClass* find_asset_class(const State& state, std::string_view id);
-Result<const AssetClass*> require_asset_class(const State& state, std::string_view id);
-
-Cycle* find_cycle(State& state, std::string_view id);
-const Cycle* find_cycle(const State& state, std::string_view id);
-
-// By personnel number.
-Employee* find_employee(State& state, std::string_view pernr);
-const Employee* find_employee(const State& state, std::string_view pernr);
-
-const FundsCenter* find_funds_center(const State& state, std::string_view id);
-
-FmCommit* find_commit(State& state, std::string_view id);
-const FmCommit* find_commit(const State& state, std::string_view id);
 
 // The journal entry of that company and number; year 0 matches an entry of any year.
 JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year);
@@ -140,7 +226,7 @@ Result<std::string> company_of_plant(const State& state, std::string_view plant)
 // The chart by account id, for a pass over the whole journal that looks up every line's account
 // (open items by partner, the bank statement's matching, the currency valuation, an entry's
 // display): built once per pass, so no line scans the chart. The first account of an id wins, as
-// in find_account.
+// in `find<GlAccount>`.
 using ChartIndex = std::map<std::string_view, const GlAccount*>;
 ChartIndex index_chart(const RecordList<GlAccount>& chart);
 const GlAccount* find_account(const ChartIndex& chart, std::string_view id);

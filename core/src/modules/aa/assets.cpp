@@ -68,7 +68,7 @@ JDoc asset_entry(const TxCtx& ctx, const Asset& asset, const std::string& pdate,
 }  // namespace
 
 Result<const AssetClass*> asset_class_of(const State& state, const Asset& asset) {
-  if (const AssetClass* c = find_asset_class(state, asset.cls)) return c;
+  if (const AssetClass* c = find<AssetClass>(state, asset.cls)) return c;
   return Err(fill(lang_text("Classe cespite {} del cespite {} non esiste",
                             "Asset class {} of asset {} does not exist"),
                   asset.cls, asset.id));
@@ -82,16 +82,16 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cls = required_param(params, "cls", "Classe cespite");
   if (!cls) return Err(cls.error());
-  Result<const AssetClass*> found = require_asset_class(state, *cls);
+  Result<const AssetClass*> found = require<AssetClass>(std::as_const(state), *cls);
   if (!found) return Err(found.error());
   const AssetClass& klass = **found;
   const std::string company = company_param(state, params);
-  if (Result<const Company*> c = require_company(std::as_const(state), company); !c) {
+  if (Result<const Company*> c = require<Company>(std::as_const(state), company); !c) {
     return Err(c.error());
   }
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  if (Result<const CostCenter*> c = require_cost_center(std::as_const(state), *cc); !c) {
+  if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
     return Err(c.error());
   }
   // Numbered per company, whatever the class: assets of several classes never share a number.

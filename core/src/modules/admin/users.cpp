@@ -34,7 +34,7 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   std::string pwd = json_text(params, "pwd");
   std::string name = json_text(params, "name");
 
-  if (User* u = find_user(ctx.state, id)) {
+  if (User* u = find<User>(ctx.state, id)) {
     if (!roles.empty()) u->roles = std::move(roles);
     if (!pwd.empty()) u->pwd = std::move(pwd);
     if (!name.empty()) u->name = std::move(name);

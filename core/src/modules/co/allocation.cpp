@@ -37,7 +37,7 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   State& state = ctx.state;
   Result<std::string> sender = required_param(params, "sender", "CdC emittente");
   if (!sender) return Err(sender.error());
-  Result<const CostCenter*> sender_cc = require_cost_center(std::as_const(state), *sender);
+  Result<const CostCenter*> sender_cc = require<CostCenter>(std::as_const(state), *sender);
   if (!sender_cc) return Err(sender_cc.error());
   Result<std::string> act = required_param(params, "act", "Tipo attività");
   if (!act) return Err(act.error());

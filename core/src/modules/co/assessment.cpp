@@ -43,7 +43,7 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cycle.id = utf8_upper(*id);
   Result<std::string> sender = required_param(params, "sender", "CdC emittente");
   if (!sender) return Err(sender.error());
-  if (auto cc = require_cost_center(std::as_const(state), *sender); !cc) return Err(cc.error());
+  if (auto cc = require<CostCenter>(std::as_const(state), *sender); !cc) return Err(cc.error());
   cycle.sender = std::move(*sender);
   // Receivers may repeat and a share may be 0 or negative: only the total must be 100.
   double sum = 0.0;
@@ -52,7 +52,7 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     const nlohmann::json& el = receivers[i];
     Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
     if (!cc) return Err(cc.error());
-    if (auto found = require_cost_center(std::as_const(state), *cc); !found) {
+    if (auto found = require<CostCenter>(std::as_const(state), *cc); !found) {
       return Err(found.error());
     }
     Result<double> given = line_number_param(el, "pct", i + 1);
@@ -80,7 +80,7 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> typed = required_param(params, "cycle", "Ciclo");
   if (!typed) return Err(typed.error());
   const std::string id = utf8_upper(*typed);
-  const Cycle* found = find_cycle(std::as_const(state), id);
+  const Cycle* found = find<Cycle>(std::as_const(state), id);
   if (found == nullptr) {
     return Err(fill(lang_text("Ciclo {} non esiste (KSU1)", "Cycle {} does not exist (KSU1)"), id));
   }
@@ -109,7 +109,7 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
                           "No costs to allocate (sender balance zero or already allocated)");
     return r;
   }
-  Result<const CostCenter*> sender = require_cost_center(std::as_const(state), cycle.sender);
+  Result<const CostCenter*> sender = require<CostCenter>(std::as_const(state), cycle.sender);
   if (!sender) return Err(sender.error());
 
   JDoc entry;

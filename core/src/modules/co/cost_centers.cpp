@@ -12,12 +12,12 @@ Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> raw_id = required_param(params, "id", "Centro di costo");
   if (!raw_id) return Err(raw_id.error());
   const std::string id = utf8_upper(*raw_id);
-  if (find_cost_center(std::as_const(state), id) != nullptr)
+  if (find<CostCenter>(std::as_const(state), id) != nullptr)
     return Err(
         fill(lang_text("Centro di costo {} esiste già", "Cost center {} already exists"), id));
   Result<std::string> pc = required_param(params, "pc", "Profit center");
   if (!pc) return Err(pc.error());
-  if (Result<const ProfitCenter*> found = require_profit_center(std::as_const(state), *pc);
+  if (Result<const ProfitCenter*> found = require<ProfitCenter>(std::as_const(state), *pc);
       !found) {
     return Err(found.error());
   }
@@ -48,7 +48,7 @@ Result<TxResult> tx_kl01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> raw_id = required_param(params, "id", "Tipo attività");
   if (!raw_id) return Err(raw_id.error());
   const std::string id = utf8_upper(*raw_id);
-  if (find_act_type(std::as_const(state), id) != nullptr)
+  if (find<ActType>(std::as_const(state), id) != nullptr)
     return Err(
         fill(lang_text("Tipo attività {} esiste già", "Activity type {} already exists"), id));
   Result<std::string> name = required_param(params, "name", "Nome");

@@ -17,7 +17,7 @@
 #include "util/params.h"
 
 Result<CostEstimate> cost_estimate(const State& state, std::string_view material, int32_t year) {
-  Result<const Material*> found = require_material(state, material);
+  Result<const Material*> found = require<Material>(state, material);
   if (!found) return Err(found.error());
   const Material& m = **found;
   const Bom* bom = find_bom(state, m.id);
@@ -35,7 +35,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
        {"value", both_langs("Valore/Value"), 'a'}});
   double sum = 0;
   for (const BomComp& c : bom->comps) {
-    Result<const Material*> comp = require_material(state, c.mat);
+    Result<const Material*> comp = require<Material>(state, c.mat);
     if (!comp) return Err(comp.error());
     const double price = valuation_price(**comp);
     const double value = round_cents(c.qty * price);
@@ -87,7 +87,7 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   Result<CostEstimate> est = cost_estimate(state, *id, year_of_date(ctx.today));
   if (!est) return Err(est.error());
   const double new_price = est->unit_cost;
-  const Material& material = **require_material(std::as_const(state), *id);
+  const Material& material = **require<Material>(std::as_const(state), *id);
   const double old_price = material.std;
 
   if (!json_flag(params, "release")) {
@@ -142,6 +142,6 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
                             format_amount(old_price), format_amount(reval)));
     }
   }
-  (*require_material(state, *id))->std = new_price;
+  (*require<Material>(state, *id))->std = new_price;
   return r;
 }

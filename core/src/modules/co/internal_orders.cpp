@@ -26,7 +26,7 @@ Result<TxResult> tx_ko01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> settle_to =
       required_param(params, "settle_to", "Ricevente liquidazione (CdC)");
   if (!settle_to) return Err(settle_to.error());
-  Result<const CostCenter*> cc = require_cost_center(std::as_const(state), *settle_to);
+  Result<const CostCenter*> cc = require<CostCenter>(std::as_const(state), *settle_to);
   if (!cc) return Err(cc.error());
 
   Order order;
@@ -59,7 +59,7 @@ Result<TxResult> tx_ko88(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "order", "Ordine");
   if (!id) return Err(id.error());
-  Result<Order*> found = require_order(state, *id);
+  Result<Order*> found = require<Order>(state, *id);
   if (!found) return Err(found.error());
   Order& order = **found;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);

@@ -61,7 +61,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                         {"var", both_langs("Scostamento/Variance"), 'a'},
                         {"pct", both_langs("Scost.%/Var.%"), 'n'}});
   for (const auto& [key, s] : sums) {
-    const GlAccount* acc = find_account(state, key.second);
+    const GlAccount* acc = find<GlAccount>(state, key.second);
     const double var = s.actual - s.plan;
     const double pct = s.plan != 0 ? std::round(1000 * var / s.plan) / 10 : 0.0;
     t.rows.push_back({{"act", round_cents(s.actual)},

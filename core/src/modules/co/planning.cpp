@@ -20,7 +20,7 @@ int32_t plan_year(const TxCtx& ctx, const nlohmann::json& params) {
 Result<std::string> existing_cost_center(const State& state, const nlohmann::json& params) {
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return cc;
-  Result<const CostCenter*> found = require_cost_center(state, *cc);
+  Result<const CostCenter*> found = require<CostCenter>(state, *cc);
   if (!found) return Err(found.error());
   return cc;
 }
@@ -33,7 +33,7 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!cc) return Err(cc.error());
   Result<std::string> act = required_param(params, "act", "Tipo attività");
   if (!act) return Err(act.error());
-  if (Result<const ActType*> known = require_act_type(std::as_const(state), *act); !known) {
+  if (Result<const ActType*> known = require<ActType>(std::as_const(state), *act); !known) {
     return Err(known.error());
   }
   const int32_t year = plan_year(ctx, params);
@@ -60,7 +60,7 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!cc) return Err(cc.error());
   Result<std::string> gl = required_param(params, "gl", "Elemento di costo");
   if (!gl) return Err(gl.error());
-  if (Result<const GlAccount*> known = require_account(std::as_const(state), *gl); !known) {
+  if (Result<const GlAccount*> known = require<GlAccount>(std::as_const(state), *gl); !known) {
     return Err(known.error());
   }
   const int32_t year = plan_year(ctx, params);

@@ -47,7 +47,7 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
     const int32_t y = year_of_date(d.pdate);
     const int32_t m = date_month(d.pdate);
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(state, l.gl);
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc == nullptr || acc->typ == "SEC") continue;
       TrialSums& own = sums[l.gl];
       if (y < year) {
@@ -78,7 +78,7 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
   double total_debit = 0.0, total_credit = 0.0, total_bal = 0.0;
   for (const auto& [id, s] : sums) {
     if (s.cf == 0 && s.debit == 0 && s.credit == 0) continue;
-    const GlAccount* acc = find_account(state, id);
+    const GlAccount* acc = find<GlAccount>(state, id);
     const double bal = round_cents(s.cf + s.debit - s.credit);
     t.rows.push_back({{"bal", bal},
                       {"cf", round_cents(s.cf)},
@@ -120,7 +120,7 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
   for (const JDoc& d : state.journal) {
     if (d.company != company || !d.ledger.empty() || year_of_date(d.pdate) > year) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(state, l.gl);
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc == nullptr) continue;
       if (acc->typ == "BS") {
         balance[l.gl] += l.amt;
@@ -139,7 +139,7 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
                         {"cf", both_langs("Riporto/Carried forward"), 'a'}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;
-    const GlAccount* acc = find_account(state, id);
+    const GlAccount* acc = find<GlAccount>(state, id);
     t.rows.push_back(
         {{"cf", round_cents(bal)}, {"gl", id}, {"text", acc ? acc->text : std::string()}});
   }

@@ -35,7 +35,7 @@ std::optional<ItemPos> matching_item(const State& state, std::string_view compan
     for (size_t i = 0; i < lines.size(); ++i) {
       const Line& l = lines[i];
       if (!l.clr.empty() || std::fabs(round_cents(l.amt - amount)) >= 0.01) continue;
-      const GlAccount* acc = find_account(state, l.gl);
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc != nullptr && acc->recon == "AR") found = ItemPos{e, i};
     }
   }

@@ -40,7 +40,7 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
       const int32_t y = year_of_date(d.pdate);
       if (y > year) continue;
       for (const Line& l : d.lines) {
-        const GlAccount* acc = find_account(state, l.gl);
+        const GlAccount* acc = find<GlAccount>(state, l.gl);
         if (acc == nullptr || acc->typ == "SEC") continue;
         if (acc->typ == "PL" && y < year) continue;
         std::string label;

@@ -27,10 +27,9 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
   const std::string company = company_param(state, params);
   Result<std::string> key_date = date_param(params, "key_date", ctx.today);
   if (!key_date) return Err(key_date.error());
-  const Company* co = find_company(std::as_const(state), company);
-  if (co == nullptr) {
-    return Err(fill(lang_text("Società {} non esiste", "Company code {} does not exist"), company));
-  }
+  Result<const Company*> found_co = require<Company>(std::as_const(state), company);
+  if (!found_co) return Err(found_co.error());
+  const Company* co = *found_co;
   const std::string currency = co->curr;
   const bool post = json_flag(params, "post");
 

@@ -31,7 +31,7 @@ Result<JDoc> doc_header_param(const TxCtx& ctx, const nlohmann::json& params,
                               std::string_view default_type, std::string_view source) {
   JDoc h;
   h.company = company_param(ctx.state, params);
-  if (auto company = require_company(std::as_const(ctx.state), h.company); !company) {
+  if (auto company = require<Company>(std::as_const(ctx.state), h.company); !company) {
     return Err(company.error());
   }
   h.typ = utf8_upper(json_text(params, "doc_type"));

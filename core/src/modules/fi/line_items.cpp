@@ -74,7 +74,7 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
     // An entry of one ledger only is a parallel valuation, not an item of the subledger.
     if (d.company != company || !d.ledger.empty() || d.pdate > *key_date) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(state, l.gl);
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc == nullptr) continue;
       if (partners ? acc->recon != variant : acc->typ == "SEC") continue;
       const std::string& line_key = partners ? l.bp : l.gl;

@@ -29,9 +29,9 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   if (id.empty()) {
     do {
       id = next_number(state, "BP", 10300001);
-    } while (find_bp(state, id) != nullptr);
+    } while (find<Bp>(state, id) != nullptr);
   }
-  if (find_bp(state, id) != nullptr)
+  if (find<Bp>(state, id) != nullptr)
     return Err(fill(lang_text("BP {} esiste già", "BP {} already exists"), id));
 
   Bp bp;
@@ -74,7 +74,7 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "id", "Conto");
   if (!id) return Err(id.error());
-  if (find_account(state, *id) != nullptr) {
+  if (find<GlAccount>(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
   }
   std::string typ = utf8_upper(json_text(params, "typ"));

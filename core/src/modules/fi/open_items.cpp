@@ -14,7 +14,7 @@ std::vector<ItemPos> open_items(const State& state, std::string_view company, st
     const JDoc& d = state.journal[p.entry];
     const Line& l = d.lines[p.line];
     if (d.company != company || !l.clr.empty()) continue;
-    const GlAccount* acc = find_account(state, l.gl);
+    const GlAccount* acc = find<GlAccount>(state, l.gl);
     if (acc != nullptr && acc->recon == kind) items.push_back(p);
   }
   return items;

@@ -80,7 +80,7 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (side.outgoing) {
     if (auto s = supplier_bp(std::as_const(state), *bp); !s) return Err(s.error());
   } else {
-    if (auto b = require_bp(std::as_const(state), *bp); !b) return Err(b.error());
+    if (auto b = require<Bp>(std::as_const(state), *bp); !b) return Err(b.error());
   }
   std::string bank = json_text(params, "bank");
   if (bank.empty()) bank = kBankAccount;

@@ -16,7 +16,7 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // company the student did not name would be a surprise.
   Result<std::string> company = required_param(params, "company", "Società");
   if (!company) return Err(company.error());
-  if (auto known = require_company(state, *company); !known) return Err(known.error());
+  if (auto known = require<Company>(state, *company); !known) return Err(known.error());
 
   const int32_t from = whole_param(params, "from", 0);
   const int32_t to = whole_param(params, "to", 0);

@@ -45,7 +45,7 @@ Result<TxResult> tx_f_01(const ReportCtx& ctx, const nlohmann::json& params, std
     const int32_t y = year_of_date(d.pdate);
     if (y > year || (y == year && date_month(d.pdate) > period)) continue;
     for (const Line& l : d.lines) {
-      const GlAccount* acc = find_account(state, l.gl);
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc == nullptr || acc->typ == "SEC") continue;
       if (acc->typ != "BS" && y < year) {
         retained += l.amt;

@@ -20,7 +20,7 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> fc = required_param(params, "fc", "Centro fondi");
   if (!fc) return Err(fc.error());
-  if (find_funds_center(state, *fc) == nullptr) {
+  if (find<FundsCenter>(std::as_const(state), *fc) == nullptr) {
     return Err(
         fill(lang_text("Centro fondi {} non esiste", "Funds center {} does not exist"), *fc));
   }

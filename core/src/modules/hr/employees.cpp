@@ -32,12 +32,12 @@ Result<TxResult> change_employee(Employee& e, const nlohmann::json& params) {
 Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
   if (const std::string pernr = json_text(params, "pernr"); !pernr.empty()) {
-    if (Employee* e = find_employee(state, pernr)) return change_employee(*e, params);
+    if (Employee* e = find<Employee>(state, pernr)) return change_employee(*e, params);
   }
 
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  Result<const CostCenter*> center = require_cost_center(std::as_const(state), *cc);
+  Result<const CostCenter*> center = require<CostCenter>(std::as_const(state), *cc);
   if (!center) return Err(center.error());
   Employee e;
   e.company = (*center)->company;

@@ -47,7 +47,7 @@ struct Pending {
 // The item of a purchase order, or nullptr; for a State that is const or not.
 template <class St>
 auto find_po_item(St& s, std::string_view po, std::string_view item) {
-  auto* p = find_po(s, po);
+  auto* p = find<Po>(s, po);
   decltype(&p->items.front()) none = nullptr;
   if (!p) return none;
   for (auto& i : p->items) {
@@ -118,7 +118,7 @@ void apply_items(State& s, const MatDoc& md) {
       }
     }
     if (!it.order.empty()) {
-      if (Order* o = find_order(s, it.order)) {
+      if (Order* o = find<Order>(s, it.order)) {
         if (md.mvt == "101") o->gr_qty = round_qty(o->gr_qty - it.qty);
         if (OrdComp* c = find_ord_comp(*o, it.mat)) c->issued = round_qty(c->issued + it.qty);
       }

@@ -56,7 +56,7 @@ bool differ(double a, double b) { return round_cents(a - b) != 0; }
 // order; the moving average price is left alone, as the receipt is valued at it.
 Result<Movement> plan_order_receipt(const State& state, const json& params,
                                     const std::string& order_id) {
-  Result<const Order*> found = require_order(state, order_id);
+  Result<const Order*> found = require<Order>(state, order_id);
   if (!found) return Err(found.error());
   const Order& order = **found;
   if (order.otype != "PP") {
@@ -74,7 +74,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
                               "Order {}: no quantity left to receive ({} received of {})"),
                     order.id, plain_number(order.gr_qty), plain_number(order.qty)));
   }
-  Result<const Material*> mat = require_material(state, order.material);
+  Result<const Material*> mat = require<Material>(state, order.material);
   if (!mat) return Err(mat.error());
   const Material& m = **mat;
   const std::string sloc = text_param(params, "sloc", kDefaultSloc);
@@ -106,7 +106,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
            plain_number(q), format_amount(price), format_amount(value))};
   mv.apply = [it, calc](State& s) {
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
-    if (Order* o = find_order(s, it.order)) {
+    if (Order* o = find<Order>(s, it.order)) {
       o->gr_qty = round_qty(o->gr_qty + it.qty);
       if (o->gr_qty >= o->qty) o->status = "DLV";
     }
@@ -129,7 +129,7 @@ struct Receipt {
 Result<Movement> plan_po_receipt(const State& state, const json& params) {
   Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
   if (!po_id) return Err(po_id.error());
-  Result<const Po*> found = require_po(state, *po_id);
+  Result<const Po*> found = require<Po>(state, *po_id);
   if (!found) return Err(found.error());
   const Po& po = **found;
   const auto wanted = items_param(lines_param(params, "items"));
@@ -171,7 +171,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
                                        "Item {} assigned to cost center {}: expense {} at receipt"),
                              pos.item, pos.cc, format_amount(rc.value)));
     } else {
-      Result<const Material*> mat = require_material(state, pos.mat);
+      Result<const Material*> mat = require<Material>(state, pos.mat);
       if (!mat) return Err(mat.error());
       const Material& m = **mat;
       rc.to_stock = true;
@@ -230,7 +230,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
         add_stock(s, it.mat, it.plant, it.sloc, it.qty);
       }
       calc.insert(calc.end(), rc.calc.begin(), rc.calc.end());
-      if (Po* po = find_po(s, it.po)) {
+      if (Po* po = find<Po>(s, it.po)) {
         for (PoItem& pos : po->items) {
           if (pos.item == it.po_item) {
             pos.gr_qty = round_qty(pos.gr_qty + it.qty);
@@ -260,7 +260,7 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
   Place p;
   p.mat = std::move(*mat);
   if (!transfer) {
-    Result<const Material*> m = require_material(state, p.mat);
+    Result<const Material*> m = require<Material>(state, p.mat);
     if (!m) return Err(m.error());
     p.material = *m;
     p.price = valuation_price(**m);
@@ -329,7 +329,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   if (mvt == "261") {
     Result<std::string> order = required_param(params, "order", "Ordine");
     if (!order) return Err(order.error());
-    if (auto o = require_order(state, *order); !o) return Err(o.error());
+    if (auto o = require<Order>(state, *order); !o) return Err(o.error());
     offset.order = it.order = std::move(*order);
   } else {
     Result<std::string> cc = required_param(params, "cc", "Centro di costo");
@@ -346,7 +346,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   mv.apply = [it, q, calc](State& s) {
     add_stock(s, it.mat, it.plant, it.sloc, -q);
     if (!it.order.empty()) {
-      if (Order* o = find_order(s, it.order)) {
+      if (Order* o = find<Order>(s, it.order)) {
         if (OrdComp* c = find_ord_comp(*o, it.mat)) c->issued = round_qty(c->issued + q);
       }
     }

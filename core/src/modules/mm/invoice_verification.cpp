@@ -74,7 +74,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   const State& view = state;
   Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
   if (!po_id) return Err(po_id.error());
-  Result<const Po*> found = require_po(view, *po_id);
+  Result<const Po*> found = require<Po>(view, *po_id);
   if (!found) return Err(found.error());
   const Po& po = **found;
   Result<const Bp*> supplier = supplier_bp(view, po.supp);
@@ -135,7 +135,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
                                       "Price difference {} charged to cost center {}"),
                             format_amount(d), it.cc));
       } else {
-        Result<const Material*> mat = require_material(view, it.mat);
+        Result<const Material*> mat = require<Material>(view, it.mat);
         if (!mat) return Err(mat.error());
         const Material& m = **mat;
         const bool to_stock = m.price_ctrl == "V" && total_stock(view, m.id) >= q;
@@ -243,7 +243,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
                 price.end());
     shift += price.size();
   }
-  if (Po* target = find_po(state, *po_id)) {
+  if (Po* target = find<Po>(state, *po_id)) {
     for (const Invoiced& inv : invoiced) {
       for (PoItem& it : target->items) {
         if (it.item != inv.item) continue;

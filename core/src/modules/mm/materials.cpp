@@ -38,7 +38,7 @@ std::string next_material_id(State& state, const MaterialType& type) {
   const std::string key = fill("MAT/{}", type.prefix);
   for (;;) {
     std::string id = fill("{}{}", type.prefix, next_number(state, key, 101));
-    if (find_material(state, id) == nullptr) return id;
+    if (find<Material>(state, id) == nullptr) return id;
   }
 }
 
@@ -55,7 +55,7 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
         "Material type: ROH (raw), HALB (semi-finished), FERT (finished), HAWA (trading goods)"));
   }
   std::string id = utf8_upper(json_text(params, "id"));
-  if (!id.empty() && find_material(state, id) != nullptr) {
+  if (!id.empty() && find<Material>(state, id) != nullptr) {
     return Err(fill(lang_text("Materiale {} esiste già", "Material {} already exists"), id));
   }
   Result<std::string> desc = required_param(params, "desc", "Descrizione");

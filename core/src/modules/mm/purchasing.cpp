@@ -34,7 +34,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
     it.text = json_text(el, "text");
     it.cc = json_text(el, "cc");
     if (!it.mat.empty()) {
-      Result<const Material*> m = require_material(std::as_const(state), it.mat);
+      Result<const Material*> m = require<Material>(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
     } else if (it.cc.empty()) {
@@ -95,16 +95,14 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     return Err(lang_text("Il mandante non ha società: indicare la società",
                          "The client has no company code: enter a company code"));
   }
-  const Company* company = find_company(state, company_code);
-  if (company == nullptr) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), company_code));
-  }
+  Result<Company*> found_company = require<Company>(state, company_code);
+  if (!found_company) return Err(found_company.error());
+  const Company* company = *found_company;
 
   std::vector<PoItem> items;
   const std::string pr_id = json_text(params, "pr");
   if (!pr_id.empty()) {
-    const Pr* pr = find_pr(std::as_const(state), pr_id);
+    const Pr* pr = find<Pr>(std::as_const(state), pr_id);
     if (pr == nullptr)
       return Err(fill(lang_text("RdA {} non esiste", "PR {} does not exist"), pr_id));
     for (const PrItem& ri : pr->items) {
@@ -114,7 +112,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       if (ri.price > 0) {
         it.price = ri.price;
       } else if (!ri.mat.empty()) {
-        Result<const Material*> m = require_material(std::as_const(state), ri.mat);
+        Result<const Material*> m = require<Material>(std::as_const(state), ri.mat);
         if (!m) return Err(m.error());
         it.price = valuation_price(**m);
       }
@@ -149,7 +147,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     it.cc = json_text(el, "cc");
     double fallback = 0;
     if (!it.mat.empty()) {
-      Result<const Material*> m = require_material(std::as_const(state), it.mat);
+      Result<const Material*> m = require<Material>(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
       fallback = valuation_price(**m);
@@ -183,7 +181,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   double net = 0;
   for (const PoItem& it : items) net += it.qty * it.price;
   if (!pr_id.empty()) {
-    Pr* pr = find_pr(state, pr_id);
+    Pr* pr = find<Pr>(state, pr_id);
     for (const PoItem& it : items) {
       if (it.pr.empty()) continue;
       for (PrItem& ri : pr->items) {

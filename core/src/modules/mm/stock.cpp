@@ -52,7 +52,7 @@ double average_after(const Material& m, double on_hand, double qty, double value
 std::vector<std::string> update_moving_price(State& state, std::string_view mat, double qty,
                                              double value) {
   const double on_hand = total_stock(state, mat);
-  Material* m = find_material(state, mat);
+  Material* m = find<Material>(state, mat);
   if (m == nullptr || m->price_ctrl != "V") return {};
   const double was = m->map;
   const double after = qty + on_hand;
@@ -69,7 +69,7 @@ bool receipt_storable(const State& state, std::string_view mat, std::string_view
   if (!storable_number(stock_qty(state, mat, plant, sloc) + qty)) return false;
   const double on_hand = total_stock(state, mat);
   if (!storable_number(on_hand + qty)) return false;
-  const Material* m = find_material(state, mat);
+  const Material* m = find<Material>(state, mat);
   return m == nullptr || m->price_ctrl != "V" ||
          storable_number(average_after(*m, on_hand, qty, value));
 }

@@ -30,7 +30,7 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
     // Entries emptied by issues stay in the list; the overview shows what is there.
     if (std::fabs(s.qty) <= 0.0001) continue;
     if (!only.empty() && s.mat != only) continue;
-    Result<const Material*> m = require_material(state, s.mat);
+    Result<const Material*> m = require<Material>(state, s.mat);
     if (!m) return Err(m.error());
     const double price = valuation_price(**m);
     const double value = round_cents(s.qty * price);

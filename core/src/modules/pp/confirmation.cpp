@@ -42,7 +42,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "order", "Ordine");
   if (!id) return Err(id.error());
-  Result<const Order*> found = require_order(std::as_const(state), *id);
+  Result<const Order*> found = require<Order>(std::as_const(state), *id);
   if (!found) return Err(found.error());
   const Order& order = **found;
   if (order.otype != "PP") {
@@ -122,7 +122,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   r.calc = std::move(calc);
 
   // The order is found again: the reference above may not outlive a change of the State.
-  Order& o = **require_order(state, *id);
+  Order& o = **require<Order>(state, *id);
   o.conf_qty = round_qty(o.conf_qty + m);
   for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.hrs_per * m + op.conf_hrs);
   if (o.conf_qty >= o.qty) o.status = "CNF";

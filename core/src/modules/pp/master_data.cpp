@@ -27,7 +27,7 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> mat = required_param(params, "mat", "Materiale");
   if (!mat) return Err(mat.error());
-  Result<const Material*> header = require_material(std::as_const(state), *mat);
+  Result<const Material*> header = require<Material>(std::as_const(state), *mat);
   if (!header) return Err(header.error());
   if ((*header)->mtype != "FERT" && (*header)->mtype != "HALB") {
     return Err(lang_text("La distinta base si crea per prodotti finiti o semilavorati",
@@ -38,7 +38,7 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   for (const nlohmann::json& line : lines_param(params, "comps")) {
     Result<std::string> comp = required_param(line, "mat", "Componente");
     if (!comp) return Err(comp.error());
-    if (Result<const Material*> m = require_material(std::as_const(state), *comp); !m) {
+    if (Result<const Material*> m = require<Material>(std::as_const(state), *comp); !m) {
       return Err(m.error());
     }
     // Only the header itself is refused: a component's own bill of materials is not followed, so
@@ -70,7 +70,7 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> mat = required_param(params, "mat", "Materiale");
   if (!mat) return Err(mat.error());
-  if (Result<const Material*> m = require_material(std::as_const(state), *mat); !m) {
+  if (Result<const Material*> m = require<Material>(std::as_const(state), *mat); !m) {
     return Err(m.error());
   }
   Routing routing;
@@ -80,7 +80,7 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
     const nlohmann::json& line = lines[i];
     Result<std::string> cc = required_param(line, "cc", "Centro di lavoro / CdC");
     if (!cc) return Err(cc.error());
-    if (Result<const CostCenter*> c = require_cost_center(std::as_const(state), *cc); !c) {
+    if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
       return Err(c.error());
     }
     RtOp op;

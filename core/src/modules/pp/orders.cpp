@@ -35,7 +35,7 @@ Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> mat = required_param(params, "mat", "Materiale");
   if (!mat) return Err(mat.error());
-  Result<const Material*> material = require_material(std::as_const(state), *mat);
+  Result<const Material*> material = require<Material>(std::as_const(state), *mat);
   if (!material) return Err(material.error());
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());

@@ -72,17 +72,15 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
     return Err(
         fill(lang_text("Consegna già fatturata ({})", "Delivery already billed ({})"), dlv.bill));
   }
-  Result<const So*> order = require_so(view, dlv.so);
+  Result<const So*> order = require<So>(view, dlv.so);
   if (!order) return Err(order.error());
   const So& so = **order;
-  Result<const Bp*> cust = require_bp(view, so.cust);
+  Result<const Bp*> cust = require<Bp>(view, so.cust);
   if (!cust) return Err(cust.error());
   const Bp& customer = **cust;
-  const Company* company = find_company(view, so.company);
-  if (!company) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), so.company));
-  }
+  Result<const Company*> found_company = require<Company>(view, so.company);
+  if (!found_company) return Err(found_company.error());
+  const Company* company = *found_company;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
   const std::string_view revenue = revenue_account(customer, *company);
@@ -166,8 +164,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   next_number(state, "BILL", 90000001);
   bill.fi_doc = entry_ref(bill.company, *doc);
   const std::string entry_link = entry_key(state.journal.back());
-  Dlv* billed = find_dlv(state, bill.dlv);
-  So* s = find_so(state, bill.so);
+  Dlv* billed = find<Dlv>(state, bill.dlv);
+  So* s = find<So>(state, bill.so);
   if (billed) {
     billed->bill = number;
     for (const DlvItem& d : billed->items) {
@@ -189,7 +187,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   Result<std::string> bill_id = required_param(params, "bill", "Fattura");
   if (!bill_id) return Err(bill_id.error());
-  Result<const Bill*> found = require_bill(std::as_const(state), *bill_id);
+  Result<const Bill*> found = require<Bill>(std::as_const(state), *bill_id);
   if (!found) return Err(found.error());
   const Bill& bill = **found;
   if (bill.cancelled)
@@ -234,11 +232,11 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   state.journal[entry].rev_by = *doc;
   state.journal[entry].rev_year = state.journal.back().year;
 
-  Bill& cancelled = **require_bill(state, *bill_id);
+  Bill& cancelled = **require<Bill>(state, *bill_id);
   cancelled.cancelled = true;
-  Dlv* dlv = find_dlv(state, cancelled.dlv);
+  Dlv* dlv = find<Dlv>(state, cancelled.dlv);
   if (dlv) dlv->bill.clear();
-  if (So* so = find_so(state, cancelled.so)) {
+  if (So* so = find<So>(state, cancelled.so)) {
     for (const BillItem& b : cancelled.items) {
       if (SoItem* it = billed_item(*so, dlv, b)) it->bill_qty = round_qty(it->bill_qty - b.qty);
     }

@@ -55,7 +55,7 @@ bool goods_issue_wanted(const json& params) {
 Result<const Dlv*> delivery_param(const State& state, const json& params) {
   Result<std::string> id = required_param(params, "dlv", "Consegna");
   if (!id) return Err(id.error());
-  return require_dlv(state, *id);
+  return require<Dlv>(state, *id);
 }
 
 Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
@@ -67,7 +67,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   if (!dlv->pgi_doc.empty()) {
     return Err(lang_text("Uscita merci già registrata", "Goods issue already posted"));
   }
-  Result<const So*> order = require_so(view, dlv->so);
+  Result<const So*> order = require<So>(view, dlv->so);
   if (!order) return Err(order.error());
   const So* so = *order;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
@@ -84,7 +84,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<MdItem> items;
   std::vector<std::string> calc;
   for (const DlvItem& it : dlv->items) {
-    Result<const Material*> mat = require_material(view, it.mat);
+    Result<const Material*> mat = require<Material>(view, it.mat);
     if (!mat) return Err(mat.error());
     const double price = valuation_price(**mat);
     const double value = round_cents(it.qty * price);
@@ -147,7 +147,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   m.fi_doc = entry_ref(company, *doc);
   m.items = std::move(items);
   state.matdocs.push_back(std::move(m));
-  if (Dlv* d = find_dlv(state, id)) d->pgi_doc = number;
+  if (Dlv* d = find<Dlv>(state, id)) d->pgi_doc = number;
 
   TxResult r = new_tx_result(fill(lang_text("Uscita merci registrata: doc. materiale {}",
                                             "Goods issue posted: material document {}"),
@@ -161,7 +161,7 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
   if (!so_id) return Err(so_id.error());
-  Result<So*> found = require_so(state, *so_id);
+  Result<So*> found = require<So>(state, *so_id);
   if (!found) return Err(found.error());
   So* so = *found;
   if (so->credit_block) {
@@ -169,11 +169,9 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
                               "Order {} is credit-blocked: delivery not possible"),
                     so->id));
   }
-  const Company* company = find_company(std::as_const(state), so->company);
-  if (!company) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), so->company));
-  }
+  Result<const Company*> found_company = require<Company>(std::as_const(state), so->company);
+  if (!found_company) return Err(found_company.error());
+  const Company* company = *found_company;
   const std::string sloc = text_param(params, "sloc", "0001");
 
   Dlv dlv;

@@ -67,10 +67,9 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   if (!found) return Err(found.error());
   const Bp& customer = **found;
   const std::string code = company_param(view, params);
-  const Company* company = find_company(view, code);
-  if (!company) {
-    return Err(fill(lang_text("Società {} non esiste", "Company code {} does not exist"), code));
-  }
+  Result<const Company*> found_company = require<Company>(view, code);
+  if (!found_company) return Err(found_company.error());
+  const Company* company = *found_company;
   const double rate = customer.country == company->country ? company->vat_rate : 0.0;
   const std::vector<json> lines = lines_param(params, "items");
   if (lines.empty()) {
@@ -84,7 +83,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   for (const json& el : lines) {
     Result<std::string> mat_id = required_param(el, "mat", "Materiale");
     if (!mat_id) return Err(mat_id.error());
-    Result<const Material*> mat = require_material(view, *mat_id);
+    Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
     const size_t line = items.size() + 1;
     Result<double> qty_given = line_number_param(el, "qty", line);

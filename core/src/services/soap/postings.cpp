@@ -52,7 +52,7 @@ ItemRead read_item(const State& state, const XmlNode& item) {
 
   if (item.name == "Item") {
     l.gl = element_text(item, "GLAccount");
-    const GlAccount* acc = find_account(state, l.gl);
+    const GlAccount* acc = find<GlAccount>(state, l.gl);
     if (acc != nullptr && posted_only_by_transactions(*acc)) {
       out.error = fill(
           same_text("G/L account {} cannot be posted directly (reconciliation/automatic account)"),
@@ -64,7 +64,7 @@ ItemRead read_item(const State& state, const XmlNode& item) {
   } else {
     const bool creditor = item.name == "CreditorItem";
     l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
-    Result<const Bp*> bp = require_bp(state, l.bp);
+    Result<const Bp*> bp = require<Bp>(state, l.bp);
     if (!bp) {
       out.error = bp.error();
     } else {

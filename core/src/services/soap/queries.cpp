@@ -59,7 +59,7 @@ SoapReply query_business_partners(const State& state, const XmlNode& root,
 SoapReply query_material_stock(const State& state, const XmlNode& root, const SoapServiceDef& row) {
   const std::string material = element_text(root, "Material");
   const std::string plant = element_text(root, "Plant");
-  Result<const Material*> mat = require_material(state, material);
+  Result<const Material*> mat = require<Material>(state, material);
   if (!mat) return {soap_fault(mat.error()), 500};
 
   std::string body = reply_start(row.response);

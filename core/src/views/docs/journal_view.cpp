@@ -76,11 +76,9 @@ Result<DocView> je_view(const State& state, std::string_view key, std::string_vi
   const int32_t year = parts.size() > 2 ? key_year(parts[2]) : 0;
   const JDoc* e = find_doc(state, parts[0], parts[1], year);
   if (!e) return Err(lang_text("Documento non trovato", "Document not found"));
-  const Company* company = find_company(state, e->company);
-  if (!company) {
-    return Err(
-        fill(lang_text("Società {} non esiste", "Company code {} does not exist"), e->company));
-  }
+  Result<const Company*> found_company = require<Company>(state, e->company);
+  if (!found_company) return Err(found_company.error());
+  const Company* company = *found_company;
 
   DocView v;
   add_flow(v.flow, state, *e);

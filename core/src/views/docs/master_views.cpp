@@ -71,7 +71,7 @@ double sum_line_amounts(const std::vector<json>& rows) {
 }
 
 Result<DocView> ord_view(const State& state, std::string_view key, std::string_view) {
-  Result<const Order*> found = require_order(state, key);
+  Result<const Order*> found = require<Order>(state, key);
   if (!found) return Err(found.error());
   const Order& o = **found;
   DocView v;
@@ -107,8 +107,9 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
 }
 
 Result<DocView> mat_view(const State& state, std::string_view key, std::string_view) {
-  const Material* m = find_material(state, key);
-  if (!m) return Err(fill(lang_text("Materiale {} non esiste", "Material {} does not exist"), key));
+  Result<const Material*> found = require<Material>(state, key);
+  if (!found) return Err(found.error());
+  const Material* m = *found;
   DocView v;
   ReportTable stock =
       new_report_table(same_text("Stock"), {{"plant", both_langs("Div./Plant"), 's'},
@@ -135,7 +136,7 @@ Result<DocView> mat_view(const State& state, std::string_view key, std::string_v
 }
 
 Result<DocView> bp_view(const State& state, std::string_view key, std::string_view) {
-  Result<const Bp*> found = require_bp(state, key);
+  Result<const Bp*> found = require<Bp>(state, key);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
   const CreditExposure exposure = credit_exposure(state, bp.id);

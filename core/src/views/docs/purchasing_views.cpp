@@ -17,14 +17,14 @@ namespace {
 
 // The name of the partner, or empty when it is not a business partner: the document still shows.
 std::string partner_name(const State& s, std::string_view id) {
-  const Bp* bp = find_bp(s, id);
+  const Bp* bp = find<Bp>(s, id);
   return bp ? bp->name : std::string();
 }
 
 }  // namespace
 
 Result<DocView> pr_view(const State& state, std::string_view key, std::string_view) {
-  const Pr* pr = find_pr(state, key);
+  const Pr* pr = find<Pr>(state, key);
   if (!pr) return Err(lang_text("RdA non trovata", "PR not found"));
   DocView v;
   v.title = fill("{} {}", lang_text("Richiesta d'acquisto", "Purchase requisition"), pr->id);
@@ -55,7 +55,7 @@ Result<DocView> pr_view(const State& state, std::string_view key, std::string_vi
 }
 
 Result<DocView> po_view(const State& state, std::string_view key, std::string_view) {
-  const Po* po = find_po(state, key);
+  const Po* po = find<Po>(state, key);
   if (!po) return Err(lang_text("OdA non trovato", "PO not found"));
   DocView v;
   ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},

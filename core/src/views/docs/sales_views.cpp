@@ -48,7 +48,7 @@ std::string so_status_text(const So& so) {
 }
 
 Result<DocView> so_view(const State& state, std::string_view key, std::string_view) {
-  const So* so = find_so(state, key);
+  const So* so = find<So>(state, key);
   if (!so) return Err(lang_text("Ordine non trovato", "Order not found"));
   DocView v;
   ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
@@ -91,7 +91,7 @@ Result<DocView> so_view(const State& state, std::string_view key, std::string_vi
     }
     if (!d.bill.empty()) {
       add_flow_node(v.flow, "BILL", d.bill, lang_text("Fattura", "Invoice"));
-      if (const Bill* b = find_bill(state, d.bill)) {
+      if (const Bill* b = find<Bill>(state, d.bill)) {
         add_flow_node(v.flow, "JE", fi_doc_key(*b),
                       lang_text("Doc. contabile ricavi", "Revenue accounting doc"));
         add_payments(v.flow, state, *b);
@@ -99,7 +99,7 @@ Result<DocView> so_view(const State& state, std::string_view key, std::string_vi
     }
   }
 
-  const Bp* customer = find_bp(state, so->cust);
+  const Bp* customer = find<Bp>(state, so->cust);
   v.title = fill("{} {}", lang_text("Ordine standard", "Standard order"), so->id);
   v.header = {
       {lang_text("Committente", "Sold-to party"),
@@ -114,7 +114,7 @@ Result<DocView> so_view(const State& state, std::string_view key, std::string_vi
 }
 
 Result<DocView> dlv_view(const State& state, std::string_view key, std::string_view) {
-  const Dlv* d = find_dlv(state, key);
+  const Dlv* d = find<Dlv>(state, key);
   if (!d) return Err(lang_text("Consegna non trovata", "Delivery not found"));
   DocView v;
   v.title = fill("{} {}", lang_text("Consegna", "Delivery"), d->id);
@@ -142,7 +142,7 @@ Result<DocView> dlv_view(const State& state, std::string_view key, std::string_v
 }
 
 Result<DocView> bill_view(const State& state, std::string_view key, std::string_view) {
-  const Bill* b = find_bill(state, key);
+  const Bill* b = find<Bill>(state, key);
   if (!b) return Err(lang_text("Fattura non trovata", "Billing document not found"));
   DocView v;
   v.title = fill("{} {}", lang_text("Fattura", "Invoice"), b->id);

@@ -43,14 +43,14 @@ struct Margin {
 // The name of a segment: the material's description, the profit center's or the partner's name.
 std::string segment_name(const State& state, const std::string& by, const std::string& key) {
   if (by == "material") {
-    const Material* m = find_material(state, key);
+    const Material* m = find<Material>(state, key);
     return m ? m->desc : std::string();
   }
   if (by == "pc") {
-    const ProfitCenter* pc = find_profit_center(state, key);
+    const ProfitCenter* pc = find<ProfitCenter>(state, key);
     return pc ? pc->name : std::string();
   }
-  const Bp* bp = find_bp(state, key);
+  const Bp* bp = find<Bp>(state, key);
   return bp ? bp->name : std::string();
 }
 
@@ -152,7 +152,7 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
        {"cost", both_langs("Costi/Costs"), 'a'},
        {"result", both_langs("Risultato/Result"), 'a'}});
   for (const auto& [pc, g] : groups) {
-    const ProfitCenter* found = find_profit_center(state, pc);
+    const ProfitCenter* found = find<ProfitCenter>(state, pc);
     t.rows.push_back({{"cost", round_cents(g.cost)},
                       {"name", found ? found->name : std::string()},
                       {"pc", pc},
