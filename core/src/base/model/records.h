@@ -7,9 +7,8 @@
 // Each record states its fields once, as (name, type) in ZELBO_FIELDS (model/fields.h), which
 // declares the members and the `fields` list that the writer, the reader, the change log and the
 // checks walk. A field's name is its key in the client file, and the list's order is the file's
-// key order and the order of the positional form the reader also takes: renaming a field renames
-// its key, which older files then hold under the old name, and moving one changes the bytes of
-// every file written after.
+// key order and that of the reader's positional form: renaming a field renames its key in every
+// file written after, and moving one moves it there.
 #pragma once
 
 #include <cstdint>
