@@ -12,69 +12,45 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/fields.h"
+
+// clang-format off
 struct Line {
-  std::string gl;
-  double amt = 0.0;     // company currency; debit positive, credit negative
-  double amt_dc = 0.0;  // document currency, same sign
-  std::string bp;
-  std::string cc;
-  std::string order;
-  std::string pc;
-  std::string asset;
-  std::string material;
-  std::string plant;
-  double qty = 0.0;
-  std::string tax;
-  std::string text;
-  std::string due;
-  std::string clr;  // clearing document; empty while the item is open
-  std::string clr_date;
-  std::string block;
-  std::string fc;
-  std::string ci;
-  std::string customer;
-  std::string partner;
-  std::string refdoc;
-  std::string act;
-  std::string sender;
-  std::string commit;
-  std::string ttype;
+  ZELBO_FIELDS(
+      (gl, std::string),
+      (amt, double),     // company currency; debit positive, credit negative
+      (amt_dc, double),  // document currency, same sign
+      (bp, std::string),
+      (cc, std::string),
+      (order, std::string),
+      (pc, std::string),
+      (asset, std::string),
+      (material, std::string),
+      (plant, std::string),
+      (qty, double),
+      (tax, std::string),
+      (text, std::string),
+      (due, std::string),
+      (clr, std::string),  // clearing document; empty while the item is open
+      (clr_date, std::string),
+      (block, std::string),
+      (fc, std::string),
+      (ci, std::string),
+      (customer, std::string),
+      (partner, std::string),
+      (refdoc, std::string),
+      (act, std::string),
+      (sender, std::string),
+      (commit, std::string),
+      (ttype, std::string))
 
   static constexpr std::string_view kName = "Line";
   // The journal is the largest list of a client, so its lines are written compactly: only the
   // first kAlwaysWritten fields every time, the others only when they hold something.
   static constexpr int kAlwaysWritten = 3;
-  template <class S, class V>
-  static void fields(S& s, V&& v) {
-    v("gl", s.gl);
-    v("amt", s.amt);
-    v("amt_dc", s.amt_dc);
-    v("bp", s.bp);
-    v("cc", s.cc);
-    v("order", s.order);
-    v("pc", s.pc);
-    v("asset", s.asset);
-    v("material", s.material);
-    v("plant", s.plant);
-    v("qty", s.qty);
-    v("tax", s.tax);
-    v("text", s.text);
-    v("due", s.due);
-    v("clr", s.clr);
-    v("clr_date", s.clr_date);
-    v("block", s.block);
-    v("fc", s.fc);
-    v("ci", s.ci);
-    v("customer", s.customer);
-    v("partner", s.partner);
-    v("refdoc", s.refdoc);
-    v("act", s.act);
-    v("sender", s.sender);
-    v("commit", s.commit);
-    v("ttype", s.ttype);
-  }
   bool operator==(const Line&) const = default;
 };
+// clang-format on
 
 // A record whose JSON form leaves out the fields that hold nothing; Line is the one.
 template <class T>
@@ -98,53 +74,35 @@ bool compact_field_omitted(int index, const T& v) {
   }
 }
 
+// clang-format off
 struct JDoc {
-  std::string company;
-  std::string doc;
-  int32_t year = 0;
-  std::string typ;
-  std::string pdate;
-  std::string ddate;
-  std::string text;
-  std::string refr;
-  std::string curr;
-  double rate = 0.0;
-  std::string user;
-  std::string src;
-  std::string ledger;  // "" all ledgers, "0L" leading only, "2L" local only
-  std::string rev_of;
-  std::string rev_by;  // non-empty: the entry is reversed
-  // The fiscal year of the entry that rev_of or rev_by names (an entry is a reversal or is
-  // reversed, never both), which numbers alone cannot tell: they start again every year. 0 in
-  // entries written before the year was kept (model/references.h finds theirs).
-  int32_t rev_year = 0;
-  std::string rev_date;
-  std::vector<Line> lines;
+  ZELBO_FIELDS(
+      (company, std::string),
+      (doc, std::string),
+      (year, int32_t),
+      (typ, std::string),
+      (pdate, std::string),
+      (ddate, std::string),
+      (text, std::string),
+      (refr, std::string),
+      (curr, std::string),
+      (rate, double),
+      (user, std::string),
+      (src, std::string),
+      (ledger, std::string),  // "" all ledgers, "0L" leading only, "2L" local only
+      (rev_of, std::string),
+      (rev_by, std::string),  // non-empty: the entry is reversed
+      // The fiscal year of the entry that rev_of or rev_by names (an entry is a reversal or is
+      // reversed, never both), which numbers alone cannot tell: they start again every year. 0 in
+      // entries written before the year was kept (model/references.h finds theirs).
+      (rev_year, int32_t),
+      (rev_date, std::string),
+      (lines, std::vector<Line>))
 
   static constexpr std::string_view kName = "JDoc";
-  template <class S, class V>
-  static void fields(S& s, V&& v) {
-    v("company", s.company);
-    v("doc", s.doc);
-    v("year", s.year);
-    v("typ", s.typ);
-    v("pdate", s.pdate);
-    v("ddate", s.ddate);
-    v("text", s.text);
-    v("refr", s.refr);
-    v("curr", s.curr);
-    v("rate", s.rate);
-    v("user", s.user);
-    v("src", s.src);
-    v("ledger", s.ledger);
-    v("rev_of", s.rev_of);
-    v("rev_by", s.rev_by);
-    v("rev_year", s.rev_year);
-    v("rev_date", s.rev_date);
-    v("lines", s.lines);
-  }
   bool operator==(const JDoc&) const = default;
 };
+// clang-format on
 
 // How results, links and other records refer to a journal entry: its company code and its number
 // joined by "/", for example "1010/190000001".

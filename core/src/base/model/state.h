@@ -3,8 +3,8 @@
 // record lists are RecordLists, so a copy shares their chunks with the original until it writes
 // them.
 //
-// The member order is the key order of the client file; `fields` lists it once for the writer
-// and the reader, so members and `fields` change together.
+// Its fields are stated once, in ZELBO_FIELDS, in the client file's key order, as a record's are
+// (records.h); what is derived from them is declared after that list, and so is not in the file.
 #pragma once
 
 #include <compare>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/controlling.h"
+#include "model/fields.h"
 #include "model/indexes.h"
 #include "model/journal.h"
 #include "model/logistics.h"
@@ -52,96 +53,58 @@ struct State {
   State& operator=(State&&) noexcept;
   ~State();
 
-  uint32_t version = 0;
-  std::string client;
-  std::string client_name;
-  std::string created;
-  std::vector<std::string> modules;
-  RecordList<Company> companies;  // the first one is the default company of most transactions
-  RecordList<User> users;
-  RecordList<GlAccount> gl;
-  RecordList<Bp> bps;
-  RecordList<Material> materials;
-  RecordList<Stock> stock;
-  RecordList<CostCenter> ccs;
-  RecordList<ProfitCenter> pcs;
-  RecordList<ActType> acts;
-  RecordList<ActRate> rates;
-  RecordList<Order> orders;
-  RecordList<PlanLine> plan;
-  RecordList<Cycle> cycles;
-  RecordList<Asset> assets;
-  RecordList<AssetClass> asset_classes;
-  RecordList<JDoc> journal;
-  RecordList<Pr> prs;
-  RecordList<Po> pos;
-  RecordList<MatDoc> matdocs;
-  RecordList<So> sos;
-  RecordList<Dlv> dlvs;
-  RecordList<Bill> bills;
-  RecordList<Bom> boms;
-  RecordList<Routing> routings;
-  RecordList<FundsCenter> fcs;
-  RecordList<FmBudget> budget;
-  RecordList<FmCommit> commits;
-  RecordList<Employee> employees;
-  RecordList<Payroll> payrolls;
-  RecordList<DunNotice> dunning;
-  RecordList<PeriodCtl> periods;
-  RecordList<Fx> fx;
-  // Range key -> last number handed out. std::map keeps the keys in byte order, the order the
-  // file needs.
-  std::map<std::string, uint64_t> numbers;
-  std::string csrf;
-  RecordList<LogEntry> log;    // oldest first, at most 400 entries
+  // clang-format off
+  ZELBO_FIELDS(
+      (version, uint32_t),
+      (client, std::string),
+      (client_name, std::string),
+      (created, std::string),
+      (modules, std::vector<std::string>),
+      // The first company is the default company of most transactions.
+      (companies, RecordList<Company>),
+      (users, RecordList<User>),
+      (gl, RecordList<GlAccount>),
+      (bps, RecordList<Bp>),
+      (materials, RecordList<Material>),
+      (stock, RecordList<Stock>),
+      (ccs, RecordList<CostCenter>),
+      (pcs, RecordList<ProfitCenter>),
+      (acts, RecordList<ActType>),
+      (rates, RecordList<ActRate>),
+      (orders, RecordList<Order>),
+      (plan, RecordList<PlanLine>),
+      (cycles, RecordList<Cycle>),
+      (assets, RecordList<Asset>),
+      (asset_classes, RecordList<AssetClass>),
+      (journal, RecordList<JDoc>),
+      (prs, RecordList<Pr>),
+      (pos, RecordList<Po>),
+      (matdocs, RecordList<MatDoc>),
+      (sos, RecordList<So>),
+      (dlvs, RecordList<Dlv>),
+      (bills, RecordList<Bill>),
+      (boms, RecordList<Bom>),
+      (routings, RecordList<Routing>),
+      (fcs, RecordList<FundsCenter>),
+      (budget, RecordList<FmBudget>),
+      (commits, RecordList<FmCommit>),
+      (employees, RecordList<Employee>),
+      (payrolls, RecordList<Payroll>),
+      (dunning, RecordList<DunNotice>),
+      (periods, RecordList<PeriodCtl>),
+      (fx, RecordList<Fx>),
+      // Range key -> last number handed out. std::map keeps the keys in byte order, the order the
+      // file needs.
+      (numbers, std::map<std::string, uint64_t>),
+      (csrf, std::string),
+      (log, RecordList<LogEntry>))  // oldest first, at most 400 entries
+  // clang-format on
+
   FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
   JournalIndex journal_index;  // derived from `journal`; not in `fields`
   SalesIndex sales_index;      // derived from `sos`; not in `fields`
 
   static constexpr std::string_view kName = "State";
-  template <class S, class V>
-  static void fields(S& s, V&& v) {
-    v("version", s.version);
-    v("client", s.client);
-    v("client_name", s.client_name);
-    v("created", s.created);
-    v("modules", s.modules);
-    v("companies", s.companies);
-    v("users", s.users);
-    v("gl", s.gl);
-    v("bps", s.bps);
-    v("materials", s.materials);
-    v("stock", s.stock);
-    v("ccs", s.ccs);
-    v("pcs", s.pcs);
-    v("acts", s.acts);
-    v("rates", s.rates);
-    v("orders", s.orders);
-    v("plan", s.plan);
-    v("cycles", s.cycles);
-    v("assets", s.assets);
-    v("asset_classes", s.asset_classes);
-    v("journal", s.journal);
-    v("prs", s.prs);
-    v("pos", s.pos);
-    v("matdocs", s.matdocs);
-    v("sos", s.sos);
-    v("dlvs", s.dlvs);
-    v("bills", s.bills);
-    v("boms", s.boms);
-    v("routings", s.routings);
-    v("fcs", s.fcs);
-    v("budget", s.budget);
-    v("commits", s.commits);
-    v("employees", s.employees);
-    v("payrolls", s.payrolls);
-    v("dunning", s.dunning);
-    v("periods", s.periods);
-    v("fx", s.fx);
-    v("numbers", s.numbers);
-    v("csrf", s.csrf);
-    v("log", s.log);
-  }
   bool operator==(const State&) const;
 };
 
