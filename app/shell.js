@@ -133,11 +133,11 @@ function userMenu() {
     document.removeEventListener('keydown', escape);
     closeMenu = null;
   };
+  // Listened to at once: the menu opens on a click, after the press that made it, and a press on
+  // the avatar is passed over. A listener added later (a timer) missed a press that came quickly,
+  // since the browser handles input before timers.
   document.addEventListener('keydown', escape);
-  // The press that opened the menu must not close it again.
-  setTimeout(() => {
-    if (closeMenu) document.addEventListener('mousedown', outside);
-  }, 0);
+  document.addEventListener('mousedown', outside);
   for (const b of $$('.mi', menu)) {
     b.addEventListener('click', () => {
       closeMenu();
