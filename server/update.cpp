@@ -127,13 +127,18 @@ nlohmann::json status_from_manifest(std::string_view text) {
 void check_for_update(AppCtx& ctx) {
   Result<std::string> text = curl_download(ctx.update_url);
   nlohmann::json status = text ? status_from_manifest(*text) : failed_check(text.error());
-  if (status["available"] == true) {
-    std::printf("  Nuova versione disponibile: %s (attuale %s)\n",
-                json_write(status["latest"]).c_str(), APP_VERSION);
+  const bool available = member_or_null(status, "available") == true;
+  const std::string latest = json_write(member_or_null(status, "latest"));
+  {
+    std::lock_guard<std::mutex> lock(ctx.update_mu);
+    ctx.update_status = std::move(status);
+  }
+  // Said once the status holds it, so that an update applied on the word finds it; and outside
+  // the lock, since a console paused by a selection holds up whoever prints.
+  if (available) {
+    std::printf("  Nuova versione disponibile: %s (attuale %s)\n", latest.c_str(), APP_VERSION);
     std::fflush(stdout);
   }
-  std::lock_guard<std::mutex> lock(ctx.update_mu);
-  ctx.update_status = std::move(status);
 }
 
 std::string download_address(const std::string& update_url, const nlohmann::json& url) {
