@@ -49,8 +49,14 @@ struct Simulated {
   const char* name;
   const State& (*state)();
 };
-const Simulated kClients[] = {{"3 months at volume M", simulated},
-                              {"24 months at volume L", largest}};
+// The sanitizer build walks the short history alone: the long one runs the same code over more
+// documents, which costs that build most of a minute of CI's two cores.
+const Simulated kClients[] = {
+    {"3 months at volume M", simulated},
+#ifndef ZELBO_CHECK_STATE
+    {"24 months at volume L", largest},
+#endif
+};
 
 json open(const State& s, const std::string& kind, const std::string& key) {
   Result<json> d = display_document(s, kind, key, kSimulatedToday);
