@@ -15,14 +15,12 @@ function renderShell() {
   const u = S.user;
   const mode =
     S.mode === 'local'
-      ? '💻 ' + U('portable') + (S.version ? ' v' + esc(S.version) : '')
+      ? '💻 ' + U('portable') + (S.version ? ' v' + S.version : '')
       : '☁ ' + U('online_demo');
-  const spaces = SPACES.map(
-    (sp) => `<button data-space="${esc(sp.id)}">${sp.icon} ${tr(sp)}</button>`,
-  ).join('');
-  document.body.innerHTML = `<div id="sysbar"><b>Zelbo</b>
-  <span>${U('system')}: ZBQ · Client ${esc(S.client)} · ${esc(S.clientName)}</span>
-  <span>${U('user')}: ${esc(u.id)}</span><span class="grow"></span>
+  const spaces = SPACES.map((sp) => html`<button data-space="${sp.id}">${sp.icon} ${tr(sp)}</button>`);
+  document.body.innerHTML = html`<div id="sysbar"><b>Zelbo</b>
+  <span>${U('system')}: ZBQ · Client ${S.client} · ${S.clientName}</span>
+  <span>${U('user')}: ${u.id}</span><span class="grow"></span>
   <span id="updslot"></span><span id="netslot">${S.offline ? '📴 ' + U('offline_mode') : ''}</span>
   <span id="modeslot">${mode}</span></div>
 <header id="shell">
@@ -31,8 +29,8 @@ function renderShell() {
     <div id="searchres" class="hidden"></div></div>
   <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
   <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
-  <button class="icon" id="blang">${esc(S.lang.toUpperCase())}</button>
-  <button id="avatar" title="${esc(userName())}">${esc(String(u.id).slice(0, 2))}</button>
+  <button class="icon" id="blang">${S.lang.toUpperCase()}</button>
+  <button id="avatar" title="${userName()}">${String(u.id).slice(0, 2)}</button>
 </header>
 <nav id="spaces">${spaces}</nav>
 <main id="main"></main>
@@ -57,12 +55,13 @@ function renderShell() {
   checkUpdate();
 }
 
-function openSide(title, html, wide, footer) {
+// The panel's title is text; its body and footer are markup (html`…`).
+function openSide(title, body, wide, footer) {
   const side = $('#side');
   if (!side) return;
-  $('#side-t').innerHTML = title;
-  $('#side-b').innerHTML = html;
-  $('#side-f').innerHTML = footer || '';
+  $('#side-t').textContent = title;
+  $('#side-b').innerHTML = html`${body}`;
+  $('#side-f').innerHTML = html`${footer}`;
   side.classList.toggle('wide', !!wide);
   side.classList.add('open');
 }
@@ -108,11 +107,11 @@ function userMenu() {
   const u = S.user;
   const themes = THEMES.map(
     ([id, title]) =>
-      `<button class="mi" data-theme-id="${esc(id)}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
-  ).join('');
+      html`<button class="mi" data-theme-id="${id}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
+  );
   const menu = document.createElement('div');
   menu.className = 'menu';
-  menu.innerHTML = `<div class="mh"><b>${esc(userName())}</b><div class="muted">${esc(listOr(u.roles, []).join(', '))}</div></div>
+  menu.innerHTML = html`<div class="mh"><b>${userName()}</b><div class="muted">${listOr(u.roles, []).join(', ')}</div></div>
     <hr>${themes}<hr>
     <button class="mi" data-go="#/learn">🎓 ${U('learning')}</button>
     <button class="mi" data-go="#/api">🔌 ${U('api_explorer')}</button>
@@ -158,11 +157,11 @@ function setupSearch() {
   const bare = () => field.value.trim().replace(/^\/[no]/i, '');
   const hide = () => list.classList.add('hidden');
   const draw = () => {
-    list.innerHTML = hits.length
-      ? hits
-          .map((h, i) => `<div class="sr${i === sel ? ' on' : ''}" data-i="${i}">${h.html}</div>`)
-          .join('')
-      : `<div class="sr muted">${U('no_results')}</div>`;
+    list.innerHTML = html`${
+      hits.length
+        ? hits.map((h, i) => html`<div class="sr${i === sel ? ' on' : ''}" data-i="${i}">${h.html}</div>`)
+        : html`<div class="sr muted">${U('no_results')}</div>`
+    }`;
     list.classList.remove('hidden');
   };
   const act = (hit) => {
@@ -186,7 +185,7 @@ function setupSearch() {
       .slice(0, 10)
       .map((t) => ({
         link: '#/tx/' + t.code,
-        html: `<b class="mono">${esc(t.code)}</b> ${esc(tr(t.title))} <span class="muted">${esc(t.module)}</span>`,
+        html: html`<b class="mono">${t.code}</b> ${tr(t.title)} <span class="muted">${t.module}</span>`,
       }));
     for (const h of listOr(searchKB(value, 4), [])) {
       if (!h.link && !h.proc) continue;
@@ -194,7 +193,7 @@ function setupSearch() {
         link: h.link,
         proc: h.proc,
         tx: h.tx,
-        html: `📖 ${esc(h.title)} <span class="muted">${esc(h.kind)}</span>`,
+        html: html`📖 ${h.title} <span class="muted">${h.kind}</span>`,
       });
     }
     sel = 0;
@@ -284,12 +283,12 @@ async function route() {
   const { first, rest } = hashSegments();
   const space = first === 'space' ? rest[0] : ROUTE_SPACE[first];
   for (const b of $$('#spaces button')) b.classList.toggle('on', b.dataset.space === space);
-  main.innerHTML = '<span class="spinner"></span>';
+  main.innerHTML = html`<span class="spinner"></span>`;
   window.scrollTo(0, 0);
   try {
     if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
-    else main.innerHTML = '<div class="page"><h1>404</h1></div>';
+    else main.innerHTML = html`<div class="page"><h1>404</h1></div>`;
   } catch (e) {
-    main.innerHTML = `<div class="msg E"><pre class="mono">${esc(e && (e.stack || e.message) ? e.stack || e.message : e)}</pre></div>`;
+    main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
   }
 }

@@ -67,22 +67,22 @@ function cellText(col, value) {
 
 function numCell(value, text) {
   const n = Number(value);
-  return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(text)}</td>`;
+  return html`<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${text}</td>`;
 }
 
 // `links` is the row's own "links" object, where the server names the whole key of a document
 // that the cell holds by its number alone (an ACDOCA line's clearing document).
 function cellHtml(col, value, company, year, links) {
   const text = cellText(col, value);
-  if (text === '') return '<td></td>';
+  if (text === '') return html`<td></td>`;
   const kind = linkKind(col);
   if (kind) {
     const whole = links && typeof links === 'object' ? own(links, col.k) : null;
     const target = typeof whole === 'string' ? whole : linkId(kind, text, company, col.k === 'doc' ? year : '');
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, target))}">${esc(text)}</a></td>`;
+    return html`<td><a class="doclink" data-kind="${kind}" data-id="${text}" href="${docHref(kind, target)}">${text}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
-  return `<td>${esc(text)}</td>`;
+  return html`<td>${text}</td>`;
 }
 
 // The company of the journal entries and assets that a row names by number alone: the row's own
@@ -124,14 +124,14 @@ function tableModel(table, company) {
 
 // The rows at the places from `from` to `to` of the model's order.
 function rowsHtml(m, from, to) {
-  let html = '';
+  const out = [];
   for (let i = from; i < to; i++) {
     const r = m.rows[m.order[i]];
     const co = rowCompany(r, m.company);
     const year = rowYear(r);
-    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links)).join('')}</tr>`;
+    out.push(html`<tr${isTotalRow(m.cols, r) && html` class="tot"`}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links))}</tr>`);
   }
-  return html;
+  return out;
 }
 
 // The row added below a table with more than one row and an amount column, unless the server
@@ -140,14 +140,14 @@ function totalsHtml(cols, rows) {
   const amounts = cols.some((c) => c.t === 'a');
   if (rows.length < 2 || !amounts || rows.some((r) => isTotalRow(cols, r))) return '';
   const cells = cols.map((c, i) => {
-    if (i === 0) return '<td>Σ</td>';
-    if (c.t !== 'a') return '<td></td>';
+    if (i === 0) return html`<td>Σ</td>`;
+    if (c.t !== 'a') return html`<td></td>`;
     const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
     // In cents, and never a negative zero: a balanced column sums to a tiny residue.
     const cents = Math.round(sum * 100) / 100 + 0;
     return numCell(cents, nf(cents, 2));
   });
-  return `<tr class="tot">${cells.join('')}</tr>`;
+  return html`<tr class="tot">${cells}</tr>`;
 }
 
 function amountOf(value) {
@@ -178,10 +178,8 @@ function tableHtml(table, company) {
     TABLES_UNBOUND.delete(TABLES_UNBOUND.keys().next().value);
   }
   // The headings are buttons, so that a column is sorted from the keyboard as well.
-  const head = m.cols
-    .map((c) => `<th><button type="button" class="sort">${esc(colLabel(c))}</button></th>`)
-    .join('');
-  return `<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.totHtml}</tbody></table>`;
+  const head = m.cols.map((c) => html`<th><button type="button" class="sort">${colLabel(c)}</button></th>`);
+  return html`<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.totHtml}</tbody></table>`;
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
@@ -228,10 +226,10 @@ function watchLastRow(m) {
 function drawRows(m, count) {
   const to = Math.min(m.order.length, m.drawn + count);
   if (to <= m.drawn) return;
-  const html = rowsHtml(m, m.drawn, to);
+  const rows = rowsHtml(m, m.drawn, to);
   const tbody = m.table.tBodies[0];
-  if (m.totHtml) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html);
-  else tbody.insertAdjacentHTML('beforeend', html);
+  if (m.totHtml) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html`${rows}`);
+  else tbody.insertAdjacentHTML('beforeend', html`${rows}`);
   m.drawn = to;
   watchLastRow(m);
 }
@@ -260,7 +258,7 @@ function sortTable(table, i) {
   body.sort((a, b) => (down ? -1 : 1) * compareKeys(keys[a], keys[b]));
   m.order = body.concat(m.order.filter((j) => isTotalRow(m.cols, m.rows[j])));
   m.drawn = Math.min(m.order.length, TABLE_FIRST_ROWS);
-  table.tBodies[0].innerHTML = rowsHtml(m, 0, m.drawn) + m.totHtml;
+  table.tBodies[0].innerHTML = html`${rowsHtml(m, 0, m.drawn)}${m.totHtml}`;
   $$('thead th', table).forEach((th, j) => {
     if (j === i) th.setAttribute('aria-sort', down ? 'descending' : 'ascending');
     else th.removeAttribute('aria-sort');

@@ -6,7 +6,7 @@
 // Only the program on the student's machine (mode "local") updates itself; a hosted edition
 // never offers it.
 //
-// Uses: S, U, esc, tr, $, toast, api, openSide (core.js, shell.js).
+// Uses: S, U, html, tr, $, toast, api, openSide (core.js, shell.js).
 
 const UPDATE_FIRST_POLL_MS = 2500;
 const UPDATE_POLL_MS = 1500;
@@ -23,7 +23,7 @@ async function checkUpdate() {
   if (!st || st.available !== true) return;
   const slot = $('#updslot');
   if (!slot) return;
-  slot.innerHTML = `<a href="#" class="updlink" id="updlink">🆕 ${U('update_avail')} v${esc(st.latest)}</a>`;
+  slot.innerHTML = html`<a href="#" class="updlink" id="updlink">🆕 ${U('update_avail')} v${st.latest}</a>`;
   $('#updlink').addEventListener('click', (e) => {
     e.preventDefault();
     showUpdate(st);
@@ -40,12 +40,13 @@ function updateNoteLines(notes) {
 
 function showUpdate(st) {
   const notes = updateNoteLines(st.notes);
+  const lines = notes.split('\n').map((line, i) => html`${i > 0 && html`<br>`}${line}`);
   openSide(
-    '🆕 Zelbo v' + esc(st.latest),
-    `<p>${U('update_text')} <b>v${esc(st.current)}</b> → <b>v${esc(st.latest)}</b>${
-      st.date ? ' (' + esc(st.date) + ')' : ''
+    '🆕 Zelbo v' + st.latest,
+    html`<p>${U('update_text')} <b>v${st.current}</b> → <b>v${st.latest}</b>${
+      st.date ? ' (' + st.date + ')' : ''
     }</p>
-    ${notes ? `<div class="upd-notes">${esc(notes).replace(/\n/g, '<br>')}</div>` : ''}
+    ${notes && html`<div class="upd-notes">${lines}</div>`}
     <p class="muted">${U('update_safe')}</p>
     <button class="btn pri" type="button" id="upd-now">⬇ ${U('update_now')}</button>
     <div id="upd-status"></div>`,
@@ -53,7 +54,7 @@ function showUpdate(st) {
   const button = $('#upd-now');
   button.addEventListener('click', () => {
     button.disabled = true;
-    $('#upd-status').innerHTML = `<div class="muted"><span class="spinner"></span> ${U('updating')}</div>`;
+    $('#upd-status').innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('updating')}</div>`;
     waitForNewVersion(st.current);
     // The server answers at once and then replaces itself; what happens shows in the polling.
     fetch('/api/update/apply', { method: 'POST', credentials: 'omit' }).catch(() => {});
@@ -76,7 +77,7 @@ function waitForNewVersion(current) {
     }
     if (Date.now() - started >= UPDATE_GIVE_UP_MS) {
       const box = $('#upd-status');
-      if (box) box.innerHTML = `<div class="msg E">${U('update_failed')}</div>`;
+      if (box) box.innerHTML = html`<div class="msg E">${U('update_failed')}</div>`;
       else toast(U('update_failed'));
       return;
     }
