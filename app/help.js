@@ -48,8 +48,7 @@ function clearHelp() {
 
 function toggleHelp() {
   if (S.helpOn) {
-    clearHelp();
-    closeSide();
+    dismissSide();
     return;
   }
   clearHelp();
@@ -91,6 +90,8 @@ function toggleHelp() {
     if (main) badgeLayout.observe(main);
   }
   placeBadges();
+  // The panel is where the keyboard goes next, not the page below it.
+  focusSide();
   $('#help-tutor').addEventListener('click', (e) => {
     e.preventDefault();
     clearHelp();

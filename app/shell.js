@@ -35,7 +35,7 @@ function renderShell() {
 <nav id="spaces">${spaces}</nav>
 <main id="main"></main>
 <div id="fab"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></div>
-<aside class="side" id="side"><div class="side-h"><b id="side-t"></b><span class="grow"></span>
+<aside class="side" id="side"><div class="side-h"><b id="side-t" tabindex="-1"></b><span class="grow"></span>
   <button class="btn ghost small" id="side-x" title="✕">✕</button></div>
   <div class="side-b" id="side-b"></div><div class="side-f" id="side-f"></div></aside>`;
 
@@ -45,7 +45,7 @@ function renderShell() {
   $('#fab .t').addEventListener('click', () => openTutor());
   $('#blang').addEventListener('click', switchLang);
   $('#avatar').addEventListener('click', userMenu);
-  $('#side-x').addEventListener('click', closeSide);
+  $('#side-x').addEventListener('click', dismissSide);
   for (const b of $$('#spaces button')) {
     b.addEventListener('click', () => {
       location.hash = b.dataset.space === 'home' ? '#/home' : '#/space/' + b.dataset.space;
@@ -55,10 +55,18 @@ function renderShell() {
   checkUpdate();
 }
 
+// The control that had the focus when the side panel opened, which gets it back when the user
+// dismisses the panel, so that the keyboard goes on from where it was.
+let sideOpener = null;
+
 // The panel's title is text; its body and footer are markup (html`…`).
 function openSide(title, body, wide, footer) {
   const side = $('#side');
   if (!side) return;
+  if (!side.classList.contains('open')) {
+    const at = document.activeElement;
+    sideOpener = at && at !== document.body && !side.contains(at) ? at : null;
+  }
   $('#side-t').textContent = title;
   $('#side-b').innerHTML = html`${body}`;
   $('#side-f').innerHTML = html`${footer}`;
@@ -71,11 +79,30 @@ function closeSide() {
   if (side) side.classList.remove('open');
 }
 
+// Closes the panel and the help overlay at the user's word (Escape, ✕, F1 again), and gives the
+// focus back to the control that opened the panel: a closed panel is hidden, and the focus inside
+// it would fall to the top of the page.
+function dismissSide() {
+  const back = sideOpener;
+  sideOpener = null;
+  clearHelp();
+  closeSide();
+  if (back && back.isConnected) back.focus();
+}
+
+// Moves the focus into the open panel, onto its title.
+function focusSide() {
+  const title = $('#side-t');
+  if (title) title.focus();
+}
+
 async function switchLang() {
   S.lang = S.lang === 'en' ? 'it' : 'en';
   store.set('lang', S.lang);
   await loadMeta();
   renderShell();
+  // The shell is drawn anew; the keyboard stays on the button that was pressed.
+  $('#blang').focus();
   route();
 }
 
@@ -119,12 +146,26 @@ function userMenu() {
     <button class="mi" data-go="#/learn/about">ℹ ${U('about')}</button>
     <hr><button class="mi" data-act="logout">⏻ ${U('logout')}</button>`;
   document.body.appendChild(menu);
+  // The menu opens at the end of the page: the focus goes to its first entry, Tab and Shift+Tab go
+  // round its entries, and Escape closes it and returns to the avatar.
+  const items = $$('.mi', menu);
+  items[0].focus();
+  menu.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab') return;
+    const at = items.indexOf(document.activeElement);
+    const next = e.shiftKey ? (at <= 0 ? items.length - 1 : at - 1) : (at + 1) % items.length;
+    e.preventDefault();
+    items[next].focus();
+  });
   // A press on the avatar is left to its click, which closes the menu as a toggle.
   const outside = (e) => {
     if (!menu.contains(e.target) && !e.target.closest('#avatar')) closeMenu();
   };
   const escape = (e) => {
-    if (e.key === 'Escape') closeMenu();
+    if (e.key !== 'Escape') return;
+    closeMenu();
+    const avatar = $('#avatar');
+    if (avatar) avatar.focus();
   };
   closeMenu = () => {
     menu.remove();
@@ -137,7 +178,7 @@ function userMenu() {
   // since the browser handles input before timers.
   document.addEventListener('keydown', escape);
   document.addEventListener('mousedown', outside);
-  for (const b of $$('.mi', menu)) {
+  for (const b of items) {
     b.addEventListener('click', () => {
       closeMenu();
       if (b.dataset.themeId) setTheme(b.dataset.themeId);

@@ -274,6 +274,69 @@ describe('learning pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('keeps the keyboard\'s place at the language button, the help, the tutor and the user menu', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/tx/FB50');
+      // The focused element: its id, or its place among the user menu's entries.
+      const focused = () =>
+        page.evaluate(() => {
+          const e = document.activeElement;
+          const entries = [...document.querySelectorAll('.menu .mi')];
+          return entries.includes(e) ? 'menu ' + entries.indexOf(e) : e.id || e.tagName;
+        });
+      const inPanel = () => page.evaluate(() => !!document.activeElement.closest('#side.open'));
+      // The whole way once in each language, the language switched by the keyboard first.
+      for (const lang of ['EN', 'IT']) {
+        await page.focus('#blang');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((l) => document.querySelector('#blang').textContent === l, lang);
+        assert.equal(await focused(), 'blang', lang);
+        await page.waitForSelector('#txform');
+
+        // "?" and 💬 open the side panel, the keys go into it, and Escape gives them back.
+        await page.focus('#bhelp');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#side.open');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), 'bhelp', lang);
+        await page.focus('#btutor');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.activeElement.id === 'tutor-q');
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), 'btutor', lang);
+
+        // F1 in a field of the form moves the keys into the help panel; Tab goes on inside it.
+        const field = await page.$eval('#txform .ctl[id]', (e) => e.id);
+        await page.focus('#' + field);
+        await page.keyboard.press('F1');
+        await page.waitForSelector('#side.open');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Tab');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), field, lang);
+
+        // The user menu starts at its first entry, Tab goes round its entries in their order, and
+        // Escape closes it on the avatar.
+        await page.focus('#avatar');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('.menu');
+        const n = await page.locator('.menu .mi').count();
+        assert.equal(await focused(), 'menu 0', lang);
+        for (let i = 1; i <= n; i++) {
+          await page.keyboard.press('Tab');
+          assert.equal(await focused(), 'menu ' + (i % n), lang);
+        }
+        await page.keyboard.press('Shift+Tab');
+        assert.equal(await focused(), 'menu ' + (n - 1), lang);
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('.menu', { state: 'detached' });
+        assert.equal(await focused(), 'avatar', lang);
+      }
+    });
+  });
+
   it('answers a quiz by keyboard alone, and a closed side panel takes no focus', async () => {
     await withShell(async (page) => {
       // The help panel opened and closed again still holds its content.
