@@ -56,9 +56,12 @@ function toggleHelp() {
   const page = registered ? own(HELP_PAGES, S.helpPage) : null;
   const sections = [html`<p>${U('help_intro')}</p>`];
   if (page) sections.push(html`<div class="help-sec"><h3>${tr(page.t)}</h3><p>${tr(page.d)}</p></div>`);
-  // Every displayed zone counts for the numbering; only zones with an entry get a badge, so
-  // numbers may skip.
-  const zones = $$('[data-help]').filter((el) => el.getClientRects().length > 0);
+  // Every zone drawn counts for the numbering: shown and with room on the screen, which an empty
+  // result area 0 px high has not. Only zones with an entry get a badge, so numbers may skip.
+  const zones = $$('[data-help]').filter((el) => {
+    const r = el.getBoundingClientRect();
+    return r.width > 0 && r.height > 0;
+  });
   const badges = [];
   zones.forEach((el, i) => {
     const zone = own(HELP_ZONES, el.dataset.help);

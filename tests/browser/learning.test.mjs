@@ -180,16 +180,33 @@ describe('learning pages', { concurrency: 3 }, () => {
       // The selection lists fill in after the screen is drawn; the badges go where the parts
       // stand once they have.
       await page.waitForLoadState('networkidle');
+      // Before a run the result area is empty: it gets no number.
       await page.keyboard.press('F1');
       await page.waitForSelector('#side.open');
-      assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
+      assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4']);
+      assert.deepEqual((await texts(page, '#side-b h4')).slice(0, 5), [
+        '1. Intestazione app',
+        '2. Cosa fa',
+        '3. Campi di input',
+        '4. Pulsanti',
+        'Campi',
+      ]);
+      await page.keyboard.press('Escape');
+      await page.click('#txexample');
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      await page.keyboard.press('F1');
+      await page.waitForSelector('.helpbadge');
+      // Drawn, it is the fifth part, and each part of the result after it.
+      const badges = await texts(page, '.helpbadge');
+      assert.deepEqual(badges, badges.map((b, i) => String(i + 1)));
       assert.deepEqual((await texts(page, '#side-b h4')).slice(0, 6), [
         '1. Intestazione app',
         '2. Cosa fa',
         '3. Campi di input',
         '4. Pulsanti',
         '5. Risultato',
-        'Campi',
+        '6. Messaggio',
       ]);
       // Each badge sits 8 pixels up and left of its zone's corner, also once the layout has
       // settled after the side panel opened.
@@ -208,7 +225,7 @@ describe('learning pages', { concurrency: 3 }, () => {
           timeout: 5000,
         })
         .catch(() => {});
-      assert.deepEqual(await page.evaluate(() => window.badgeOffsets()), Array(5).fill([8, 8]));
+      assert.deepEqual(await page.evaluate(() => window.badgeOffsets()), Array(badges.length).fill([8, 8]));
       const help = await text(page, '#side-b');
       assert.match(help, /📋 FB50 – Registra scrittura Co\.Ge\./);
       assert.match(help, /Conto Co\.Ge\. gl \*/);
@@ -228,6 +245,13 @@ describe('learning pages', { concurrency: 3 }, () => {
         so: (await api('/api/tx/VA05', { json: {} })).tables[0].rows.find((r) => r.status === 'Completato').so,
         fin: SPACES.find((sp) => sp.id === 'fin').modules.length,
       }));
+      // A part counts once it is drawn: shown, and with room on the screen.
+      await page.evaluate(() => {
+        window.drawnZone = (el) => {
+          const r = el.getBoundingClientRect();
+          return r.width > 0 && r.height > 0;
+        };
+      });
       const cases = [
         ['#/home', 'home', ['home_title', 'home_todos', 'home_kpi', 'home_cash', 'home_learn', 'home_favs']],
         ['#/space/fin', 'space', ['space_title', ...Array(fin).fill('space_section')]],
@@ -245,15 +269,13 @@ describe('learning pages', { concurrency: 3 }, () => {
         // parts a moment later.
         await page.waitForFunction(
           (n) =>
-            [...document.querySelectorAll('[data-help]')].filter((el) => el.getClientRects().length).length >= n,
+            [...document.querySelectorAll('[data-help]')].filter(drawnZone).length >= n,
           zones.length,
         );
         await page.keyboard.press('F1');
         await page.waitForSelector('#side.open');
         const shown = await page.evaluate(() => ({
-          zones: [...document.querySelectorAll('[data-help]')]
-            .filter((el) => el.getClientRects().length > 0)
-            .map((el) => el.dataset.help),
+          zones: [...document.querySelectorAll('[data-help]')].filter(drawnZone).map((el) => el.dataset.help),
           badges: [...document.querySelectorAll('.helpbadge')].map((b) => b.innerText),
           page: document.querySelector('#side-b .help-sec h3').innerText,
           sections: [...document.querySelectorAll('#side-b .help-sec h4')].map((h) => h.innerText),
