@@ -20,18 +20,33 @@ function esc(v) {
 }
 
 const html = (() => {
-  const made = new WeakSet();
+  // Markup is an instance of this class, which only html can make: its text is a private field,
+  // which no copy of the object and no object of the server has. An instance costs no more to make
+  // than a plain object, and a page of long tables makes hundreds of thousands.
+  const ours = {};
+  class Markup {
+    #text;
+    constructor(key, text) {
+      if (key !== ours) throw new TypeError('markup is made by html`…` alone');
+      this.#text = text;
+      Object.freeze(this);
+    }
+    toString() {
+      return this.#text;
+    }
+    static made(v) {
+      return typeof v === 'object' && v !== null && #text in v;
+    }
+  }
   const part = (v) => {
     if (v == null || v === false) return '';
-    if (made.has(v)) return String(v);
+    if (Markup.made(v)) return v.toString();
     if (Array.isArray(v)) return v.map(part).join('');
     return esc(v);
   };
   return (strings, ...values) => {
     let text = strings[0];
     for (let i = 0; i < values.length; i++) text += part(values[i]) + strings[i + 1];
-    const markup = Object.freeze({ toString: () => text });
-    made.add(markup);
-    return markup;
+    return new Markup(ours, text);
   };
 })();

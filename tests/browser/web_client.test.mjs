@@ -526,8 +526,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         page.evaluate(() => {
           const table = document.querySelector('#txres table.grid');
           const i = [...table.tHead.rows[0].cells].findIndex((c) => c.innerText === 'Importo');
-          return [...table.tBodies[0].rows].map(
-            (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].innerText,
+          return [...table.querySelectorAll('tbody tr, tfoot tr')].map(
+            (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].textContent,
           );
         });
       const value = (t) => Number(t.replace(/\./g, '').replace(',', '.'));

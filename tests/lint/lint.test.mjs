@@ -256,7 +256,8 @@ describe('markup tag', () => {
       text(() => {
         const own = html`<b>x</b>`;
         const lookalike = Object.freeze({ toString: () => '<b>y</b>' });
-        return html`${lookalike}${Object.assign({}, own)}${JSON.parse('{"a":1}')}`;
+        const copy = Object.freeze(Object.assign({}, own, { toString: () => String(own) }));
+        return html`${lookalike}${copy}${JSON.parse('{"a":1}')}`;
       }),
       '&lt;b&gt;y&lt;/b&gt;&lt;b&gt;x&lt;/b&gt;[object Object]',
     );
