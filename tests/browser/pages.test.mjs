@@ -70,6 +70,16 @@ function drawnToEnd(page, root, rows) {
   );
 }
 
+// Waits until the result table under `root` holds `rows` rows of the server's, unscrolled: the
+// rows after its first come while the page is idle.
+function allDrawn(page, root, rows) {
+  return page.waitForFunction(
+    ([sel, n]) => document.querySelectorAll(sel + ' table.grid tbody tr').length === n,
+    [root, rows],
+    { polling: 100, timeout: 60000 },
+  );
+}
+
 async function go(page, hash) {
   await page.evaluate((h) => {
     document.querySelector('#main').replaceChildren();
@@ -423,7 +433,8 @@ describe('pages', { concurrency: 3 }, () => {
         assert.equal(await page.inputValue('#se16t'), name);
         const reply = await asStudent(`/api/table/${name}?top=200`);
         assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${reply.rows.length} righe`);
-        assert.equal(await page.locator('#se16res table.grid tbody tr:not(.tot)').count(), reply.rows.length);
+        // The rows after the first come while the page is idle.
+        await allDrawn(page, '#se16res', reply.rows.length);
         if (name === 'ACDOCA') assert.deepEqual(await axeFindings(page), []);
       }
       // The entry headers link each entry with its company and year: numbers start again every
@@ -618,24 +629,23 @@ describe('a large result table', () => {
       }
       const target = [...naming].findLast(([, rows]) => rows.every(late))?.[0];
       assert.ok(target, 'a document to look for');
-      const allDrawn = () =>
-        page.waitForFunction(
-          (rows) => document.querySelectorAll('#txres tbody tr').length === rows,
-          n,
-          { polling: 100, timeout: 60000 },
-        );
       const found = () => page.evaluate((text) => window.find(text, false, false, true), target);
 
       await page.waitForSelector('#txres table.grid');
-      await allDrawn();
+      await allDrawn(page, '#txres', n);
       assert.ok(await found(), 'found in the reply\'s order');
 
       // Sorted while rows remain to be drawn, the table draws them all again, in the new order.
       await go(page, '#/home');
       await go(page, '#/tx/FBL3N');
       await page.waitForSelector('#txres table.grid');
-      await page.click('#txres th .sort:text-is("Importo")');
-      await allDrawn();
+      const before = await page.evaluate(() => {
+        const drawn = document.querySelectorAll('#txres tbody tr').length;
+        [...document.querySelectorAll('#txres thead th .sort')].find((b) => b.innerText === 'Importo').click();
+        return drawn;
+      });
+      assert.ok(before < n, `${before} of ${n} rows drawn when sorted`);
+      await allDrawn(page, '#txres', n);
       assert.ok(await found(), 'found after the sort');
       const amounts = await page.$$eval('#txres tbody tr', (rows) => {
         const i = [...document.querySelectorAll('#txres thead th')].findIndex((th) => th.innerText === 'Importo');
