@@ -193,9 +193,20 @@ const S = {
   progress: null,
   mode: 'local',
   lastTx: null,
+  // The instance of the client the tab logged on to, and why the tab had to log on again.
+  instance: null,
+  notice: null,
 };
 
 // ---- API access -----------------------------------------------------------------------------
+
+// A client deleted and created again under its number has the same users with the same password,
+// so credentials alone cannot tell a tab that it now talks to another client. Every reply from a
+// client names the client's instance in this header; the tab keeps the one its logon answered
+// with and names it in every request, which the server refuses when the client's instance is
+// another (409). The tab then leaves for the login screen, which says why, before it sends
+// anything more.
+const INSTANCE_HEADER = 'x-zb-instance';
 
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
@@ -205,6 +216,7 @@ async function api(path, opt = {}) {
   headers.set('x-zb-lang', S.lang);
   headers.set('sap-client', S.client);
   if (S.user) headers.set('authorization', 'Basic ' + b64(S.user.id + ':' + S.pwd));
+  if (S.user && S.instance) headers.set(INSTANCE_HEADER, S.instance);
   let body = opt.body;
   if (opt.json !== undefined) {
     headers.set('content-type', 'application/json');
@@ -217,13 +229,43 @@ async function api(path, opt = {}) {
   // Credentials travel in the header alone: with the browser's own credentials left out, a 401
   // reaches the screen that asked instead of raising the browser's password prompt.
   const res = await fetch(url, { method, headers, body, credentials: 'omit' });
-  if (opt.raw) return res;
+  const instance = res.headers.get(INSTANCE_HEADER);
+  const replaced = S.user && S.instance && instance && instance !== S.instance;
+  // The first reply of a logon names the instance the tab works in from then on.
+  if (S.user && !S.instance && instance && res.ok) S.instance = instance;
+  if (opt.raw && !replaced) return res;
   const text = await res.text();
+  let reply;
   try {
-    return JSON.parse(text);
+    reply = JSON.parse(text);
   } catch {
-    return { error: text || res.statusText, status: res.status };
+    reply = { error: text || res.statusText, status: res.status };
   }
+  if (replaced) {
+    const why = reply && typeof reply.error === 'string' ? reply.error : '';
+    leaveReplacedClient(
+      why ||
+        L(
+          'Il client è stato ricreato dopo l\'accesso: accedere di nuovo.',
+          'The client was created again since you logged on: log on again.',
+        ),
+    );
+    return { error: S.notice, status: res.status };
+  }
+  return reply;
+}
+
+// Forgets the logon to a client that is no longer the one the tab logged on to; the login screen
+// (login.js) listens for the event and says why.
+function leaveReplacedClient(why) {
+  S.user = null;
+  S.pwd = '';
+  S.instance = null;
+  S.meta = null;
+  S.tx = Object.create(null);
+  S.notice = why;
+  session.drop();
+  window.dispatchEvent(new Event('zelbo:client-replaced'));
 }
 
 async function loadMeta() {

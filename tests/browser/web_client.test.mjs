@@ -84,7 +84,10 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       }));
       assert.ok(!kept.local.includes(DEMO_PWD), kept.local);
       assert.ok(!kept.url.includes(DEMO_PWD), kept.url);
-      assert.deepEqual(JSON.parse(kept.saved), { u: 'STUDENT', p: DEMO_PWD, c: '100' });
+      // With the instance of the client it logged on to, which every reply names.
+      const saved = JSON.parse(kept.saved);
+      assert.match(String(saved.i), /^[0-9a-f]{24}$/);
+      assert.deepEqual({ ...saved, i: undefined }, { u: 'STUDENT', p: DEMO_PWD, c: '100', i: undefined });
 
       await page.evaluate(() => (location.hash = '#/tx/FB50'));
       await page.reload();
