@@ -57,24 +57,29 @@ function tr(v) {
   return String(v);
 }
 
-// One formatter per language and number of decimals: making one costs more than formatting, and a
-// table of thousands of amounts formats each through here.
+// One formatter per number of decimals: making one costs more than formatting, and a table of
+// thousands of amounts formats each through here.
 const NUMBER_FORMATS = new Map();
 
-function nf(v, decimals = 2) {
+// `v` with `decimals` decimals (at most `most`, dropping trailing zeros down to `decimals`),
+// grouped by threes however few digits it has: "1.234,56" in Italian, "1,234.56" in English. The
+// browser's Italian format leaves four-digit numbers ungrouped, so every language is formatted
+// the English way and Italian swaps the two marks: one form per language, as the server writes.
+function nf(v, decimals = 2, most = decimals) {
   if (v == null || v === '') return '';
   const n = Number(v);
   if (!Number.isFinite(n)) return String(v);
-  const key = S.lang + decimals;
+  const key = decimals + '/' + most;
   let format = NUMBER_FORMATS.get(key);
   if (!format) {
-    format = new Intl.NumberFormat(S.lang === 'en' ? 'en-US' : 'it-IT', {
+    format = new Intl.NumberFormat('en-US', {
       minimumFractionDigits: decimals,
-      maximumFractionDigits: decimals,
+      maximumFractionDigits: most,
     });
     NUMBER_FORMATS.set(key, format);
   }
-  return format.format(n);
+  const text = format.format(n);
+  return S.lang === 'en' ? text : text.replace(/[.,]/g, (m) => (m === '.' ? ',' : '.'));
 }
 
 function today() {

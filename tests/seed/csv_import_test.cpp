@@ -246,7 +246,7 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
   const Case cases[] = {
       {"11001000;120000\n33000000;-60000\n30000000;-61040\n", {120000, -60000, -61040, 1040}},
       // Rounded line by line, and the clearing line takes the rounded amounts.
-      {"11001000;100,004\n33000000;-50.006\n", {100, -50.01, -49.99}},
+      {"11001000;100,004\n33000000;-50,006\n", {100, -50.01, -49.99}},
   };
   for (const Case& c : cases) {
     State s = base_client();

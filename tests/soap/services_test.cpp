@@ -213,6 +213,14 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"an amount that cannot be stored, whatever the account", Lang::en,
        item("21100000", "-Infinity", "S") + item("11001000", "10", "H"),
        "Invalid amount or quantity: -Infinity"},
+      // The protocol writes a number one way: the comma is no decimal mark, in either language.
+      {"an amount as the Italian screens write it", Lang::it,
+       item("63000000", "1.234,56", "S") + item("11001000", "1.234,56", "H"),
+       "Importo o quantità non valida nel campo 'AmountInTransactionCurrency': 1.234,56"},
+      {"an item without its amount", Lang::en,
+       item("63000000", "10", "S") +
+           "<Item><GLAccount>11001000</GLAccount><DebitCreditCode>H</DebitCreditCode></Item>",
+       "Fill in required entry field 'AmountInTransactionCurrency'"},
       {"an unknown debtor, in Italian", Lang::it,
        "<DebtorItem><Debtor>X1</Debtor><AmountInTransactionCurrency>10"
        "</AmountInTransactionCurrency></DebtorItem>" +
@@ -300,6 +308,21 @@ TEST(SoapSupplierInvoice, PostsThroughFb60AsTheCallingUser) {
   EXPECT_NE(r.text.find("<n0:SupplierInvoiceCreateConfirmation "
                         "xmlns:n0=\"http://sap.com/xi/APPL/Global2\"><SupplierInvoice>"),
             std::string::npos);
+}
+
+// "1.500" is one and a half as the protocol writes it, though an Italian screen reads 1,500.
+TEST(SoapSupplierInvoice, AnAmountIsReadAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  const std::string line =
+      "<GLItem><GLAccount>63000000</GLAccount><Amount>{}</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem>";
+  ASSERT_EQ(call(s, "supplierinvoicecreate", invoice_request(fill(line, "1.500"))).status, 200);
+  EXPECT_EQ(s.journal.back().lines.back().amt_dc, 1.5);
+  const State before = s;
+  SoapReply r = call(s, "supplierinvoicecreate", invoice_request(fill(line, "1,5")));
+  EXPECT_EQ(reply_text(r, "Note"), "Importo o quantità non valida nel campo 'Amount': 1,5");
+  EXPECT_EQ(s, before);
 }
 
 TEST(SoapSupplierInvoice, ReportsTheFiscalYearOfThePostedDocument) {

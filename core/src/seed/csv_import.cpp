@@ -77,9 +77,9 @@ void import_cost_centers(Import& im, const Rows& rows) {
   }
 }
 
-// Whether each of these columns is empty or holds a number that can be stored. A transaction
-// reads an unreadable amount text as 0, which would post "1.234,56 €" or "(100)" as nothing
-// and let the migration look complete; a row of the import is refused instead.
+// Whether each of these columns is empty or holds a number that can be stored, as the
+// transactions read it: the columns the import posts itself are read only once this holds, and
+// a row that fails is reported before anything of it is made.
 bool numbers_readable(const json& row, std::initializer_list<const char*> columns) {
   for (const char* column : columns) {
     const std::string text = json_text(row, column);

@@ -27,10 +27,20 @@ const json& member(const json& payload, std::string_view name) {
   return it == payload.end() ? kNull : *it;
 }
 
-// Amounts and quantities go to the transaction as the client wrote them, as text; the
-// transaction's own readers decide what they mean.
 json text(const json& payload, std::string_view name) {
   return edm_string_text(member(payload, name));
+}
+
+// A decimal goes to the transaction as the number the protocol writes ("1.500" is one and a
+// half, whatever the request's language), the empty text as not given; the transaction's readers
+// never see it as typed text. Anything else has been refused before (`unreadable_member`).
+json decimal(const json& payload, std::string_view name) {
+  const json& v = member(payload, name);
+  if (v.is_number()) return v;
+  if (v.is_string()) {
+    if (std::optional<double> d = read_plain_number(v.get_ref<const std::string&>())) return *d;
+  }
+  return edm_string_text(v);
 }
 
 // Only the JSON value true sets a role: the text "true" is not a flag.
@@ -56,7 +66,9 @@ json create_params(const EntitySetDef& def, const json& payload) {
     auto earlier = params.find(param);
     bool given = earlier != params.end() &&
                  !(earlier->is_string() && earlier->get_ref<const std::string&>().empty());
-    if (!given) params[param] = text(payload, p.name);
+    if (!given)
+      params[param] =
+          p.edm_type == "Edm.Decimal" ? decimal(payload, p.name) : text(payload, p.name);
   }
   for (const NavProperty& nav : def.navigations) {
     const EntitySetDef* item_set = find_entity_set(nav.target);
@@ -119,10 +131,30 @@ bool edm_readable(std::string_view edm_type, const json& v) {
     if (!v.is_string()) return false;
     const std::string& t = v.get_ref<const std::string&>();
     if (utf8_trim(t).empty()) return true;  // the empty text leaves the amount as it is
-    std::optional<double> d = read_amount_text(t);
+    std::optional<double> d = read_plain_number(t);
     return d && storable_number(*d);
   }
   return true;
+}
+
+// The refusal of the first member the table names, of the set or of its deep-inserted items,
+// that is not of its Edm type's form; nothing when every one is.
+std::optional<std::string> unreadable_member(const EntitySetDef& def, const json& payload) {
+  if (!payload.is_object()) return std::nullopt;
+  for (const EdmProperty& p : def.properties) {
+    if (p.fields.create.empty() || p.edm_type != "Edm.Decimal") continue;
+    auto it = payload.find(p.name);
+    if (it == payload.end() || edm_readable(p.edm_type, *it)) continue;
+    return fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
+                p.name, p.edm_type, json_write(*it));
+  }
+  for (const NavProperty& nav : def.navigations) {
+    const EntitySetDef* item_set = find_entity_set(nav.target);
+    if (nav.fields.create.empty() || item_set == nullptr) continue;
+    for (const json& item : payload_items(payload, nav.name))
+      if (auto refused = unreadable_member(*item_set, item)) return refused;
+  }
+  return std::nullopt;
 }
 
 // The gateway's refusal of a payload it could not read.
@@ -170,6 +202,8 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
+  if (auto unreadable = unreadable_member(def, *payload))
+    return refused(ctx, write->code, *unreadable);
 
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), write->code,
                                       write->params, ctx.req.today, ctx.req.now);
@@ -225,7 +259,8 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
             fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
                  p.name, p.edm_type, json_write(*it)));
       }
-      params[std::string(p.fields.update)] = *it;
+      params[std::string(p.fields.update)] =
+          p.edm_type == "Edm.Decimal" ? decimal(payload, p.name) : *it;
     }
   }
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), code, params,
