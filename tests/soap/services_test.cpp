@@ -352,10 +352,16 @@ State query_client() {
   m.desc = "Pompa & motore";
   m.uom = "ST";
   s.materials.push_back(m);
+  for (const char* code : {"1010", "1710"}) {
+    Company c;
+    c.code = c.plant = code;
+    s.companies.push_back(c);
+  }
   s.stock = {
       {"FG201", "1010", "0001", 100}, {"FG201", "1710", "0001", 40}, {"OTHER", "1010", "0001", 7}};
   So so;
   so.id = "1";
+  so.company = "1010";
   so.items = {SoItem{}, SoItem{}, SoItem{}};
   so.items[0].mat = "FG201";
   so.items[0].qty = 50;
@@ -445,11 +451,15 @@ TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
 }
 
 TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
+  // The order is one of company 1010, whose plant delivers it: it promises nothing of 1710's
+  // stock.
   struct Case {
     std::string plant;
     size_t items;
+    std::string confirmed;
     std::string available;
-  } cases[] = {{"1010", 1, "70"}, {"", 2, "110"}, {"9999", 0, "-30"}};
+  } cases[] = {
+      {"1010", 1, "30", "70"}, {"1710", 1, "0", "40"}, {"", 2, "30", "110"}, {"9999", 0, "0", "0"}};
   State s = query_client();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
@@ -464,7 +474,7 @@ TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
       ++items;
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(reply_text(r, "MaterialDescription"), "Pompa & motore");
-    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), "30");
+    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), c.confirmed);
     EXPECT_EQ(reply_text(r, "AvailableToPromiseQuantity"), c.available);
     if (c.plant == "1010") {
       EXPECT_NE(r.text.find("<StockItem><Plant>1010</Plant><StorageLocation>0001</StorageLocation>"

@@ -11,9 +11,7 @@
 #include "tx/roles.h"
 #include "util/lang.h"
 
-Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
-                              std::string_view code, const nlohmann::json& params,
-                              const std::string& today, const std::string& now) {
+Result<const TxDef*> authorize_transaction(TxTable table, const User& user, std::string_view code) {
   const TxDef* def = find_tx_def(table, code);
   if (def == nullptr) {
     return Err(
@@ -29,6 +27,26 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
                               "You are not authorized to use transaction {} (user {}, roles: {})"),
                     code, user.id, roles));
   }
+  return def;
+}
+
+User service_acting_user(const User& user) {
+  User acting = user;
+  for (const std::string& role : user.roles) {
+    if (role == "SAP_COM_API") {
+      acting.roles = {"SAP_ALL"};
+      break;
+    }
+  }
+  return acting;
+}
+
+Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
+                              std::string_view code, const nlohmann::json& params,
+                              const std::string& today, const std::string& now) {
+  Result<const TxDef*> allowed = authorize_transaction(table, user, code);
+  if (!allowed) return Err(allowed.error());
+  const TxDef* def = *allowed;
 
   if (def->kind == "report") {
     const ReportCtx ctx{user.id, today, client.current(), table};

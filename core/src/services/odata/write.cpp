@@ -39,6 +39,12 @@ bool flag(const json& payload, std::string_view name) {
   return v.is_boolean() && v.get<bool>();
 }
 
+// Whether an earlier member already gave `param` a value: anything but the empty text.
+bool given(const json& params, const std::string& param) {
+  auto it = params.find(param);
+  return it != params.end() && !(it->is_string() && it->get_ref<const std::string&>().empty());
+}
+
 // The parameters of the set's create transaction, from the payload members its table names: a
 // Boolean property gives a flag, every other a text. Two members may fill one parameter: the
 // first in table order whose text is not empty does (a partner's full name before its
@@ -53,10 +59,7 @@ json create_params(const EntitySetDef& def, const json& payload) {
       params[param] = flag(payload, p.name);
       continue;
     }
-    auto earlier = params.find(param);
-    bool given = earlier != params.end() &&
-                 !(earlier->is_string() && earlier->get_ref<const std::string&>().empty());
-    if (!given) params[param] = text(payload, p.name);
+    if (!given(params, param)) params[param] = text(payload, p.name);
   }
   for (const NavProperty& nav : def.navigations) {
     const EntitySetDef* item_set = find_entity_set(nav.target);
@@ -82,6 +85,47 @@ std::optional<json> find_created_entity(const State& state, std::string_view set
       return project_entity(state, set, ref);
   }
   return std::nullopt;
+}
+
+// The order transactions take a company, the entities show its sales or purchasing organisation:
+// an organisation given stands for the company it belongs to. One the client does not have is
+// refused, and so is one of another company than the company code the payload names.
+Result<void> organisation_company(const State& state, json& params) {
+  struct Organisation {
+    const char* param;
+    std::string Company::*field;
+    const char* missing_it;
+    const char* missing_en;
+  };
+  static constexpr Organisation kOrganisations[] = {
+      {"sorg", &Company::sorg, "Organizzazione commerciale {} non esiste",
+       "Sales organization {} does not exist"},
+      {"porg", &Company::porg, "Organizzazione acquisti {} non esiste",
+       "Purchasing organization {} does not exist"},
+  };
+  for (const Organisation& org : kOrganisations) {
+    auto it = params.find(org.param);
+    if (it == params.end()) continue;
+    const std::string named = it->is_string() ? it->get<std::string>() : std::string();
+    params.erase(it);
+    if (named.empty()) continue;
+    const Company* company = nullptr;
+    for (const Company& c : state.companies) {
+      if (c.*org.field == named) {
+        company = &c;
+        break;
+      }
+    }
+    if (company == nullptr) return Err(fill(lang_text(org.missing_it, org.missing_en), named));
+    const std::string code = json_text(params, "company");
+    if (!code.empty() && code != company->code) {
+      return Err(fill(lang_text("L'organizzazione {} appartiene alla società {}, non a {}",
+                                "Organization {} belongs to company code {}, not {}"),
+                      named, company->code, code));
+    }
+    params["company"] = company->code;
+  }
+  return {};
 }
 
 // {"code", "message", "severity"}: what a client shows of the transaction's outcome.
@@ -134,16 +178,7 @@ Response invalid_payload(const WriteCtx& ctx, JsonFault fault, const std::string
 
 }  // namespace
 
-User odata_write_user(const User& user) {
-  User acting = user;
-  for (const std::string& role : user.roles) {
-    if (role == "SAP_COM_API") {
-      acting.roles = {"SAP_ALL"};
-      break;
-    }
-  }
-  return acting;
-}
+User odata_write_user(const User& user) { return service_acting_user(user); }
 
 std::vector<json> payload_items(const json& payload, std::string_view navigation) {
   const json& nav = member(payload, navigation);
@@ -170,6 +205,8 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
+  if (Result<void> org = organisation_company(ctx.client.current(), write->params); !org)
+    return refused(ctx, write->code, org.error());
 
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), write->code,
                                       write->params, ctx.req.today, ctx.req.now);
@@ -225,7 +262,9 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
             fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
                  p.name, p.edm_type, json_write(*it)));
       }
-      params[std::string(p.fields.update)] = *it;
+      // As in a create, the first member in table order that names the parameter decides.
+      const std::string param(p.fields.update);
+      if (!given(params, param)) params[param] = *it;
     }
   }
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), code, params,
