@@ -340,6 +340,14 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
        "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
       {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", "{\"SoldToParty\": \"99999999\"}", "STUDENT", 400,
        "VA01", "99999999"},
+      // A text that XML cannot carry would make every later XML reply holding it unreadable.
+      {bp + "A_BusinessPartner", "{\"BusinessPartnerFullName\": \"Repro\\u0001 S.r.l.\"}",
+       "STUDENT", 400, "BP", "Invalid value for BusinessPartnerFullName: \"Repro\\u0001 S.r.l.\""},
+      {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder",
+       "{\"SoldToParty\": \"" + std::string(sd_test::kCustomer) +
+           "\", \"to_Item\": {\"results\": [{\"Material\": \"TG101\", "
+           "\"SalesOrderItemText\": \"\\uffff\"}]}}",
+       "STUDENT", 400, "VA01", "Invalid value for to_Item.results[1].SalesOrderItemText"},
       // An organisation stands for its company: one the client lacks, or one of another company
       // than the one named, is refused before the transaction runs.
       {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
@@ -469,6 +477,7 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
       {customer, "STUDENT", 400, "BPCH", "{\"BusinessPartnerIsBlocked\": \"yes\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"1e308\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"5.000 EUR\"}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"CityName\": \"Pavia\\u001f\"}"},
   };
   for (const Case& c : cases) {
     const State start = sd_test::client();

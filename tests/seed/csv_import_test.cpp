@@ -297,6 +297,38 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
   }
 }
 
+// A text that XML cannot carry leaves its row out, named by section, row and column, whether the
+// row goes through a transaction or into the chart or an opening entry directly.
+TEST(SeedCsvImport, ATextXmlCannotCarryLeavesItsRowOut) {
+  struct Case {
+    const char* section;
+    std::string text;
+    std::string failed;
+  };
+  const Case cases[] = {
+      {"bp", "name;roles\nRossi;C\nRepro\x01 S.r.l.;C\n",
+       "Sezione bp, riga 2: Valore non valido per name: \"Repro\\u0001 S.r.l.\""},
+      {"gl", "account;text;type\n41900000;Ricavi\x1F;pl\n",
+       "Sezione gl, riga 1: Valore non valido per text: \"Ricavi\\u001f\""},
+      {"opening", "account;amount;text\n33000000;-10;Utili\n11001000;10;\xEF\xBF\xBF\n",
+       "Sezione opening, riga 2: Valore non valido per text: \"\xEF\xBF\xBF\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const State before = base_client();
+    State s = before;
+    const std::vector<std::string> msgs = import_csv_client(s, {{c.section, c.text}}, kToday);
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.front(), c.failed);
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+    EXPECT_EQ(s.gl.size(), before.gl.size());
+  }
+  State s = base_client();
+  import_csv_client(s, {{"bp", "name;roles\nRossi;C\nRepro\x01 S.r.l.;C\n"}}, kToday);
+  ASSERT_EQ(s.bps.size(), 1u);
+  EXPECT_EQ(s.bps[0].name, "Rossi");
+}
+
 // Either every opening balance posts or none does, and the reason is reported.
 TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   State probe = base_client();

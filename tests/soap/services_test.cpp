@@ -516,6 +516,39 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
       << r.text;
 }
 
+// A client file written before such texts were refused may still hold characters XML cannot
+// carry; each is written as U+FFFD, so that the reply stays readable for every caller, and the
+// query of all partners with it.
+TEST(SoapQueries, TextsXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
+  State s = query_client();
+  s.bps.resize(2);
+  s.bps[0].name = "Repro\x01 S.r.l.";
+  s.bps[1].name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
+  s.bps[1].city = "\x08\x1F";
+  s.materials[0].desc = "Bulloni\x0B";
+  const std::string fffd = "\xEF\xBF\xBD";
+  SoapReply all = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
+  Result<XmlNode> doc = read_xml(all.text);
+  ASSERT_TRUE(doc) << doc.error();
+  const XmlNode* resp = find_element(*doc, "BusinessPartnerByIDResponse");
+  ASSERT_NE(resp, nullptr);
+  std::vector<std::string> names, cities;
+  for (const XmlNode& bp : resp->children) {
+    if (bp.name != "BusinessPartner") continue;
+    names.push_back(element_text(bp, "OrganisationName"));
+    cities.push_back(element_text(*find_element(bp, "Address"), "CityName"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Repro" + fffd + " S.r.l.",
+                                             "nul" + fffd + " " + fffd + fffd}));
+  EXPECT_EQ(cities.at(1), fffd + fffd);
+
+  SoapReply stock =
+      handle_soap(s, User{}, service("materialstockquery"),
+                  "<Q><Material>" + s.materials[0].id + "</Material></Q>", kToday, kNow);
+  ASSERT_TRUE(read_xml(stock.text)) << stock.text;
+  EXPECT_EQ(reply_text(stock, "MaterialDescription"), "Bulloni" + fffd);
+}
+
 TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
   State s = query_client();
   const char* bodies[] = {"", "<a>", "<!DOCTYPE a><a/>"};

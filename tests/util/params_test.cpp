@@ -228,4 +228,36 @@ TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
   EXPECT_TRUE(lines_param(p, "missing").empty());
 }
 
+// A text anywhere in what was sent is found, and the refusal names it by its path and quotes it
+// as JSON, where the character is readable.
+TEST(ParamsXmlTexts, RefusalNamesTheFieldThatHoldsTheCharacter) {
+  LangScope en(Lang::en);
+  struct Case {
+    json value;
+    std::string field;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {json{{"name", "Rossi"}, {"qty", 3}, {"items", {{{"text", "ok\tfine\n"}}}}}, "", nullptr},
+      {json{{"name", "Repro\x01 S.r.l."}}, "", R"(Invalid value for name: "Repro\u0001 S.r.l.")"},
+      {json{{"items", {{{"text", "a"}}, {{"text", "b\x1F"}}}}}, "",
+       R"(Invalid value for items[2].text: "b\u001f")"},
+      {json{{"a", {{"b", "\xEF\xBF\xBF"}}}}, "", "Invalid value for a.b: \"\xEF\xBF\xBF\""},
+      {json("x\x08"), "Description", R"(Invalid value for Description: "x\b")"},
+      {json{{"k\x01", "key names are not kept as text"}}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    Result<void> r = check_xml_texts(c.value, c.field);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(r);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  LangScope it(Lang::it);
+  EXPECT_EQ(check_xml_texts(json{{"name", "\x02"}}).error(),
+            R"(Valore non valido per name: "\u0002")");
+}
+
 }  // namespace

@@ -38,7 +38,9 @@ struct Import {
   }
 };
 
-// The rows of one section; a section too large to read is reported and has none.
+// The rows of one section; a section too large to read is reported and has none. A row with a
+// text that XML cannot carry is reported by its number and column and left out whole, as a row
+// its transaction refuses is.
 Rows section_rows(Import& im, const json& csv, std::string_view key) {
   if (!csv.is_object()) return {};
   auto it = csv.find(key);
@@ -50,7 +52,17 @@ Rows section_rows(Import& im, const json& csv, std::string_view key) {
                        "Section {}: more than {} rows or {} columns, not imported"),
              key, std::to_string(kMaxCsvRows), std::to_string(kMaxCsvColumns)));
   }
-  return std::move(read.rows);
+  Rows rows;
+  rows.reserve(read.rows.size());
+  for (size_t i = 0; i < read.rows.size(); ++i) {
+    if (Result<void> texts = check_xml_texts(read.rows[i]); !texts) {
+      im.messages.push_back(fill(lang_text("Sezione {}, riga {}: {}", "Section {}, row {}: {}"),
+                                 key, std::to_string(i + 1), texts.error()));
+      continue;
+    }
+    rows.push_back(std::move(read.rows[i]));
+  }
+  return rows;
 }
 
 // Accounts are master data of the chart, which has no transaction of its own here: they are

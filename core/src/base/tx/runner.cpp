@@ -10,6 +10,7 @@
 #include "tx/catalog.h"
 #include "tx/roles.h"
 #include "util/lang.h"
+#include "util/params.h"
 
 Result<const TxDef*> authorize_transaction(TxTable table, const User& user, std::string_view code) {
   const TxDef* def = find_tx_def(table, code);
@@ -54,6 +55,10 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
     if (!res) return Err(res.error());
     return TxRun{std::move(*res), false};
   }
+
+  // What a change keeps may be written into an XML reply later, which some characters would
+  // make unreadable for every caller: a text holding one is refused before anything is done.
+  if (Result<void> texts = check_xml_texts(params); !texts) return Err(texts.error());
 
   // The one copy of the change: the session's snapshot is shared with every other reader.
   State copy = clone_state(client.current());

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "util/json_out.h"
+#include "util/json_write.h"
 #include "util/lang.h"
 #include "util/text.h"
 
@@ -257,4 +258,28 @@ std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::strin
     out.push_back(el);
   }
   return out;
+}
+
+std::string invalid_value_message(std::string_view field, const nlohmann::json& value) {
+  return fill(lang_text("Valore non valido per {}: {}", "Invalid value for {}: {}"), field,
+              json_write(value));
+}
+
+Result<void> check_xml_texts(const nlohmann::json& value, const std::string& field) {
+  if (value.is_string()) {
+    if (first_non_xml_char(value.get_ref<const std::string&>()) == std::string::npos) return {};
+    return Err(invalid_value_message(field, value));
+  }
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      Result<void> r = check_xml_texts(member, field.empty() ? key : field + "." + key);
+      if (!r) return r;
+    }
+  } else if (value.is_array()) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      Result<void> r = check_xml_texts(value[i], field + "[" + std::to_string(i + 1) + "]");
+      if (!r) return r;
+    }
+  }
+  return {};
 }

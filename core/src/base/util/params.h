@@ -86,6 +86,17 @@ std::string tax_param(const nlohmann::json& params, std::string_view def);
 // "any year".
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
 
+// The message of a value refused as it was given: "Valore non valido per {}: {}" / "Invalid value
+// for {}: {}", with the field's name and the value's JSON text.
+std::string invalid_value_message(std::string_view field, const nlohmann::json& value);
+
+// Nothing when every text in `value`, at any depth, holds only characters that XML can carry
+// (`is_xml_char`); else the invalid-value message naming the first text that does not by its
+// path below `field`: "name", "items[2].text" (items counted from 1). Keys are not looked at.
+// Every text from outside that the system keeps passes here, since any of them may be written
+// into an XML reply later.
+Result<void> check_xml_texts(const nlohmann::json& value, const std::string& field = "");
+
 // The elements of an array field, leaving out the objects in which nothing is filled: the web
 // client's line grid always sends its empty rows.
 std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::string_view key);

@@ -205,6 +205,9 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
+  // Named as the caller named it: the property, not the parameter it fills.
+  if (Result<void> texts = check_xml_texts(*payload); !texts)
+    return refused(ctx, write->code, texts.error());
   if (Result<void> org = organisation_company(ctx.client.current(), write->params); !org)
     return refused(ctx, write->code, org.error());
 
@@ -257,11 +260,10 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
       auto it = payload.find(p.name);
       if (it == payload.end()) continue;
       if (!edm_readable(p.edm_type, *it)) {
-        return refused(
-            ctx, code,
-            fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
-                 p.name, p.edm_type, json_write(*it)));
+        return refused(ctx, code, invalid_value_message(fill("{} ({})", p.name, p.edm_type), *it));
       }
+      if (Result<void> texts = check_xml_texts(*it, std::string(p.name)); !texts)
+        return refused(ctx, code, texts.error());
       // As in a create, the first member in table order that names the parameter decides.
       const std::string param(p.fields.update);
       if (!given(params, param)) params[param] = *it;
