@@ -338,6 +338,12 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
            "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
            "\"OrderQuantity\": \"1\", \"NetPriceAmount\": \"1e308\"}]}}",
        "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
+      // A quantity and a price each finite, whose value is not, as the sales order refuses them.
+      {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
+       "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
+           "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
+           "\"OrderQuantity\": 1e200, \"NetPriceAmount\": 1e200}]}}",
+       "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
       {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", "{\"SoldToParty\": \"99999999\"}", "STUDENT", 400,
        "VA01", "99999999"},
       // A text that XML cannot carry would make every later XML reply holding it unreadable.
