@@ -47,11 +47,15 @@ TEST(As01, CreatesAnAssetWithoutValueNumberedPerCompany) {
   EXPECT_EQ(create(s, "1010", 0, "3100"), "100003");
   EXPECT_EQ(create(s, "1710"), "100001");
   EXPECT_EQ(create(s, "1010"), "100004");
-  // A cost center of another company is taken as it is.
+  // A cost center of another company is refused: the depreciation would post on it.
+  r = run(s, "AS01",
+          {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Cost center 10101101 belongs to company code 1010, not to company code 1710");
   ASSERT_TRUE(run(s, "AS01",
-                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}}));
+                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "17101101"}, {"desc", "Tornio"}}));
   EXPECT_EQ(s.assets.back().id, "100002");
-  EXPECT_EQ(s.assets.back().cc, "10101101");
 
   LangScope it(Lang::it);
   r = run(s, "AS01", {{"cls", "3100"}, {"cc", "10101101"}, {"desc", "Scrivania"}});

@@ -157,7 +157,12 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
   const std::string id = create_order(start);
   const std::string foreign = create_order(start, "9999");
   charge(start, id, 100);
-  charge(start, foreign, 100);
+  // An order of another company takes no costs of 1010, so it never has a balance to settle.
+  json lines = json::array({{{"gl", "63000000"}, {"amt", 100}, {"order", foreign}},
+                            {{"gl", "11001000"}, {"amt", -100}}});
+  expect_refusals(start, {{"FB50",
+                           {{"pdate", "2025-03-05"}, {"lines", lines}},
+                           "Order 400002 belongs to company code 9999, not to company code 1010"}});
   State closed = start;
   closed.orders.front().status = "CLSD";
   expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Ordine'"},
@@ -165,7 +170,6 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
                           {"KO88",
                            {{"order", id}, {"pdate", "31.3.2025"}},
                            "Invalid date '31.3.2025' (format YYYY-MM-DD)"},
-                          {"KO88", {{"order", foreign}}, "Company code 9999 does not exist"},
                           {"KO88",
                            {{"order", id}, {"pdate", "2026-01-31"}, {"close", true}},
                            "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});

@@ -51,7 +51,20 @@ TEST(Pa30, RefusesAHireWithoutCostCenterNameOrValidStart) {
   expect_refusals(fi_client::seeded(),
                   {{"PA30", hire({{"cc", ""}}), "Fill in required entry field 'Centro di costo'"},
                    {"PA30", hire({{"cc", "99"}}), "Cost center 99 does not exist"},
-                   {"PA30", hire({{"cc", "99"}, {"name", ""}}), "Cost center 99 does not exist"}});
+                   {"PA30", hire({{"cc", "99"}, {"name", ""}}), "Cost center 99 does not exist"},
+                   {"PA30", hire({{"gross", -1000}}),
+                    "Gross pay -1,000.00 is not valid: enter an amount of 0 or more"}});
+  // A change is checked as a hire is, and keeps the employee in the company that pays it: a cost
+  // center of another company would carry 1010's salaries into 1710's books.
+  State hired = fi_client::seeded();
+  ASSERT_TRUE(run(hired, "PA30", hire()));
+  expect_refusals(
+      hired, {{"PA30",
+               {{"pernr", "50000001"}, {"cc", "NONE"}, {"gross", 10}},
+               "Cost center NONE does not exist"},
+              {"PA30",
+               {{"pernr", "50000001"}, {"cc", "17101201"}},
+               "Cost center 17101201 belongs to company code 1710, not to company code 1010"}});
   // These come after the number is drawn, which only the runner's discarded copy gives back.
   for (const auto& [params, error] :
        {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Nome'"},
@@ -79,9 +92,7 @@ TEST(Pa30, ChangesPayCostCenterAndPositionAndDeactivatesForGood) {
       {{{"gross", true}}, 3000, "10101101", "Contabile", true},
       {{{"gross", "2.500,50"}}, 2500.5, "10101101", "Contabile", true},
       {{{"gross", 3100.456}}, 3100.46, "10101101", "Contabile", true},
-      // Taken without a check, and the company stays the hiring one.
-      {{{"cc", "17101201"}}, 3000, "17101201", "Contabile", true},
-      {{{"cc", "NONE"}, {"position", ""}}, 3000, "NONE", "Contabile", true},
+      {{{"cc", "10101102"}, {"position", ""}}, 3000, "10101102", "Contabile", true},
       {{{"position", "Capo contabile"}, {"name", "X"}, {"start", "2030-01-01"}},
        3000,
        "10101101",

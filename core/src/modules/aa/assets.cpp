@@ -91,7 +91,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
+  if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
   }
   // Numbered per company, whatever the class: assets of several classes never share a number.
@@ -173,10 +173,10 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
-  // The first acquisition capitalizes the asset; later ones add value but never move the date
-  // from which it depreciates.
+  // The earliest acquisition capitalizes the asset: a later one adds value, a back-dated one
+  // moves the date from which it depreciates back to its own, and the next run catches up.
   asset.acq = round_cents(asset.acq + amount);
-  if (asset.cap_date.empty()) asset.cap_date = *pdate;
+  if (asset.cap_date.empty() || *pdate < asset.cap_date) asset.cap_date = *pdate;
 
   TxResult r = new_tx_result(fill(
       lang_text("Cespite {} acquisito: documento {}", "Asset {} acquired: document {}"), id, *doc));

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
@@ -42,6 +43,9 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
       const std::string& object = orders ? l.order : l.cc;
       if (object.empty() || (!obj.empty() && object != obj)) continue;
       const GlAccount* acc = find_account(chart, l.gl);
+      // A cost center's costs are its cost lines: an acquisition carries the asset's cost center
+      // on the asset's balance-sheet account, and is no cost of it.
+      if (!orders && !counts_as_cost(acc)) continue;
       t.rows.push_back({{"amt", l.amt},
                         {"company", d.company},
                         {"doc", entry_key(d)},

@@ -4,7 +4,8 @@
 //
 // The profit and loss reads the documents of all ledgers (ledger "") of the year only, so that a
 // local-ledger adjustment does not count twice; open items, overdue items and the bank read every
-// document of the company, whatever its year or ledger, as they are balances to date.
+// document of the company, whatever its year, as they are balances to date; the bank reads the
+// leading ledger's view up to the day.
 #include "reports/kpis.h"
 
 #include <map>
@@ -116,7 +117,11 @@ json build_kpis(const State& state, std::string_view date) {
     for (const Line& l : d.lines) {
       blocked += l.block == "R" && l.clr.empty();
       if (!mine) continue;
-      if (l.gl == kBankAccount) bank += l.amt;
+      // The bank as the leading ledger sees it on the day: a parallel ledger's adjustment is not
+      // money, and a payment dated tomorrow is not in the bank yet.
+      if (l.gl == kBankAccount && (d.ledger.empty() || d.ledger == "0L") && d.pdate <= date) {
+        bank += l.amt;
+      }
       auto use = uses.find(l.gl);
       if (use == uses.end()) continue;
       if (l.clr.empty()) {
