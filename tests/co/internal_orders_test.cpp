@@ -103,9 +103,9 @@ TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
             std::make_tuple(std::string("94300000"), 570.25, std::string("10101202"), id));
   EXPECT_EQ(s.orders.back().status, "REL");
 
-  // The settlement's credit carries the order: nothing is left, and `close` waits for a posting.
+  // The settlement's credit carries the order: nothing is left to settle, again or ever.
   const State settled = s;
-  r = run(s, "KO88", {{"order", id}, {"close", true}});
+  r = run(s, "KO88", {{"order", id}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'W');
   EXPECT_EQ(r->message, "No balance to settle");
@@ -120,6 +120,20 @@ TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(s.journal.back().lines[1].amt, 0.01);
   EXPECT_EQ(s.orders.back().status, "CLSD");
+
+  // A settled order with nothing left closes, and takes no postings after.
+  State open = settled;
+  r = run(open, "KO88", {{"order", id}, {"close", true}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'S');
+  EXPECT_EQ(r->message, "Order 400001 closed");
+  EXPECT_TRUE(r->docs.empty());
+  EXPECT_EQ(open.orders.back().status, "CLSD");
+  EXPECT_EQ(open.journal.size(), settled.journal.size());
+  json lines = json::array(
+      {{{"gl", "63000000"}, {"amt", 5}, {"order", id}}, {{"gl", "11001000"}, {"amt", -5}}});
+  expect_refusals(
+      open, {{"FB50", {{"pdate", "2025-03-05"}, {"lines", lines}}, "Order 400001 is closed"}});
 }
 
 TEST(Ko88, SettlesAProductionOrderAsAVarianceEitherWay) {

@@ -37,10 +37,10 @@ TEST(Pa30, HiresUnderTheNextPersonnelNumber) {
                   {{"pernr", "77"}, {"name", "Bo"}, {"cc", "17101201"}, {"gross", "1.234,567"}}));
   EXPECT_EQ(s.employees.back(), (Employee{"50000002", "Bo", "", "", "17101201", "1710", 1234.57,
                                           fi_client::kToday, true}));
-  // The day is not checked against the month.
-  ASSERT_TRUE(run(s, "PA30", hire({{"start", "2025-02-30"}})));
+  // A start typed without leading zeros is that day, kept as YYYY-MM-DD.
+  ASSERT_TRUE(run(s, "PA30", hire({{"start", "2025-2-3"}})));
   EXPECT_EQ(s.employees.back().pernr, "50000003");
-  EXPECT_EQ(s.employees.back().start, "2025-02-30");
+  EXPECT_EQ(s.employees.back().start, "2025-02-03");
 
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "PA30", hire())->message, "Assunzione registrata: matricola 50000004");
@@ -68,7 +68,8 @@ TEST(Pa30, RefusesAHireWithoutCostCenterNameOrValidStart) {
   // These come after the number is drawn, which only the runner's discarded copy gives back.
   for (const auto& [params, error] :
        {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Nome'"},
-        std::pair{hire({{"start", "1.1.2025"}}), "Invalid date '1.1.2025' (format YYYY-MM-DD)"}}) {
+        std::pair{hire({{"start", "1.1.2025"}}), "Invalid date '1.1.2025' (format YYYY-MM-DD)"},
+        std::pair{hire({{"start", "2025-02-30"}}), "Invalid date '2025-02-30'"}}) {
     State s = fi_client::seeded();
     Result<TxResult> r = run(s, "PA30", params);
     ASSERT_FALSE(r) << params;

@@ -215,7 +215,15 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   if (e.pdate.empty()) {
     return Err(lang_text("Data di registrazione mancante", "Posting date missing"));
   }
-  if (auto d = parse_date(e.pdate); !d) return Err(d.error());
+  // Kept as YYYY-MM-DD, the form every reader of the journal compares and cuts dates in.
+  Result<DateParts> posting_date = parse_date(e.pdate);
+  if (!posting_date) return Err(posting_date.error());
+  e.pdate = date_text(*posting_date);
+  if (!e.ddate.empty()) {
+    Result<DateParts> document_date = parse_date(e.ddate);
+    if (!document_date) return Err(document_date.error());
+    e.ddate = date_text(*document_date);
+  }
 
   if (e.ddate.empty()) e.ddate = e.pdate;
   if (e.curr.empty()) e.curr = co->curr;
@@ -230,14 +238,11 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   }
 
   const int32_t period = period_key(e.pdate);
-  // A date written without zero padding ("2026-3-15") passes the date check but has no month
-  // in characters six and seven, so its period is 202600: numerically inside a range such as
-  // 202501-202612, yet no period of the year. Only months 1 to 12 can be open.
   const int32_t month = date_month(e.pdate);
   bool open = false;
   for (const auto& p : state.periods) {
     if (p.company == e.company && p.from <= period && period <= p.to) {
-      open = month >= 1 && month <= 12;
+      open = true;
       break;
     }
   }
