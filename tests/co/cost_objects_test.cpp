@@ -91,7 +91,7 @@ TEST(CostObjects, OnlyCostLinesCountAsACostCentersCosts) {
   EXPECT_EQ(test_run.main->rows.at(0)["amt"], 300.0);
   const TxResult ksb1 = must(s, "KSB1", {{"obj", "10101301"}});
   EXPECT_EQ(ksb1.main->rows.size(), 1u);
-  EXPECT_EQ(ksb1.calc.back(), "Total = 300.00");
+  EXPECT_EQ(ksb1.calc.back(), "Total 1010 = 300.00 EUR");
   const TxResult plan = must(s, "S_ALR_87013611", {{"year", 2025}, {"cc", "10101301"}});
   ASSERT_EQ(plan.main->rows.size(), 1u);
   EXPECT_EQ(plan.main->rows[0]["gl"], "63000000");

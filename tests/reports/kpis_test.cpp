@@ -210,14 +210,17 @@ TEST_F(EdgeClient, AClientWithoutCompaniesCountsTheEntriesWithoutOne) {
   EXPECT_EQ(json_write(k["ap_open"]), "0.0");  // no payables: zero without a sign
 }
 
+// Of the company's own plants only, in its currency: 1710's stock is in dollars.
 TEST_F(EdgeClient, StockIsValuedByPriceControl) {
+  s.companies[0].plant = "1010";
+  s.companies.push_back({.code = "1710", .plant = "1710"});
   s.materials = {{.id = "S1", .price_ctrl = "S", .std = 10, .map = 99},
                  {.id = "V1", .price_ctrl = "V", .std = 99, .map = 2.5}};
   s.stock = {{.mat = "S1", .plant = "1010", .qty = 3},
              {.mat = "V1", .plant = "1010", .qty = 4},
              {.mat = "V1", .plant = "1710", .qty = 1},
              {.mat = "GONE", .plant = "1010", .qty = 100}};
-  EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 42.5);
+  EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 40.0);
   s.stock.clear();
   EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 0.0);
 }
