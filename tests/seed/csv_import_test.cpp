@@ -358,6 +358,19 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   }
 }
 
+// An asset on another company's cost center would depreciate into that company's costs: the row
+// is refused as AS01 refuses it, and named.
+TEST(SeedCsvImport, AnAssetOnAnotherCompanysCostCenterIsRefused) {
+  State s = base_client();
+  const json csv = {{"assets",
+                     "class;desc;cc;acq_value;accum_dep;cap_date\n"
+                     "3000;Pressa;17101101;100;;2020-12-31\n"}};
+  EXPECT_EQ(import_csv_client(s, csv, kToday),
+            (std::vector<std::string>{"AS91 Pressa", clearing_it("0,00")}));
+  EXPECT_TRUE(s.assets.empty());
+  EXPECT_TRUE(s.journal.empty());
+}
+
 // Values that cannot be taken over leave the asset as AS01 made it, and the row is named.
 TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsReported) {
   const char* header = "class;desc;cc;acq_value;accum_dep;cap_date\n";

@@ -215,7 +215,7 @@ void import_assets(Import& im, const Rows& rows) {
     Asset& asset = im.state.assets.back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
-    asset.cap_date = cap_date;
+    asset.cap_date = normalized_date(cap_date);
   }
 }
 
@@ -249,10 +249,12 @@ void import_opening(Import& im, const Rows& rows) {
     // The engine takes a due date as given; one that is no date would make an open item that no
     // report can age.
     if (!l.due.empty()) {
-      if (Result<DateParts> d = parse_date(l.due); !d) {
+      Result<DateParts> d = parse_date(l.due);
+      if (!d) {
         im.messages.push_back(fill(same_text("Opening: {}"), d.error()));
         return;
       }
+      l.due = date_text(*d);
     }
     sum += l.amt;
     e.lines.push_back(std::move(l));
