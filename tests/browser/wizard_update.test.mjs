@@ -209,9 +209,11 @@ describe('client wizard', () => {
       assert.match(await page.locator('.wz-sum').innerText(), /Import from CSV: materials/);
       await page.click('#wz-create');
       const log = await successText(page);
-      assert.match(log, /MM01 BAD1/);
+      // The row refused, by its file, line and key, with the transaction's reason in the page's
+      // language.
+      assert.match(log, /materials, row 3 \(BAD1\): Material type: ROH/);
       assert.doesNotMatch(log, /RM900/);
-      assert.match(log, /Migration clearing 19900000 balance/);
+      assert.match(log, /Migration clearing 19900000 balance of company 1010 = 0\.00 EUR/);
     });
   });
 });
