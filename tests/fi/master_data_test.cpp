@@ -98,7 +98,8 @@ TEST(Bp, AutomaticNumbersSkipIdsThatExist) {
     ASSERT_TRUE(r) << r.error();
     drawn.push_back(run.s.bps.back().id);
   }
-  EXPECT_EQ(drawn, (std::vector<std::string>{"10300003", "10300005", "10300006"}));
+  // A typed id moves the range past it, as a load of the file would (see Mm01's restart test).
+  EXPECT_EQ(drawn, (std::vector<std::string>{"10300005", "10300006", "10300007"}));
 }
 
 TEST(Bp, ItalianTexts) {

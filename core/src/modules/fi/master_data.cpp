@@ -57,6 +57,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.risk = "B";
   bp.discount = *discount;
   bp.created = ctx.today;
+  raise_counter_for(state, bp);
   state.bps.push_back(std::move(bp));
 
   TxResult r = new_tx_result(
