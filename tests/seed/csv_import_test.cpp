@@ -368,6 +368,22 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   }
 }
 
+// An asset on another company's cost center would depreciate into that company's costs: the row
+// is refused as AS01 refuses it, and named.
+TEST(SeedCsvImport, AnAssetOnAnotherCompanysCostCenterIsRefused) {
+  State s = base_client();
+  const json csv = {{"assets",
+                     "class;desc;cc;acq_value;accum_dep;cap_date\n"
+                     "3000;Pressa;17101101;100;;2020-12-31\n"}};
+  EXPECT_EQ(import_csv_client(s, csv, kToday),
+            (std::vector<std::string>{
+                "assets, riga 2 (Pressa): Il centro di costo 17101101 appartiene alla società "
+                "1710, non alla società 1010",
+                clearing_it("0,00")}));
+  EXPECT_TRUE(s.assets.empty());
+  EXPECT_TRUE(s.journal.empty());
+}
+
 // An asset's master record and its values stand or fall together: values that cannot be posted
 // leave no asset and use up no number.
 TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsNotCreated) {

@@ -457,13 +457,17 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
   const State& s = *made;
   ASSERT_FALSE(s.journal_index.layers.empty());
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
-  const auto exposures = credit_exposures(s);
+  for (const Company& c : s.companies) {
+    const auto exposures = credit_exposures(s, c.code);
+    for (const Bp& bp : s.bps) {
+      const CreditExposure one = credit_exposure(s, bp.id, c.code);
+      auto all = exposures.find(bp.id);
+      const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
+      EXPECT_EQ(one.open_items, expected.open_items) << bp.id << " " << c.code;
+      EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id << " " << c.code;
+    }
+  }
   for (const Bp& bp : s.bps) {
-    const CreditExposure one = credit_exposure(s, bp.id);
-    auto all = exposures.find(bp.id);
-    const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
-    EXPECT_EQ(one.open_items, expected.open_items) << bp.id;
-    EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id;
     for (const Company& c : s.companies) {
       for (const char* kind : {"AR", "AP"}) {
         const OpenItemsByPartner every = open_items_by_partner(s, c.code, kind);

@@ -295,7 +295,7 @@ void import_assets(Import& im, const Section& sec) {
     Asset& asset = s.assets.back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
-    asset.cap_date = std::move(*cap_date);
+    asset.cap_date = normalized_date(*cap_date);
     return {};
   });
 }
@@ -339,7 +339,9 @@ Result<Line> opening_line(const Import& im, const json& row) {
   // The engine takes a due date as given; one that is no date would make an open item that no
   // report can age.
   if (!l.due.empty()) {
-    if (Result<DateParts> d = parse_date(l.due); !d) return Err(d.error());
+    Result<DateParts> d = parse_date(l.due);
+    if (!d) return Err(d.error());
+    l.due = date_text(*d);
   }
 
   const State& state = im.state;

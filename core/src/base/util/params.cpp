@@ -222,7 +222,7 @@ Result<std::string> date_param(const nlohmann::json& params, std::string_view ke
   if (s.empty()) return def;
   auto d = parse_date(s);
   if (!d) return Err(d.error());
-  return s;
+  return date_text(*d);
 }
 
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,

@@ -61,7 +61,7 @@ std::string invalid_number_message(double v);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
-// returned as read, not normalised.
+// returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
 // `label` is the field's Italian label, used in the message of both languages.
