@@ -411,6 +411,26 @@ TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsNotCreated) {
   }
 }
 
+// Values of three decimals are migrated in the cents the asset keeps: each AS91 entry is built
+// from the rounded amounts and their difference, so it balances and no row is lost to a rounding.
+TEST(SeedCsvImport, AssetValuesOfThreeDecimalsAreMigratedInTheirRoundedAmounts) {
+  State s = base_client();
+  const json csv = {{"assets",
+                     "class;desc;cc;life_months;acq_value;accum_dep;cap_date\n"
+                     "3000;Pressa;10101101;120;1000;0,125;2024-01-15\n"
+                     "3000;Tornio;10101101;120;500;0,25;2024-01-15\n"}};
+  EXPECT_EQ(import_csv_client(s, csv, kToday),
+            (std::vector<std::string>{unbalanced_it("-1.499,62")}));
+  ASSERT_EQ(s.assets.size(), 2u);
+  EXPECT_EQ(s.assets[0].acq, 1000.0);
+  EXPECT_DOUBLE_EQ(s.assets[0].accum, 0.13);
+  EXPECT_EQ(s.assets[0].cap_date, "2024-01-15");
+  ASSERT_EQ(s.journal.size(), 2u);
+  std::vector<double> amounts;
+  for (const Line& l : s.journal[0].lines) amounts.push_back(l.amt);
+  EXPECT_EQ(amounts, (std::vector<double>{1000.0, -0.13, -999.87}));
+}
+
 TEST(SeedCsvImport, ClearingBalanceSpeaksTheThreadsLanguage) {
   const json csv = {{"materials", "id;desc;type;price\nRM900;Lamiera;ROH;12,5\n"},
                     {"stock", "material;qty;value\nRM900;48;600\n"},

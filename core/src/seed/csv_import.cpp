@@ -240,10 +240,11 @@ Result<std::string> asset_values_check(const Import& im, double acq, double accu
 }
 
 // Acquisition on the class's acquisition account, accumulated depreciation on its depreciation
-// account, the net book value on clearing. The three amounts go to the engine unrounded; it rounds
-// each line.
+// account, the net book value on clearing: the asset's own amounts, already in cents, and their
+// difference, so that the lines balance as they stand (three unrounded amounts, each rounded by the
+// engine, can miss by a cent: 1,000, 0.125 and 999.875 make 1,000.00, -0.13 and -999.88).
 Result<std::string> post_asset_values(const Import& im, State& s, const Asset& asset,
-                                      const AssetClass& klass, double acq, double accum) {
+                                      const AssetClass& klass) {
   JDoc e;
   e.company = asset.company;
   e.typ = "AA";
@@ -254,14 +255,14 @@ Result<std::string> post_asset_values(const Import& im, State& s, const Asset& a
   Line l_acq;
   l_acq.gl = klass.gl_acq;
   l_acq.asset = asset.id;
-  l_acq.amt = acq;
+  l_acq.amt = asset.acq;
   Line l_dep;
   l_dep.gl = klass.gl_dep;
   l_dep.asset = asset.id;
-  l_dep.amt = -accum;
+  l_dep.amt = -asset.accum;
   Line l_clear;
   l_clear.gl = kMigrationClearing;
-  l_clear.amt = -(acq - accum);
+  l_clear.amt = -(l_acq.amt + l_dep.amt);
   e.lines = {std::move(l_acq), std::move(l_dep), std::move(l_clear)};
   return post_document(s, std::move(e));
 }
@@ -288,13 +289,11 @@ void import_assets(Import& im, const Section& sec) {
     // asset stays the last one; another company's asset may carry the same number.
     Result<const AssetClass*> klass = require<AssetClass>(std::as_const(s), s.assets.back().cls);
     if (!klass) return Err(klass.error());
-    if (Result<std::string> posted = post_asset_values(im, s, s.assets.back(), **klass, acq, accum);
-        !posted) {
-      return Err(posted.error());
-    }
     Asset& asset = s.assets.back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
+    if (Result<std::string> posted = post_asset_values(im, s, asset, **klass); !posted)
+      return Err(posted.error());
     asset.cap_date = normalized_date(*cap_date);
     return {};
   });
