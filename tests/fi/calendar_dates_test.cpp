@@ -44,7 +44,7 @@ TEST(CalendarDates, DaysOutsideTheCalendarAreRefusedWhereverADateIsRead) {
       {{"opening", "account;amount;bp;due\n11001000;100;;\n12100000;-100;10300002;2025-02-30\n"}},
       fi_client::kToday);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front(), "Opening: Invalid date '2025-02-30'");
+  EXPECT_EQ(messages.front(), "opening, row 3 (12100000): Invalid date '2025-02-30'");
 }
 
 // Typed without leading zeros, each date is the day it names: the employee is paid from January,

@@ -135,6 +135,12 @@ Result<double> number_text(std::string_view text) {
   return d;
 }
 
+Result<double> strict_number_text(std::string_view text) {
+  const std::optional<double> d = read_amount_text(text);
+  if (!d || !storable_number(*d)) return Err(invalid_number_text(text));
+  return *d;
+}
+
 std::string invalid_number_message(double v) {
   if (std::isfinite(v)) return invalid_number_text(json_number_text(v));
   return invalid_number_text(std::isnan(v) ? "NaN" : (v > 0 ? "inf" : "-inf"));

@@ -46,6 +46,10 @@ Result<double> number_param(const nlohmann::json& params, std::string_view key);
 // The same for a number that arrives as text outside a JSON body (an amount in a SOAP request):
 // unreadable or empty text is 0, a value that is not `storable_number` fails with that message.
 Result<double> number_text(std::string_view text);
+// The same where the text must be a number: a text that is none at all ("1.234,56 €", "(100)")
+// fails with the same message instead of reading as 0, for outside files in which a number a
+// spreadsheet wrote its own way would otherwise be stored as nothing.
+Result<double> strict_number_text(std::string_view text);
 // The same for a field of line item `line` (counted from 1), failing with the posting engine's
 // message for such a line: "Invalid amount or quantity in line item {}".
 Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line);
