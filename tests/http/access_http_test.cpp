@@ -247,7 +247,7 @@ TEST_F(AccessOverHttp, OnlyTheExactPasswordLogsOn) {
   // Nor can such a password be set: it could never be told from the one without the NUL.
   json set =
       tx("SU01", {{"id", "ADMIN"}, {"pwd", pwd + "\0"s}}, login("ADMIN") + "X-ZB-Lang: en\r\n");
-  EXPECT_EQ(set["message"], "The password must not contain the character NUL");
+  EXPECT_EQ(set["message"], "Invalid value for pwd: \"" + pwd + "\\u0000\"");
 }
 
 TEST_F(AccessOverHttp, ARequestOfAReplacedClientsTabIsRefused) {

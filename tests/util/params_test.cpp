@@ -85,6 +85,10 @@ TEST(ReadAmountText, ReadsEachTextAsItsLanguageWritesIt) {
       {"1234.500", kNone, 1234.5},  // a first group of four digits groups nothing
       {"1234,500", 1234.5, kNone},
       {".500", 0.5, 0.5},
+      {"0.500", 0.5, 0.5},  // no one groups a leading zero
+      {"-0,250", -0.25, -0.25},
+      {"0.234.567", kNone, kNone},
+      {"0.234,5", kNone, kNone},
       // Any other single mark is the decimal mark in either language.
       {"1,5", 1.5, 1.5},
       {"1234.56", 1234.56, 1234.56},
@@ -256,9 +260,9 @@ TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
   EXPECT_EQ(entry_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
 }
 
-TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
+TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {
   json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
-  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");
+  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-03-07");
   EXPECT_EQ(*date_param(p, "blank", "not a date"), "not a date");
   EXPECT_EQ(*date_param(p, "missing", "2025-06-30"), "2025-06-30");
   auto bad = date_param(p, "bad", "2025-01-01");
@@ -298,6 +302,38 @@ TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
   EXPECT_EQ(lines[3], "kept");
   EXPECT_TRUE(lines_param(p, "notarray").empty());
   EXPECT_TRUE(lines_param(p, "missing").empty());
+}
+
+// A text anywhere in what was sent is found, and the refusal names it by its path and quotes it
+// as JSON, where the character is readable.
+TEST(ParamsXmlTexts, RefusalNamesTheFieldThatHoldsTheCharacter) {
+  LangScope en(Lang::en);
+  struct Case {
+    json value;
+    std::string field;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {json{{"name", "Rossi"}, {"qty", 3}, {"items", {{{"text", "ok\tfine\n"}}}}}, "", nullptr},
+      {json{{"name", "Repro\x01 S.r.l."}}, "", R"(Invalid value for name: "Repro\u0001 S.r.l.")"},
+      {json{{"items", {{{"text", "a"}}, {{"text", "b\x1F"}}}}}, "",
+       R"(Invalid value for items[2].text: "b\u001f")"},
+      {json{{"a", {{"b", "\xEF\xBF\xBF"}}}}, "", "Invalid value for a.b: \"\xEF\xBF\xBF\""},
+      {json("x\x08"), "Description", R"(Invalid value for Description: "x\b")"},
+      {json{{"k\x01", "key names are not kept as text"}}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    Result<void> r = check_xml_texts(c.value, c.field);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(r);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  LangScope it(Lang::it);
+  EXPECT_EQ(check_xml_texts(json{{"name", "\x02"}}).error(),
+            R"(Valore non valido per name: "\u0002")");
 }
 
 }  // namespace

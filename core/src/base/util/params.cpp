@@ -11,6 +11,7 @@
 
 #include "util/format.h"
 #include "util/json_out.h"
+#include "util/json_write.h"
 #include "util/lang.h"
 #include "util/text.h"
 
@@ -70,13 +71,13 @@ bool json_flag(const nlohmann::json& params, std::string_view key) {
 namespace {
 
 // Whether `s`, digits and the mark `g` only, groups its digits by threes: one to three digits
-// first, exactly three after every mark.
+// first, not starting with 0 (no one groups a leading zero), exactly three after every mark.
 bool grouped_by_threes(std::string_view s, char g) {
   size_t start = 0;
   for (bool first = true;; first = false) {
     const size_t mark = s.find(g, start);
     const size_t len = (mark == std::string_view::npos ? s.size() : mark) - start;
-    if (first ? len < 1 || len > 3 : len != 3) return false;
+    if (first ? len < 1 || len > 3 || s[0] == '0' : len != 3) return false;
     if (mark == std::string_view::npos) return true;
     start = mark + 1;
   }
@@ -120,8 +121,9 @@ std::optional<std::string> plain_digits(std::string_view m, std::optional<Lang> 
     return out;
   }
   const size_t at = m.find(mark);
-  if (mark == thousands && at > 0 && m.size() - at - 1 == 3) {
-    // "1.500" in Italian and "1,500" in English: the language's thousands, if they group.
+  if (mark == thousands && at > 0 && m[0] != '0' && m.size() - at - 1 == 3) {
+    // "1.500" in Italian and "1,500" in English: the language's thousands, if they group;
+    // "0.500" groups nothing and is a decimal in either language.
     if (at > 3) return std::nullopt;
     without(m, mark);
     return out;
@@ -282,6 +284,12 @@ Result<double> number_text(std::string_view text, std::string_view field_name) {
   return *d;
 }
 
+Result<double> strict_number_text(std::string_view text) {
+  const std::optional<double> d = read_amount_text(text);
+  if (!d || !storable_number(*d)) return Err(invalid_number_text(text));
+  return *d;
+}
+
 std::string invalid_number_message(double v) {
   if (std::isfinite(v)) return invalid_number_text(json_number_text(v));
   return invalid_number_text(std::isnan(v) ? "NaN" : (v > 0 ? "inf" : "-inf"));
@@ -385,7 +393,7 @@ Result<std::string> date_param(const nlohmann::json& params, std::string_view ke
   if (s.empty()) return def;
   auto d = parse_date(s);
   if (!d) return Err(d.error());
-  return s;
+  return date_text(*d);
 }
 
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
@@ -422,4 +430,28 @@ std::vector<nlohmann::json> lines_param(const nlohmann::json& params, std::strin
     out.push_back(el);
   }
   return out;
+}
+
+std::string invalid_value_message(std::string_view field, const nlohmann::json& value) {
+  return fill(lang_text("Valore non valido per {}: {}", "Invalid value for {}: {}"), field,
+              json_write(value));
+}
+
+Result<void> check_xml_texts(const nlohmann::json& value, const std::string& field) {
+  if (value.is_string()) {
+    if (first_non_xml_char(value.get_ref<const std::string&>()) == std::string::npos) return {};
+    return Err(invalid_value_message(field, value));
+  }
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      Result<void> r = check_xml_texts(member, field.empty() ? key : field + "." + key);
+      if (!r) return r;
+    }
+  } else if (value.is_array()) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      Result<void> r = check_xml_texts(value[i], field + "[" + std::to_string(i + 1) + "]");
+      if (!r) return r;
+    }
+  }
+  return {};
 }

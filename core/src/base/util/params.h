@@ -70,6 +70,11 @@ Result<double> number_param(const nlohmann::json& params, std::string_view key);
 // The same for a number that a service sends as text outside a JSON body (an amount in a SOAP
 // request), in the plain form: empty text is 0; `field_name` names the element in the message.
 Result<double> number_text(std::string_view text, std::string_view field_name);
+// A typed text that must be a number, as `read_amount_text` reads it: a text that is none at all
+// ("1.234,56 €", "(100)") fails with "Importo o quantità non valida: {}" rather than read as 0,
+// for outside files in which a number a spreadsheet wrote its own way would otherwise be stored
+// as nothing.
+Result<double> strict_number_text(std::string_view text);
 // The same for a field of line item `line` (counted from 1): a text that is no number fails with
 // "... in line item {}, field '{}': {}", a value that cannot be stored with the posting engine's
 // message for such a line, "Invalid amount or quantity in line item {}".
@@ -87,7 +92,7 @@ std::string invalid_number_message(double v);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
-// returned as read, not normalised.
+// returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
 // `label` is the field's Italian label, used in the message of both languages.
@@ -115,6 +120,17 @@ std::string tax_param(const nlohmann::json& params, std::string_view def);
 // every year, so a number alone can name an entry of each year; no lookup by number searches
 // "any year".
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+
+// The message of a value refused as it was given: "Valore non valido per {}: {}" / "Invalid value
+// for {}: {}", with the field's name and the value's JSON text.
+std::string invalid_value_message(std::string_view field, const nlohmann::json& value);
+
+// Nothing when every text in `value`, at any depth, holds only characters that XML can carry
+// (`is_xml_char`); else the invalid-value message naming the first text that does not by its
+// path below `field`: "name", "items[2].text" (items counted from 1). Keys are not looked at.
+// Every text from outside that the system keeps passes here, since any of them may be written
+// into an XML reply later.
+Result<void> check_xml_texts(const nlohmann::json& value, const std::string& field = "");
 
 // The elements of an array field, leaving out the objects in which nothing is filled: the web
 // client's line grid always sends its empty rows.

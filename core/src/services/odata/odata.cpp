@@ -99,6 +99,7 @@ ReadOptions read_options(const Request& req) {
   o.inlinecount = query_param(req.query, "$inlinecount");
   o.expand = name_list(query_param(req.query, "$expand"));
   o.select = name_list(query_param(req.query, "$select"));
+  o.query = req.query;
   return o;
 }
 

@@ -66,13 +66,16 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     l.order = element_text(item, "OrderID");
     l.pc = element_text(item, "ProfitCenter");
   } else {
+    // The partner must be one the invoice transactions would accept: it exists, has the role of
+    // its side and is not blocked. Its line carries the trading partner as theirs does.
     const bool creditor = item.name == "CreditorItem";
     l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
-    Result<const Bp*> bp = require<Bp>(state, l.bp);
+    Result<const Bp*> bp = creditor ? supplier_bp(state, l.bp) : customer_bp(state, l.bp);
     if (!bp) {
       out.error = bp.error();
     } else {
       l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
+      l.partner = (*bp)->partner;
     }
   }
   if (!refused_amount.empty()) out.error = std::move(refused_amount);
@@ -81,6 +84,25 @@ ItemRead read_item(const State& state, const XmlNode& item) {
 
 bool is_item(const XmlNode& n) {
   return n.is_element() && (n.name == "Item" || n.name == "DebtorItem" || n.name == "CreditorItem");
+}
+
+// What the entry must pass before its items are read, in the order the transactions check the
+// same: a party item is an open item of a supplier (customer), which only who may run FB60
+// (FB70) may post, refused with the runner's own message; then the company.
+std::string entry_refusal(const State& state, const User& user, const XmlNode& entry,
+                          const std::string& company) {
+  const User acting = service_acting_user(user);
+  for (std::string_view side : {"CreditorItem", "DebtorItem"}) {
+    for (const XmlNode& child : entry.children) {
+      if (!child.is_element() || child.name != side) continue;
+      Result<const TxDef*> allowed =
+          authorize_transaction(acting, side == "CreditorItem" ? "FB60" : "FB70");
+      if (!allowed) return allowed.error();
+      break;
+    }
+  }
+  if (Result<const Company*> found = require<Company>(state, company); !found) return found.error();
+  return {};
 }
 
 // Posts one JournalEntry element and writes its confirmation.
@@ -107,6 +129,8 @@ void post_one(State& state, const User& user, const XmlNode& entry, const std::s
     if (!item.error.empty()) error = item.error;
     e.lines.push_back(std::move(item.line));
   }
+  if (std::string refused = entry_refusal(state, user, entry, e.company); !refused.empty())
+    error = std::move(refused);
 
   Result<std::string> posted = error.empty() ? post_document(state, e) : Err(error);
   if (posted) {
@@ -174,6 +198,22 @@ nlohmann::json read_gl_items(const XmlNode& invoice, SoapNumbers& number) {
   return lines;
 }
 
+// The currency the invoice's amounts are given in, FB60's currency: as with journal entries, the
+// last amount that names one decides (the gross amount, then the amount of each G/L item sent);
+// without any the company's own.
+std::string invoice_currency(const XmlNode& invoice) {
+  std::string currency;
+  auto take = [&currency](const XmlNode* amount) {
+    if (amount == nullptr) return;
+    if (const std::string* code = amount->plain_attribute("currencyCode")) currency = *code;
+  };
+  take(find_element(invoice, "InvoiceGrossAmount"));
+  for (const XmlNode& item : invoice.children) {
+    if (item.is_element() && item.name == "GLItem") take(find_element(item, "Amount"));
+  }
+  return currency;
+}
+
 // The fiscal year of the entry that FB60 just posted: the newest one of that company and number,
 // since number ranges start again every year.
 std::string posted_year(const State& state, std::string_view company, std::string_view doc,
@@ -217,16 +257,16 @@ SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, co
       {"ref", element_text(*invoice, "SupplierInvoiceIDByInvoicingParty")},
       {"tax", element_text(*invoice, "TaxCode")},
       {"gross", number(*invoice, "InvoiceGrossAmount")},
+      {"curr", invoice_currency(*invoice)},
       {"text", "SOAP"},
       {"lines", read_gl_items(*invoice, number)},
   };
   // The gate lets communication users (SAP_COM_API) in without a role that grants FB60; they
   // post with every authorization, and the document and the log still name them.
-  User acting = user;
-  if (!tx_allowed(user.roles, "FB60")) acting.roles = {"SAP_ALL"};
-  Result<TxRun> run = number.error.empty()
-                          ? run_transaction(client, acting, "FB60", params, today, now)
-                          : Result<TxRun>(Err(number.error));
+  Result<TxRun> run =
+      number.error.empty()
+          ? run_transaction(client, service_acting_user(user), "FB60", params, today, now)
+          : Result<TxRun>(Err(number.error));
 
   std::string body = reply_start(row.response);
   if (!run) {
