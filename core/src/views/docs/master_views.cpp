@@ -54,6 +54,7 @@ json order_line_to_json(const JDoc& entry, const Line& line) {
 std::vector<json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order) {
   std::vector<json> rows;
   for (const JDoc& e : journal) {
+    if (!in_every_ledger(e)) continue;
     for (const Line& l : e.lines) {
       if (l.order == order.id) rows.push_back(order_line_to_json(e, l));
     }
@@ -75,7 +76,8 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
   if (!found) return Err(found.error());
   const Order& o = **found;
   DocView v;
-  // Reversed postings and their reversals are both rows, so the balance nets them out.
+  // Reversed postings and their reversals are both rows, so the balance nets them out; the lines
+  // are KOB1's, so the balance is its total.
   ReportTable costs =
       new_report_table(lang_text("Costi e accrediti sull'ordine", "Costs and credits on the order"),
                        {{"doc", same_text("Doc."), 's'},
@@ -85,7 +87,8 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
                         {"qty", both_langs("Qtà/Qty"), 'n'},
                         {"src", both_langs("Origine/Source"), 's'}});
   costs.rows = order_cost_lines(state.journal, o);
-  const double balance = sum_line_amounts(costs.rows);
+  // In cents: a settled order's lines leave a residue far below a cent, which is 0.
+  const double balance = round_cents(sum_line_amounts(costs.rows));
   v.tables.push_back(std::move(costs));
   const bool production = o.otype == "PP";
   if (production) add_production_tables(v, o);
