@@ -366,15 +366,47 @@ TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
   EXPECT_EQ(rows[1]["gl"], "16010000");
   EXPECT_EQ(rows[1]["amt"], -300.0);
   EXPECT_EQ(rows[1]["src"], "AFAB");
+}
 
-  Asset& changed = *find_asset(s, "1010", id);
-  changed.accum = 3000;
-  changed.retired = true;
-  changed.ret_date = "2025-03-31";
-  json h = show(s, "AS", id)["header"];
-  EXPECT_EQ(h[5][1], "-3,000.00");
-  EXPECT_EQ(h[6][1], "9,000.00");
-  EXPECT_EQ(h[7][1], "2025-03-31");
+// After each step the display's values are what its transactions on the asset's accounts add up
+// to, and the asset explorer's net book value is the same.
+TEST(AssetDisplay, ItsValuesAreWhatItsAccountsHold) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string id = asset_client::create(s);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    double apc, accum, nbv;
+    const char* retired;
+  };
+  const Step steps[] = {
+      {"created", [] {}, 0, 0, 0, ""},
+      {"acquired", [&] { asset_client::acquire(s, id, 12000, "2025-01-02"); }, 12000, 0, 12000, ""},
+      {"depreciated to March", [&] { ASSERT_TRUE(asset_client::depreciate(s, 3)); }, 12000, -300,
+       11700, ""},
+      {"scrapped",
+       [&] {
+         fi_client::must(s, "ABAVN", {{"asset", id}, {"pdate", "2025-03-31"}});
+       },
+       0, 0, 0, "2025-03-31"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    const json d = show(s, "AS", id);
+    double on_acquisition = 0, on_depreciation = 0;
+    for (const json& row : d["tables"][0]["rows"])
+      (row["gl"] == "16000000" ? on_acquisition : on_depreciation) += row["amt"].get<double>();
+    EXPECT_EQ(round_cents(on_acquisition), step.apc) << step.what;
+    EXPECT_EQ(round_cents(on_depreciation), step.accum) << step.what;
+    const json& h = d["header"];
+    EXPECT_EQ(h[4][1], format_amount(step.apc)) << step.what;
+    EXPECT_EQ(h[5][1], format_amount(step.accum)) << step.what;
+    EXPECT_EQ(h[6][1], format_amount(step.nbv)) << step.what;
+    EXPECT_EQ(h[7][1], step.retired) << step.what;
+    const TxResult explorer = fi_client::must(s, "AW01N", {{"asset", id}});
+    EXPECT_EQ(explorer.data["nbv"], step.nbv) << step.what;
+  }
 }
 
 // Two companies number their assets alike; AS01's link and the display's key name the company

@@ -4,6 +4,7 @@
 // postings they list are read from the journal in one pass each.
 #include <nlohmann/json.hpp>
 
+#include "aa/assets.h"
 #include "docs/views.h"
 #include "engine/calculations.h"
 #include "mm/stock.h"
@@ -200,15 +201,17 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
   }
   v.tables.push_back(std::move(moves));
   v.title = fill("{} {}-0 {}", lang_text("Cespite", "Asset"), a->id, a->desc);
+  // The values its transactions add up to: a retired asset's are 0.
+  const AssetBookValues book = asset_book_values(*a);
   v.header = {
       {lang_text("Classe", "Class"), a->cls},
       {lang_text("Centro di costo", "Cost center"), a->cc},
       {lang_text("Capitalizzazione", "Capitalized on"), a->cap_date},
       {lang_text("Vita utile", "Useful life"),
        fill("{} {}", std::to_string(a->life_m), lang_text("mesi", "months"))},
-      {lang_text("Valore acquisizione", "APC"), format_amount(a->acq)},
-      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-a->accum)},
-      {lang_text("Valore netto", "Net book value"), format_amount(round_cents(a->acq - a->accum))},
+      {lang_text("Valore acquisizione", "APC"), format_amount(book.acq)},
+      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-book.accum)},
+      {lang_text("Valore netto", "Net book value"), format_amount(book.nbv)},
       {lang_text("Dismesso", "Retired"), a->ret_date},
   };
   return v;
