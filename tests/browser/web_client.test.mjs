@@ -618,6 +618,9 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             );
             assert.ok(row.includes('-' + shown), `${where}: ${row}`);
           }
+          // What rounds to zero has no sign: a balance that nets out is no debt.
+          const zero = locale === 'it-IT' ? '0,00' : '0.00';
+          assert.deepEqual(await page.evaluate(() => [nf(-6.8e-13, 2), nf(-0.004, 2)]), [zero, zero]);
         }),
       ),
     );
