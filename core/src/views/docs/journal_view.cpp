@@ -49,10 +49,13 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
       add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
                     lang_text("Documento di pareggio", "Clearing document"));
   }
-  // The entries this one cleared: one pass over the journal. An entry of the same number in
-  // another year may be one of them.
+  // The entries this one cleared, and the one that reversed it where the reversed entry was left
+  // unmarked (a goods movement's cancellation names only what it reverses): one pass over the
+  // journal. An entry of the same number in another year may be one of them.
   for (const JDoc& other : s.journal) {
     if (other.company != e.company || &other == &e) continue;
+    if (other.rev_of == e.doc && rev_link_year(s, other) == e.year)
+      add_flow_node(flow, "JE", entry_key(other), lang_text("Storno", "Reversal"));
     for (const Line& l : other.lines) {
       if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
       add_flow_node(flow, "JE", entry_key(other),
@@ -65,6 +68,12 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
   if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
+  // A billing document's cancellation is this entry alone: it stands beside the invoice.
+  if (!e.rev_of.empty()) {
+    const JDoc* reversed = find_doc(s, e.company, e.rev_of, rev_year);
+    const Bill* b = reversed ? find_bill_by_fi_doc(s.bills, *reversed) : nullptr;
+    if (b && b->cancelled) add_flow_node(flow, "BILL", b->id, cancelled_invoice_text());
+  }
 }
 
 }  // namespace

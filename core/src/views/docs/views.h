@@ -56,6 +56,10 @@ ReportTable je_lines_section(const State& state, const JDoc& entry);
 const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry);
 const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry);
 
+// What a cancelled billing document is to the documents of its chain: "Fattura annullata" /
+// "Cancelled invoice".
+std::string cancelled_invoice_text();
+
 // The status of a sales order, the same text in both languages: "Bloccato credito",
 // "Completato", "Consegnato", "Consegnato parz." or "Aperto".
 std::string so_status_text(const So& so);
