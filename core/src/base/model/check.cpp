@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -105,6 +107,41 @@ struct FiniteCheck {
   void visit(std::string_view, const T&) {}
 };
 
+// A partner's open items equal its balance at every key date exactly when no item was cleared
+// before it was posted and the items of one company, partner and kind cleared on each day add up
+// to 0: at a key date the two differ by what was cleared on or before it.
+Result<void> check_clearing(const State& s) {
+  std::map<std::string_view, std::string_view> kind_of;
+  for (const GlAccount& a : s.gl) {
+    if (a.recon == "AP" || a.recon == "AR") kind_of.try_emplace(a.id, a.recon);
+  }
+  using Day = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view>;
+  std::map<Day, double> cleared;
+  for (const JDoc& e : s.journal) {
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+      const Line& l = e.lines[i];
+      if (l.bp.empty() || l.clr.empty()) continue;
+      auto kind = kind_of.find(l.gl);
+      if (kind == kind_of.end()) continue;
+      if (l.clr_date < e.pdate) {
+        return Err(fill(
+            "line {} of journal entry {}/{} of {} is cleared on {}, before its "
+            "posting date {}",
+            std::to_string(i + 1), e.company, e.doc, std::to_string(e.year), l.clr_date, e.pdate));
+      }
+      cleared[{e.company, l.bp, kind->second, l.clr_date}] += l.amt;
+    }
+  }
+  for (const auto& [day, sum] : cleared) {
+    const auto& [company, bp, kind, date] = day;
+    if (std::fabs(sum) >= 0.005) {
+      return Err(fill("the {} items of partner {} in company {} cleared on {} add up to {}", kind,
+                      bp, company, date, std::to_string(sum)));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> check_numbers_finite(const State& s) {
@@ -156,5 +193,6 @@ Result<void> check_state(const State& s) {
     if (range == s.numbers.end() || number > range->second)
       return Err(fill("{} lies above the counter of its range", ref));
   }
+  if (Result<void> clearing = check_clearing(s); !clearing) return clearing;
   return check_indexes(s);
 }

@@ -4,6 +4,9 @@
 //     that reached the data would come back from the file as something else;
 //   - every journal entry balances: its lines add up to zero within half a cent;
 //   - no two entries of one company and fiscal year share a number;
+//   - no partner item is cleared before its posting date, and the items of one company,
+//     partner and kind ("AP", "AR") cleared on one day add up to zero, so that a partner's open
+//     items equal its balance at every key date;
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken;
 //   - the indexes of the journal and of the sales orders (model/indexes.h) hold what indexing

@@ -9,8 +9,9 @@
 //   JDoc.rev_of, rev_by  JDoc.rev_year
 //   MatDoc.cancelled_by  MatDoc.cancelled_year
 //   Line.clr             the year of the clearing date, which is the clearing document's posting
-//                        date; a reversal clears on the day it runs, which may lie in another year
-//                        than its posting date, so its items take the reversal's own year
+//                        date; a reversal's items take the reversal's own year, since entries
+//                        written before a reversal cleared on its posting date hold the day it
+//                        ran, which may lie in another year
 // Entries and documents written before rev_year and cancelled_year were kept hold 0 there; for
 // them the year is that of the nearest document of the number that links back.
 //

@@ -60,6 +60,18 @@ bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
   return reopened;
 }
 
+// The partner lines of the entry at `index` that it cleared itself.
+std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
+  const JDoc& entry = state.journal[index];
+  std::vector<ItemPos> own;
+  for (size_t i = 0; i < entry.lines.size(); ++i) {
+    const Line& l = entry.lines[i];
+    if (!l.bp.empty() && !l.clr.empty() && cleared_by(state, entry, l, entry))
+      own.push_back({index, i});
+  }
+  return own;
+}
+
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
 // entry's own date), and returns the reversal's number. Positions, not references: posting the
 // reversal appends to the journal and may move every entry.
@@ -109,13 +121,21 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
+  // What the reversed entry had cleared of itself (a full payment's own partner line) is cleared
+  // by the reversal from now on, with the reversal's own lines and on its posting date: the items
+  // the payment had cleared are open again, and the lines cleared on each day still add up to 0,
+  // so a partner's open items equal its balance at every key date.
+  std::vector<ItemPos> own = cleared_by_itself(state, index);
   state.journal[index].rev_by = *doc;
   state.journal[index].rev_year = state.journal.back().year;
   // The journal's index leaves out the lines that were cleared when it was made.
   if (reopen_cleared_by(state.journal, index)) drop_journal_index(state);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
-               *doc, ctx.today);
+  std::vector<ItemPos> cleared = uncleared_partner_lines(state.journal, index);
+  cleared.insert(cleared.end(), own.begin(), own.end());
+  const std::vector<ItemPos> mirror =
+      uncleared_partner_lines(state.journal, state.journal.size() - 1);
+  cleared.insert(cleared.end(), mirror.begin(), mirror.end());
+  set_clearing(state.journal, cleared, *doc, *pdate);
   release_commitments(state, state.journal[index]);
   return doc;
 }
