@@ -132,19 +132,32 @@ bool has_budget(const State& st, const std::string& fc, const std::string& ci, i
   return false;
 }
 
+// Only a company with funds management consumes commitments, and only by its debit lines of the
+// commitment's own funds center, commitment item and year: a commitment named on another pair's
+// line neither covers nor is consumed by it.
+bool consumes_commitment(const State& st, const Company& co, const Line& l, int32_t year) {
+  if (!co.fm_active || l.commit.empty() || !(l.amt > 0)) return false;
+  const FmCommit* c = find<FmCommit>(st, l.commit);
+  return c != nullptr && c->fc == l.fc && c->ci == l.ci && c->year == year;
+}
+
 // The availability control without consuming the commitments, which post_document does only once
-// every check has passed. The pairs are checked in ascending order of fc, then ci, so that of
-// several pairs over budget the message always names the same one.
-Result<void> check_availability(const State& st, const JDoc& e) {
+// every check has passed. A commitment covers at most what it still holds across all the lines
+// that name it. The pairs are checked in ascending order of fc, then ci, so that of several pairs
+// over budget the message always names the same one.
+Result<void> check_availability(const State& st, const Company& co, const JDoc& e) {
   std::map<std::pair<std::string, std::string>, FundsRequest> pairs;
+  std::map<std::string_view, double> left;  // what each commitment can still cover here
   for (const auto& l : e.lines) {
     if (l.fc.empty() || l.ci.empty() || !(l.amt > 0)) continue;
     FundsRequest& r = pairs[{l.fc, l.ci}];
     r.requested += l.amt;
-    if (l.commit.empty()) continue;
-    if (const FmCommit* c = find<FmCommit>(st, l.commit)) {
-      r.covered += std::min(l.amt, commit_open_amount(*c));
-    }
+    if (!consumes_commitment(st, co, l, e.year)) continue;
+    auto [open, added] = left.try_emplace(l.commit, 0.0);
+    if (added) open->second = commit_open_amount(*find<FmCommit>(st, l.commit));
+    const double cover = std::min(l.amt, open->second);
+    open->second -= cover;
+    r.covered += cover;
   }
   for (const auto& [key, r] : pairs) {
     const auto& [fc, ci] = key;
@@ -162,11 +175,6 @@ Result<void> check_availability(const State& st, const JDoc& e) {
     }
   }
   return {};
-}
-
-// Only a company with funds management consumes commitments, and only by its debit lines.
-bool consumes_commitment(const Company& co, const Line& l) {
-  return co.fm_active && !l.commit.empty() && l.amt > 0;
 }
 
 bool finite_line(const Line& l) {
@@ -267,12 +275,11 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
     if (auto r = complete_line(state, *co, e, entered, l); !r) return Err(r.error());
   }
   if (co->fm_active) {
-    if (auto r = check_availability(state, e); !r) return Err(r.error());
+    if (auto r = check_availability(state, *co, e); !r) return Err(r.error());
     for (const auto& l : e.lines) {
-      if (!consumes_commitment(*co, l)) continue;
-      if (FmCommit* c = find<FmCommit>(state, l.commit)) {
-        c->consumed = round_cents(c->consumed + l.amt);
-      }
+      if (!consumes_commitment(state, *co, l, e.year)) continue;
+      FmCommit* c = find<FmCommit>(state, l.commit);
+      c->consumed = round_cents(c->consumed + l.amt);
     }
   }
 
@@ -291,9 +298,8 @@ void release_commitments(State& state, const JDoc& entry) {
   const Company* co = find<Company>(std::as_const(state), entry.company);
   if (!co) return;
   for (const auto& l : entry.lines) {
-    if (!consumes_commitment(*co, l)) continue;
-    if (FmCommit* c = find<FmCommit>(state, l.commit)) {
-      c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
-    }
+    if (!consumes_commitment(state, *co, l, entry.year)) continue;
+    FmCommit* c = find<FmCommit>(state, l.commit);
+    c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
   }
 }
