@@ -177,18 +177,47 @@ Result<void> check_availability(const State& st, const Company& co, const JDoc& 
   return {};
 }
 
+// Which of a line's two amounts the engine converted from the other.
+struct Converted {
+  bool amt = false;
+  bool amt_dc = false;
+};
+
+// Brings the lines' sum in one currency (the document currency when `dc`) to zero, or refuses it.
+// Each line is converted and rounded on its own, so a converted amount is off by up to half a
+// cent: that much per converted line is rounding, which the largest converted line absorbs (the
+// later of equal ones), so the entry balances in both currencies whatever its number of lines. A
+// rate of 1 converts exactly, and an amount the caller gave is never changed.
+Result<void> settle(std::vector<Line>& lines, const std::vector<Converted>& converted, bool dc,
+                    double rate) {
+  auto amount = [dc](Line& l) -> double& { return dc ? l.amt_dc : l.amt; };
+  // Every amount is in cents by now, so the sum is too, up to floating-point error; rounding it
+  // keeps a difference of exactly 0.05 (which adds up to 0.0499999...) from passing for less.
+  double sum = 0.0;
+  size_t count = 0;
+  Line* largest = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    Line& l = lines[i];
+    sum += amount(l);
+    if (!(dc ? converted[i].amt_dc : converted[i].amt)) continue;
+    ++count;
+    if (!largest || std::fabs(amount(l)) >= std::fabs(amount(*largest))) largest = &l;
+  }
+  sum = round_cents(sum);
+  if (std::fabs(sum) < 0.01) return {};
+  if (rate != 1 && largest && std::fabs(sum) <= 0.005 * static_cast<double>(count) + 1e-9) {
+    amount(*largest) = round_cents(amount(*largest) - sum);
+    return {};
+  }
+  return Err(fill(lang_text("Saldo del documento diverso da zero: {} (Dare ≠ Avere)",
+                            "Balance in transaction currency is not zero: {} (debit ≠ credit)"),
+                  format_amount(sum)));
+}
+
 bool finite_line(const Line& l) {
   return std::isfinite(l.amt) && std::isfinite(l.amt_dc) && std::isfinite(l.qty);
 }
 }  // namespace
-
-Line* largest_line(std::vector<Line>& lines) {
-  Line* best = nullptr;
-  for (auto& l : lines) {
-    if (!best || std::fabs(l.amt) >= std::fabs(best->amt)) best = &l;
-  }
-  return best;
-}
 
 bool posted_only_by_transactions(const GlAccount& account) {
   return !account.recon.empty() || account.id == kGrIrClearing || account.group == "TAX";
@@ -237,12 +266,15 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
                          "A document needs at least two line items"));
   }
 
+  std::vector<Converted> converted(e.lines.size());
   for (size_t i = 0; i < e.lines.size(); ++i) {
     Line& l = e.lines[i];
     if (l.amt == 0 && l.amt_dc != 0) {
       l.amt = round_cents(e.rate * l.amt_dc);
+      converted[i].amt = true;
     } else if (l.amt_dc == 0 && l.amt != 0) {
       l.amt_dc = e.rate != 1 ? round_cents(l.amt / e.rate) : l.amt;
+      converted[i].amt_dc = true;
     }
     l.amt = round_cents(l.amt);
     l.amt_dc = round_cents(l.amt_dc);
@@ -252,22 +284,12 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
                       std::to_string(i + 1)));
     }
   }
-  // Every amount is in cents by now, so the sum is too, up to floating-point error; rounding it
-  // keeps a difference of exactly 0.05 (which adds up to 0.0499999...) from being absorbed.
-  double sum = 0.0;
-  for (const auto& l : e.lines) sum += l.amt;
-  sum = round_cents(sum);
-  if (sum != 0 && std::fabs(sum) < 0.05 && e.rate != 1) {
-    Line* big = largest_line(e.lines);
-    big->amt = round_cents(big->amt - sum);
-  }
-  double balance = 0.0;
-  for (const auto& l : e.lines) balance += l.amt;
-  balance = round_cents(balance);
-  if (std::fabs(balance) >= 0.01) {
-    return Err(fill(lang_text("Saldo del documento diverso da zero: {} (Dare ≠ Avere)",
-                              "Balance in transaction currency is not zero: {} (debit ≠ credit)"),
-                    format_amount(balance)));
+  // The entry must balance in both its currencies. The one it was entered in is checked first,
+  // so that a difference the user typed is shown in the currency they typed it in.
+  const bool entered_in_dc =
+      std::any_of(converted.begin(), converted.end(), [](Converted c) { return c.amt; });
+  for (bool dc : {entered_in_dc, !entered_in_dc}) {
+    if (auto r = settle(e.lines, converted, dc, e.rate); !r) return Err(r.error());
   }
 
   e.year = year_of_date(e.pdate);

@@ -179,9 +179,15 @@ Result<void> check_state(const State& s) {
     std::string year = std::to_string(e.year);
     std::string ref = fill("journal entry {}/{} of {}", e.company, e.doc, year);
     double sum = 0.0;
-    for (const Line& l : e.lines) sum += l.amt;
+    double sum_dc = 0.0;
+    for (const Line& l : e.lines) {
+      sum += l.amt;
+      sum_dc += l.amt_dc;
+    }
     if (std::fabs(sum) >= 0.005)
       return Err(fill("{} does not balance: {}", ref, std::to_string(sum)));
+    if (std::fabs(sum_dc) >= 0.005)
+      return Err(fill("{} does not balance in {}: {}", ref, e.curr, std::to_string(sum_dc)));
     // Hand-made data sets may hold entries without a number; only numbers can collide.
     if (e.doc.empty()) continue;
     if (!seen.insert(fill("{}/{}/{}", e.company, year, e.doc)).second)
