@@ -238,6 +238,31 @@ State half_depreciated() {
   return s;
 }
 
+// An asset sale is taxed as its company taxes: 22 % in 1010, nothing in 1710, which charges no
+// VAT.
+TEST(Abaon, ASaleIsTaxedAsItsCompanyTaxes) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* company;
+    const char* code;
+    double tax;
+  };
+  for (const Case& c : {Case{"1010", "A1", 220}, Case{"1710", "A0", 0}}) {
+    State s = fi_client::with_partners();
+    const std::string id = create(s, c.company);
+    ASSERT_TRUE(fi_client::commit(
+        s, "ABZON",
+        {{"company", c.company}, {"asset", id}, {"amount", 1000}, {"pdate", "2025-01-20"}}));
+    Result<TxResult> r = fi_client::commit(
+        s, "ABAON", {{"company", c.company}, {"asset", id}, {"revenue", 1000}, {"bp", kCustomer}});
+    ASSERT_TRUE(r) << c.company << ": " << r.error();
+    const JDoc& e = s.journal.back();
+    EXPECT_EQ(e.lines.at(2).amt, 1000 + c.tax) << c.company;
+    EXPECT_EQ(e.lines.at(3).tax, c.code) << c.company;
+    EXPECT_EQ(e.lines.at(3).amt, -c.tax) << c.company;
+  }
+}
+
 TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
   LangScope en(Lang::en);
   struct Case {

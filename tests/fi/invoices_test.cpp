@@ -56,6 +56,41 @@ TEST(Fb60, PostsTheSupplierItemTheExpenseAndTheInputTax) {
   EXPECT_EQ(d.lines[2].tax, "V1");
 }
 
+// Without a tax code an invoice is taxed as its own company taxes: the standard 22 %, or nothing
+// in a company that charges no VAT (1710). A code given holds in either.
+TEST(Fb60, TheDefaultTaxCodeIsTheCompanysOwn) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* code;
+    const char* company;
+    const char* tax;  // given, or empty
+    const char* posted_code;
+    double tax_amount;
+  };
+  const Case cases[] = {
+      {"FB70", "1010", "", "A1", 220},   {"FB70", "1710", "", "A0", 0},
+      {"FB60", "1010", "", "V1", 220},   {"FB60", "1710", "", "V0", 0},
+      {"FB70", "1710", "a1", "A1", 220}, {"FB60", "1710", "V2", "V2", 100},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const bool fb60 = c.code == std::string("FB60");
+    json p = {
+        {"company", c.company},
+        {"bp", fb60 ? kSupplier : kCustomer},
+        {"lines", json::array({fb60 ? expense(1000, "63000000", std::string(c.company) + "1101")
+                                    : json{{"gl", "41000000"}, {"amt", 1000}}})}};
+    if (*c.tax) p["tax"] = c.tax;
+    Result<TxResult> r = fi_client::commit(s, c.code, p);
+    ASSERT_TRUE(r) << c.code << " " << c.company << ": " << r.error();
+    const JDoc& d = s.journal.back();
+    EXPECT_EQ(d.lines[0].tax, c.posted_code) << c.code << " " << c.company << " " << c.tax;
+    EXPECT_EQ(d.lines[0].amt_dc, (fb60 ? -1 : 1) * (1000 + c.tax_amount))
+        << c.code << " " << c.company;
+    EXPECT_EQ(d.lines.size(), c.tax_amount != 0 ? 3u : 2u) << c.code << " " << c.company;
+  }
+}
+
 TEST(Fb70, RoundsEachLineAndCarriesTheCustomerOnRevenue) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();

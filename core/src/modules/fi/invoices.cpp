@@ -26,13 +26,12 @@ struct InvoiceSide {
   std::string_view doc_type;
   std::string_view source;
   std::string_view partner_label;  // Italian, named in the message of both languages
-  std::string_view default_tax;
   std::string_view tax_account;
   double sign;  // of the expense or revenue lines and the tax line; the partner line has the other
 };
 
-constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "V1", kInputTax, 1};
-constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "A1", kOutputTax, -1};
+constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", kInputTax, 1};
+constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", kOutputTax, -1};
 
 }  // namespace
 
@@ -49,7 +48,8 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!found) return Err(found.error());
   const Bp& bp = **found;
 
-  const std::string tax_code = tax_param(params, side.default_tax);
+  const std::string tax_code =
+      tax_param(params, default_tax_code(state, entry.company, !side.supplier));
   const double rate = tax_rate(tax_code);
   const std::string commit = json_text(params, "commit");
 
