@@ -14,11 +14,13 @@ using fi_client::kSupplier;
 using fi_client::run;
 using nlohmann::json;
 
-// An invoice of the supplier due 30 days after `ddate` (the partner's terms).
+// An invoice of the supplier due 30 days after `ddate` (the partner's terms), posted on
+// 2025-03-01 unless `extra` says otherwise.
 std::string due_invoice(State& s, const std::string& supplier, double gross, const char* ddate,
                         json extra = json::object()) {
   extra["bp"] = supplier;
   extra["ddate"] = ddate;
+  if (!extra.contains("pdate")) extra["pdate"] = "2025-03-01";
   return invoice(s, "FB60", gross, extra);
 }
 
@@ -50,8 +52,12 @@ TEST(F110, ProposalListsTheDueItemsWithTheReasonsForExclusion) {
   const std::string a = due_invoice(s, kSupplier, 100, "2025-02-08");  // due 2025-03-10
   due_invoice(s, kSupplier, 200, "2025-02-18");                        // due 2025-03-20
   const std::string b = due_invoice(s, kSupplier, 50, "2025-02-15", {{"pay_block", true}});
-  ASSERT_TRUE(
-      run(s, "F-53", {{"bp", kSupplier}, {"docs", a}, {"amount", 30}, {"ddate", "2025-01-01"}}));
+  ASSERT_TRUE(run(s, "F-53",
+                  {{"bp", kSupplier},
+                   {"docs", a},
+                   {"amount", 30},
+                   {"ddate", "2025-01-01"},
+                   {"pdate", "2025-03-01"}}));
   const std::string c = due_invoice(s, blocked, 70, "2025-02-01");
   const std::string d = due_invoice(s, blocked, 80, "2025-02-01", {{"pay_block", true}});
   invoice(s, "FB70", 500, {{"ddate", "2025-01-01"}});

@@ -34,16 +34,18 @@ std::string exclusion(const Line& item, const Bp& supplier) {
 }
 
 // Lists the supplier's items that the run looks at in the proposal, in journal order, and returns
-// those it pays: none when nothing is due or the supplier's debits cover what is.
+// those it pays: none when nothing is due or the supplier's debits cover what is. An item posted
+// after the run date is not there yet on the day the payment is dated.
 std::vector<ItemPos> propose(const State& state, const Bp& supplier,
-                             const std::vector<ItemPos>& open, std::string_view next_run,
-                             ReportTable& proposal) {
+                             const std::vector<ItemPos>& open, std::string_view run_date,
+                             std::string_view next_run, ReportTable& proposal) {
   std::vector<ItemPos> listed;
   std::vector<std::string> status;
   std::vector<ItemPos> paid;
   bool pays_a_credit = false;
   double sum = 0.0;
   for (const ItemPos& p : open) {
+    if (state.journal[p.entry].pdate > run_date) continue;
     const Line& item = state.journal[p.entry].lines[p.line];
     const bool credit = item.amt < 0;
     if (credit ? item.due > next_run : !(item.amt > 0)) continue;
@@ -122,7 +124,8 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!seen.insert(supplier.id).second) continue;
     auto items = open.find(supplier.id);
     if (items == open.end()) continue;
-    std::vector<ItemPos> paid = propose(state, supplier, items->second, *next_run, proposal);
+    std::vector<ItemPos> paid =
+        propose(state, supplier, items->second, *run_date, *next_run, proposal);
     if (!paid.empty()) to_pay[supplier.id] = std::move(paid);
   }
 
