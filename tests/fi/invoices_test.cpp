@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "util/dates.h"
 
 namespace {
 
@@ -224,13 +227,68 @@ TEST(Fb60, PaymentBlockOnTheSupplierItemOnly) {
   EXPECT_EQ(blocks, (std::vector<std::string>{"R", "", ""}));
 }
 
-// Empty rows of the form, zero and negative amounts are passed over before their account is
-// looked at; what is left must hold one line.
-TEST(Fb60, IgnoresLinesWithoutAPositiveAmount) {
+// Empty rows of the form and zero amounts are passed over before their account is looked at;
+// what is left must hold one line. A negative amount is refused, naming its line, rather than
+// dropped from the invoice.
+TEST(Fb60, PassesOverEmptyLinesAndRefusesANegativeOne) {
+  LangScope en(Lang::en);
   State s = fi_client::with_partners();
-  json lines = json::array({expense(0, ""), {{"amt", "-5"}}, {{"text", "no amount"}}, expense(50)});
-  ASSERT_TRUE(run(s, "FB60", supplier_invoice(lines)));
-  EXPECT_EQ(s.journal.back().lines.size(), 3u);
+  json lines = json::array(
+      {expense(0, ""), {{"amt", "-0,004"}}, {{"text", "no amount"}}, expense(1000), expense(50)});
+  ASSERT_TRUE(fi_client::commit(s, "FB60", supplier_invoice(lines)));
+  EXPECT_EQ(s.journal.back().lines.size(), 4u);
+  lines[4] = expense(-200);
+  fi_client::expect_refusals(
+      s, {{"FB60", supplier_invoice(lines),
+           "Negative amount in line item 5: an invoice has positive amounts only (to credit it, "
+           "reverse the invoice with FB08)"}});
+}
+
+// Payment terms are refused, naming the field, where the due date they give would fall after
+// 9999-12-31, the last date with four digits of year: in the partner's master record (counted
+// from today) and in an invoice (counted from its document date).
+TEST(Fb60, PaymentTermsPastTheLastDateAreRefused) {
+  LangScope en(Lang::en);
+  const int64_t last = day_number("9999-12-31") - day_number(fi_client::kToday);
+  auto refusal = [](int64_t days) {
+    return "Payment terms (days) " + std::to_string(days) +
+           ": the due date would fall after 9999-12-31";
+  };
+  struct Case {
+    const char* code;
+    json params;
+    std::string refused;  // empty: accepted
+  };
+  const json one = json::array({expense(100)});
+  const Case cases[] = {
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", last}}, ""},
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", last + 1}}, refusal(last + 1)},
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", 3000000}}, refusal(3000000)},
+      {"BPCH", {{"id", kSupplier}, {"terms", last}}, ""},
+      {"BPCH", {{"id", kSupplier}, {"terms", 3000000}}, refusal(3000000)},
+      {"FB60", {{"bp", kSupplier}, {"terms", last}, {"lines", one}}, ""},
+      {"FB60", {{"bp", kSupplier}, {"terms", 3000000}, {"lines", one}}, refusal(3000000)},
+      {"FB60",
+       {{"bp", kSupplier}, {"terms", 9300000000000000000.0}, {"lines", one}},
+       refusal(std::numeric_limits<int64_t>::max())},
+      {"FB70",
+       {{"bp", kCustomer},
+        {"terms", last + 1},
+        {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}},
+       refusal(last + 1)},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const State before = s;
+    Result<TxResult> r = fi_client::commit(s, c.code, c.params);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
+      continue;
+    }
+    ASSERT_FALSE(r) << c.code << " " << c.params;
+    EXPECT_EQ(r.error(), c.refused) << c.code << " " << c.params;
+    EXPECT_EQ(s, before) << c.code;
+  }
 }
 
 // Every refusal leaves the client as it was, in the order header, partner, lines, gross, engine.

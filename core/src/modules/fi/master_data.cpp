@@ -9,10 +9,18 @@
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"
+
+Result<void> check_payment_terms(std::string_view from, int64_t days) {
+  if (within_four_digit_years(from, days)) return {};
+  return Err(fill(lang_text("Giorni di pagamento {}: la scadenza cadrebbe dopo il 9999-12-31",
+                            "Payment terms (days) {}: the due date would fall after 9999-12-31"),
+                  std::to_string(days)));
+}
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   Result<std::string> name = required_param(params, "name", "Nome");
@@ -50,6 +58,8 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
   bp.terms = whole_param(params, "terms", 30);
+  if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
+    return Err(terms.error());
   Result<double> limit = number_param(params, "credit_limit");
   if (!limit) return Err(limit.error());
   Result<double> discount = number_param(params, "discount");

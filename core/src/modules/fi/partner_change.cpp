@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fi/master_data.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "util/lang.h"
@@ -22,7 +23,9 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
   // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Read in 32 bits,
   // as every service serves them.
-  bp->terms = whole_param(params, "terms", static_cast<int32_t>(bp->terms));
+  const int64_t terms = whole_param(params, "terms", static_cast<int32_t>(bp->terms));
+  if (Result<void> ok = check_payment_terms(ctx.today, terms); !ok) return Err(ok.error());
+  bp->terms = terms;
   if (!json_text(params, "credit_limit").empty()) {
     Result<double> limit = number_param(params, "credit_limit");
     if (!limit) return Err(limit.error());
