@@ -33,31 +33,22 @@ bool reversible(std::string_view src) {
 double negated(double x) { return 0.0 - x; }
 
 // A clearing document that is reversed clears nothing any more: the items it cleared (of other
-// entries, same company, cleared by its number on its posting date) are open again, as they are
-// in the reconciliation account once the payment is undone, and can be collected or dunned.
-// Whether it reopened any.
-bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
-  const RecordList<JDoc>& read = journal;
-  const std::string company = read[index].company;
-  const std::string doc = read[index].doc;
-  const std::string date = read[index].pdate;
-  auto cleared_here = [&](const Line& l) {
-    return !l.bp.empty() && l.clr == doc && l.clr_date == date;
-  };
-  // Looked at through the shared list first: only an entry that holds such a line is copied.
-  bool reopened = false;
-  for (size_t e = 0; e < read.size(); ++e) {
-    if (e == index || read[e].company != company) continue;
-    if (std::none_of(read[e].lines.begin(), read[e].lines.end(), cleared_here)) continue;
-    for (Line& l : journal[e].lines) {
-      if (cleared_here(l)) {
-        l.clr.clear();
-        l.clr_date.clear();
-        reopened = true;
-      }
+// entries of its company, cleared by its number in its year, whatever date they carry) are open
+// again, as they are in the reconciliation account once the payment is undone, and can be
+// collected or dunned. Another year's namesake leaves its own items as they are.
+std::vector<ItemPos> cleared_by_entry(const State& state, size_t index) {
+  const JDoc& clearing = state.journal[index];
+  std::vector<ItemPos> items;
+  for (size_t e = 0; e < state.journal.size(); ++e) {
+    const JDoc& d = state.journal[e];
+    if (e == index || d.company != clearing.company) continue;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      const Line& l = d.lines[i];
+      if (!l.bp.empty() && l.clr == clearing.doc && cleared_by(state, d, l, clearing))
+        items.push_back({e, i});
     }
   }
-  return reopened;
+  return items;
 }
 
 // The partner lines of the entry at `index` that it cleared itself.
@@ -121,19 +112,24 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
-  // What the reversed entry had cleared of itself (a full payment's own partner line) is cleared
-  // by the reversal from now on, with the reversal's own lines and on its posting date: the items
-  // the payment had cleared are open again, and the lines cleared on each day still add up to 0,
-  // so a partner's open items equal its balance at every key date.
-  std::vector<ItemPos> own = cleared_by_itself(state, index);
+  // Read before anything changes: what the reversed entry cleared of other entries, and of itself
+  // (a full payment's own partner line).
+  const std::vector<ItemPos> reopened = cleared_by_entry(state, index);
+  std::vector<ItemPos> cleared = cleared_by_itself(state, index);
   state.journal[index].rev_by = *doc;
   state.journal[index].rev_year = state.journal.back().year;
-  // The journal's index leaves out the lines that were cleared when it was made.
-  if (reopen_cleared_by(state.journal, index)) drop_journal_index(state);
-  std::vector<ItemPos> cleared = uncleared_partner_lines(state.journal, index);
-  cleared.insert(cleared.end(), own.begin(), own.end());
+  if (!reopened.empty()) {
+    set_clearing(state.journal, reopened, "", "");
+    // The journal's index leaves out the lines that were cleared when it was made.
+    drop_journal_index(state);
+  }
+  // The reversal clears, on its posting date, the reversed entry's open partner lines and what it
+  // had cleared of itself, together with its own: the items cleared on each day still add up to
+  // 0, so a partner's open items equal its balance at every key date.
+  const std::vector<ItemPos> open = uncleared_partner_lines(state.journal, index);
   const std::vector<ItemPos> mirror =
       uncleared_partner_lines(state.journal, state.journal.size() - 1);
+  cleared.insert(cleared.end(), open.begin(), open.end());
   cleared.insert(cleared.end(), mirror.begin(), mirror.end());
   set_clearing(state.journal, cleared, *doc, *pdate);
   release_commitments(state, state.journal[index]);
