@@ -468,4 +468,61 @@ TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
   }
 }
 
+// Reversing an entry reopens exactly what it cleared: items cleared by last year's entry of the
+// same number stay cleared, even where their clearing date is the reversed entry's posting date
+// (a client file written before reversals cleared on their own posting date holds the day the
+// reversal ran).
+TEST(Fb08, ReopensOnlyWhatTheReversedEntryClearedNotANamesakesItems) {
+  LangScope en(Lang::en);
+  const char* today = "2026-03-15";
+  for (const char* code : {"FB70", "FB60"}) {
+    const bool customer = code == std::string("FB70");
+    const char* kind = customer ? "AR" : "AP";
+    const std::string bp = customer ? fi_client::kCustomer : kSupplier;
+    State s = fi_client::with_partners();
+    ASSERT_TRUE(fi_client::commit(s, "OB52",
+                                  {{"company", "1010"}, {"from", 202501}, {"to", 202712}}, today));
+    const std::string old = invoice(s, code, 100, {{"pdate", "2025-06-01"}});
+    ASSERT_TRUE(fi_client::commit(s, "FB08",
+                                  {{"doc", old}, {"year", 2025}, {"pdate", "2025-06-02"}}, today));
+    const std::string old_reversal = s.journal.back().doc;
+    for (size_t e : {size_t{0}, s.journal.size() - 1}) s.journal[e].lines[0].clr_date = today;
+    invoice(s, code, 200, {{"pdate", today}});
+    const std::string namesake = invoice(s, code, 300, {{"pdate", today}});
+    ASSERT_EQ(namesake, old_reversal);
+
+    ASSERT_TRUE(fi_client::commit(s, "FB08", {{"doc", namesake}, {"year", 2026}}, today)) << code;
+    EXPECT_EQ(s.journal[0].lines[0].clr, old_reversal) << code;
+    EXPECT_EQ(s.journal[1].lines[0].clr, old_reversal) << code;
+    const fi_client::Position now = fi_client::position(s, kind, bp, today);
+    EXPECT_EQ(now.open, customer ? 200 : -200) << code;
+    fi_client::expect_open_items_are_the_balance(s, kind, bp, code);
+  }
+}
+
+// Document types outside the number ranges' table start where "SA" does; a number that the
+// company and year already hold is passed over, so two payments of such types have numbers of
+// their own, and reversing one reopens only what it cleared.
+TEST(Fb08, TypesOutsideTheRangesNumberEveryEntryOnItsOwn) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  ASSERT_TRUE(fi_client::commit(s, "FB50", {{"lines", rent(10)}}));
+  const std::string a = invoice(s, "FB70", 100);
+  const std::string b = invoice(s, "FB70", 200);
+  ASSERT_TRUE(fi_client::commit(s, "F-28",
+                                {{"bp", fi_client::kCustomer}, {"docs", a}, {"doc_type", "X1"}}));
+  const std::string first = s.journal.back().doc;
+  ASSERT_TRUE(fi_client::commit(s, "F-28",
+                                {{"bp", fi_client::kCustomer}, {"docs", b}, {"doc_type", "X2"}}));
+  const std::string second = s.journal.back().doc;
+  EXPECT_EQ(first, "100000002");
+  EXPECT_EQ(second, "100000003");
+  ASSERT_TRUE(fi_client::commit(s, "FB50", {{"lines", rent(10)}}));
+  EXPECT_EQ(s.journal.back().doc, "100000004");
+
+  ASSERT_TRUE(fi_client::commit(s, "FB08", {{"doc", first}}));
+  EXPECT_EQ(s.journal[1].lines[0].clr, "") << "the invoice the reversed payment cleared";
+  EXPECT_EQ(s.journal[2].lines[0].clr, second) << "the other payment's invoice";
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/fx.h"
 #include "engine/numbers.h"
 #include "model/accounts.h"
+#include "model/indexes.h"
 #include "model/lookups.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -214,6 +215,14 @@ Result<void> settle(std::vector<Line>& lines, const std::vector<Converted>& conv
                   format_amount(sum)));
 }
 
+// Whether an entry of the company and year already holds the number.
+bool number_taken(const State& st, const JDoc& e) {
+  for (size_t i : named_entries(st, e.company, e.doc)) {
+    if (st.journal[i].doc == e.doc && st.journal[i].year == e.year) return true;
+  }
+  return false;
+}
+
 bool finite_line(const Line& l) {
   return std::isfinite(l.amt) && std::isfinite(l.amt_dc) && std::isfinite(l.qty);
 }
@@ -305,12 +314,17 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
     }
   }
 
-  std::string key = "JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ;
-  e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
-  std::string doc = e.doc;
   // The index takes the entries posted before this one: a transaction may still complete its
   // newest entry (MIGO gives it the material document's number as its reference).
   index_journal(state);
+  // Ranges of different document types may overlap (every type outside the table starts where
+  // "SA" does), and a client file may hold entries numbered by hand: a number that the company and
+  // year already hold is passed over, so that every entry has its own.
+  std::string key = "JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ;
+  do {
+    e.doc = next_number(state, key, first_number_for_doc_type(e.typ));
+  } while (number_taken(state, e));
+  std::string doc = e.doc;
   state.journal.push_back(std::move(e));
   index_funds_actuals(state);
   return doc;
