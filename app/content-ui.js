@@ -96,7 +96,12 @@ const UI = {
   wz_create: ['Crea istanza', 'Create instance'],
   wz_client_err: ['Il client deve avere 3 cifre', 'Client must have 3 digits'],
   wz_client_100: ['Il client 100 è riservato alla demo', 'Client 100 is reserved for the demo'],
+  wz_cc_err: ['Il codice società deve avere 4 caratteri', 'Company code must have 4 characters'],
   wz_months: ['Mesi di storico', 'Months of history'],
+  wz_months_err: [
+    'Il numero di mesi deve essere un intero da 1 a 24',
+    'The number of months must be a whole number from 1 to 24',
+  ],
   wz_volume: ['Volume', 'Volume'],
   wz_imp_hint: [
     'Scarica i modelli, compilali (separatore ; o ,) e caricali. Ordine di caricamento: conti, centri di costo, BP, materiali, stock (mov. 561), cespiti (AS91), saldi di apertura. La contropartita è il conto transitorio 19900000: a fine migrazione deve essere a zero.',

@@ -77,8 +77,13 @@ function nf(v, decimals = 2) {
   return format.format(n);
 }
 
+// The program's clock is UTC plus one fixed hour, and its today is the date of that clock; the
+// page's today is the same, never the browser's UTC date, which from 23:00 to midnight UTC is the
+// day before (on 31 December, the year before). The exported collection adds the same hour.
+const PROGRAM_CLOCK_AHEAD_MS = 3600000;
+
 function today() {
-  return new Date().toISOString().slice(0, 10);
+  return new Date(Date.now() + PROGRAM_CLOCK_AHEAD_MS).toISOString().slice(0, 10);
 }
 
 function toast(text) {

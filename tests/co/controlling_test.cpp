@@ -118,17 +118,35 @@ TEST(Planning, KP06SpreadsOrPlansOnePeriodAndReplacesTheYear) {
   for (int32_t p = 1; p <= 12; ++p) spread.emplace_back(p, 83.33);
   EXPECT_EQ(lines(), spread);
 
+  // A plan for one period replaces that period and keeps the others; the plan reads back what
+  // was planned.
   r = must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 500}, {"period", "4"}});
   EXPECT_EQ(r.message, "Plan saved (1 periods) for 10101101/61000000");
   EXPECT_TRUE(r.calc.empty());
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{4, 500}}));
-
+  spread[3].second = 500;
+  std::sort(spread.begin(), spread.end());
+  auto sorted = [&] {
+    auto l = lines();
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  EXPECT_EQ(sorted(), spread);
+  must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 600}, {"period", 5}});
+  spread[4].second = 600;
+  EXPECT_EQ(sorted(), spread);
   must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 70}, {"dist", "1"}});
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{1, 70}}));
+  spread[0].second = 70;
+  EXPECT_EQ(sorted(), spread);
+
+  // A plan for the whole year replaces the year.
+  must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 120}});
+  std::vector<std::pair<int32_t, double>> tens;
+  for (int32_t p = 1; p <= 12; ++p) tens.emplace_back(p, 10);
+  EXPECT_EQ(sorted(), tens);
 
   // Another year of the same pair is a plan of its own.
   must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 1200}, {"year", 2024}});
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{1, 70}}));
+  EXPECT_EQ(sorted(), tens);
 }
 
 TEST(Planning, RefusalsChangeNothing) {

@@ -4,6 +4,7 @@
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -136,11 +137,11 @@ TEST(F150, ClaimsWhatIsOpenOfTheOverdueItems) {
     const std::string overdue = due_on(s, 1220, "2025-02-01");
     const std::string later = due_on(s, 500, "2025-04-30");
     if (c.partial > 0) {
-      ASSERT_TRUE(fi_client::commit(
+      ASSERT_TRUE(runner_client::run(
           s, "F-28",
           {{"bp", kCustomer}, {"amount", c.partial}, {"docs", c.of_the_later ? later : overdue}}));
     }
-    Result<TxResult> r = fi_client::commit(s, "F150", {{"run_date", "2025-03-31"}});
+    Result<TxResult> r = runner_client::run(s, "F150", {{"run_date", "2025-03-31"}});
     ASSERT_TRUE(r) << c.what << ": " << r.error();
     ASSERT_EQ(s.dunning.size(), 1u) << c.what;
     EXPECT_EQ(s.dunning.back().amount, c.claimed) << c.what;

@@ -6,6 +6,7 @@
 #include "model/state.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "util/format.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -154,7 +155,7 @@ TEST(Fb50, AnEntryBalancesInBothItsCurrencies) {
   for (const Case& c : cases) {
     State s = fi_client::with_partners();
     const State before = s;
-    Result<TxResult> r = fi_client::commit(s, c.code, c.params);
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
     if (c.refused != nullptr) {
       ASSERT_FALSE(r) << c.what;
       EXPECT_EQ(r.error(), c.refused) << c.what;

@@ -6,6 +6,7 @@
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "util/dates.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(Fb60, TheDefaultTaxCodeIsTheCompanysOwn) {
         {"lines", json::array({fb60 ? expense(1000, "63000000", std::string(c.company) + "1101")
                                     : json{{"gl", "41000000"}, {"amt", 1000}}})}};
     if (*c.tax) p["tax"] = c.tax;
-    Result<TxResult> r = fi_client::commit(s, c.code, p);
+    Result<TxResult> r = runner_client::run(s, c.code, p);
     ASSERT_TRUE(r) << c.code << " " << c.company << ": " << r.error();
     const JDoc& d = s.journal.back();
     EXPECT_EQ(d.lines[0].tax, c.posted_code) << c.code << " " << c.company << " " << c.tax;
@@ -235,7 +236,7 @@ TEST(Fb60, PassesOverEmptyLinesAndRefusesANegativeOne) {
   State s = fi_client::with_partners();
   json lines = json::array(
       {expense(0, ""), {{"amt", "-0,004"}}, {{"text", "no amount"}}, expense(1000), expense(50)});
-  ASSERT_TRUE(fi_client::commit(s, "FB60", supplier_invoice(lines)));
+  ASSERT_TRUE(runner_client::run(s, "FB60", supplier_invoice(lines)));
   EXPECT_EQ(s.journal.back().lines.size(), 4u);
   lines[4] = expense(-200);
   fi_client::expect_refusals(
@@ -280,7 +281,7 @@ TEST(Fb60, PaymentTermsPastTheLastDateAreRefused) {
   for (const Case& c : cases) {
     State s = fi_client::with_partners();
     const State before = s;
-    Result<TxResult> r = fi_client::commit(s, c.code, c.params);
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
     if (c.refused.empty()) {
       EXPECT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
       continue;

@@ -5,6 +5,7 @@
 #include "fi/open_items.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -189,13 +190,13 @@ TEST(F110, PaysWhatIsOpenNetOfTheSuppliersDebits) {
     const std::string due = due_invoice(s, kSupplier, 1220, "2025-02-01");
     const std::string later = due_invoice(s, kSupplier, 2000, "2025-12-01");
     if (c.partial > 0) {
-      ASSERT_TRUE(fi_client::commit(
+      ASSERT_TRUE(runner_client::run(
           s, "F-53",
           {{"bp", kSupplier}, {"amount", c.partial}, {"docs", c.partial_on_later ? later : due}}));
     }
     const std::vector<ItemPos> open_before = open_items(s, "1010", kSupplier, "AP");
     const size_t entries = s.journal.size();
-    Result<TxResult> r = fi_client::commit(
+    Result<TxResult> r = runner_client::run(
         s, "F110", {{"run_date", "2025-03-15"}, {"next_run", "2025-04-01"}, {"execute", true}});
     ASSERT_TRUE(r) << c.what << ": " << r.error();
     std::vector<std::string> statuses;

@@ -5,6 +5,7 @@
 #include "fi/open_items.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(Clearing, NothingIsClearedBeforeItWasPosted) {
   invoice(base, "FB60", 1000, {{"pdate", "2025-12-10"}, {"ddate", "2025-10-02"}});
   for (const Case& c : cases) {
     State s = base;
-    Result<TxResult> r = fi_client::commit(s, c.code, c.params);
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
     if (c.refused != nullptr) {
       ASSERT_FALSE(r) << c.code << " " << c.params;
       EXPECT_EQ(r.error(), c.refused) << c.code << " " << c.params;

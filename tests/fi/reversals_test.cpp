@@ -7,6 +7,7 @@
 #include "model/check.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -451,7 +452,7 @@ TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
     for (const Step& step : c.steps) {
       json p = step.params;
       if (step.reverse >= 0) p["doc"] = docs.at(static_cast<size_t>(step.reverse));
-      Result<TxResult> r = fi_client::commit(s, step.code, p);
+      Result<TxResult> r = runner_client::run(s, step.code, p);
       ASSERT_TRUE(r) << c.what << ", " << step.code << ": " << r.error();
       docs.push_back(s.journal.back().doc);
     }
@@ -480,18 +481,18 @@ TEST(Fb08, ReopensOnlyWhatTheReversedEntryClearedNotANamesakesItems) {
     const char* kind = customer ? "AR" : "AP";
     const std::string bp = customer ? fi_client::kCustomer : kSupplier;
     State s = fi_client::with_partners();
-    ASSERT_TRUE(fi_client::commit(s, "OB52",
-                                  {{"company", "1010"}, {"from", 202501}, {"to", 202712}}, today));
+    ASSERT_TRUE(runner_client::run(s, "OB52",
+                                   {{"company", "1010"}, {"from", 202501}, {"to", 202712}}, today));
     const std::string old = invoice(s, code, 100, {{"pdate", "2025-06-01"}});
-    ASSERT_TRUE(fi_client::commit(s, "FB08",
-                                  {{"doc", old}, {"year", 2025}, {"pdate", "2025-06-02"}}, today));
+    ASSERT_TRUE(runner_client::run(s, "FB08",
+                                   {{"doc", old}, {"year", 2025}, {"pdate", "2025-06-02"}}, today));
     const std::string old_reversal = s.journal.back().doc;
     for (size_t e : {size_t{0}, s.journal.size() - 1}) s.journal[e].lines[0].clr_date = today;
     invoice(s, code, 200, {{"pdate", today}});
     const std::string namesake = invoice(s, code, 300, {{"pdate", today}});
     ASSERT_EQ(namesake, old_reversal);
 
-    ASSERT_TRUE(fi_client::commit(s, "FB08", {{"doc", namesake}, {"year", 2026}}, today)) << code;
+    ASSERT_TRUE(runner_client::run(s, "FB08", {{"doc", namesake}, {"year", 2026}}, today)) << code;
     EXPECT_EQ(s.journal[0].lines[0].clr, old_reversal) << code;
     EXPECT_EQ(s.journal[1].lines[0].clr, old_reversal) << code;
     const fi_client::Position now = fi_client::position(s, kind, bp, today);
@@ -506,21 +507,21 @@ TEST(Fb08, ReopensOnlyWhatTheReversedEntryClearedNotANamesakesItems) {
 TEST(Fb08, TypesOutsideTheRangesNumberEveryEntryOnItsOwn) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
-  ASSERT_TRUE(fi_client::commit(s, "FB50", {{"lines", rent(10)}}));
+  ASSERT_TRUE(runner_client::run(s, "FB50", {{"lines", rent(10)}}));
   const std::string a = invoice(s, "FB70", 100);
   const std::string b = invoice(s, "FB70", 200);
-  ASSERT_TRUE(fi_client::commit(s, "F-28",
-                                {{"bp", fi_client::kCustomer}, {"docs", a}, {"doc_type", "X1"}}));
+  ASSERT_TRUE(runner_client::run(s, "F-28",
+                                 {{"bp", fi_client::kCustomer}, {"docs", a}, {"doc_type", "X1"}}));
   const std::string first = s.journal.back().doc;
-  ASSERT_TRUE(fi_client::commit(s, "F-28",
-                                {{"bp", fi_client::kCustomer}, {"docs", b}, {"doc_type", "X2"}}));
+  ASSERT_TRUE(runner_client::run(s, "F-28",
+                                 {{"bp", fi_client::kCustomer}, {"docs", b}, {"doc_type", "X2"}}));
   const std::string second = s.journal.back().doc;
   EXPECT_EQ(first, "100000002");
   EXPECT_EQ(second, "100000003");
-  ASSERT_TRUE(fi_client::commit(s, "FB50", {{"lines", rent(10)}}));
+  ASSERT_TRUE(runner_client::run(s, "FB50", {{"lines", rent(10)}}));
   EXPECT_EQ(s.journal.back().doc, "100000004");
 
-  ASSERT_TRUE(fi_client::commit(s, "FB08", {{"doc", first}}));
+  ASSERT_TRUE(runner_client::run(s, "FB08", {{"doc", first}}));
   EXPECT_EQ(s.journal[1].lines[0].clr, "") << "the invoice the reversed payment cleared";
   EXPECT_EQ(s.journal[2].lines[0].clr, second) << "the other payment's invoice";
 }

@@ -4,6 +4,7 @@
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "support/tx_fixture.h"
 
 namespace {
@@ -100,12 +101,12 @@ TEST(F01, EveryBalanceSheetAccountBeginningWithOneIsAnAsset) {
   LangScope en(Lang::en);
   for (const char* id : {"14500000", "15100000", "17100000", "18100000"}) {
     State s = fi_client::with_partners();
-    ASSERT_TRUE(fi_client::commit(s, "FS00", {{"id", id}, {"text", "Deposits"}, {"typ", "BS"}}));
-    ASSERT_TRUE(fi_client::commit(
+    ASSERT_TRUE(runner_client::run(s, "FS00", {{"id", id}, {"text", "Deposits"}, {"typ", "BS"}}));
+    ASSERT_TRUE(runner_client::run(
         s, "FB50",
         {{"lines", json::array({{{"gl", id}, {"amt", 1000}, {"dc", "S"}},
                                 {{"gl", "11001000"}, {"amt", 1000}, {"dc", "H"}}})}}));
-    Result<TxResult> r = fi_client::commit(s, "F.01", json::object());
+    Result<TxResult> r = runner_client::run(s, "F.01", json::object());
     ASSERT_TRUE(r) << id << ": " << r.error();
     EXPECT_EQ(
         statement_rows(*r),

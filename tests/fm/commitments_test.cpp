@@ -5,6 +5,7 @@
 #include "engine/funds.h"
 #include "fm/funds_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "util/format.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST(Fb60, ACommitmentCoversWhatItHoldsOfItsOwnPairAndYear) {
   for (const Case& c : cases) {
     State s = fi_client::with_partners();
     for (const Step& step : c.setup) {
-      Result<TxResult> r = fi_client::commit(s, step.code, step.params, step.today);
+      Result<TxResult> r = runner_client::run(s, step.code, step.params, step.today);
       ASSERT_TRUE(r) << c.what << ", " << step.code << ": " << r.error();
     }
     json lines = json::array();
@@ -224,7 +225,7 @@ TEST(Fb60, ACommitmentCoversWhatItHoldsOfItsOwnPairAndYear) {
                        {"commit", s.commits.empty() ? "" : s.commits.back().id},
                        {"lines", lines}};
     const State before = s;
-    Result<TxResult> r = fi_client::commit(s, "FB60", fb60);
+    Result<TxResult> r = runner_client::run(s, "FB60", fb60);
     if (!c.refused.empty()) {
       ASSERT_FALSE(r) << c.what;
       EXPECT_EQ(r.error(), c.refused) << c.what;

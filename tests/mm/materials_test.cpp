@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/numbers.h"
+#include "model/reader.h"
+#include "model/writer.h"
 #include "support/mm_client.h"
 
 namespace {
@@ -90,6 +93,24 @@ TEST(Mm01, NumbersEachTypeInItsOwnRangeAndPassesOverTypedIds) {
   EXPECT_EQ(create("ROH"), "RM105");
   EXPECT_EQ(create("ROH"), "RM106");
   EXPECT_EQ(s.numbers.at("MAT/RM"), 106u);
+}
+
+// What a client reads back is what it saved: a material or partner typed past its range's
+// counter moves the counter when it is made, as a load of the file would, so the next number is
+// the same before and after a restart and the load moves nothing.
+TEST(Mm01, ATypedIdPastTheCounterMovesItAsARestartWould) {
+  State s = fi_client::seeded();
+  ASSERT_TRUE(run(s, "MM01", {{"mtype", "ROH"}, {"id", "RM650"}, {"desc", "x"}}));
+  ASSERT_TRUE(run(s, "BP", {{"id", "10300050"}, {"name", "Typed"}, {"cust", true}}));
+  const auto counters = s.numbers;
+  Result<State> restarted = read_state(write_state_json(s));
+  ASSERT_TRUE(restarted) << restarted.error();
+  raise_counters(*restarted);
+  EXPECT_EQ(restarted->numbers, counters);
+  for (State* t : {&s, &*restarted}) {
+    EXPECT_EQ(run(*t, "MM01", {{"mtype", "ROH"}, {"desc", "y"}})->docs.at(0).id, "RM651");
+    EXPECT_EQ(run(*t, "BP", {{"name", "Drawn"}, {"cust", true}})->docs.at(0).id, "10300051");
+  }
 }
 
 TEST(Mm01, RefusalsChangeNothing) {

@@ -75,6 +75,15 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
       {"item cleared on another day than its payment",
        [](State& s) { s.journal[1].lines[0].clr_date = "2025-03-20"; },
        "cleared on 2025-03-14 add up to"},
+      {"cost center of another company",
+       [](State& s) {
+         CostCenter cc;
+         cc.id = "99991101";
+         cc.company = "9999";
+         s.ccs.push_back(cc);
+         s.journal[0].lines[0].cc = "99991101";
+       },
+       "posts on 99991101 of another company"},
       {"stock quantity not a number",
        [nan](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", nan});

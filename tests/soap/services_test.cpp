@@ -170,6 +170,28 @@ TEST(SoapJournalEntries, SignCurrencyTypeAndDateAsTheRequestGivesThem) {
   }
 }
 
+// A posting date outside the calendar is refused with the invalid-date message; one without
+// leading zeros is that day, and the leap day of a leap year posts.
+TEST(SoapJournalEntries, APostingDateIsADayOfTheCalendar) {
+  LangScope en(Lang::en);
+  for (const auto& [given, kept] :
+       {std::pair{"2025-02-29", ""}, std::pair{"2025-04-31", ""}, std::pair{"02025-03-10", ""},
+        std::pair{"2025-3-5", "2025-03-05"}, std::pair{"2024-02-29", "2024-02-29"}}) {
+    State s = with_partners();
+    const size_t before = s.journal.size();
+    SoapReply r = call(
+        s, "journalentrycreaterequestconfirmation",
+        je_request(rent_entry("10.00", std::string("<PostingDate>") + given + "</PostingDate>")));
+    if (*kept) {
+      ASSERT_EQ(reply_text(r, "MaximumSeverityCode"), "1") << r.text;
+      EXPECT_EQ(s.journal.back().pdate, kept);
+    } else {
+      EXPECT_EQ(reply_text(r, "Note"), std::string("Invalid date '") + given + "'") << r.text;
+      EXPECT_EQ(s.journal.size(), before);
+    }
+  }
+}
+
 TEST(SoapJournalEntries, PartnerItemsPostToTheirReconciliationAccounts) {
   State s = with_partners();
   const std::string entry =

@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/check.h"
 #include "model/state.h"
-#include "registry/run.h"
 #include "registry/transactions.h"
 #include "seed/client.h"
 #include "tx/dispatch.h"
@@ -36,22 +34,6 @@ inline Result<TxResult> run(State& s, std::string_view code, const json& params,
                             const char* today = kToday) {
   TxCtx ctx{"STUDENT", today, s};
   return dispatch_transaction(transaction_table(), ctx, code, params);
-}
-
-// Through the users' runner, as a request runs a code: catalog, roles, and a copy that replaces
-// `s` only when the change commits. A committed change must keep the data set's invariants.
-inline Result<TxResult> commit(State& s, std::string_view code, const json& params,
-                               const char* today = kToday) {
-  User user;
-  user.id = "STUDENT";
-  user.roles = {"SAP_ALL"};
-  Result<TxRun> r = run_transaction(s, user, code, params, today, std::string(today) + "T09:00:00");
-  if (!r) return Err(r.error());
-  if (r->committed) {
-    Result<void> sound = check_state(s);
-    EXPECT_TRUE(sound) << code << " " << params << ": " << sound.error();
-  }
-  return std::move(r->result);
 }
 
 // Runs a transaction that the fixture or the test needs to succeed.

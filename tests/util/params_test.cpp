@@ -184,9 +184,9 @@ TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
   EXPECT_EQ(entry_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
 }
 
-TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
+TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {
   json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
-  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");
+  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-03-07");
   EXPECT_EQ(*date_param(p, "blank", "not a date"), "not a date");
   EXPECT_EQ(*date_param(p, "missing", "2025-06-30"), "2025-06-30");
   auto bad = date_param(p, "bad", "2025-01-01");

@@ -134,6 +134,12 @@ Result<double> number_text(std::string_view text) {
   return d;
 }
 
+Result<double> strict_number_text(std::string_view text) {
+  const std::optional<double> d = read_amount_text(text);
+  if (!d || !storable_number(*d)) return Err(invalid_number_text(text));
+  return *d;
+}
+
 std::string invalid_number_message(double v) {
   if (std::isfinite(v)) return invalid_number_text(json_number_text(v));
   return invalid_number_text(std::isnan(v) ? "NaN" : (v > 0 ? "inf" : "-inf"));
@@ -216,7 +222,7 @@ Result<std::string> date_param(const nlohmann::json& params, std::string_view ke
   if (s.empty()) return def;
   auto d = parse_date(s);
   if (!d) return Err(d.error());
-  return s;
+  return date_text(*d);
 }
 
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,

@@ -46,6 +46,10 @@ Result<double> number_param(const nlohmann::json& params, std::string_view key);
 // The same for a number that arrives as text outside a JSON body (an amount in a SOAP request):
 // unreadable or empty text is 0, a value that is not `storable_number` fails with that message.
 Result<double> number_text(std::string_view text);
+// The same where the text must be a number: a text that is none at all ("1.234,56 €", "(100)")
+// fails with the same message instead of reading as 0, for outside files in which a number a
+// spreadsheet wrote its own way would otherwise be stored as nothing.
+Result<double> strict_number_text(std::string_view text);
 // The same for a field of line item `line` (counted from 1), failing with the posting engine's
 // message for such a line: "Invalid amount or quantity in line item {}".
 Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line);
@@ -57,7 +61,7 @@ std::string invalid_number_message(double v);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
-// returned as read, not normalised.
+// returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
 // `label` is the field's Italian label, used in the message of both languages.

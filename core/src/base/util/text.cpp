@@ -73,6 +73,16 @@ std::string utf8_lower(std::string_view s) {
   return map_case(s, [](int32_t cp) { return utf8proc_tolower(cp); });
 }
 
+size_t utf8_length(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    size_t len = 0;
+    (void)next_cp(s, i, len);
+    i += len;
+  }
+  return n;
+}
+
 std::vector<std::string_view> split_at(std::string_view s, char sep) {
   std::vector<std::string_view> out;
   size_t start = 0;

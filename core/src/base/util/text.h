@@ -19,6 +19,9 @@ std::string_view utf8_trim(std::string_view s);
 
 std::string utf8_upper(std::string_view s);
 std::string utf8_lower(std::string_view s);
+// The number of characters (code points) of the text, an invalid byte counting as one: what a
+// rule about the length of something a user types counts, never its bytes.
+size_t utf8_length(std::string_view s);
 
 // The pieces between the occurrences of `sep`, empty ones included; always at least one.
 std::vector<std::string_view> split_at(std::string_view s, char sep);

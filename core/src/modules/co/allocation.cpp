@@ -60,6 +60,12 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
     return Err(lang_text("Indicare centro di costo o ordine ricevente",
                          "Enter receiver cost center or order"));
   }
+  // One receiver: a debit naming both would reach the cost center twice, once directly and once
+  // through the order's settlement.
+  if (!rcv_cc.empty() && !rcv_order.empty()) {
+    return Err(lang_text("Indicare un solo ricevente: centro di costo oppure ordine",
+                         "Enter one receiver only: a cost center or an order"));
+  }
 
   JDoc entry;
   entry.company = (*sender_cc)->company;

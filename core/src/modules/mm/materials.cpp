@@ -94,6 +94,7 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
            m.mtype, m.vclass, inventory_account(m.vclass)),
       fill(lang_text("Controllo prezzo {}: {}", "Price control {}: {}"), m.price_ctrl,
            standard_text)};
+  raise_counter_for(state, m);
   state.materials.push_back(std::move(m));
 
   TxResult r = new_tx_result(fill(lang_text("Materiale {} creato", "Material {} created"), id));

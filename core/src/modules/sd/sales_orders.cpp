@@ -145,17 +145,17 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     // A client read from its file has its journal indexed at its first posting; the first order
     // before that indexes it itself.
     index_journal(state);
-    const CreditExposure exposure = credit_exposure(view, customer.id);
+    const CreditExposure exposure = credit_exposure(view, customer.id, company->code);
     double this_order = 0;
     for (const SoItem& it : items) this_order += it.net + it.tax;
     const double total = round_cents(exposure.open_items + exposure.open_orders + this_order);
-    calc.push_back(fill(lang_text("Controllo credito: partite aperte {} + ordini aperti {} + "
-                                  "questo ordine {} = {} vs limite {}",
-                                  "Credit check: open items {} + open orders {} + this order {} "
-                                  "= {} vs limit {}"),
-                        format_amount(exposure.open_items), format_amount(exposure.open_orders),
-                        format_amount(this_order), format_amount(total),
-                        format_amount(customer.credit_limit)));
+    calc.push_back(fill(lang_text("Controllo credito nella società {}: partite aperte {} + ordini "
+                                  "aperti {} + questo ordine {} = {} vs limite {}",
+                                  "Credit check in company code {}: open items {} + open orders "
+                                  "{} + this order {} = {} vs limit {}"),
+                        company->code, format_amount(exposure.open_items),
+                        format_amount(exposure.open_orders), format_amount(this_order),
+                        format_amount(total), format_amount(customer.credit_limit)));
     credit_block = total > customer.credit_limit;
   }
 
