@@ -395,9 +395,10 @@ json fb70(const char* pdate, double net = 1000) {
           {"lines", json::array({{{"gl", "41000000"}, {"amt", net}}})}};
 }
 
-// What a reversal clears, it clears on its own posting date, and a reversed payment's own line
-// goes with it: at every key date, before, between and after the postings, the partner's open
-// items are its balance, whichever day the reversal is dated and whatever today is.
+// What a reversal clears, it clears on its own posting date (on the reversed entry's, should that
+// be later), and a reversed payment's own line goes with it: at every key date, before, between and
+// after the postings, the partner's open items are its balance, whichever day the reversal is dated
+// and whatever today is.
 TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
   LangScope en(Lang::en);
   struct Step {
@@ -442,6 +443,9 @@ TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
       {"invoice reversed after today",
        "AP",
        {{"FB60", fb60("2025-03-02")}, {"FB08", {{"pdate", "2025-03-20"}}, 0}}},
+      {"invoice reversed on a date before its own",
+       "AP",
+       {{"FB60", fb60("2025-03-10")}, {"FB08", {{"pdate", "2025-03-01"}}, 0}}},
       {"payment reversed after today",
        "AP",
        {{"FB60", fb60("2025-03-02")}, {"F-53", pay}, {"FB08", {{"pdate", "2025-03-20"}}, 1}}},
@@ -458,11 +462,16 @@ TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
     }
     const std::string bp = std::string(c.kind) == "AP" ? kSupplier : fi_client::kCustomer;
     fi_client::expect_open_items_are_the_balance(s, c.kind, bp, c.what);
+    // On its own date, or on the reversed entry's when that is later.
     const JDoc& reversal = s.journal.back();
+    std::string cleared_on = reversal.pdate;
+    for (const JDoc& d : s.journal) {
+      if (d.rev_by == reversal.doc) cleared_on = std::max(cleared_on, d.pdate);
+    }
     for (const JDoc& d : s.journal) {
       for (const Line& l : d.lines) {
         if (l.clr == reversal.doc) {
-          EXPECT_EQ(l.clr_date, reversal.pdate) << c.what;
+          EXPECT_EQ(l.clr_date, cleared_on) << c.what;
         }
       }
     }

@@ -125,13 +125,14 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   }
   // The reversal clears, on its posting date, the reversed entry's open partner lines and what it
   // had cleared of itself, together with its own: the items cleared on each day still add up to
-  // 0, so a partner's open items equal its balance at every key date.
+  // 0, so a partner's open items equal its balance at every key date. A reversal dated before the
+  // entry it reverses (an accrual may be) clears on the entry's date, when both exist.
   const std::vector<ItemPos> open = uncleared_partner_lines(state.journal, index);
   const std::vector<ItemPos> mirror =
       uncleared_partner_lines(state.journal, state.journal.size() - 1);
   cleared.insert(cleared.end(), open.begin(), open.end());
   cleared.insert(cleared.end(), mirror.begin(), mirror.end());
-  set_clearing(state.journal, cleared, *doc, *pdate);
+  set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
   return doc;
 }
