@@ -222,7 +222,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
                    {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
+                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Importo'"},
                    {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
                    {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
                    {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
@@ -298,9 +298,9 @@ TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
         {"12100000", 7320, ""},
         {"22000000", -1320, ""}},
        {nbv, "Sales revenue 6,000.00 (+ tax 1,320.00) charged to customer 10300002"}},
-      // A sale without proceeds is accepted: the whole net book value is a loss.
+      // A sale for nothing is accepted: the whole net book value is a loss.
       {"ABAON",
-       nullptr,
+       "0",
        {{"16000000", -10000, "100001"},
         {"16010000", 4000, "100001"},
         {"12100000", 0, ""},
@@ -382,6 +382,7 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
        {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
        {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
+       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Ricavo di vendita'"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
        {"ABAON", with({{"revenue", -1000}}),
         "Sales revenue -1,000.00 is not valid: enter an amount of 0 or more"},

@@ -229,19 +229,22 @@ TEST(Fb60, PaymentBlockOnTheSupplierItemOnly) {
 }
 
 // Empty rows of the form and zero amounts are passed over before their account is looked at;
-// what is left must hold one line. A negative amount is refused, naming its line, rather than
-// dropped from the invoice.
+// what is left must hold one line. A row filled in but for its amount is refused, and so is a
+// negative amount, naming its line, rather than dropped from the invoice.
 TEST(Fb60, PassesOverEmptyLinesAndRefusesANegativeOne) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
   json lines = json::array(
-      {expense(0, ""), {{"amt", "-0,004"}}, {{"text", "no amount"}}, expense(1000), expense(50)});
+      {expense(0, ""), {{"amt", "-0,004"}}, expense(1000), expense(50), json::object()});
   ASSERT_TRUE(runner_client::run(s, "FB60", supplier_invoice(lines)));
   EXPECT_EQ(s.journal.back().lines.size(), 4u);
-  lines[4] = expense(-200);
+  json no_amount = lines;
+  no_amount.push_back({{"text", "no amount"}});
+  lines[3] = expense(-200);
   fi_client::expect_refusals(
-      s, {{"FB60", supplier_invoice(lines),
-           "Negative amount in line item 5: an invoice has positive amounts only (to credit it, "
+      s, {{"FB60", supplier_invoice(no_amount), "Fill in required entry field 'Importo'"},
+          {"FB60", supplier_invoice(lines),
+           "Negative amount in line item 4: an invoice has positive amounts only (to credit it, "
            "reverse the invoice with FB08)"}});
 }
 

@@ -96,6 +96,11 @@ void import_rows(Import& im, const Section& sec, std::initializer_list<const cha
   for (size_t i = 0; i < sec.read.rows.size(); ++i) {
     const json& row = sec.read.rows[i];
     if (blank_row(row)) continue;
+    // A text that XML cannot carry would make every later reply that shows it ill-formed.
+    if (Result<void> texts = check_xml_texts(row); !texts) {
+      refuse_row(im, sec, i, row_key(row, key_columns), texts.error());
+      continue;
+    }
     State trial = im.state;  // shares every list with the client: it costs what the row changes
     if (Result<void> done = work(trial, row); !done) {
       refuse_row(im, sec, i, row_key(row, key_columns), done.error());
@@ -111,9 +116,9 @@ Result<void> run_tx(const Import& im, State& s, std::string_view code, const jso
   return {};
 }
 
-// Whether each of these columns is empty or holds a number that can be stored. A transaction
-// reads an unreadable amount text as 0, which would post "1.234,56 €" or "(100)" as nothing
-// and let the migration look complete; a row of the import is refused instead.
+// Whether each of these columns is empty or holds a number that can be stored, as the
+// transactions read it: a row whose number is none ("1.234,56 €", "(100)") is refused with the
+// file, line and reason before anything of it is made, rather than left to the transaction.
 Result<void> numbers_readable(const json& row, std::initializer_list<const char*> columns) {
   for (const char* column : columns) {
     const std::string text = json_text(row, column);
@@ -323,6 +328,7 @@ Line migration_clearing_line(double amt) {
 // an account that only a transaction's own logic posts (stock, GR/IR, tax, assets). The engine then
 // checks the line on a copy that is dropped, so that its reason is this row's.
 Result<Line> opening_line(const Import& im, const json& row) {
+  if (Result<void> texts = check_xml_texts(row); !texts) return Err(texts.error());
   const std::string amount = json_text(row, "amount");
   Result<double> value = amount.empty() ? Result<double>(0.0) : strict_number_text(amount);
   if (!value) return Err(value.error());

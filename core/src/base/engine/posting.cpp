@@ -273,9 +273,10 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
 
   if (e.ddate.empty()) e.ddate = e.pdate;
   if (e.curr.empty()) e.curr = co->curr;
-  if (e.rate == 0) e.rate = fx_rate(state, e.curr, co->curr, e.pdate);
-  // A stored rate of 0 would post every converted line at 0 or infinity; the client file cannot
-  // hold an infinite amount, so such a rate is refused instead of reaching the journal.
+  // A currency without any rate to the company's would be posted at 1, as if it were the
+  // company's own. A stored rate of 0 would post every converted line at 0 or infinity; the
+  // client file cannot hold an infinite amount. Either is refused instead of reaching the journal.
+  if (e.rate == 0) e.rate = known_fx_rate(state, e.curr, co->curr, e.pdate).value_or(0.0);
   if (e.rate == 0 || !std::isfinite(e.rate)) {
     return Err(
         fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",

@@ -59,9 +59,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  // As entered: the message shows what was confirmed; what is stored is rounded where it is added.
-  double m = *entered;
-  if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
+  // Nothing typed confirms what is left; a quantity typed below the precision of stock confirms
+  // nothing, not what is left.
+  const double m = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.conf_qty);
   if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
