@@ -47,7 +47,7 @@ Request request(std::string method, const std::string& target, HeaderList header
   Request r;
   r.method = std::move(method);
   size_t q = target.find('?');
-  r.path = url_decode(target.substr(0, q));
+  r.path = path_decode(target.substr(0, q));
   if (q != std::string::npos) r.query = target.substr(q + 1);
   r.headers = std::move(headers);
   r.body = std::move(body);
@@ -461,7 +461,7 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
       {"/api/vh/mtype?q=materia+PRIMA", 200, "[{\"k\":\"ROH\",\"t\":\"Materia prima\"}]"},
-      {"/api/vh/je", 200, "[{\"k\":\"100000001\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
+      {"/api/vh/je", 200, "[{\"k\":\"1010/100000001/2025\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
       {"/api/vh/nothing", 200, "[]"},
   };
   for (const auto& c : cases) {

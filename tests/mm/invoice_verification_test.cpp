@@ -277,7 +277,8 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
 }
 
 // The first invoice of each year takes the same number: a number alone releases today's year's,
-// or the latest year's before it, and a year names the other.
+// or the latest year's before it, and a year names the other; so does the key of the listing's
+// own column. A year that is no year, or a key against the fields beside it, releases nothing.
 TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   LangScope en(Lang::en);
   State start = client();
@@ -293,7 +294,10 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   };
   for (const Case& c : std::vector<Case>{{{{"doc", doc}}, 2025},
                                          {{{"doc", doc}, {"year", 2024}}, 2024},
-                                         {{{"doc", doc}, {"year", "2025"}}, 2025}}) {
+                                         {{{"doc", doc}, {"year", "2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc + "/2024"}}, 2024},
+                                         {{{"doc", "1010/" + doc + "/2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc}, {"year", 2024}}, 2024}}) {
     State s = start;
     Result<TxResult> r = run(s, "MRBR", c.params);
     ASSERT_TRUE(r) << r.error();
@@ -302,6 +306,16 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
       EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
           << c.params << " " << year;
     }
+  }
+  for (const json& params :
+       {json{{"doc", doc}, {"year", -2025}}, json{{"doc", "1010/" + doc + "/2024"}, {"year", 2025}},
+        json{{"doc", "1010/" + doc + "/2024"}, {"company", "1710"}}}) {
+    State s = start;
+    Result<TxResult> r = run(s, "MRBR", params);
+    if (r) {
+      EXPECT_EQ(r->message, "2 rows selected") << params;
+    }
+    EXPECT_EQ(s.journal, start.journal) << params;
   }
 }
 

@@ -151,7 +151,9 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!id) return Err(id.error());
   // The cancellation is posted today: without a year the number names this year's document, or
   // the latest of the years before, as a journal entry's number does for FB08.
-  const MatDoc* found = matdoc_param(std::as_const(state), *id, params, ctx.today);
+  Result<MatDocName> name = matdoc_name(params, *id);
+  if (!name) return Err(name.error());
+  const MatDoc* found = find_named_matdoc(std::as_const(state), *name, ctx.today);
   if (!found) {
     return Err(
         fill(lang_text("Documento materiale {} non esiste", "Material document {} does not exist"),
@@ -210,7 +212,7 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r = new_tx_result(fill(
       lang_text("Documento {} stornato con {} (mov. {})", "Document {} cancelled with {} (mvt {})"),
-      *id, cancel.id, mvt));
+      cancelled.id, cancel.id, mvt));
   r = with_doc_link(std::move(r), "MD", matdoc_key(cancel));
   if (!entry_link.empty()) r = with_doc_link(std::move(r), "JE", entry_link);
   state.matdocs.push_back(std::move(cancel));

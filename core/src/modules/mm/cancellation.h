@@ -12,8 +12,9 @@
 // client as it was under either runner.
 //
 // Numbers start again every year, so the number alone can name a document of another year: the
-// document is the one of the parameter "year", else of the year of the cancellation's date (today)
-// or the latest year before it; its journal entry is the one of the document's own year.
+// document is the one of the year its key names ("4900000003/2025", as links and value help write
+// it) or the parameter "year" gives, else of the year of the cancellation's date (today) or the
+// latest year before it; its journal entry is the one of the document's own year.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

@@ -263,8 +263,18 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
 }
 
 Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
-  const std::string doc = json_text(params, "doc");
+  const std::string typed = json_text(params, "doc");
+  // "*" releases every listed invoice; anything else names one, by the key the listing shows in
+  // its own column as well as by its number.
+  const bool one = !typed.empty() && typed != "*";
+  EntryName name{company_param(ctx.state, params), typed, year_param(params)};
+  if (one) {
+    Result<EntryName> named = entry_name(ctx.state, params, typed);
+    if (!named) return Err(named.error());
+    name = std::move(*named);
+  }
+  const std::string& company = name.company;
+  const std::string& doc = name.doc;
   ReportTable t = new_report_table(lang_text("Fatture bloccate", "Blocked invoices"),
                                    {{"doc", same_text("Doc."), 's'},
                                     {"bp", both_langs("Fornitore/Supplier"), 's'},
@@ -278,8 +288,8 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   auto blocked = [](const Line& l) { return l.block == kPaymentBlock && l.clr.empty(); };
   // Numbers start again every year: a number names the blocked invoice of the year given, else of
   // today's year or the latest year before it that has one.
-  int32_t year = whole_param(params, "year", 0);
-  if (year <= 0 && !doc.empty() && doc != "*") {
+  int32_t year = name.year;
+  if (year == 0 && one) {
     const int32_t today = year_of_date(ctx.today);
     for (const JDoc& e : journal) {
       if (e.company == company && e.doc == doc && e.year <= today && e.year > year &&
@@ -290,7 +300,7 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
-    const bool release = !doc.empty() && (doc == "*" || (doc == e.doc && e.year == year));
+    const bool release = !typed.empty() && (!one || (doc == e.doc && e.year == year));
     for (size_t j = 0; j < e.lines.size(); ++j) {
       const Line& l = e.lines[j];
       if (!blocked(l)) continue;
