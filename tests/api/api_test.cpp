@@ -11,6 +11,7 @@
 
 #include "http/soap_util.h"
 #include "model/reader.h"
+#include "model/valuation.h"
 #include "registry/run.h"
 #include "reports/progress.h"
 #include "seed/client.h"
@@ -293,7 +294,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
   };
   run_steps(steps);
   EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 1}}));
-  EXPECT_EQ(state.materials.back().map, 7.5);
+  EXPECT_EQ(moving_price(state.materials.back(), "1010"), 7.5);
 }
 
 // The closing transactions and funds management over the API, each by the role that runs it and

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/lookups.h"
+#include "model/valuation.h"
 #include "support/mm_client.h"
 #include "util/format.h"
 
@@ -112,7 +113,7 @@ TEST(Miro, APriceVarianceBeyondTenPercentBlocksThePayment) {
     EXPECT_EQ(je.lines[1].plant, "1010");
     EXPECT_EQ(je.lines.back().block, c.type == 'W' ? "R" : "");
     for (size_t i = 0; i + 1 < je.lines.size(); ++i) EXPECT_EQ(je.lines[i].block, "");
-    EXPECT_EQ(s.materials[0].map, c.map);
+    EXPECT_EQ(moving_price(s.materials[0], "1010"), c.map);
     EXPECT_EQ(s.pos.back().items[0].ir_amt, c.amount);
   }
 }
@@ -153,7 +154,7 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
                          "Pos. 30: storno EM/FR = qtà 1 × prezzo OdA 100,00 = 100,00",
                          "Differenza prezzo 5,00 imputata al CdC 10101501",
                          "Imponibile 267,00 + IVA 0,00 (0%) = totale 267,00"}));
-  EXPECT_EQ(s.materials[0].map, 10);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10);
 }
 
 TEST(Miro, MoreInvoicedThanReceivedBlocksByTheThreeWayMatch) {

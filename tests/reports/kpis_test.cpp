@@ -210,6 +210,7 @@ TEST_F(EdgeClient, AClientWithoutCompaniesCountsTheEntriesWithoutOne) {
 }
 
 TEST_F(EdgeClient, StockIsValuedByPriceControl) {
+  s.companies = {{.code = "1010", .plant = "1010"}, {.code = "1710", .plant = "1710"}};
   s.materials = {{.id = "S1", .price_ctrl = "S", .std = 10, .map = 99},
                  {.id = "V1", .price_ctrl = "V", .std = 99, .map = 2.5}};
   s.stock = {{.mat = "S1", .plant = "1010", .qty = 3},

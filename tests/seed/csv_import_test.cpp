@@ -315,6 +315,10 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
       // Nor would the rows beside an amount that cannot be read be the whole opening.
       {"11001000;100;;\n12100000;1.234,56 €;C1;\n",
        "Opening: Importo o quantità non valida nella riga 2"},
+      // A balance on inventory would be a value without stock.
+      {"11001000;-100;;\n13100000;100;;\n",
+       "Opening: il conto 13100000 è un conto di magazzino: lo stock si importa con le righe "
+       "dello stock (561)"},
   };
   for (const Case& c : cases) {
     State s = base_client();

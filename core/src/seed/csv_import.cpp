@@ -229,6 +229,17 @@ void import_opening(Import& im, const Rows& rows) {
     }
     Line l;
     l.gl = json_text(row, "account");
+    // Inventory holds what the stock is worth, and the stock rows bring both together.
+    if (is_inventory_account(l.gl)) {
+      im.messages.push_back(fill(
+          same_text("Opening: {}"),
+          fill(lang_text("il conto {} è un conto di magazzino: lo stock si importa con le righe "
+                         "dello stock (561)",
+                         "account {} is an inventory account: stock is imported by the stock "
+                         "rows (561)"),
+               l.gl)));
+      return;
+    }
     l.amt = round_cents(*number_param(row, "amount"));
     l.bp = json_text(row, "bp");
     l.cc = json_text(row, "cc");

@@ -9,11 +9,12 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 
-#include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/valuation.h"
 #include "util/dates.h"
 #include "util/format.h"
 
@@ -55,13 +56,18 @@ std::unordered_map<std::string_view, AccountUse> account_uses(const RecordList<G
   return uses;
 }
 
+// What the inventory accounts hold: each company's stock of each material at its value there.
 double stock_value(const State& s) {
-  std::map<std::string_view, const Material*> materials;
-  for (const Material& m : s.materials) materials.emplace(m.id, &m);  // the first of an id wins
+  std::set<std::string_view> materials;
+  std::set<std::string_view> companies;
   double value = 0.0;
-  for (const Stock& st : s.stock) {
-    auto m = materials.find(st.mat);
-    if (m != materials.end()) value += st.qty * valuation_price(*m->second);
+  for (const Company& c : s.companies) {
+    if (!companies.insert(c.code).second) continue;
+    materials.clear();
+    for (const Material& m : s.materials) {
+      if (materials.insert(m.id).second)
+        value += ::stock_value(s, m, c.code);  // the first of an id
+    }
   }
   return value;
 }
