@@ -30,6 +30,10 @@ double moving_price(const Material& m, std::string_view company) {
   return v != nullptr ? v->map : m.map;
 }
 
+double valuation_price(const Material& m, std::string_view company) {
+  return at_standard_price(m) ? m.std : moving_price(m, company);
+}
+
 double stock_value(const Material& m, std::string_view company, double qty) {
   if (at_standard_price(m)) return round_cents(qty * m.std);
   const MatVal* v = find_valuation(m, company);

@@ -33,6 +33,11 @@ const MatVal* find_valuation(const Material& m, std::string_view company);
 // The moving average price of the material in the company.
 double moving_price(const Material& m, std::string_view company);
 
+// The price stock of the material is valued at in the company: the standard price when price
+// control is exactly "S", else the company's moving average price (so an unknown control values
+// like "V").
+double valuation_price(const Material& m, std::string_view company);
+
 // The value of `qty` of the material as the company's whole stock: the standard price's product
 // in cents, else the valuation's value (the moving price's product when there is none).
 double stock_value(const Material& m, std::string_view company, double qty);

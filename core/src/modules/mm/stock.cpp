@@ -42,10 +42,6 @@ double add_stock(State& state, std::string_view mat, std::string_view plant, std
   return state.stock.back().qty;
 }
 
-double valuation_price(const Material& m, std::string_view company) {
-  return at_standard_price(m) ? m.std : moving_price(m, company);
-}
-
 double value_of_next(double done, double qty, double price) {
   return round_cents(round_cents(round_qty(done + qty) * price) - round_cents(done * price));
 }

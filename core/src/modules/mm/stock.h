@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/state.h"
+#include "model/valuation.h"  // valuation_price
 
 // Two quantities closer than this are the same quantity: stored ones have three decimals, so
 // anything smaller is the residue of adding them up.
@@ -38,11 +39,6 @@ double total_stock(const State& state, std::string_view mat);
 // the result may be negative when the caller did not check.
 double add_stock(State& state, std::string_view mat, std::string_view plant, std::string_view sloc,
                  double delta);
-
-// The price stock of the material is valued at in the company: the standard price when price
-// control is exactly "S", else the company's moving average price (so an unknown control values
-// like "V").
-double valuation_price(const Material& m, std::string_view company);
 
 // What `qty` more of something priced at `price` is worth once `done` of it is counted: the
 // change of the rounded product (signed as `qty`), so that the parts of a quantity, however it is

@@ -42,7 +42,8 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
     ++to_come[{s.mat, plant_company(state, s.plant)}];
   }
   std::map<std::pair<std::string_view, std::string>, double> valued;
-  double total = 0;
+  // By the company of the plant: each company values its stock in its own currency.
+  std::map<std::string, double> totals;
   for (const Stock* row : shown) {
     const Stock& s = *row;
     Result<const Material*> m = require<Material>(state, s.mat);
@@ -52,7 +53,7 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
     double value = round_cents(s.qty * price);
     if (--to_come[key] == 0) value = round_cents(stock_value(state, **m, key.second) - valued[key]);
     valued[key] += value;
-    total += value;
+    totals[key.second] += value;
     t.rows.push_back({{"ctrl", (*m)->price_ctrl},
                       {"desc", (*m)->desc},
                       {"mat", s.mat},
@@ -63,11 +64,21 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                       {"uom", (*m)->uom},
                       {"value", value}});
   }
-  return report_result(
-      std::move(t),
-      {fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile V) = {}",
-                      "Stock value = Σ quantity × price (standard S or moving average V) = {}"),
-            format_amount(total))});
+  auto line = [](const std::string& company, const std::string& amount) {
+    return fill(
+        lang_text("Valore stock {} = Σ quantità × prezzo (standard S o medio mobile V) = {}",
+                  "Stock value {} = Σ quantity × price (standard S or moving average V) = {}"),
+        company, amount);
+  };
+  std::vector<std::string> calc = company_totals(state, totals, line);
+  if (calc.empty()) {
+    calc.push_back(fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile "
+                                  "V) = {}",
+                                  "Stock value = Σ quantity × price (standard S or moving average "
+                                  "V) = {}"),
+                        format_amount(0)));
+  }
+  return report_result(std::move(t), std::move(calc));
 }
 
 namespace {
