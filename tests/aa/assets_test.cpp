@@ -444,11 +444,15 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       // Naming no company is naming the first one.
       {"ABZON", {{"amount", 100}}, "1010"},
       {"ABAVN", json::object(), "1010"},
+      // The key of the asset's own link names its company.
+      {"ABZON", {{"amount", 100}, {"asset", "1710/100001"}}, "1710"},
+      {"ABAVN", {{"asset", "1710/100001"}, {"company", "1710"}}, "1710"},
+      {"ABZON", {{"amount", 100}, {"asset", "1010/100001"}}, "1010"},
   };
   for (const Case& c : cases) {
     State s = start;
     json p = c.params;
-    p["asset"] = "100001";
+    if (!p.contains("asset")) p["asset"] = "100001";
     p["pdate"] = "2025-02-10";
     Result<TxResult> r = run(s, c.code, p);
     ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
@@ -473,13 +477,43 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
   explorer = run(view, "AW01N", {{"asset", "100001"}});
   ASSERT_TRUE(explorer) << explorer.error();
   EXPECT_EQ(explorer->data["asset"]["company"], "1010");
+  explorer = run(view, "AW01N", {{"asset", "1710/100001"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1710");
 
   expect_refusals(
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
         "Asset 100002 does not exist"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"}});
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"},
+       {"ABZON",
+        {{"asset", "1710/100001"}, {"company", "1010"}, {"amount", 1}},
+        "1710/100001 names company code 1710, but the company code field holds 1010"},
+       {"ABZON", {{"asset", "1710/100002"}, {"amount", 1}}, "Asset 1710/100002 does not exist"}});
+}
+
+// A number that one company alone holds names its asset without a company, as the number of the
+// first company's asset always did: the link AS01 answers works as well.
+TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
+  LangScope en(Lang::en);
+  State s = two_companies_one_number();
+  Result<TxResult> made =
+      run(s, "AS01", {{"cls", "3000"}, {"company", "1710"}, {"cc", "1710PROD"}, {"desc", "Fresa"}});
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_EQ(made->docs.at(0).id, "1710/100002");
+  for (const std::string& named : {std::string("100002"), made->docs.at(0).id}) {
+    State t = s;
+    Result<TxResult> r =
+        run(t, "ABZON", {{"asset", named}, {"amount", 100}, {"pdate", "2025-02-10"}});
+    ASSERT_TRUE(r) << named << ": " << r.error();
+    EXPECT_EQ(t.journal.back().company, "1710") << named;
+    EXPECT_EQ(find_asset(t, "1710", "100002")->acq, 100) << named;
+    EXPECT_EQ(t.journal.back().lines.front().asset, "100002") << named;
+  }
+  expect_refusals(s, {{"ABZON",
+                       {{"asset", "100002"}, {"company", "1010"}, {"amount", 1}},
+                       "Asset 100002 does not exist"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {

@@ -22,6 +22,7 @@
 #include "seed/sim_run.h"
 #include "util/dates.h"
 #include "util/format.h"
+#include "util/text.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST(SimOpening, StockAndBalancesLeaveBothClearingAccountsAtZero) {
   double stock_value = 0;
   for (const Stock& st : s.stock) {
     for (const Material& m : s.materials) {
-      if (m.id == st.mat) stock_value += st.qty * valuation_price(m);
+      if (m.id == st.mat) stock_value += st.qty * valuation_price(m, s.companies.front().code);
     }
   }
   const JDoc* opening = nullptr;
@@ -415,6 +416,26 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
   }
   EXPECT_NEAR(migration, 0, 0.005);
   for (const Stock& st : s.stock) EXPECT_GE(st.qty, 0) << st.mat;
+  // Among the rest, each company's inventory accounts hold what its stock is worth.
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  // GR/IR is open for what is received and not invoiced, and cleared for the rest.
+  size_t cleared = 0;
+  for (const JDoc& d : s.journal) {
+    for (const Line& l : d.lines) {
+      if (l.gl != kGrIrClearing) continue;
+      const std::vector<std::string_view> ref = split_at(l.refdoc, '/');
+      ASSERT_EQ(ref.size(), 2u) << l.refdoc;
+      const Po* po = find<Po>(s, ref[0]);
+      ASSERT_NE(po, nullptr) << l.refdoc;
+      for (const PoItem& it : po->items) {
+        if (it.item == ref[1]) {
+          EXPECT_EQ(l.clr.empty(), it.gr_qty != it.ir_qty) << l.refdoc;
+        }
+      }
+      cleared += !l.clr.empty();
+    }
+  }
+  EXPECT_GT(cleared, 0u);
   EXPECT_FALSE(s.pos.empty());
   EXPECT_FALSE(s.bills.empty());
   // The finished goods are priced and made: production orders with their goods received.

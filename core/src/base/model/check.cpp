@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/accounts.h"
 #include "model/fields.h"
+#include "model/valuation.h"
+#include "util/format.h"
+#include "util/json_out.h"
 #include "util/lang.h"
 
 namespace {
@@ -142,6 +146,45 @@ Result<void> check_clearing(const State& s) {
   return {};
 }
 
+std::string cents(double v) { return json_number_text(round_cents(v)); }
+
+Result<void> check_inventory(const State& s) {
+  std::map<std::string, double> booked;
+  for (const JDoc& e : s.journal) {
+    if (!e.ledger.empty()) continue;
+    for (const Line& l : e.lines) {
+      if (is_inventory_account(l.gl)) booked[e.company] += l.amt;
+    }
+  }
+  std::map<std::string, std::string, std::less<>> owner;       // plant -> company
+  std::map<std::pair<std::string, std::string>, double> held;  // (material, company) -> qty
+  for (const Stock& st : s.stock) {
+    auto [at, added] = owner.try_emplace(st.plant);
+    if (added) at->second = plant_company(s, st.plant);
+    held[{st.mat, at->second}] += st.qty;
+  }
+  std::set<std::string_view> seen;
+  for (const Company& c : s.companies) {
+    if (!seen.insert(c.code).second) continue;
+    double worth = 0.0;
+    std::set<std::string_view> materials;
+    for (const Material& m : s.materials) {
+      if (!materials.insert(m.id).second) continue;
+      const auto at = held.find({m.id, c.code});
+      const double qty = at == held.end() ? 0.0 : round_qty(at->second);
+      const double value = stock_value(m, c.code, qty);
+      if (qty == 0 && std::fabs(value) >= 0.005)
+        return Err(fill("material {} has no stock in company {} but is worth {} there", m.id,
+                        c.code, cents(value)));
+      worth += value;
+    }
+    if (std::fabs(booked[c.code] - worth) >= 0.005)
+      return Err(fill("the inventory accounts of company {} hold {}, its stock is worth {}", c.code,
+                      cents(booked[c.code]), cents(worth)));
+  }
+  return {};
+}
+
 // A line's cost objects belong to its entry's company: the company of each cost center and order
 // is looked up once, so the walk costs one map lookup per assigned line.
 Result<void> check_cost_object_companies(const State& s) {
@@ -225,6 +268,7 @@ Result<void> check_state(const State& s) {
       return Err(fill("{} lies above the counter of its range", ref));
   }
   if (Result<void> clearing = check_clearing(s); !clearing) return clearing;
+  if (Result<void> stock = check_inventory(s); !stock) return stock;
   if (Result<void> r = check_cost_object_companies(s); !r) return r;
   return check_indexes(s);
 }

@@ -10,6 +10,9 @@
 //     items equal its balance at every key date;
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken;
+//   - per company, the inventory accounts (of the entries posted to all ledgers) hold the value
+//     of the stock in its plants (model/valuation.h), and a material without stock there is
+//     worth nothing there;
 //   - every cost center and order a journal line names, when the client holds it with a company,
 //     is one of the entry's own company;
 //   - the indexes of the journal and of the sales orders (model/indexes.h) hold what indexing

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ std::string with_year(std::string_view ref, int32_t year);
 std::string entry_key(std::string_view company, std::string_view doc, int32_t year);
 std::string entry_key(const JDoc& entry);
 std::string matdoc_key(const MatDoc& doc);
+
+// The year part of a key ("2026" of "1010/180000001/2026"): digits with an optional sign, held in
+// 32 bits, so that "+2024" is 2024; nullopt when the part is no such number.
+std::optional<int32_t> read_key_year(std::string_view part);
 
 // The year of the entry a material document's or a billing document's fi_doc names.
 int32_t fi_doc_year(const MatDoc& doc);

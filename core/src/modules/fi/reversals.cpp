@@ -182,9 +182,10 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
+  Result<EntryName> name = entry_name(ctx.state, params, *doc);
+  if (!name) return Err(name.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
   // year the entry is the one of the year the reversal is posted in, or the latest before it.
   // That date is read first, so that one that is no date is named as such rather than taken for
@@ -192,8 +193,8 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> given = date_param(params, "pdate", "");
   if (!given) return Err(given.error());
   const std::string pdate = *given;
-  const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
-                                  pdate.empty() ? ctx.today : pdate);
+  const JDoc* found =
+      find_named_entry(std::as_const(ctx.state), *name, pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
@@ -203,7 +204,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
-                                  *doc, *reversal));
+                                  name->doc, *reversal));
   r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
   return with_calc(std::move(r),
                    {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
