@@ -313,7 +313,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Employee",
      {"pernr", "name", "orgunit", "position", "cc", "company", "gross", "start", "active"}},
     {"Payroll", {"company", "period", "doc", "gross", "heads"}},
-    {"DunNotice", {"run", "date", "cust", "level", "amount", "items"}},
+    {"DunNotice", {"run", "date", "cust", "level", "amount", "items", "company"}},
     {"State",
      {"version",  "client", "client_name", "created", "modules",   "companies",     "users",
       "gl",       "bps",    "materials",   "stock",   "ccs",       "pcs",           "acts",
