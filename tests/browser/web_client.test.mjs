@@ -764,6 +764,19 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  it('asks value help for what the transaction of its form takes', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/VF01');
+      await page.focus('[data-f="dlv"] .ctl');
+      const [asked] = await Promise.all([
+        page.waitForRequest((r) => new URL(r.url()).pathname === '/api/vh/dlv'),
+        page.keyboard.press('F4'),
+      ]);
+      assert.equal(new URL(asked.url()).searchParams.get('tx'), 'VF01');
+    });
+  });
+
   it('fills examples from the state at the press: the company, the month after December', async () => {
     await withPage({}, async (page) => {
       await page.clock.install({ time: new Date(2027, 11, 31, 10, 0, 0) });

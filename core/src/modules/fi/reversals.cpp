@@ -63,34 +63,43 @@ std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
   return own;
 }
 
-// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
-// entry's own date), and returns the reversal's number. Positions, not references: posting the
-// reversal appends to the journal and may move every entry.
-Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
-  State& state = ctx.state;
-  JDoc reversal = state.journal[index];
-  if (!reversal.rev_by.empty()) {
+}  // namespace
+
+Result<void> check_reversal(const State& state, const JDoc& entry) {
+  if (!entry.rev_by.empty()) {
     return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
-                    reversal.rev_by));
+                    entry.rev_by));
   }
-  if (!reversible(reversal.src)) {
+  if (!reversible(entry.src)) {
     return Err(
         fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
                        "VF11)",
                        "Document created by {}: reverse in the original transaction (e.g. MIGO, "
                        "VF11)"),
-             reversal.src));
+             entry.src));
   }
   // A full payment clears its own partner line with its own number; only a clearing by another
   // document stands in the way, another year's namesake included.
-  const JDoc& reversed = std::as_const(state.journal)[index];
-  for (const Line& l : reversed.lines) {
-    if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
+  for (const Line& l : entry.lines) {
+    if (!l.clr.empty() && !cleared_by(state, entry, l, entry)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
                     "Document contains cleared items: reset clearing first (FBRA)"));
     }
   }
+  return {};
+}
+
+namespace {
+
+// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
+// entry's own date), and returns the reversal's number. Positions, not references: posting the
+// reversal appends to the journal and may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
+  State& state = ctx.state;
+  if (Result<void> ok = check_reversal(state, std::as_const(state.journal)[index]); !ok)
+    return Err(ok.error());
+  JDoc reversal = state.journal[index];
   Result<std::string> pdate = date_param(params, "pdate", reversal.pdate);
   if (!pdate) return Err(pdate.error());
 
