@@ -162,6 +162,13 @@ TEST_F(ValueHelp, AccountListsKeepOnlyTheirAccounts) {
   for (const char* automatic : {"12100000", "21100000", "21700000", "12600000"})
     EXPECT_EQ(entry_keys(gl).find(automatic), std::string::npos) << automatic;
   EXPECT_EQ(gl[0]["t"], s.gl[0].text);
+
+  // A blocked account takes no posting: it comes after the others, saying so.
+  LangScope en(Lang::en);
+  s.gl[0].blocked = true;
+  gl = vh("gl");
+  EXPECT_NE(gl[0]["k"], s.gl[0].id);
+  EXPECT_EQ(gl.back(), entry(s.gl[0].id, s.gl[0].text + " \u2013 blocked"));
 }
 
 TEST_F(ValueHelp, CommitmentItemsOnceEachInByteOrder) {
