@@ -200,7 +200,7 @@ int main() {
   platform::start_thread([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   platform::start_thread([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  platform::start_thread([data_dir] { warn_unreadable_clients(data_dir); });
+  platform::start_thread([ctx] { warn_unreadable_clients(*ctx); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   serve_connections(ctx, listener, port);
