@@ -95,6 +95,9 @@ bool read_value(JsonCursor& c, T& v, const Where& w);
 // The keys of R in declaration order: the key table of both forms.
 template <class R>
 const std::vector<std::string_view>& record_keys() {
+  static_assert(fields_cover_members<R>(),
+                "a member of this record is missing from its ZELBO_FIELDS list, and would never "
+                "be saved");
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> k;
     R r{};
