@@ -27,7 +27,8 @@ ZELBO_FUZZ_TARGET(change_log) {
     if (r.changes != 0 || write_state_json(s) != file_text) std::abort();
     return 0;
   }
-  if (end > log.size()) std::abort();
+  // A log that ends within an entry's padding goes on at the next sector, past its end.
+  if (end > log.size() + kLogSector) std::abort();
   State again = file;
   LogReplay prefix = replay_log(log.substr(0, end), file_text, again);
   const bool read_whole =
