@@ -96,7 +96,12 @@ const UI = {
   wz_create: ['Crea istanza', 'Create instance'],
   wz_client_err: ['Il client deve avere 3 cifre', 'Client must have 3 digits'],
   wz_client_100: ['Il client 100 è riservato alla demo', 'Client 100 is reserved for the demo'],
+  wz_cc_err: ['Il codice società deve avere 4 caratteri', 'Company code must have 4 characters'],
   wz_months: ['Mesi di storico', 'Months of history'],
+  wz_months_err: [
+    'Il numero di mesi deve essere un intero da 1 a 24',
+    'The number of months must be a whole number from 1 to 24',
+  ],
   wz_volume: ['Volume', 'Volume'],
   wz_imp_hint: [
     'Scarica i modelli, compilali (separatore ; o ,) e caricali. Ordine di caricamento: conti, centri di costo, BP, materiali, stock (mov. 561), cespiti (AS91), saldi di apertura. La contropartita è il conto transitorio 19900000: a fine migrazione deve essere a zero.',
@@ -2189,8 +2194,8 @@ const EXAMPLES = {
 // Hints for error messages: [pattern, Italian hint, English hint]. A message gets the hint of the
 // first row whose pattern it contains, both compared without case and accents, so a row must
 // stand before any later row whose pattern its messages also contain. The English pattern of the
-// last row is "required entry" rather than "required": stock shortages say "available {},
-// required {}" and must not be told to fill in a field.
+// required-field row is "required entry" rather than "required": stock shortages say "available
+// {}, required {}" and must not be told to fill in a field.
 const ERROR_HINTS = [
   [
     'non aperto',
@@ -2267,10 +2272,11 @@ const ERROR_HINTS = [
     'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
     'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
   ],
-  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
-  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  // Before the rate's own rows: KP26's "Tariffa" field left empty is a field to fill in.
   ['obbligatorio', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
   ['required entry', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
+  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
 ];
 
 // The bodies that the API explorer proposes for a create, by entity set (the OData V2 form:

@@ -578,7 +578,10 @@ function postman(base) {
         { key: 'password', value: DEMO_PWD },
       ],
     },
-    event: script('prerequest', "pm.collectionVariables.set('today', new Date().toISOString().slice(0, 10));"),
+    event: script(
+      'prerequest',
+      `pm.collectionVariables.set('today', new Date(Date.now() + ${PROGRAM_CLOCK_AHEAD_MS}).toISOString().slice(0, 10));`,
+    ),
     variable: [
       { key: 'base', value: base },
       { key: 'csrf', value: '' },

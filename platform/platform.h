@@ -159,6 +159,9 @@ inline std::vector<std::string> process_args() { return os().process_args(); }
 inline void on_stop(void (*stop)()) { os().on_stop(stop); }
 // The suffix of executable file names ("" on POSIX, ".exe" on Windows).
 const char* exe_suffix();
+// A path as the system's own programs write it for a person to read: on Windows with "\\"
+// between its names (inside, the program writes "/", which Windows takes as well).
+std::string shown_path(std::string path);
 
 // ---- Threads, outside the table: no test replaces them.
 

@@ -38,6 +38,14 @@ namespace platform {
 namespace native {
 namespace {
 
+// Every line reaches the terminal, or the file or pipe it is redirected to, as it is printed:
+// standard output would otherwise be held in blocks when it is not a terminal, and a hard kill
+// would lose what it held. Set before main, so the banner is covered from its first line.
+[[maybe_unused]] const bool g_console_ready = [] {
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  return true;
+}();
+
 std::string errno_text(int e) {
   char buf[256];
   // The GNU strerror_r returns the text, which need not be in `buf`.

@@ -188,7 +188,7 @@ int main() {
       "  Utente demo: STUDENT / %s   (client 100)\n"
       "\n"
       "  Chiudi questa finestra per arrestare il programma.\n",
-      APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
+      APP_VERSION, base.c_str(), base.c_str(), platform::shown_path(data_dir).c_str(),
       std::string(kInitialPassword).c_str());
   if (data_problem) std::fputs(data_folder_warning(*data_problem).c_str(), stdout);
   if (platform::path_within(dir, platform::temporary_folder()))

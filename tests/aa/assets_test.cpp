@@ -47,11 +47,15 @@ TEST(As01, CreatesAnAssetWithoutValueNumberedPerCompany) {
   EXPECT_EQ(create(s, "1010", 0, "3100"), "100003");
   EXPECT_EQ(create(s, "1710"), "100001");
   EXPECT_EQ(create(s, "1010"), "100004");
-  // A cost center of another company is taken as it is.
+  // A cost center of another company is refused: the depreciation would post on it.
+  r = run(s, "AS01",
+          {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Cost center 10101101 belongs to company code 1010, not to company code 1710");
   ASSERT_TRUE(run(s, "AS01",
-                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}}));
+                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "17101101"}, {"desc", "Tornio"}}));
   EXPECT_EQ(s.assets.back().id, "100002");
-  EXPECT_EQ(s.assets.back().cc, "10101101");
 
   LangScope it(Lang::it);
   r = run(s, "AS01", {{"cls", "3100"}, {"cc", "10101101"}, {"desc", "Scrivania"}});
@@ -217,7 +221,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
                    {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
+                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Importo'"},
                    {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
                    {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
                    {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
@@ -268,9 +272,9 @@ TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
         {"12100000", 7320, ""},
         {"22000000", -1320, ""}},
        {nbv, "Sales revenue 6,000.00 (+ tax 1,320.00) charged to customer 10300002"}},
-      // A sale without proceeds is accepted: the whole net book value is a loss.
+      // A sale for nothing is accepted: the whole net book value is a loss.
       {"ABAON",
-       nullptr,
+       "0",
        {{"16000000", -10000, "100001"},
         {"16010000", 4000, "100001"},
         {"12100000", 0, ""},
@@ -317,7 +321,7 @@ TEST(Abaon, ScrapsAFullyDepreciatedAndANeverAcquiredAssetWithTwoLines) {
   const std::string full = create(s, "1010", 2);
   acquire(s, full, 500, "2025-01-31");
   ASSERT_TRUE(asset_client::depreciate(s, 3));
-  ASSERT_TRUE(run(s, "ABAVN", {{"asset", full}}));
+  ASSERT_TRUE(run(s, "ABAVN", {{"asset", full}, {"pdate", "2025-03-31"}}));
   EXPECT_EQ(asset_lines(s), (std::vector<asset_client::AssetLine>{{"16000000", -500, full},
                                                                   {"16010000", 500, full}}));
   EXPECT_EQ(s.journal.back().text, "Rottamazione " + full);
@@ -336,10 +340,11 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   LangScope en(Lang::en);
   State start = half_depreciated();
   State retired = start;
-  ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}}));
+  ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-04-30"}}));
   State classless = start;
   classless.assets.back().cls = "GONE";
-  const json sale = {{"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}};
+  const json sale = {
+      {"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}, {"pdate", "2025-05-05"}};
   auto with = [&](json change) {
     json p = sale;
     p.update(change);
@@ -351,10 +356,20 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
        {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
        {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
+       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Ricavo di vendita'"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
+       {"ABAON", with({{"revenue", -1000}}),
+        "Sales revenue -1,000.00 is not valid: enter an amount of 0 or more"},
+       // Before the depreciation of April: the asset did not hold that value then.
        {"ABAVN",
-        {{"asset", "100001"}, {"pdate", "2023-12-31"}},
-        "Posting period 12/2023 is not open for company code 1010 (see OB52)"}});
+        {{"asset", "100001"}, {"pdate", "2025-04-29"}},
+        "Retirement date 2025-04-29 is before the asset's last posting (2025-04-30)"},
+       {"ABAVN",
+        {{"asset", "100001"}, {"pdate", "2025-01-10"}},
+        "Retirement date 2025-01-10 is before the asset's last posting (2025-04-30)"},
+       {"ABAVN",
+        {{"asset", "100001"}, {"pdate", "2026-01-31"}},
+        "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
   expect_refusals(retired, {{"ABAVN", {{"asset", "100001"}}, "Asset already retired"},
                             {"ABAON", sale, "Asset already retired"}});
   expect_refusals(classless, {{"ABAON", sale, "Asset class GONE of asset 100001 does not exist"}});
@@ -446,9 +461,10 @@ TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirem
   State s = two_companies_one_number();
   ASSERT_TRUE(run(s, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-02-01"}}));
   ASSERT_TRUE(asset_of(s, "1010").retired);
-  const json in_1710 = {{"asset", "100001"}, {"company", "1710"}, {"pdate", "2025-02-10"}};
+  const json in_1710 = {{"asset", "100001"}, {"company", "1710"}, {"pdate", "2025-02-28"}};
   json acquisition = in_1710;
   acquisition["amount"] = 1600;
+  acquisition["pdate"] = "2025-02-10";
   Result<TxResult> r = run(s, "ABZON", acquisition);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(asset_of(s, "1710").acq, 3600);

@@ -84,7 +84,10 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       }));
       assert.ok(!kept.local.includes(DEMO_PWD), kept.local);
       assert.ok(!kept.url.includes(DEMO_PWD), kept.url);
-      assert.deepEqual(JSON.parse(kept.saved), { u: 'STUDENT', p: DEMO_PWD, c: '100' });
+      // With the instance of the client it logged on to, which every reply names.
+      const saved = JSON.parse(kept.saved);
+      assert.match(String(saved.i), /^[0-9a-f]{24}$/);
+      assert.deepEqual({ ...saved, i: undefined }, { u: 'STUDENT', p: DEMO_PWD, c: '100', i: undefined });
 
       await page.evaluate(() => (location.hash = '#/tx/FB50'));
       await page.reload();
@@ -574,6 +577,67 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.ok(lines[0].includes('"Conto o BP/Account or BP"'), lines[0]);
       assert.ok(lines.some((l) => l.includes('"12345,67"')), 'a decimal comma, no grouping');
     });
+  });
+
+  it('stores an FB50 amount as each language types it and shows it in that language\'s one form', async () => {
+    // "1.500" is fifteen hundred in Italian and one and a half in English; four-digit amounts are
+    // grouped in Italian too.
+    // Each amount as typed, as stored and as shown.
+    const languages = [
+      {
+        locale: 'it-IT',
+        amounts: [['1.234,56', 1234.56, '1.234,56'], ['1.500', 1500, '1.500,00'], ['1,500', 1.5, '1,50']],
+      },
+      {
+        locale: 'en-US',
+        amounts: [['1,234.56', 1234.56, '1,234.56'], ['1,500', 1500, '1,500.00'], ['1.500', 1.5, '1.50']],
+      },
+    ];
+    await Promise.all(
+      languages.map(({ locale, amounts }) =>
+        withPage({ locale }, async (page) => {
+          await openApp(page, started.server.base);
+          await logOn(page);
+          await page.waitForSelector('#sysbar');
+          for (const [typed, stored, shown] of amounts) {
+            const where = `${locale} ${typed}`;
+            await openTx(page, '#/tx/FB50');
+            await page.click('#txexample');
+            await page.fill(lineControl(1, 'amt'), typed);
+            await page.fill(lineControl(2, 'amt'), typed);
+            await page.click('#txrun');
+            const node = page.locator('#txres .flow .node');
+            await node.waitFor();
+            const id = (await node.innerText()).split('\n')[1];
+            const doc = await apiCall('/api/doc/JE/' + id);
+            const posted = doc.json.tables[0].rows.map((r) => r.amt);
+            assert.deepEqual(posted, [stored, -stored], where);
+
+            await node.click();
+            await waitForHash(page, `#/doc/JE/${id}`);
+            await page.waitForSelector('#main .doc table.grid');
+            const cells = await page.$$eval('#main .doc .rtable', (ts) =>
+              [...ts[0].querySelectorAll('td.n')].map((c) => c.innerText),
+            );
+            assert.ok(cells.includes(shown) && cells.includes('-' + shown), `${where}: ${cells}`);
+            const tAccounts = await page.$$eval('#main .doc .tacc .dr', (d) => d.map((c) => c.innerText));
+            assert.ok(tAccounts.includes(shown), `${where}: ${tAccounts}`);
+
+            await openTx(page, '#/tx/FBL3N/key=11001000&_run=1');
+            await page.waitForSelector('#txres table.grid');
+            const row = await page.$$eval(
+              '#txres table.grid tbody tr',
+              (rows, n) => {
+                const found = rows.find((r) => [...r.cells].some((c) => c.innerText === n));
+                return found ? [...found.cells].map((c) => c.innerText) : [];
+              },
+              id,
+            );
+            assert.ok(row.includes('-' + shown), `${where}: ${row}`);
+          }
+        }),
+      ),
+    );
   });
 
   it('opens the document display from FB03, and stays on the form for a missing document', async () => {

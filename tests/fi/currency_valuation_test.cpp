@@ -99,8 +99,13 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
   EXPECT_EQ(last_lines(s), (Lines{{"12100099", -50}, {"21100099", 25}, {"72100000", 25}}));
   // The open items keep their booked amounts, so the next run values them afresh.
   EXPECT_EQ(s.journal[0].lines, before.journal[0].lines);
-  ASSERT_TRUE(run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}, {"post", true}}));
-  EXPECT_EQ(s.journal.size(), 6u);
+  // A valuation stands once for its key date: a second run would book the difference twice.
+  const State valued = s;
+  Result<TxResult> again = run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}, {"post", true}});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "Valuation at 2025-03-31 already posted with document 100000001");
+  EXPECT_EQ(s, valued);
+  EXPECT_TRUE(run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}}));
 }
 
 // Open at the key date: posted on or before it, not cleared or cleared only after it, in a

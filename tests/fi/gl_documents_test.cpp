@@ -124,7 +124,7 @@ TEST(Fb50, DebitCreditIndicators) {
 TEST(Fb50, RoundsLinesToCentsButTotalsTheEnteredAmounts) {
   LangScope en(Lang::en);
   State s = seeded();
-  json lines = json::array({line("11001000", 10.004, "S"), line("11001000", "10,004", "S"),
+  json lines = json::array({line("11001000", 10.004, "S"), line("11001000", "10.004", "S"),
                             line("11000000", 20, "H"), line("11001000", 0.125, "S"),
                             line("11000000", 0.125, "H"), line("11000000", 0, "H")});
   Result<TxResult> r = run(s, "FB50", {{"lines", lines}});
@@ -136,27 +136,25 @@ TEST(Fb50, RoundsLinesToCentsButTotalsTheEnteredAmounts) {
             (std::vector<std::string>{"Total debit = 20.13, total credit = 20.13 → balance 0.01"}));
 }
 
-TEST(Fb50l, PostsToOneLedgerOrToAll) {
+TEST(Fb50l, PostsToTheLedgerGiven) {
   LangScope en(Lang::en);
-  const std::string only =
-      "Posted only in ledger {} (parallel accounting): not visible in other "
-      "ledgers";
   struct Case {
     const char* ledger;
     const char* stored;
-    bool second_line;
   };
-  const Case cases[] = {
-      {"0L", "0L", true}, {"0l", "0L", true}, {" 2l ", "2L", true}, {"", "", false}};
+  const Case cases[] = {{"0L", "0L"}, {"0l", "0L"}, {" 2l ", "2L"}};
   for (const Case& c : cases) {
     State s = seeded();
     Result<TxResult> r = run(s, "FB50L", {{"ledger", c.ledger}, {"lines", rent()}});
     ASSERT_TRUE(r) << c.ledger << ": " << r.error();
     EXPECT_EQ(s.journal.back().ledger, c.stored);
     EXPECT_EQ(s.journal.back().src, "FB50L");
-    std::vector<std::string> calc{"Total debit = 1,234.56, total credit = 1,234.56 → balance 0.00"};
-    if (c.second_line) calc.push_back(fill(only, c.stored));
-    EXPECT_EQ(r->calc, calc) << c.ledger;
+    EXPECT_EQ(r->calc, (std::vector<std::string>{
+                           "Total debit = 1,234.56, total credit = 1,234.56 → balance 0.00",
+                           fill("Posted only in ledger {} (parallel accounting): not visible in "
+                                "other ledgers",
+                                c.stored)}))
+        << c.ledger;
   }
 }
 
@@ -184,6 +182,8 @@ TEST(Fb50, RefusalsChangeNothing) {
           {"FB50L",
            {{"ledger", "1L"}, {"lines", json::array({json::object({{"amt", 1}})})}},
            "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"},
+          // Without a ledger the entry would belong to every ledger, as FB50's do.
+          {"FB50L", {{"ledger", " "}, {"lines", ok}}, "Fill in required entry field 'Ledger'"},
           {"FB50",
            {{"lines", json::array({json::object({{"amt", 1}, {"dc", "S"}})})}},
            "Fill in required entry field 'Conto'"},

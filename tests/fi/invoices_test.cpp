@@ -190,12 +190,17 @@ TEST(Fb60, PaymentBlockOnTheSupplierItemOnly) {
 }
 
 // Empty rows of the form, zero and negative amounts are passed over before their account is
-// looked at; what is left must hold one line.
+// looked at; what is left must hold one line. A row filled in but for its amount is refused.
 TEST(Fb60, IgnoresLinesWithoutAPositiveAmount) {
   State s = fi_client::with_partners();
-  json lines = json::array({expense(0, ""), {{"amt", "-5"}}, {{"text", "no amount"}}, expense(50)});
+  json lines = json::array({expense(0, ""), {{"amt", "-5"}}, json::object(), expense(50)});
   ASSERT_TRUE(run(s, "FB60", supplier_invoice(lines)));
   EXPECT_EQ(s.journal.back().lines.size(), 3u);
+  const State before = s;
+  lines.push_back({{"text", "no amount"}});
+  EXPECT_EQ(run(s, "FB60", supplier_invoice(lines)).error(),
+            "Inserire un valore nel campo obbligatorio 'Importo'");
+  EXPECT_EQ(s, before);
 }
 
 // Every refusal leaves the client as it was, in the order header, partner, lines, gross, engine.

@@ -98,7 +98,8 @@ TEST(Bp, AutomaticNumbersSkipIdsThatExist) {
     ASSERT_TRUE(r) << r.error();
     drawn.push_back(run.s.bps.back().id);
   }
-  EXPECT_EQ(drawn, (std::vector<std::string>{"10300003", "10300005", "10300006"}));
+  // A typed id moves the range past it, as a load of the file would (see Mm01's restart test).
+  EXPECT_EQ(drawn, (std::vector<std::string>{"10300005", "10300006", "10300007"}));
 }
 
 TEST(Bp, ItalianTexts) {
@@ -190,6 +191,7 @@ TEST(UkmBp, ShowsEveryCustomersExposure) {
       "1010", "2025-01-10", {{"12100000", 155.55, "", "", "C1"}, {"41000000", -155.55}}));
   So so;
   so.cust = "C1";
+  so.company = "1010";
   SoItem item;
   item.qty = 10;
   item.net = 100;
@@ -219,7 +221,9 @@ TEST(UkmBp, ShowsEveryCustomersExposure) {
                                                   {"orders", 0.0},
                                                   {"risk", "C"},
                                                   {"use", 0.0}}}));
-  EXPECT_EQ(r.calc.size(), 1u);
+  EXPECT_EQ(r.calc.back(), "Exposure in company code 1010");
+  // Another company's items and orders are in its own currency: not in this company's exposure.
+  EXPECT_EQ(fixture::rows(*run(tx_ukm_bp, {{"company", "2010"}}))[0]["exp"], 0.0);
 
   Client empty;
   EXPECT_EQ(empty(tx_ukm_bp, json::object())->message, "0 rows selected");

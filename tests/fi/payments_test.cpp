@@ -27,7 +27,7 @@ std::vector<std::pair<std::string, std::string>> clearings(const State& s, std::
 
 TEST(F53, FullPaymentClearsTheInvoiceAndItsOwnLine) {
   LangScope en(Lang::en);
-  for (json amount : {json(nullptr), json("1220,004"), json(0), json(-3)}) {
+  for (json amount : {json(nullptr), json("1220.004"), json(0), json(-3)}) {
     State s = fi_client::with_partners();
     const std::string inv = invoice(s, "FB60", 1220);
     json p = {{"bp", kSupplier}, {"pdate", "2025-03-20"}, {"text", "Wire"}};

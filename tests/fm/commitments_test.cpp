@@ -152,7 +152,7 @@ TEST(Fmx1, RefusalsChangeNothing) {
                           {"FMZ1", no_fc, "Fill in required entry field 'Centro fondi'"},
                           {"FMX1", no_ci, "Fill in required entry field 'Posta impegni'"},
                           {"FMX1", budget(0), "Amount missing"},
-                          {"FMZ1", budget(10, {{"amount", "0,004"}}), "Amount missing"},
+                          {"FMZ1", budget(10, {{"amount", "0.004"}}), "Amount missing"},
                           {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},
                       });
 }

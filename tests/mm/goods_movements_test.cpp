@@ -473,7 +473,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
        {{"13200000", 50, 5, "FG101", "1010", "", "", ""}, {"19900000", -50, 0, "", "", "", "", ""}},
        10},
       {"RM101",
-       "60,004",
+       "60.004",
        {{"13100000", 60, 5, "RM101", "1010", "", "", ""}, {"19900000", -60, 0, "", "", "", "", ""}},
        12},
   };
@@ -661,10 +661,13 @@ TEST(ItemsParam, ReadsItemAndQuantityOfEachElement) {
                                    {{"item", 20}, {"qty", 3}},
                                    {{"item", "30"}},
                                    "40",
-                                   {{"qty", "x"}}};
+                                   {{"item", "50"}, {"qty", "1,0004"}}};
   const std::vector<std::pair<std::string, double>> expected = {
-      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"", 0}};
+      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"50", 1}};
   EXPECT_EQ(*items_param(items), expected);
+  const std::vector<json> bad = {{{"item", "10"}, {"qty", 1}}, {{"item", "20"}, {"qty", "x"}}};
+  EXPECT_EQ(items_param(bad).error(),
+            "Importo o quantità non valida nella riga 2, campo 'Quantità': x");
 }
 
 }  // namespace

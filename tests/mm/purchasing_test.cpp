@@ -55,8 +55,10 @@ TEST(Me51n, RefusesAnIncompleteItemAndKeepsNothing) {
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 0}}}), "Quantity missing"},
       {json::array({{{"mat", "RM101"}, {"qty", "-1"}}}), "Quantity missing"},
-      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Quantity missing"},
-      {json::array({{{"mat", "RM101"}}}), "Quantity missing"},
+      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Fill in required entry field 'Quantità'"},
+      {json::array({{{"mat", "RM101"}}}), "Fill in required entry field 'Quantità'"},
+      {json::array({{{"mat", "RM101"}, {"qty", "1 pz"}}}),
+       "Invalid amount or quantity in line item 1, field 'Quantità': 1 pz"},
       {json::array({"RM101"}),
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 1}},
@@ -169,7 +171,7 @@ TEST(Me21n, RefusesAndKeepsNothing) {
   State base = client();
   must(base, "BP", {{"name", "Bloccato"}, {"supp", true}});  // 10300003
   base.bps.back().blocked = true;
-  must(base, "MM01", {{"mtype", "ROH"}, {"desc", "Free sample"}});  // RM102, price 0
+  must(base, "MM01", {{"mtype", "ROH"}, {"desc", "Free sample"}, {"price", 0}});  // RM102
   must(base, "ME51N", {{"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}});
   base.prs.back().items[0].mat = "GONE";  // without price, so the copy looks the material up
   struct Case {
@@ -197,9 +199,10 @@ TEST(Me21n, RefusesAndKeepsNothing) {
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}},
        "Net price missing"},
       // Rows without a positive quantity are left out; with none left there is no item.
-      {{{"supp", kSupplier},
-        {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, {{"mat", "XX"}}, "TG101"})}},
+      {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, "TG101"})}},
        "Enter at least one item"},
+      {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", " "}}})}},
+       "Fill in required entry field 'Quantità'"},
       {{{"supp", kSupplier}}, "Enter at least one item"},
   };
   LangScope en(Lang::en);

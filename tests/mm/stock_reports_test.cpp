@@ -85,9 +85,12 @@ TEST(Mmbe, ValuesEachStockEntryAtItsMaterialsPrice) {
        {"value", 30.38}},
   };
   EXPECT_EQ(rows(*r), expected);
-  EXPECT_EQ(r->calc, std::vector<std::string>{
-                         "Stock value = Σ quantity × price (standard S or moving average V) = "
-                         "133.88"});
+  // Each company values its plants' stock in its own currency: never one sum of both.
+  EXPECT_EQ(r->calc, (std::vector<std::string>{
+                         "Stock value 1010 = Σ quantity × price (standard S or moving average V) = "
+                         "103.50 EUR",
+                         "Stock value 1710 = Σ quantity × price (standard S or moving average V) = "
+                         "30.38 USD"}));
 
   Result<TxResult> one = report(s, "MMBE", {{"material", "RM101"}});
   EXPECT_EQ(column(*one, "plant"), (std::vector<std::string>{"1010", "1710"}));

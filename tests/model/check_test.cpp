@@ -60,6 +60,15 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
          s.numbers.erase("JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ);
        },
        "above the counter"},
+      {"cost center of another company",
+       [](State& s) {
+         CostCenter cc;
+         cc.id = "99991101";
+         cc.company = "9999";
+         s.ccs.push_back(cc);
+         s.journal[0].lines[0].cc = "99991101";
+       },
+       "posts on 99991101 of another company"},
       {"stock quantity not a number",
        [nan](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", nan});

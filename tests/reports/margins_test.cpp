@@ -135,24 +135,29 @@ TEST(MarginAnalysis, ReadsTheYearAsAWholeNumberAndDefaultsToToday) {
   EXPECT_TRUE(run(s, "KE30", {{"year", "2024"}})->main->rows.empty());
 }
 
-json pnl(const char* pc, const char* name, double rev, double cost, double result) {
-  return {{"pc", pc}, {"name", name}, {"rev", rev}, {"cost", cost}, {"result", result}};
+json pnl(const char* pc, const char* name, double rev, double cost, double result,
+         const char* company = "1010", const char* curr = "EUR") {
+  return {{"pc", pc},   {"name", name}, {"company", company}, {"curr", curr},
+          {"rev", rev}, {"cost", cost}, {"result", result}};
 }
 
-TEST(ProfitCenterPnl, SumsEveryProfitAndLossAccountOfAllCompaniesByProfitCenter) {
+// A row is a profit center in one company, in its currency: the group's profit centers serve both
+// companies, and 1710's dollars are never added to 1010's euros.
+TEST(ProfitCenterPnl, SumsEveryProfitAndLossAccountByProfitCenterAndCompany) {
   LangScope en(Lang::en);
   State s = sales_client();
   Result<TxResult> r = run(s, "KE5Z", {{"year", 2025}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->main->title, "Profit centers 2025");
-  // YB900: the service of 300.00, the sale of company 1710 and the exchange gain.
+  // YB900: the service of 300.00 and the exchange gain in 1010, the sale of company 1710.
   EXPECT_EQ(r->main->rows, (std::vector<json>{
                                pnl("YB110", "Industrial products", 240, 165, 75),
                                pnl("YB120", "Trading and spare parts", 100, 0, 100),
                                pnl("YB600", "Corporate services", 0, 80, -80),
-                               pnl("YB900", "Dummy profit center", 810, 0, 810),
+                               pnl("YB900", "Dummy profit center", 310, 0, 310),
+                               pnl("YB900", "Dummy profit center", 500, 0, 500, "1710", "USD"),
                            }));
-  EXPECT_EQ(r->message, "4 rows selected");
+  EXPECT_EQ(r->message, "5 rows selected");
   EXPECT_EQ(r->calc.size(), 1u);
 
   EXPECT_EQ(run(s, "KE5Z", {{"year", "2024"}})->main->rows,

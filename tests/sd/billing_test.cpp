@@ -174,12 +174,12 @@ TEST(Vf11, TheOrderCountsInTheCreditExposureAgainAfterManyOrders) {
   must(s, "VF01", {{"dlv", deliver(s, so)}});
   for (int i = 0; i < 70; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
   ASSERT_FALSE(s.sales_index.layers.empty());
-  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 0);
+  EXPECT_EQ(credit_exposure(s, kCustomer, "1010").open_orders, 0);
   ASSERT_TRUE(run(s, "VF11", {{"bill", "90000001"}}, "2025-03-31"));
   for (int i = 0; i < 40; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
-  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 19.52);  // 2 x 8.00 and 22 % tax
-  EXPECT_EQ(credit_exposures(s).at(kCustomer).open_orders, 19.52);
+  EXPECT_EQ(credit_exposure(s, kCustomer, "1010").open_orders, 19.52);  // 2 x 8.00 and 22 % tax
+  EXPECT_EQ(credit_exposures(s, "1010").at(kCustomer).open_orders, 19.52);
 }
 
 TEST(Vf11, APaidInvoiceCannotBeCancelled) {

@@ -28,7 +28,8 @@ TEST(Va01, PricesEachItemWithDiscountAndTaxAndChecksCredit) {
                          "−10.00; net 190.00; tax MWST 22% = 41.80",
                          "Item 20 TG102: PR00 2.5 × 8.00 = 20.00; customer discount K007 5% = "
                          "−1.00; net 19.00; tax MWST 22% = 4.18",
-                         "Credit check: open items 0.00 + open orders 0.00 + this order 254.98 = "
+                         "Credit check in company code 1010: open items 0.00 + open orders 0.00 + "
+                         "this order 254.98 = "
                          "254.98 vs limit 1,000.00"}));
   const So& so = s.sos.back();
   EXPECT_EQ(so.id, "1");
@@ -92,7 +93,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->calc.back(),
-            "Credit check: open items 0.00 + open orders 0.00 + this order "
+            "Credit check in company code 1010: open items 0.00 + open orders 0.00 + this order "
             "1,220.00 = 1,220.00 vs limit 1,220.00");
   r = run(
       s, "VA01",
@@ -100,9 +101,10 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'W');
   EXPECT_EQ(r->message, "Order 2 saved but BLOCKED by credit check (release with VKM1)");
-  EXPECT_EQ(r->calc.back(),
-            "Credit check: open items 0.00 + open orders 1,220.00 + this order "
-            "12.20 = 1,232.20 vs limit 1,220.00");
+  EXPECT_EQ(
+      r->calc.back(),
+      "Credit check in company code 1010: open items 0.00 + open orders 1,220.00 + this order "
+      "12.20 = 1,232.20 vs limit 1,220.00");
   EXPECT_TRUE(s.sos.back().credit_block);
   expect_refusals(s,
                   {{"VL01N", {{"so", "2"}}, "Order 2 is credit-blocked: delivery not possible"}});
@@ -176,7 +178,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
               "Order quantity missing"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", true}}})}},
-              "Order quantity missing"},
+              "Fill in required entry field 'Quantità'"},
              {"VA01",
               {{"cust", kCustomer},
                {"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 0}}})}},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "engine/calculations.h"
 #include "engine/numbers.h"
 #include "fi/open_items.h"
@@ -10,6 +13,7 @@
 #include "model/check.h"
 #include "model/lookups.h"
 #include "model/reader.h"
+#include "model/references.h"
 #include "model/writer.h"
 #include "registry/run.h"
 #include "seed/base_seed.h"
@@ -258,7 +262,9 @@ TEST(SimMasterData, AStartRaisesThePartnersRangeOnlyByItsOwnNumbers) {
       "10300002");
 }
 
-TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
+// Both clearing accounts of the opening end at zero: the stock's value on the migration account,
+// the value of the assets acquired without a supplier on the asset-acquisition account.
+TEST(SimOpening, StockAndBalancesLeaveBothClearingAccountsAtZero) {
   OpeningFixture f;
   const State& s = f.state;
   ASSERT_EQ(s.stock.size(), 8u);
@@ -273,21 +279,25 @@ TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
     }
   }
   const JDoc* opening = nullptr;
-  double migration = 0;
+  double migration = 0, acquisitions = 0;
   for (const JDoc& d : s.journal) {
     EXPECT_EQ(d.pdate, "2024-10-01");
     if (d.text == "Opening balances (migration)") opening = &d;
     for (const Line& l : d.lines) {
       if (l.gl == kMigrationClearing) migration += l.amt;
+      if (l.gl == kAssetAcquisitionClearing) acquisitions += l.amt;
     }
   }
   ASSERT_NE(opening, nullptr);
-  ASSERT_EQ(opening->lines.size(), 4u);
+  ASSERT_EQ(opening->lines.size(), 5u);
   EXPECT_EQ(opening->lines[0].amt, 350000);
   EXPECT_NEAR(opening->lines[1].amt, stock_value, 0.005);
-  EXPECT_EQ(opening->lines[2].amt, -200000);
-  EXPECT_NEAR(opening->lines[3].amt, -(stock_value + 150000), 0.005);
+  EXPECT_EQ(opening->lines[2].gl, kAssetAcquisitionClearing);
+  EXPECT_EQ(opening->lines[2].amt, 42000 + 26000);
+  EXPECT_EQ(opening->lines[3].amt, -200000);
+  EXPECT_NEAR(opening->lines[4].amt, -(stock_value + 68000 + 150000), 0.005);
   EXPECT_NEAR(migration, 0, 0.005);
+  EXPECT_NEAR(acquisitions, 0, 0.005);
 }
 
 TEST(SimOpening, BudgetForBothYearsOnceEach) {
@@ -447,13 +457,17 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
   const State& s = *made;
   ASSERT_FALSE(s.journal_index.layers.empty());
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
-  const auto exposures = credit_exposures(s);
+  for (const Company& c : s.companies) {
+    const auto exposures = credit_exposures(s, c.code);
+    for (const Bp& bp : s.bps) {
+      const CreditExposure one = credit_exposure(s, bp.id, c.code);
+      auto all = exposures.find(bp.id);
+      const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
+      EXPECT_EQ(one.open_items, expected.open_items) << bp.id << " " << c.code;
+      EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id << " " << c.code;
+    }
+  }
   for (const Bp& bp : s.bps) {
-    const CreditExposure one = credit_exposure(s, bp.id);
-    auto all = exposures.find(bp.id);
-    const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
-    EXPECT_EQ(one.open_items, expected.open_items) << bp.id;
-    EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id;
     for (const Company& c : s.companies) {
       for (const char* kind : {"AR", "AP"}) {
         const OpenItemsByPartner every = open_items_by_partner(s, c.code, kind);
@@ -461,6 +475,84 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
         EXPECT_EQ(open_items(s, c.code, bp.id, kind),
                   scanned == every.end() ? std::vector<ItemPos>{} : scanned->second)
             << bp.id << " " << c.code << " " << kind;
+      }
+    }
+  }
+}
+
+// Simulated clients across lengths, volumes, the group and funds management, with the first
+// company in another currency, checked where a history used to look after the first company and
+// the first and last year only: each company clears what its opening and its payment runs put on
+// clearing accounts, collects from its customers and runs its assessment cycle; the group fee is
+// owed and receivable in one currency and to the same amount; every year the history touches has
+// its budget and its plans.
+TEST(SimRun, EveryCompanyAndEveryYearOfAHistoryKeepsItsBooks) {
+  struct Case {
+    const char* name;
+    json params;
+    const char* today;
+  };
+  const Case cases[] = {
+      // December two years back to January: three calendar years.
+      {"14 months over three years", sim_params(14, "S", true), "2027-01-15"},
+      {"first company in USD without funds management",
+       {{"client", "203"},
+        {"months", 3},
+        {"volume", "M"},
+        {"currency", "USD"},
+        {"fm_active", false}},
+       "2025-06-13"},
+      {"one company at volume L", sim_params(2, "L", false), "2025-03-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<State> made = create_client(c.params, c.today);
+    ASSERT_TRUE(made) << made.error();
+    const State& s = *made;
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+    const Company& first = s.companies.front();
+
+    for (const Company& co : s.companies) {
+      SCOPED_TRACE(co.code);
+      std::map<std::string, double> balance;
+      bool collected = false, assessed = false;
+      for (const JDoc& d : s.journal) {
+        if (d.company != co.code) continue;
+        for (const Line& l : d.lines) balance[l.gl] += l.amt;
+        collected |= d.src == "FF67" && d.typ == "DZ";
+        assessed |= d.text == "KSU5 FAC" + co.code;
+      }
+      for (std::string_view clearing :
+           {kMigrationClearing, kAssetAcquisitionClearing, kBankOutgoingInTransit}) {
+        EXPECT_NEAR(balance[std::string(clearing)], 0, 0.005) << clearing;
+      }
+      EXPECT_TRUE(collected);
+      EXPECT_TRUE(assessed);
+    }
+
+    // What the second company still owes the first, item by item in the invoices' currency.
+    if (s.companies.size() > 1) {
+      double receivable = 0, payable = 0;
+      for (const JDoc& d : s.journal) {
+        for (const Line& l : d.lines) {
+          if (!l.clr.empty()) continue;
+          const bool from_second = d.company == first.code && l.gl == "12110000";
+          const bool to_first = d.company != first.code && l.gl == "21110000";
+          if (!from_second && !to_first) continue;
+          EXPECT_EQ(d.curr, first.curr) << entry_key(d);
+          (from_second ? receivable : payable) += l.amt_dc;
+        }
+      }
+      EXPECT_GT(receivable, 0);
+      EXPECT_NEAR(receivable, -payable, 0.005);
+    }
+
+    const int32_t last = year_of_date(c.today);
+    for (int32_t y = year_of_date(sim_start_date(c.today, c.params["months"])); y <= last; ++y) {
+      auto of_year = [y](const auto& r) { return r.year == y; };
+      EXPECT_TRUE(std::any_of(s.plan.begin(), s.plan.end(), of_year)) << y;
+      if (first.fm_active) {
+        EXPECT_TRUE(std::any_of(s.budget.begin(), s.budget.end(), of_year)) << y;
       }
     }
   }

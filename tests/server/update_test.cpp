@@ -171,6 +171,22 @@ TEST_F(UpdateCheck, RedirectOnTheLoopbackIsFollowed) {
   EXPECT_EQ(status["available"], true);
 }
 
+// A folder of the update server named as people name folders: the address is fetched with its
+// blank and its letter percent-encoded (as UTF-8), as the system's client does on Windows, and a
+// redirect to such a folder the same way.
+TEST_F(UpdateCheck, AnAddressWithABlankOrALetterBeyondAsciiIsFetchedEncoded) {
+  origin.put("/dl/Corso%20%C3%A8/latest.json", {200, R"({"version":"3.1"})", ""});
+  for (std::string url : {origin.url("/dl/Corso \xC3\xA8/latest.json"),
+                          origin.url("/dl/Corso%20%C3%A8/latest.json")}) {
+    ctx->update_url = url;
+    nlohmann::json status = check();
+    EXPECT_EQ(status["latest"], "3.1") << url << ": " << status;
+  }
+  origin.put("/dl/latest.json", {302, "moved", origin.url("/dl/Corso \xC3\xA8/latest.json")});
+  ctx->update_url = origin.url("/dl/latest.json");
+  EXPECT_EQ(check()["latest"], "3.1");
+}
+
 TEST_F(UpdateCheck, FailureLeavesItUncheckedWithTheReason) {
   struct Case {
     const char* name;

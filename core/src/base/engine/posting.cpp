@@ -23,40 +23,62 @@ namespace {
 bool is_primary_cost_element(const GlAccount& a) { return a.typ == "PL" && a.cat == "1"; }
 bool is_cost_element(const GlAccount& a) { return is_primary_cost_element(a) || a.typ == "SEC"; }
 
-Result<void> check_order(const State& st, std::string_view id) {
-  auto o = require<Order>(st, id);
+Result<void> check_order(const State& st, std::string_view id, std::string_view company) {
+  auto o = require_order_of(st, id, company);
   if (!o) return Err(o.error());
   if ((*o)->status == "CLSD")
     return Err(fill(lang_text("Ordine {} chiuso", "Order {} is closed"), id));
   return {};
 }
 
-// A cost element's line must land on a cost object, so controlling sees every cost: the one it
-// names must exist, and a line naming none takes the asset's cost center or the account's
-// default one.
+Result<void> check_cost_center(const State& st, std::string_view id, std::string_view company) {
+  if (auto cc = require_cost_center_of(st, id, company); !cc) return Err(cc.error());
+  return {};
+}
+
+// The chart is the group's, so an account's default cost center is one company's. Another
+// company takes its own cost center of the same number after the company code (cost centers are
+// numbered company code + suffix), and only when it has one; otherwise the default stays, and the
+// company check refuses it.
+std::string default_cost_center(const State& st, std::string_view company, const GlAccount& acc) {
+  const CostCenter* cc = find<CostCenter>(st, acc.def_cc);
+  if (cc == nullptr || cc->company.empty() || cc->company == company ||
+      !acc.def_cc.starts_with(cc->company)) {
+    return acc.def_cc;
+  }
+  std::string own = std::string(company) + acc.def_cc.substr(cc->company.size());
+  const CostCenter* mine = find<CostCenter>(st, own);
+  return mine != nullptr && mine->company == company ? own : acc.def_cc;
+}
+
+// A cost element's line must land on a cost object of the entry's own company, so controlling
+// sees every cost in that company's currency: the one it names must exist there, and a line
+// naming none takes the asset's cost center or the account's default one.
 Result<void> check_cost_objects(const State& st, std::string_view company, const GlAccount& acc,
                                 Line& l) {
   if (!l.cc.empty()) {
-    if (auto cc = require<CostCenter>(st, l.cc); !cc) return Err(cc.error());
-    if (!l.order.empty()) return check_order(st, l.order);
+    if (auto r = check_cost_center(st, l.cc, company); !r) return r;
+    if (!l.order.empty()) return check_order(st, l.order, company);
     return {};
   }
   if (!l.order.empty()) {
-    if (auto r = check_order(st, l.order); !r) return r;
+    if (auto r = check_order(st, l.order, company); !r) return r;
     if (!l.asset.empty()) {
       if (const Asset* a = find_asset(st, company, l.asset)) l.cc = a->cc;
     }
     return {};
   }
   if (!l.asset.empty()) {
-    if (const Asset* a = find_asset(st, company, l.asset)) l.cc = a->cc;
+    if (const Asset* a = find_asset(st, company, l.asset)) {
+      l.cc = a->cc;
+      return check_cost_center(st, l.cc, company);
+    }
     return {};
   }
   if (!l.material.empty() || !l.customer.empty()) return {};
   if (!acc.def_cc.empty()) {
-    l.cc = acc.def_cc;
-    if (auto cc = require<CostCenter>(st, l.cc); !cc) return Err(cc.error());
-    return {};
+    l.cc = default_cost_center(st, company, acc);
+    return check_cost_center(st, l.cc, company);
   }
   return Err(fill(lang_text("Il conto {} è un elemento di costo: indicare centro di costo o ordine",
                             "Account {} is a cost element: enter a cost center or order"),
@@ -193,13 +215,22 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   if (e.pdate.empty()) {
     return Err(lang_text("Data di registrazione mancante", "Posting date missing"));
   }
-  if (auto d = parse_date(e.pdate); !d) return Err(d.error());
+  // Kept as YYYY-MM-DD, the form every reader of the journal compares and cuts dates in.
+  Result<DateParts> posting_date = parse_date(e.pdate);
+  if (!posting_date) return Err(posting_date.error());
+  e.pdate = date_text(*posting_date);
+  if (!e.ddate.empty()) {
+    Result<DateParts> document_date = parse_date(e.ddate);
+    if (!document_date) return Err(document_date.error());
+    e.ddate = date_text(*document_date);
+  }
 
   if (e.ddate.empty()) e.ddate = e.pdate;
   if (e.curr.empty()) e.curr = co->curr;
-  if (e.rate == 0) e.rate = fx_rate(state, e.curr, co->curr, e.pdate);
-  // A stored rate of 0 would post every converted line at 0 or infinity; the client file cannot
-  // hold an infinite amount, so such a rate is refused instead of reaching the journal.
+  // A currency without any rate to the company's would be posted at 1, as if it were the
+  // company's own. A stored rate of 0 would post every converted line at 0 or infinity; the
+  // client file cannot hold an infinite amount. Either is refused instead of reaching the journal.
+  if (e.rate == 0) e.rate = known_fx_rate(state, e.curr, co->curr, e.pdate).value_or(0.0);
   if (e.rate == 0 || !std::isfinite(e.rate)) {
     return Err(
         fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",
@@ -208,14 +239,11 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
   }
 
   const int32_t period = period_key(e.pdate);
-  // A date written without zero padding ("2026-3-15") passes the date check but has no month
-  // in characters six and seven, so its period is 202600: numerically inside a range such as
-  // 202501-202612, yet no period of the year. Only months 1 to 12 can be open.
   const int32_t month = date_month(e.pdate);
   bool open = false;
   for (const auto& p : state.periods) {
     if (p.company == e.company && p.from <= period && period <= p.to) {
-      open = month >= 1 && month <= 12;
+      open = true;
       break;
     }
   }

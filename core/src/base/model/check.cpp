@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -105,6 +106,31 @@ struct FiniteCheck {
   void visit(std::string_view, const T&) {}
 };
 
+// A line's cost objects belong to its entry's company: the company of each cost center and order
+// is looked up once, so the walk costs one map lookup per assigned line.
+Result<void> check_cost_object_companies(const State& s) {
+  std::map<std::string_view, std::string_view> owner;
+  for (const CostCenter& c : s.ccs) owner.emplace(c.id, c.company);
+  std::map<std::string_view, std::string_view> order_owner;
+  for (const Order& o : s.orders) order_owner.emplace(o.id, o.company);
+  auto foreign = [&](const std::map<std::string_view, std::string_view>& of, const std::string& id,
+                     const std::string& company) {
+    if (id.empty()) return false;
+    auto it = of.find(id);
+    return it != of.end() && !it->second.empty() && it->second != company;
+  };
+  for (const JDoc& e : s.journal) {
+    for (const Line& l : e.lines) {
+      const bool cc = foreign(owner, l.cc, e.company);
+      if (cc || foreign(order_owner, l.order, e.company)) {
+        return Err(fill("journal entry {}/{} of {} posts on {} of another company", e.company,
+                        e.doc, std::to_string(e.year), cc ? l.cc : l.order));
+      }
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> check_numbers_finite(const State& s) {
@@ -156,5 +182,6 @@ Result<void> check_state(const State& s) {
     if (range == s.numbers.end() || number > range->second)
       return Err(fill("{} lies above the counter of its range", ref));
   }
+  if (Result<void> r = check_cost_object_companies(s); !r) return r;
   return check_indexes(s);
 }

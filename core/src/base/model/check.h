@@ -6,6 +6,8 @@
 //   - no two entries of one company and fiscal year share a number;
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken;
+//   - every cost center and order a journal line names, when the client holds it with a company,
+//     is one of the entry's own company;
 //   - the indexes of the journal and of the sales orders (model/indexes.h) hold what indexing
 //     their records afresh gives.
 // The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so

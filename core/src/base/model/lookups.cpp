@@ -61,6 +61,33 @@ Result<Bp*> supplier_bp(State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), false, id);
 }
 
+namespace {
+template <class Rec>
+Result<const Rec*> of_company(Result<const Rec*> found, NotFound other, std::string_view id,
+                              std::string_view company) {
+  if (!found) return found;
+  const std::string& owner = (*found)->company;
+  if (owner.empty() || company.empty() || owner == company) return found;
+  return Err(fill(lang_text(other.it, other.en), id, owner, company));
+}
+}  // namespace
+
+constexpr NotFound kOtherCompanyCostCenter{
+    "Il centro di costo {} appartiene alla società {}, non alla società {}",
+    "Cost center {} belongs to company code {}, not to company code {}"};
+constexpr NotFound kOtherCompanyOrder{
+    "L'ordine {} appartiene alla società {}, non alla società {}",
+    "Order {} belongs to company code {}, not to company code {}"};
+
+Result<const CostCenter*> require_cost_center_of(const State& state, std::string_view id,
+                                                 std::string_view company) {
+  return of_company(require<CostCenter>(state, id), kOtherCompanyCostCenter, id, company);
+}
+Result<const Order*> require_order_of(const State& state, std::string_view id,
+                                      std::string_view company) {
+  return of_company(require<Order>(state, id), kOtherCompanyOrder, id, company);
+}
+
 const Bom* find_bom(const State& state, std::string_view mat) {
   return lookup_detail::first_of(state.boms, [&](const Bom& b) { return b.mat == mat; });
 }

@@ -181,6 +181,15 @@ Result<const Bp*> customer_bp(const State& state, std::string_view id);
 Result<Bp*> supplier_bp(State& state, std::string_view id);
 Result<const Bp*> supplier_bp(const State& state, std::string_view id);
 
+// A cost center or an order that a posting or a master record of `company` may name: it exists
+// and belongs to that company. One of another company is refused with a message naming both, for
+// its costs would stand in another company's currency and books. A record with no company (as a
+// hand-made data set may hold) is taken as it is.
+Result<const CostCenter*> require_cost_center_of(const State& state, std::string_view id,
+                                                 std::string_view company);
+Result<const Order*> require_order_of(const State& state, std::string_view id,
+                                      std::string_view company);
+
 // The bill of materials and the routing of a material, whatever plant they were saved for: a
 // material has at most one of each.
 const Bom* find_bom(const State& state, std::string_view mat);

@@ -15,6 +15,7 @@
 
 #include "model/fields.h"
 #include "model/format.h"
+#include "util/dates.h"
 #include "util/lang.h"
 
 namespace {
@@ -91,6 +92,14 @@ bool fail_type(JsonCursor& c, const Where& w) {
 
 template <class T>
 bool read_value(JsonCursor& c, T& v, const Where& w);
+
+// The fields that hold a date. Earlier versions kept a date as it was typed, so a file may hold
+// "2026-3-5": it is read as that day, in the one form every comparison of dates relies on.
+bool is_date_field(std::string_view key) {
+  return key == "pdate" || key == "ddate" || key == "due" || key == "clr_date" ||
+         key == "rev_date" || key == "cap_date" || key == "ret_date" || key == "date" ||
+         key == "start";
+}
 
 // The keys of R in declaration order: the key table of both forms.
 template <class R>
@@ -242,7 +251,12 @@ bool read_value(JsonCursor& c, T& v, const Where& w) {
     if (b != '"') return fail_type<T>(c, w);
     std::string_view s;
     if (!read_string(c, s)) return false;
-    v.assign(s);
+    // Only a date shorter than its full form needs a look.
+    if (s.size() < 10 && s.size() >= 5 && is_date_field(w.key)) {
+      v = normalized_date(s);
+    } else {
+      v.assign(s);
+    }
     return true;
   } else if constexpr (std::is_same_v<T, bool>) {
     if (b != 't' && b != 'f') return fail_type<T>(c, w);

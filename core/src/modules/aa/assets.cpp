@@ -53,6 +53,21 @@ Line asset_line(std::string_view gl, double amt, const std::string& asset) {
   return l;
 }
 
+// The date of the asset's latest posting in its company's journal: acquisitions and depreciation.
+std::string last_posting_date(const State& state, const Asset& asset) {
+  std::string last;
+  for (const JDoc& d : state.journal) {
+    if (d.company != asset.company || d.pdate <= last) continue;
+    for (const Line& l : d.lines) {
+      if (l.asset == asset.id) {
+        last = d.pdate;
+        break;
+      }
+    }
+  }
+  return last;
+}
+
 JDoc asset_entry(const TxCtx& ctx, const Asset& asset, const std::string& pdate, std::string text,
                  std::string_view source) {
   JDoc entry;
@@ -91,7 +106,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
   Result<std::string> cc = required_param(params, "cc", "Centro di costo");
   if (!cc) return Err(cc.error());
-  if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
+  if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
   }
   // Numbered per company, whatever the class: assets of several classes never share a number.
@@ -173,10 +188,10 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
-  // The first acquisition capitalizes the asset; later ones add value but never move the date
-  // from which it depreciates.
+  // The earliest acquisition capitalizes the asset: a later one adds value, a back-dated one
+  // moves the date from which it depreciates back to its own, and the next run catches up.
   asset.acq = round_cents(asset.acq + amount);
-  if (asset.cap_date.empty()) asset.cap_date = *pdate;
+  if (asset.cap_date.empty() || *pdate < asset.cap_date) asset.cap_date = *pdate;
 
   TxResult r = new_tx_result(fill(
       lang_text("Cespite {} acquisito: documento {}", "Asset {} acquired: document {}"), id, *doc));
@@ -199,6 +214,15 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
   const AssetClass& klass = *open->klass;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
+  // The asset leaves with what it holds on that day: a retirement dated before its last
+  // acquisition or depreciation would take out values it did not hold yet.
+  const std::string last = last_posting_date(state, asset);
+  if (*pdate < last) {
+    return Err(fill(lang_text("Data di dismissione {} precedente all'ultima registrazione del "
+                              "cespite ({})",
+                              "Retirement date {} is before the asset's last posting ({})"),
+                    *pdate, last));
+  }
 
   JDoc entry = asset_entry(
       ctx, asset, *pdate,
@@ -221,6 +245,11 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     Result<double> given = number_param(params, "revenue");
     if (!given) return Err(given.error());
     revenue = round_cents(*given);
+    if (revenue < 0) {
+      return Err(fill(lang_text("Ricavo di vendita {} non valido: indicare un importo non negativo",
+                                "Sales revenue {} is not valid: enter an amount of 0 or more"),
+                      format_amount(revenue)));
+    }
     Result<std::string> bp_id = required_param(params, "bp", "Cliente");
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);

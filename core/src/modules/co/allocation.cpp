@@ -41,7 +41,7 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   if (!sender_cc) return Err(sender_cc.error());
   Result<std::string> act = required_param(params, "act", "Tipo attività");
   if (!act) return Err(act.error());
-  Result<double> entered = number_param(params, "qty");
+  Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -59,6 +59,12 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   if (rcv_cc.empty() && rcv_order.empty()) {
     return Err(lang_text("Indicare centro di costo o ordine ricevente",
                          "Enter receiver cost center or order"));
+  }
+  // One receiver: a debit naming both would reach the cost center twice, once directly and once
+  // through the order's settlement.
+  if (!rcv_cc.empty() && !rcv_order.empty()) {
+    return Err(lang_text("Indicare un solo ricevente: centro di costo oppure ordine",
+                         "Enter one receiver only: a cost center or an order"));
   }
 
   JDoc entry;

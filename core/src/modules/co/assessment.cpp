@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/calculations.h"
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
@@ -20,14 +21,16 @@
 
 namespace {
 
-// What the cost center holds in the month: every line on it in the leading ledger whose entry
-// posts in that month, whatever the account. One pass over the journal.
+// What the cost center holds in the month: every line on it of an account that counts as a cost,
+// in the leading ledger, whose entry posts in that month. One pass over the journal.
 double period_balance(const State& state, std::string_view cc, int64_t key) {
+  const ChartIndex chart = index_chart(state.gl);
   double sum = 0.0;
   for (const JDoc& d : state.journal) {
     if (!d.ledger.empty() || period_key(d.pdate) != key) continue;
     for (const Line& l : d.lines) {
-      if (l.cc == cc) sum += l.amt;
+      if (l.cc != cc) continue;
+      if (counts_as_cost(find_account(chart, l.gl))) sum += l.amt;
     }
   }
   return round_cents(sum);
@@ -43,7 +46,9 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cycle.id = utf8_upper(*id);
   Result<std::string> sender = required_param(params, "sender", "CdC emittente");
   if (!sender) return Err(sender.error());
-  if (auto cc = require<CostCenter>(std::as_const(state), *sender); !cc) return Err(cc.error());
+  Result<const CostCenter*> sender_cc = require<CostCenter>(std::as_const(state), *sender);
+  if (!sender_cc) return Err(sender_cc.error());
+  const std::string company = (*sender_cc)->company;
   cycle.sender = std::move(*sender);
   // Receivers may repeat and a share may be 0 or negative: only the total must be 100.
   double sum = 0.0;
@@ -52,7 +57,14 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     const nlohmann::json& el = receivers[i];
     Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
     if (!cc) return Err(cc.error());
-    if (auto found = require<CostCenter>(std::as_const(state), *cc); !found) {
+    // A sender among its receivers would be charged back what it passes on, and have costs to
+    // allocate again at every run of the period.
+    if (*cc == cycle.sender) {
+      return Err(fill(lang_text("Il CdC emittente {} non può essere anche ricevente",
+                                "Sender cost center {} cannot also be a receiver"),
+                      *cc));
+    }
+    if (auto found = require_cost_center_of(state, *cc, company); !found) {
       return Err(found.error());
     }
     Result<double> given = line_number_param(el, "pct", i + 1);

@@ -70,6 +70,12 @@ Result<TxResult> tx_ko88(TxCtx& ctx, const nlohmann::json& params, std::string_v
                                                "Order balance (costs − credits) = {}"),
                                      format_amount(balance))};
   if (std::abs(balance) < 0.01) {
+    // A settled order holds nothing: closing it then is what the close flag is for.
+    if (json_flag(params, "close")) {
+      order.status = "CLSD";
+      return with_calc(new_tx_result(fill(lang_text("Ordine {} chiuso", "Order {} closed"), *id)),
+                       std::move(calc));
+    }
     TxResult r = new_tx_result(lang_text("Nessun saldo da liquidare", "No balance to settle"));
     r.type = 'W';
     return with_calc(std::move(r), std::move(calc));

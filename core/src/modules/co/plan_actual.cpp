@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
@@ -33,6 +34,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
 
   // Keyed by (cost center, account): the map's order is the report's.
   std::map<std::pair<std::string, std::string>, PlanActual> sums;
+  const ChartIndex chart = index_chart(state.gl);
   for (const JDoc& d : state.journal) {
     // The fiscal year of the entry, not the year of its posting date.
     if (d.year != year || !d.ledger.empty()) continue;
@@ -40,6 +42,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
     if (m < from || m > to) continue;
     for (const Line& l : d.lines) {
       if (cc.empty() ? l.cc.empty() : l.cc != cc) continue;
+      if (!counts_as_cost(find_account(chart, l.gl))) continue;
       sums[{l.cc, l.gl}].actual += l.amt;
     }
   }

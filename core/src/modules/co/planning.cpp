@@ -70,8 +70,11 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t period = whole_param(params, "period", 0);
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 
-  erase_if(state.plan,
-           [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
+  // A plan for one period replaces that period; one for the year replaces the year.
+  const int32_t replaced = one_period ? std::max<int32_t>(period, 1) : 0;
+  erase_if(state.plan, [&](const PlanLine& p) {
+    return p.cc == *cc && p.gl == *gl && p.year == year && (replaced == 0 || p.period == replaced);
+  });
   auto append = [&](int32_t per, double amt) {
     PlanLine p;
     p.cc = *cc;
@@ -93,7 +96,7 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
                                   "(distribution key 2)"),
                         format_amount(amount), format_amount(share)));
   } else {
-    append(std::max<int32_t>(period, 1), amount);
+    append(replaced, amount);
   }
   TxResult r = new_tx_result(fill(lang_text("Pianificazione salvata ({} periodi) per {}/{}",
                                             "Plan saved ({} periods) for {}/{}"),

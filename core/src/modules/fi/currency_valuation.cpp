@@ -100,6 +100,16 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
     return with_calc(std::move(r), std::move(calc));
   }
 
+  // A valuation stands for its key date until the next day's reversal: a second one would book
+  // the same difference again.
+  for (const JDoc& d : state.journal) {
+    if (d.company == company && d.src == "FCV" && d.rev_of.empty() && d.pdate == *key_date) {
+      return Err(fill(lang_text("Valutazione al {} già registrata con il documento {}",
+                                "Valuation at {} already posted with document {}"),
+                      *key_date, d.doc));
+    }
+  }
+
   JDoc valuation;
   valuation.company = company;
   valuation.typ = "SA";

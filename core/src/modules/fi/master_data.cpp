@@ -7,6 +7,7 @@
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -57,6 +58,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.risk = "B";
   bp.discount = *discount;
   bp.created = ctx.today;
+  raise_counter_for(state, bp);
   state.bps.push_back(std::move(bp));
 
   TxResult r = new_tx_result(
@@ -114,7 +116,9 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
                  "balance sheet, primary or secondary cost element")});
 }
 
-Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
+Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
+  // Exposures of one company, in its currency: the first company's unless another is asked for.
+  const std::string company = company_param(ctx.state, params);
   ReportTable t = new_report_table(lang_text("Esposizione creditizia", "Credit exposure"),
                                    {{"bp", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
@@ -124,7 +128,7 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::str
                                     {"exp", both_langs("Esposizione/Exposure"), 'a'},
                                     {"use", both_langs("Utilizzo %/Utilization %"), 'n'},
                                     {"risk", both_langs("Rischio/Risk"), 's'}});
-  const auto exposures = credit_exposures(ctx.state);
+  const auto exposures = credit_exposures(ctx.state, company);
   for (const Bp& bp : ctx.state.bps) {
     if (!bp.cust) continue;
     auto found = exposures.find(bp.id);
@@ -145,5 +149,6 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::str
       {lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
                  "inclusa). Utilizzo = esposizione / fido",
                  "Exposure = open AR items + value of orders not yet billed (incl. tax). "
-                 "Utilization = exposure / limit")});
+                 "Utilization = exposure / limit"),
+       fill(lang_text("Esposizione nella società {}", "Exposure in company code {}"), company)});
 }

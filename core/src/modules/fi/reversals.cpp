@@ -123,9 +123,12 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 }  // namespace
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> rev_date = required_param(params, "rev_date", "Data storno");
+  if (Result<std::string> given = required_param(params, "rev_date", "Data storno"); !given) {
+    return Err(given.error());
+  }
+  // Kept as YYYY-MM-DD: F.81 compares it with its key date as text.
+  Result<std::string> rev_date = date_param(params, "rev_date", "");
   if (!rev_date) return Err(rev_date.error());
-  if (auto d = parse_date(*rev_date); !d) return Err(d.error());
   Result<TxResult> r = tx_fb50(ctx, params, "");
   if (!r) return r;
   JDoc& accrual = ctx.state.journal.back();
@@ -169,10 +172,9 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // year the entry is the one of the year the reversal is posted in, or the latest before it.
   // That date is read first, so that one that is no date is named as such rather than taken for
   // a year that holds no such entry.
-  const std::string pdate = json_text(params, "pdate");
-  if (!pdate.empty()) {
-    if (Result<std::string> d = date_param(params, "pdate", ctx.today); !d) return Err(d.error());
-  }
+  Result<std::string> given = date_param(params, "pdate", "");
+  if (!given) return Err(given.error());
+  const std::string pdate = *given;
   const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
                                   pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {

@@ -90,7 +90,7 @@ constexpr TxDef kFiClosingRows[] = {
     {"FAGL_FCV", "FI-CLOSE", "action", "Valutazione in valuta estera", "Foreign currency valuation",
      "company:co|key_date:date|post:bool", tx_fagl_fcv},
     {"FAGLGVTR", "FI-CLOSE", "report", "Riporto saldi", "Balance carryforward",
-     "company:co|year:num", nullptr, tx_faglgvtr},
+     "company:co|year:num|ledger:ledger", nullptr, tx_faglgvtr},
 };
 
 constexpr TxDef kFiGroupRows[] = {

@@ -65,8 +65,9 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
   }
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  double q = *entered;
-  if (!(q > 0)) q = round_qty(order.qty - order.gr_qty);
+  // Nothing typed receives what is open; a quantity below the precision of stock is none.
+  const double q = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.gr_qty);
+  if (*entered > 0 && !(q > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
   // With nothing left open the open quantity is 0 or negative; a receipt of it would post an
   // empty or reversed document that no one asked for.
   if (!(q > 0)) {
@@ -298,7 +299,7 @@ Line stock_line(const Place& p, double value, double qty) {
 Result<Place> place_and_quantity(const State& state, const json& params) {
   Result<Place> place = movement_place(state, params, false);
   if (!place) return place;
-  Result<double> qty = number_param(params, "qty");
+  Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
   place->qty = *qty;
   if (!(place->qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -366,7 +367,7 @@ Result<Movement> plan_transfer(const State& state, const json& params) {
   p.sloc = std::move(*sloc);
   Result<std::string> to_sloc = required_param(params, "to_sloc", "Magazzino destinazione");
   if (!to_sloc) return Err(to_sloc.error());
-  Result<double> qty = number_param(params, "qty");
+  Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
   const double q = *qty;
   if (!(q > 0) || q > stock_qty(state, p.mat, p.plant, p.sloc) + kQtyEpsilon) {
@@ -433,7 +434,7 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   Result<Place> place = movement_place(state, params, false);
   if (!place) return Err(place.error());
   const Place& p = *place;
-  Result<double> count = number_param(params, "counted");
+  Result<double> count = qty_param(params, "counted");
   if (!count) return Err(count.error());
   const double counted = *count;
   // Stock is never below zero, so neither is a count of it.
@@ -483,7 +484,7 @@ Result<std::vector<std::pair<std::string, double>>> items_param(const std::vecto
   std::vector<std::pair<std::string, double>> out;
   out.reserve(items.size());
   for (const json& el : items) {
-    Result<double> qty = line_number_param(el, "qty", out.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", out.size() + 1);
     if (!qty) return Err(qty.error());
     out.emplace_back(json_text(el, "item"), *qty);
   }

@@ -108,7 +108,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       }
       if (!in) continue;
       const size_t line = static_cast<size_t>(in - inputs.data()) + 1;
-      Result<double> qty = line_number_param(*in, "qty", line);
+      Result<double> qty = line_qty_param(*in, "qty", line);
       if (!qty) return Err(qty.error());
       q = *qty;
       if (!(q > 0)) continue;

@@ -42,7 +42,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
           lang_text("Per le righe senza materiale indicare il centro di costo (imputazione K)",
                     "For items without material enter a cost center (account assignment K)"));
     }
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     if (!(it.qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -138,7 +138,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
 
   for (const json& el : lines_param(params, "items")) {
     PoItem it;
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     // The form's grid sends rows the student left without a quantity: they are not items.
@@ -165,6 +165,9 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     double price = *entered;
     if (!(price > 0)) price = fallback;
     if (!(price > 0)) return Err(lang_text("Prezzo netto mancante", "Net price missing"));
+    // A quantity and a price that are each finite can still multiply beyond any amount, which
+    // the receipt and the invoice of the item would then post.
+    if (!storable_number(*qty * price)) return Err(invalid_line_message(items.size() + 1));
     it.price = round_cents(price);
     it.item = item_number(items.size() + 1);
     it.plant = text_param(el, "plant", company->plant);

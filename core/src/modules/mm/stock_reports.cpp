@@ -1,7 +1,9 @@
 #include "mm/stock_reports.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "mm/stock.h"
 #include "model/lookups.h"
@@ -25,7 +27,10 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                                     {"price", both_langs("Prezzo/Price"), 'a'},
                                     {"ctrl", same_text("Ctrl"), 's'},
                                     {"value", both_langs("Valore/Value"), 'a'}});
-  double total = 0;
+  // By the company of the plant: each company values its stock in its own currency.
+  std::map<std::string_view, std::string_view> owner;
+  for (const Company& c : state.companies) owner.emplace(c.plant, c.code);
+  std::map<std::string, double> totals;
   for (const Stock& s : state.stock) {
     // Entries emptied by issues stay in the list; the overview shows what is there.
     if (std::fabs(s.qty) <= 0.0001) continue;
@@ -34,7 +39,8 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
     if (!m) return Err(m.error());
     const double price = valuation_price(**m);
     const double value = round_cents(s.qty * price);
-    total += value;
+    auto plant = owner.find(s.plant);
+    totals[plant == owner.end() ? std::string() : std::string(plant->second)] += value;
     t.rows.push_back({{"ctrl", (*m)->price_ctrl},
                       {"desc", (*m)->desc},
                       {"mat", s.mat},
@@ -45,11 +51,21 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                       {"uom", (*m)->uom},
                       {"value", value}});
   }
-  return report_result(
-      std::move(t),
-      {fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile V) = {}",
-                      "Stock value = Σ quantity × price (standard S or moving average V) = {}"),
-            format_amount(total))});
+  auto line = [](const std::string& company, const std::string& amount) {
+    return fill(
+        lang_text("Valore stock {} = Σ quantità × prezzo (standard S o medio mobile V) = {}",
+                  "Stock value {} = Σ quantity × price (standard S or moving average V) = {}"),
+        company, amount);
+  };
+  std::vector<std::string> calc = company_totals(state, totals, line);
+  if (calc.empty()) {
+    calc.push_back(fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile "
+                                  "V) = {}",
+                                  "Stock value = Σ quantity × price (standard S or moving average "
+                                  "V) = {}"),
+                        format_amount(0)));
+  }
+  return report_result(std::move(t), std::move(calc));
 }
 
 namespace {

@@ -59,9 +59,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  // As entered: the message shows what was confirmed; what is stored is rounded where it is added.
-  double m = *entered;
-  if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
+  // Nothing typed confirms what is left; a quantity typed below the precision of stock confirms
+  // nothing, not what is left.
+  const double m = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.conf_qty);
   if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
@@ -71,10 +71,15 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
 
   // Each component on its own against storage location 0001, before anything changes; a
   // component with no requirement has nothing to issue and is passed over.
+  // What a confirmation issues and charges is what all confirmations so far require less what the
+  // earlier ones required, each rounded once: three confirmations of 1 issue what one of 3 does.
+  auto share = [&](double per_unit, double done) {
+    return round_qty(round_qty(per_unit * round_qty(done + m)) - round_qty(per_unit * done));
+  };
   std::vector<std::pair<std::string, double>> issues;
   if (backflush) {
     for (const OrdComp& c : order.comps) {
-      const double required = round_qty(c.qty_per * m);
+      const double required = share(c.qty_per, order.conf_qty);
       const double available = stock_qty(state, c.mat, order.plant, kBackflushSloc);
       if (required > available + kQtyEpsilon) {
         return Err(fill(lang_text("Prelievo retroattivo impossibile: componente {} disponibile "
@@ -96,7 +101,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   entry.user = ctx.user;
   std::vector<std::string> calc;
   for (const OrdOp& op : order.ops) {
-    const double hours = round_qty(op.hrs_per * m);
+    const double hours = share(op.hrs_per, order.conf_qty);
     const double price = activity_rate(state.rates, op.cc, op.act, year);
     const double value = round_cents(hours * price);
     if (value == 0) continue;
@@ -123,9 +128,10 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
 
   // The order is found again: the reference above may not outlive a change of the State.
   Order& o = **require<Order>(state, *id);
+  for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.conf_hrs + share(op.hrs_per, o.conf_qty));
   o.conf_qty = round_qty(o.conf_qty + m);
-  for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.hrs_per * m + op.conf_hrs);
-  if (o.conf_qty >= o.qty) o.status = "CNF";
+  // The status follows what is received: an order delivered in full stays delivered.
+  if (o.conf_qty >= o.qty && o.gr_qty < o.qty) o.status = "CNF";
 
   for (const auto& [mat, required] : issues) {
     Result<TxResult> issued = tx_migo(ctx,

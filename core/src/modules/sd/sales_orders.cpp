@@ -15,13 +15,10 @@
 #include "util/lang.h"
 #include "util/params.h"
 
-namespace {
-
 using nlohmann::json;
 
-// What the open orders of a company already promise of each material: the quantity not yet
-// delivered, summed in list order over the orders that the index of sales orders keeps as having
-// something left to deliver.
+// Summed in list order over the orders that the index of sales orders keeps as having something
+// left to deliver.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company) {
   std::map<std::string_view, double> out;
@@ -34,6 +31,8 @@ std::map<std::string_view, double> confirmed_quantities(const State& state,
   }
   return out;
 }
+
+namespace {
 
 double order_net(const So& so) {
   double net = 0;
@@ -86,7 +85,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
     const size_t line = items.size() + 1;
-    Result<double> qty_given = line_number_param(el, "qty", line);
+    Result<double> qty_given = line_qty_param(el, "qty", line);
     if (!qty_given) return Err(qty_given.error());
     // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
     // leaves nothing open.
@@ -145,17 +144,17 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     // A client read from its file has its journal indexed at its first posting; the first order
     // before that indexes it itself.
     index_journal(state);
-    const CreditExposure exposure = credit_exposure(view, customer.id);
+    const CreditExposure exposure = credit_exposure(view, customer.id, company->code);
     double this_order = 0;
     for (const SoItem& it : items) this_order += it.net + it.tax;
     const double total = round_cents(exposure.open_items + exposure.open_orders + this_order);
-    calc.push_back(fill(lang_text("Controllo credito: partite aperte {} + ordini aperti {} + "
-                                  "questo ordine {} = {} vs limite {}",
-                                  "Credit check: open items {} + open orders {} + this order {} "
-                                  "= {} vs limit {}"),
-                        format_amount(exposure.open_items), format_amount(exposure.open_orders),
-                        format_amount(this_order), format_amount(total),
-                        format_amount(customer.credit_limit)));
+    calc.push_back(fill(lang_text("Controllo credito nella società {}: partite aperte {} + ordini "
+                                  "aperti {} + questo ordine {} = {} vs limite {}",
+                                  "Credit check in company code {}: open items {} + open orders "
+                                  "{} + this order {} = {} vs limit {}"),
+                        company->code, format_amount(exposure.open_items),
+                        format_amount(exposure.open_orders), format_amount(this_order),
+                        format_amount(total), format_amount(customer.credit_limit)));
     credit_block = total > customer.credit_limit;
   }
 

@@ -139,7 +139,9 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
   Result<const Bp*> found = require<Bp>(state, key);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
-  const CreditExposure exposure = credit_exposure(state, bp.id);
+  // The exposure of the client's first company, in its currency, as the credit listing gives it.
+  const CreditExposure exposure = credit_exposure(
+      state, bp.id, state.companies.empty() ? std::string() : state.companies.front().code);
   DocView v;
   v.title = fill(same_text("Business Partner {} \u2013 {}"), bp.id, bp.name);
   v.header = {

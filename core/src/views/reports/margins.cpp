@@ -8,7 +8,9 @@
 // its group even though only the revenue and the cost fill it; a group left at zero is not a row.
 // KE5Z takes every profit-and-loss account of the chart: revenue and other income (4... and the
 // gains on 72...) against everything else, on the profit center the posting engine stored on the
-// line; every group it meets is a row, the lines without a profit center included.
+// line; every group it meets is a row, the lines without a profit center included. Profit centers
+// are the group's, so a row is a profit center in one company: its figures are in that company's
+// currency and never add euros to dollars.
 #include "reports/margins.h"
 
 #include <cmath>
@@ -129,13 +131,13 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
   const int32_t year = report_year(ctx, params);
   const ChartIndex chart = index_chart(state.gl);
 
-  std::map<std::string, ProfitAndLoss> groups;
+  std::map<std::pair<std::string, std::string>, ProfitAndLoss> groups;  // (pc, company)
   for (const JDoc& d : state.journal) {
     if (!counted(d, year)) continue;
     for (const Line& l : d.lines) {
       const GlAccount* acc = find_account(chart, l.gl);
       if (!acc || acc->typ != "PL") continue;
-      ProfitAndLoss& g = groups[l.pc];
+      ProfitAndLoss& g = groups[{l.pc, d.company}];
       if (l.gl.starts_with("4") || l.gl.starts_with("72")) {
         g.rev -= l.amt;
       } else {
@@ -148,12 +150,18 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
       fill(lang_text("Profit center {}", "Profit centers {}"), std::to_string(year)),
       {{"pc", same_text("Profit center"), 's'},
        {"name", both_langs("Nome/Name"), 's'},
+       {"company", both_langs("Società/Company"), 's'},
+       {"curr", both_langs("Divisa/Currency"), 's'},
        {"rev", both_langs("Ricavi/Revenue"), 'a'},
        {"cost", both_langs("Costi/Costs"), 'a'},
        {"result", both_langs("Risultato/Result"), 'a'}});
-  for (const auto& [pc, g] : groups) {
+  for (const auto& [key, g] : groups) {
+    const auto& [pc, company] = key;
     const ProfitCenter* found = find<ProfitCenter>(state, pc);
-    t.rows.push_back({{"cost", round_cents(g.cost)},
+    const Company* co = find<Company>(state, company);
+    t.rows.push_back({{"company", company},
+                      {"cost", round_cents(g.cost)},
+                      {"curr", co ? co->curr : std::string()},
                       {"name", found ? found->name : std::string()},
                       {"pc", pc},
                       {"result", round_cents(g.rev - g.cost)},
