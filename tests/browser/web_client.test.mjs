@@ -681,6 +681,53 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  it('cancels the material document of the value help row picked, not its namesake of today', async () => {
+    // A client of its own, so that the demo client stays as the other tests find it: material
+    // document 4900000001 of last year and of this year, each a receipt of stock.
+    const made = await fetch(started.server.base + '/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ client: '230', mode: 'empty' }),
+    });
+    assert.equal(made.status, 200);
+    const at230 = (code, body) => apiCall(`/api/tx/${code}?sap-client=230`, body);
+    const material = await at230('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 });
+    assert.equal(material.json.type, 'S', material.json.message);
+    const year = new Date().getFullYear();
+    const keys = [];
+    for (const [pdate, qty] of [[`${year - 1}-12-01`, 5], ['', 3]]) {
+      const r = await at230('MIGO', { mvt: '561', material: material.json.docs[0].id, qty, pdate });
+      assert.equal(r.json.type, 'S', r.json.message);
+      keys.push(r.json.docs[0].id);
+    }
+    const [lastYears, todays] = keys;
+    assert.equal(lastYears.split('/')[0], todays.split('/')[0]);
+
+    await withPage({}, async (page) => {
+      await openApp(page, started.server.base);
+      await page.waitForSelector('#lclient option[value="230"]', { state: 'attached' });
+      await page.selectOption('#lclient', '230');
+      await page.waitForSelector('.users .u.on');
+      await logOn(page);
+      await page.waitForSelector('#sysbar');
+      await openTx(page, '#/tx/MBST');
+      await page.focus('[data-f="matdoc"] .ctl');
+      await page.keyboard.type(lastYears.split('/')[0]);
+      await page.waitForSelector('.dd > div:nth-child(2)');
+      const rows = page.locator('.dd > div');
+      assert.deepEqual(await rows.locator('.k').allInnerTexts(), [todays, lastYears]);
+      await rows.nth(1).dispatchEvent('mousedown');
+      assert.equal(await page.inputValue('[data-f="matdoc"] .ctl'), lastYears);
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      assert.match(await text(page, '#txres .msg'), / 562\)/);
+    });
+    const cancelled = async (key) =>
+      (await apiCall(`/api/doc/MD/${key}?sap-client=230`)).json.flow.some((n) => n.kind === 'MD');
+    assert.equal(await cancelled(lastYears), true);
+    assert.equal(await cancelled(todays), false);
+  });
+
   it('asks for value help once the typing has rested for 200 ms', async () => {
     await withPage({}, async (page) => {
       await page.clock.install();

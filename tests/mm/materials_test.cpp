@@ -66,16 +66,16 @@ TEST(Mm01, StoresTheEnteredValuesWithTheirDefaults) {
                    {"uom", "kg"},
                    {"price", "0"},
                    {"pc", "YB120"},
-                   {"price_ctrl", "x"}}));
+                   {"price_ctrl", "v"}}));
   const Material& m = s.materials.back();
   EXPECT_EQ(m.id, "4711");
   EXPECT_EQ(m.uom, "KG");
   EXPECT_EQ(m.pc, "YB120");
-  EXPECT_EQ(m.price_ctrl, "X");  // kept as typed; it values like a moving price
+  EXPECT_EQ(m.price_ctrl, "V");
   EXPECT_EQ(m.std, 0);
-  EXPECT_EQ(run(s, "MM01", {{"mtype", "ROH"}, {"desc", "Nut"}, {"price", 1}, {"price_ctrl", "X"}})
+  EXPECT_EQ(run(s, "MM01", {{"mtype", "HALB"}, {"desc", "Nut"}, {"price", 1}, {"price_ctrl", "V"}})
                 ->calc.at(1),
-            "Price control X: moving average price, recalculated at each goods receipt");
+            "Price control V: moving average price, recalculated at each goods receipt");
 }
 
 TEST(Mm01, NumbersEachTypeInItsOwnRangeAndPassesOverTypedIds) {
@@ -138,6 +138,10 @@ TEST(Mm01, RefusalsChangeNothing) {
       {{{"mtype", "ROH"}, {"desc", "  "}, {"price", 1}},
        "Inserire un valore nel campo obbligatorio 'Descrizione'",
        "Fill in required entry field 'Descrizione'"},
+      // Nothing but S and V: any other control was half valued as a moving price.
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", 1}, {"price_ctrl", "X"}},
+       "Controllo prezzo: S (prezzo standard) o V (prezzo medio mobile)",
+       "Price control: S (standard price) or V (moving average price)"},
       // The description is checked after the id, so a duplicate wins over a missing text.
       {{{"mtype", "ROH"}, {"id", "RM9"}, {"price", 1}},
        "Materiale RM9 esiste già",

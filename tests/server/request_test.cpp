@@ -90,8 +90,8 @@ TEST(RequestLanguage, QueryThenHeaderThenAcceptLanguage) {
 }
 
 TEST(DecodePathSegments, KeepsOrderAndCount) {
-  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b"}),
-            (std::vector<std::string>{"JE", "1010/42", "", "a b"}));
+  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b", "%2B2024"}),
+            (std::vector<std::string>{"JE", "1010/42", "", "a+b", "+2024"}));
 }
 
 TEST(ReadRequest, ParsesLineHeadersAndTarget) {

@@ -50,7 +50,7 @@ struct RoutesTest : ::testing::Test {
     Request r;
     r.method = method;
     size_t q = target.find('?');
-    r.path = url_decode(target.substr(0, q));
+    r.path = path_decode(target.substr(0, q));
     if (q != std::string::npos) r.query = target.substr(q + 1);
     headers.insert(headers.begin(), {"host", "localhost:4300"});
     r.headers = headers;
