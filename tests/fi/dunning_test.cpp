@@ -165,11 +165,11 @@ TEST(F150, ClaimsWhatIsOpenOfTheOverdueItems) {
 TEST(F150, ALetterNamesItsCompanyAndEachDocumentByItsWholeKey) {
   State s = fi_client::with_partners();
   const std::string last_year = invoice(s, "FB70", 100, {{"pdate", "2024-06-01"}});
-  s.journal.back().lines[0].due = "2024-07-01";
+  s.journal.mut_back().lines[0].due = "2024-07-01";
   const std::string this_year = due_on(s, 200, "2025-02-01");
   ASSERT_EQ(last_year, this_year);
   const std::string in_1710 = invoice(s, "FB70", 300, {{"company", "1710"}});
-  s.journal.back().lines[0].due = "2025-02-01";
+  s.journal.mut_back().lines[0].due = "2025-02-01";
   for (const char* company : {"1010", "1710"})
     ASSERT_TRUE(run(s, "F150", {{"company", company}, {"run_date", "2025-03-31"}}));
   Result<State> read = read_state(write_state_json(s));
