@@ -533,7 +533,7 @@ TEST(OtherYears, AnEarlierFileIsReadWithEveryLinkOfItsOwnYear) {
   // The cancellation no longer turns the document's items round: nothing ties it to one, and the
   // receipt of its number in 2025 is not taken for it.
   State unmatched = s;
-  unmatched.matdocs.back().items[0].qty = 1;
+  unmatched.matdocs.mut_back().items[0].qty = 1;
   loaded = read_back(earlier_file(unmatched));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->matdocs[0].cancelled_year, 0);

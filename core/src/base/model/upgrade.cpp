@@ -69,14 +69,14 @@ const std::vector<size_t>* named_in(const DocsByName& index, const std::string& 
 
 void find_cancellation_years(State& s) {
   DocsByName by_id;
-  for (size_t i = 0; i < s.matdocs.size(); ++i) by_id[std::as_const(s.matdocs)[i].id].push_back(i);
+  for (size_t i = 0; i < s.matdocs.size(); ++i) by_id[s.matdocs[i].id].push_back(i);
   for (size_t i = 0; i < s.matdocs.size(); ++i) {
-    const MatDoc& doc = std::as_const(s.matdocs)[i];
+    const MatDoc& doc = s.matdocs[i];
     if (doc.cancelled_by.empty() || doc.cancelled_year != 0) continue;
     auto cancel = sole_fit(named_in(by_id, doc.cancelled_by), [&](size_t k) {
-      return k > i && cancels_items(doc, std::as_const(s.matdocs)[k]);
+      return k > i && cancels_items(doc, s.matdocs[k]);
     });
-    if (cancel) s.matdocs[i].cancelled_year = std::as_const(s.matdocs)[*cancel].year;
+    if (cancel) s.matdocs.mut(i).cancelled_year = s.matdocs[*cancel].year;
   }
 }
 
@@ -127,7 +127,7 @@ void find_reversal_years(State& s) {
     if (partner) years[i] = journal[*partner].year;
   }
   for (size_t i = 0; i < journal.size(); ++i)
-    if (years[i] != 0) s.journal[i].rev_year = years[i];
+    if (years[i] != 0) s.journal.mut(i).rev_year = years[i];
 }
 
 }  // namespace
