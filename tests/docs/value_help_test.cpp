@@ -73,14 +73,14 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
   s.prs.push_back({.id = "1", .items = {{.text = "Viti", .po = ""}, {.text = "Dadi", .po = "45"}}});
   s.prs.push_back({.id = "2", .items = {{.text = "Bulloni", .po = "45"}}});
   s.prs.push_back({.id = "3"});
-  s.sos[0].credit_block = true;
-  s.sos[1].items[0].dlv_qty = 1;
-  s.matdocs[0].cancelled_by = "4900000002";
-  s.dlvs[0].pgi_doc = "4900000001";
-  s.dlvs[0].bill = "90000001";
-  s.dlvs[1].pgi_doc = "4900000002";
-  s.bills[0].cancelled = true;
-  s.orders[0].status = "CLSD";
+  s.sos.mut(0).credit_block = true;
+  s.sos.mut(1).items[0].dlv_qty = 1;
+  s.matdocs.mut(0).cancelled_by = "4900000002";
+  s.dlvs.mut(0).pgi_doc = "4900000001";
+  s.dlvs.mut(0).bill = "90000001";
+  s.dlvs.mut(1).pgi_doc = "4900000002";
+  s.bills.mut(0).cancelled = true;
+  s.orders.mut(0).status = "CLSD";
   s.orders.push_back({.id = "1000001", .otype = "PP", .text = "Valvole", .status = "REL"});
   s.commits.push_back({.id = "E2", .typ = "PREN", .amt = 100, .consumed = 99.996});
   s.commits.push_back({.id = "E3", .typ = "PREN", .amt = 100, .closed = true});
@@ -165,7 +165,7 @@ TEST_F(ValueHelp, AccountListsKeepOnlyTheirAccounts) {
 
   // A blocked account takes no posting: it comes after the others, saying so.
   LangScope en(Lang::en);
-  s.gl[0].blocked = true;
+  s.gl.mut(0).blocked = true;
   gl = vh("gl");
   EXPECT_NE(gl[0]["k"], s.gl[0].id);
   EXPECT_EQ(gl.back(), entry(s.gl[0].id, s.gl[0].text + " \u2013 blocked"));
@@ -309,7 +309,9 @@ TEST(ValueHelpTaken, EveryKeyOfferedFirstIsOneItsFieldTakes) {
         EXPECT_EQ(refused, 0u) << key << " is taken after a refused key";
         ++accepted;
         // A key names one document: the one it opens is the one picked.
-        if (std::string_view(f.tx) == "FB03") EXPECT_EQ(r->docs.at(0).id, key);
+        if (std::string_view(f.tx) == "FB03") {
+          EXPECT_EQ(r->docs.at(0).id, key);
+        }
       } else {
         ++refused;
         EXPECT_NE(e["t"].get<std::string>().find(" \u2013 "), std::string::npos)

@@ -19,7 +19,7 @@ using nlohmann::json;
 // A customer invoice due on `due`.
 std::string due_on(State& s, double gross, const char* due, const std::string& bp = kCustomer) {
   std::string doc = invoice(s, "FB70", gross, {{"bp", bp}});
-  s.journal.back().lines[0].due = due;
+  s.journal.mut_back().lines[0].due = due;
   return doc;
 }
 
@@ -39,7 +39,7 @@ TEST(F150, LevelAndChargeByTheDaysOverdue) {
   };
   for (const Case& c : cases) {
     State s = fi_client::with_partners();
-    s.bps[1].dun_level = 7;
+    s.bps.mut(1).dun_level = 7;
     const std::string doc = due_on(s, 100, c.due);
     Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
     ASSERT_TRUE(r) << c.due << ": " << r.error();
@@ -78,11 +78,11 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   due_on(s, 70, "2025-03-01", other);
   ASSERT_TRUE(run(s, "F-28", {{"bp", other}, {"docs", s.journal.back().doc}}));
   ASSERT_TRUE(run(s, "F-28", {{"bp", kCustomer}, {"amount", 10}, {"docs", recent}}));
-  s.journal.back().lines[1].due = "2025-01-01";  // an old payment on account: a credit
+  s.journal.mut_back().lines[1].due = "2025-01-01";  // an old payment on account: a credit
   invoice(s, "FB70", 900, {{"company", "1710"}});
-  s.journal.back().lines[0].due = "2025-01-01";
+  s.journal.mut_back().lines[0].due = "2025-01-01";
   invoice(s, "FB60", 300);
-  s.journal.back().lines[0].due = "2025-01-01";
+  s.journal.mut_back().lines[0].due = "2025-01-01";
 
   Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
   ASSERT_TRUE(r) << r.error();
@@ -165,11 +165,11 @@ TEST(F150, ClaimsWhatIsOpenOfTheOverdueItems) {
 TEST(F150, ALetterNamesItsCompanyAndEachDocumentByItsWholeKey) {
   State s = fi_client::with_partners();
   const std::string last_year = invoice(s, "FB70", 100, {{"pdate", "2024-06-01"}});
-  s.journal.back().lines[0].due = "2024-07-01";
+  s.journal.mut_back().lines[0].due = "2024-07-01";
   const std::string this_year = due_on(s, 200, "2025-02-01");
   ASSERT_EQ(last_year, this_year);
   const std::string in_1710 = invoice(s, "FB70", 300, {{"company", "1710"}});
-  s.journal.back().lines[0].due = "2025-02-01";
+  s.journal.mut_back().lines[0].due = "2025-02-01";
   for (const char* company : {"1010", "1710"})
     ASSERT_TRUE(run(s, "F150", {{"company", company}, {"run_date", "2025-03-31"}}));
   Result<State> read = read_state(write_state_json(s));

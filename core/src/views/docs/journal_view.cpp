@@ -55,11 +55,12 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
     }
   }
 
+  // A partner whose year is not known is not linked: its number alone may open a namesake.
   const int32_t rev_year = rev_link_year(s, e);
-  if (!e.rev_of.empty())
+  if (!e.rev_of.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_of, rev_year),
                   lang_text("Documento stornato", "Reversed document"));
-  if (!e.rev_by.empty())
+  if (!e.rev_by.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_by, rev_year), lang_text("Storno", "Reversal"));
   else if (unmarked_reversal)
     add_flow_node(flow, "JE", entry_key(*unmarked_reversal), lang_text("Storno", "Reversal"));
@@ -77,7 +78,7 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
   // A billing document's cancellation is this entry alone: it stands beside the invoice.
-  if (!e.rev_of.empty()) {
+  if (!e.rev_of.empty() && rev_year != 0) {
     const JDoc* reversed = find_doc(s, e.company, e.rev_of, rev_year);
     const Bill* b = reversed ? find_bill_by_fi_doc(s.bills, *reversed) : nullptr;
     if (b && b->cancelled) add_flow_node(flow, "BILL", b->id, cancelled_invoice_text());
