@@ -303,6 +303,17 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
   // HEAD is GET without the body, which the connection leaves out.
   if (req.method == "GET" || req.method == "HEAD")
     return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
+  // A call is a POST and nothing else: a client that sends its envelope with another method (a
+  // DELETE, a "get" in small letters) would otherwise have posted while it meant to read.
+  if (req.method != "POST") {
+    Response r = xml_response(405,
+                              soap_fault(both_langs("Metodo non consentito: una chiamata SOAP si "
+                                                    "invia con POST / Method not allowed: a SOAP "
+                                                    "call is sent with POST")),
+                              kSoapXmlType);
+    r.headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response(req.path);
   if (!soap_caller_allowed(*user, *row)) {
