@@ -200,8 +200,9 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
     std::string message;  // a part of it, for failures
   } cases[] = {
       {"/api/tx/bp", bp, "STUDENT", "S", true, ""},
-      // The code is decoded once more after the path: %2562 arrives as %62, which is "b".
-      {"/api/tx/%2562P", bp, "STUDENT", "S", true, ""},
+      // The code is decoded once, with the path: %62 is "b", and %2562 the code "%62P".
+      {"/api/tx/%62P", bp, "STUDENT", "S", true, ""},
+      {"/api/tx/%2562P", bp, "STUDENT", "E", false, "La transazione %62P non esiste"},
       {"/api/tx/BP", "  " + bp + "\n", "STUDENT", "S", true, ""},
       // A body that is not exactly one JSON value runs with no parameters at all.
       {"/api/tx/BP", "", "STUDENT", "E", false, "Nome"},
@@ -455,8 +456,10 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
       {"/api/table/XYZ", 404, "{\"error\":\"Tabella non disponibile\"}"},
       {"/api/doc/JE/1010/100000001", 200, "\"title\":\"Documento 100000001 – 1010 2025\""},
       {"/api/doc/JE/1010/100000001/2025", 200, "\"title\":\"Documento 100000001"},
-      // Each segment of the key is decoded once more, so an encoded "/" still divides it.
-      {"/api/doc/JE/1010%252F100000001", 200, "\"title\":\"Documento 100000001"},
+      // Each segment is decoded once, with the path: an encoded "/" divides the key, an encoded
+      // "%" is that character.
+      {"/api/doc/JE/1010%2F100000001", 200, "\"title\":\"Documento 100000001"},
+      {"/api/doc/JE/1010%252F100000001", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/je/1010/100000001", 404, "{\"error\":\"Tipo documento sconosciuto\"}"},
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},

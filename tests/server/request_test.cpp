@@ -89,11 +89,6 @@ TEST(RequestLanguage, QueryThenHeaderThenAcceptLanguage) {
   }
 }
 
-TEST(DecodePathSegments, KeepsOrderAndCount) {
-  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b"}),
-            (std::vector<std::string>{"JE", "1010/42", "", "a b"}));
-}
-
 TEST(ReadRequest, ParsesLineHeadersAndTarget) {
   auto r = parse("GET /app/ HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(r);

@@ -93,9 +93,8 @@ Response services_reply(const Request& req) {
 
 Response tx_reply(ClientSession& client, const User& user, const Request& req,
                   std::string_view segment) {
-  // The path was decoded once as a whole; the code is decoded once more, as the web client
-  // encodes it on its own.
-  std::string code = utf8_upper(url_decode(segment));
+  // The segment was decoded with the whole path, once, as every segment of a request is.
+  std::string code = utf8_upper(segment);
   // A body that is not JSON runs the transaction with no parameters, but one too deep or too
   // large to be handled safely is refused outright.
   JsonFault fault = JsonFault::none;
@@ -176,13 +175,13 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     return result_reply(table_rows(state, utf8_upper(seg[1]), table_row_limit(req.query)));
   }
   if (get && n >= 2 && head == "doc") {
-    // A journal entry's key, company and number joined by "/", arrives as two segments.
-    std::vector<std::string> parts =
-        decode_path_segments(std::vector<std::string>(seg.begin() + 2, seg.end()));
+    // A journal entry's key, company and number joined by "/", arrives as two segments. Each was
+    // decoded with the whole path, once: decoding it again would turn the "%2B" of an id holding
+    // "+" into a blank, and open the record "ZBA" for the link of "ZB%41".
     std::string key;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) key += '/';
-      key += parts[i];
+    for (size_t i = 2; i < n; ++i) {
+      if (i > 2) key += '/';
+      key += seg[i];
     }
     return result_reply(display_document(state, seg[1], key, req.today));
   }
