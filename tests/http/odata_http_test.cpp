@@ -125,4 +125,77 @@ TEST_F(ODataOverHttp, NestedFiltersAndOrderingsAsClientsEncodeThem) {
   EXPECT_EQ(json::parse(named.body)["d"]["BusinessPartner"], "1000003");
 }
 
+// A filter and an order compare what the reply serves: texts by their own characters, so that a
+// reader paging by "gt" the last name seen meets every name in the order listed, and a date
+// served as null in no comparison but "eq null" and "ne null".
+TEST_F(ODataOverHttp, FiltersAndOrdersCompareTheValuesAsServed) {
+  for (const char* name : {"Rossi Srl", "Rossi!", "Rossi"}) {
+    json made = harness::tx(port, "BP", {{"name", name}, {"cust", true}}, login("STUDENT"));
+    ASSERT_EQ(made["type"], "S") << made;
+  }
+  const std::string v2_jei =
+      "/sap/opu/odata/sap/API_JOURNALENTRYITEMBASIC_SRV/"
+      "A_JournalEntryItemBasic";
+  const std::string v4_jei =
+      "/sap/opu/odata4/sap/api_journalentryitembasic_srv/srvd_a2x/sap/"
+      "api_journalentryitembasic_srv/0001/A_JournalEntryItemBasic";
+  const std::string rossi = "startswith(BusinessPartnerFullName,'Rossi')";
+  struct Case {
+    std::string target;
+    const char* member;
+    std::vector<json> values;
+  } cases[] = {
+      {"/A_BusinessPartner?$filter=" + rossi + "&$orderby=BusinessPartnerFullName",
+       "BusinessPartnerFullName",
+       {"Rossi", "Rossi Srl", "Rossi!"}},
+      {"/A_BusinessPartner?$filter=" + rossi + "&$orderby=BusinessPartnerFullName desc",
+       "BusinessPartnerFullName",
+       {"Rossi!", "Rossi Srl", "Rossi"}},
+      {"/A_BusinessPartner?$filter=" + rossi +
+           " and BusinessPartnerFullName gt 'Rossi'&$orderby=BusinessPartnerFullName",
+       "BusinessPartnerFullName",
+       {"Rossi Srl", "Rossi!"}},
+      {"/A_BusinessPartner?$filter=" + rossi +
+           " and BusinessPartnerFullName lt 'Rossi!'&$orderby=BusinessPartnerFullName",
+       "BusinessPartnerFullName",
+       {"Rossi", "Rossi Srl"}},
+      // The fixture's three lines are neither cleared nor due.
+      {"?$filter=ClearingDate lt 2025-01-10", "ClearingDate", {}},
+      {"?$filter=ClearingDate le 2025-01-10 or NetDueDate ge 1900-01-01", "ClearingDate", {}},
+      {"?$filter=ClearingDate eq null", "ClearingDate", {nullptr, nullptr, nullptr}},
+      {"?$filter=ClearingDate ne null", "ClearingDate", {}},
+      {"?$filter=ClearingDate ne 2025-01-10", "ClearingDate", {nullptr, nullptr, nullptr}},
+      {"?$filter=not (NetDueDate lt 2025-01-10)", "NetDueDate", {nullptr, nullptr, nullptr}},
+      {"?$filter=PostingDate lt 2024-03-16&$orderby=AmountInCompanyCodeCurrency desc",
+       "AmountInCompanyCodeCurrency",
+       {122.0, -22.0, -100.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const bool partners = c.target.front() == '/';
+    // V2 writes its dates and decimals as texts; the same filter in its V2 literals.
+    std::string v2 = c.target;
+    for (std::string date : {"2025-01-10", "1900-01-01", "2024-03-16"}) {
+      for (size_t at = v2.find(" " + date); at != std::string::npos; at = v2.find(" " + date))
+        v2.replace(at, date.size() + 1, " datetime'" + date + "T00:00:00'");
+    }
+    for (bool v4 : {false, true}) {
+      std::string target = partners ? (v4 ? kV4Root : kV2Root) + c.target
+                                    : (v4 ? v4_jei : v2_jei) + (v4 ? c.target : v2);
+      for (size_t at = target.find(' '); at != std::string::npos; at = target.find(' '))
+        target.replace(at, 1, "%20");
+      Reply r = send("GET", target, "");
+      ASSERT_EQ(r.status, 200) << r.raw;
+      json rows = v4 ? json::parse(r.body)["value"] : json::parse(r.body)["d"]["results"];
+      std::vector<json> values;
+      for (const json& row : rows) {
+        json v = row[c.member];
+        if (!v4 && v.is_string() && c.member[0] == 'A') v = std::stod(v.get<std::string>());
+        values.push_back(v);
+      }
+      EXPECT_EQ(values, c.values) << (v4 ? "V4 " : "V2 ") << r.body;
+    }
+  }
+}
+
 }  // namespace

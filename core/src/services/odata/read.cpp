@@ -68,15 +68,21 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   std::vector<EntityRef> refs = entity_refs(state, def.entity_set);
 
   // Without a filter or an order every entity stays where it is, so only the window needs
-  // projecting; otherwise all of them are looked at, the filter reading only what it tests.
+  // projecting; otherwise all of them are looked at, the filter reading only what it tests. Both
+  // compare the values as the reply serves them, so that a filter and an order agree with each
+  // other and with what the caller reads.
   std::vector<json> kept;
   bool projected = filter->has_value() || !order.empty();
   if (projected) {
     const MemberNames tested = *filter ? filter_members(**filter) : MemberNames();
     for (EntityRef ref : refs) {
-      if (*filter && !filter_matches(**filter, project_members(state, def.entity_set, ref, tested)))
-        continue;
+      if (*filter) {
+        json members = project_members(state, def.entity_set, ref, tested);
+        serve_members(def, members, &tested);
+        if (!filter_matches(**filter, members)) continue;
+      }
       kept.push_back(project_entity(state, def.entity_set, ref));
+      if (!order.empty()) serve_members(def, kept.back());
     }
     sort_entities(kept, order);
   }
