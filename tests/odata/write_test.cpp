@@ -473,8 +473,9 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
   const Case cases[] = {
       {set + "('99999999')", "STUDENT", 400, "BPCH"},
       {customer, "CFO", 400, "BPCH"},
-      // A predicate without any name=value piece names no partner.
-      {set + "(a,b)", "STUDENT", 404, "/IWBEP/CM_MGW_RT/021"},
+      // A predicate that does not name the partner's key changes no partner, not the first named.
+      {set + "(a,b)", "STUDENT", 400, "KEY"},
+      {set + "(CityName='Roma')", "STUDENT", 400, "KEY"},
       // What the member's type cannot hold is refused, not read as nothing or saturated.
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": \"abc\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 1e30}"},
