@@ -358,11 +358,12 @@ Result<Line> opening_line(const Import& im, const json& row) {
     if (!bp) return Err(bp.error());
     Result<const Bp*> partner = customer ? customer_bp(state, *bp) : supplier_bp(state, *bp);
     if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
     entered = Entered::by_transaction;
   } else if (!l.bp.empty()) {
-    if (Result<const Bp*> partner = require<Bp>(state, l.bp); !partner) {
-      return Err(partner.error());
-    }
+    Result<const Bp*> partner = require<Bp>(state, l.bp);
+    if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
   }
   State probe = im.state;
   JDoc e = opening_entry(im);

@@ -48,6 +48,11 @@ constexpr NotFound kAssetMissing{"Cespite {} non esiste", "Asset {} does not exi
 
 }  // namespace
 
+std::string stored_bp_id(const State& state, std::string_view typed) {
+  const Bp* bp = find<Bp>(state, typed);
+  return bp ? bp->id : std::string(typed);
+}
+
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
 }

@@ -171,7 +171,7 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Line input_tax = amount_line(kInputTax, tax);
     input_tax.tax = tax_code;
     Line credit = amount_line((*supplier)->recon_ap, -(amount + tax));
-    credit.bp = bp_id;
+    credit.bp = (*supplier)->id;
     entry.lines.push_back(std::move(input_tax));
     entry.lines.push_back(std::move(credit));
     how = fill(lang_text("Acquisizione integrata con fornitore (F-90): Dare cespite {} + IVA {} / "
@@ -258,14 +258,14 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     const std::string_view tax_code = "A1";
     const double tax = round_cents(tax_rate(tax_code) * revenue);
     Line debit = amount_line((*customer)->recon_ar, revenue + tax);
-    debit.bp = *bp_id;
+    debit.bp = (*customer)->id;
     Line output_tax = amount_line(kOutputTax, -tax);
     output_tax.tax = tax_code;
     entry.lines.push_back(std::move(debit));
     entry.lines.push_back(std::move(output_tax));
     calc.push_back(fill(lang_text("Ricavo di vendita {} (+ IVA {}) addebitato al cliente {}",
                                   "Sales revenue {} (+ tax {}) charged to customer {}"),
-                        format_amount(revenue), format_amount(tax), *bp_id));
+                        format_amount(revenue), format_amount(tax), (*customer)->id));
   }
 
   const double gain = round_cents(revenue - nbv);

@@ -31,6 +31,6 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;
 
-  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), *id));
-  return with_doc_link(std::move(r), "BP", *id);
+  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), bp->id));
+  return with_doc_link(std::move(r), "BP", bp->id);
 }

@@ -73,9 +73,9 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // The same keys and starts as a client's load raises (engine/numbers.cpp).
   const std::string id =
       next_number(state, fill("FM/{}", variant), earmark ? 6000000001 : 6100000001);
-  state.commits.push_back(FmCommit{id, std::string(variant), fc, ci, year, amount, 0.0,
-                                   json_text(params, "text"), json_text(params, "bp"), ctx.today,
-                                   ref_doc, false});
+  state.commits.push_back(
+      FmCommit{id, std::string(variant), fc, ci, year, amount, 0.0, json_text(params, "text"),
+               stored_bp_id(state, json_text(params, "bp")), ctx.today, ref_doc, false});
   calc.push_back(fill(lang_text("Disponibile residuo {}/{} = {}", "Remaining available {}/{} = {}"),
                       fc, ci, format_amount(budget_available(state, fc, ci, year))));
 
