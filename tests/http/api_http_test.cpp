@@ -211,6 +211,29 @@ TEST_F(ApiOverHttp, EveryFieldNamesAPartnerByItsStoredIdWhateverTheCase) {
   EXPECT_EQ(saved["sos"].back()["cust"], "C-100");
 }
 
+// The wizard's messages follow the one rule of every request: a language that begins with "en" is
+// English, whichever of them a refusal comes from.
+TEST_F(ApiOverHttp, TheWizardAnswersInTheRequestsLanguage) {
+  const struct {
+    const char* headers;
+    const char* client;
+    const char* error;
+  } cases[] = {
+      {"x-zb-lang: en-US\r\n", "100", "Client 100 already exists"},
+      {"x-zb-lang: en-US\r\n", "20", "Client must be 3 digits (e.g. 200)"},
+      {"Accept-Language: en-GB,en;q=0.9\r\n", "100", "Client 100 already exists"},
+      {"x-zb-lang: it\r\n", "100", "Il client 100 esiste già"},
+      {"x-zb-lang: it\r\n", "20", "Il client deve essere di 3 cifre (es. 200)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.headers) + c.client);
+    Reply r = post("/api/wizard", json{{"client", c.client}}.dump(),
+                   std::string("Content-Type: application/json\r\n") + c.headers);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(json::parse(r.body), json({{"error", c.error}}));
+  }
+}
+
 TEST_F(ApiOverHttp, ExportIsTheClientFileForSapAllOnly) {
   // The fixture's file was written by hand with clear passwords; a committed change has the
   // program write it anew.
