@@ -198,7 +198,7 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   req.method = std::move(words[0]);
   const std::string& target = words[1];
   size_t q = target.find('?');
-  req.path = url_decode(std::string_view(target).substr(0, q));
+  req.path = path_decode(std::string_view(target).substr(0, q));
   if (q != std::string::npos) req.query = target.substr(q + 1);
 
   uint64_t length = 0;

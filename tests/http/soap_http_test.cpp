@@ -208,7 +208,8 @@ TEST_F(SoapOverHttp, AnAmountThatCannotBeStoredIsRefusedNotPostedAsZero) {
     EXPECT_EQ(invoice.status, 200);
     EXPECT_NE(invoice.body.find("<Log><MaximumSeverityCode>3</MaximumSeverityCode><Item>"
                                 "<SeverityCode>3</SeverityCode><Note>Importo o quantità non "
-                                "valida nella riga 1</Note>"),
+                                "valida: " +
+                                amount + "</Note>"),
               std::string::npos)
         << invoice.body;
   }

@@ -79,8 +79,9 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
         {"email", ""},
         {"iban", ""},
         {"terms", "30"},
-        {"credit_limit", "1500.5"}}},
-      // A null standard price gives way to the moving price; numbers arrive as texts.
+        {"credit_limit", 1500.5}}},
+      // A null standard price gives way to the moving price. A decimal arrives as the number the
+      // protocol writes, whatever the language of the request; other members as texts.
       {"A_Product",
        {{"Product", "p1"}, {"StandardPrice", nullptr}, {"MovingAveragePrice", 12.5}},
        "MM01",
@@ -89,7 +90,7 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
         {"desc", ""},
         {"uom", ""},
         {"price_ctrl", ""},
-        {"price", "12.5"},
+        {"price", 12.5},
         {"sales", ""},
         {"pc", ""}}},
       {"A_CostCenter",
@@ -109,14 +110,14 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
        {{"cust", "1"},
         {"cref", ""},
         {"sorg", ""},
-        {"items", {{{"mat", "M"}, {"qty", "2"}, {"price", ""}}}}}},
+        {"items", {{{"mat", "M"}, {"qty", 2}, {"price", ""}}}}}},
       {"A_SalesOrder",
        {{"SoldToParty", "1"}, {"to_Item", {{{"Material", "M"}, {"RequestedQuantity", 2}}}}},
        "VA01",
        {{"cust", "1"},
         {"cref", ""},
         {"sorg", ""},
-        {"items", {{{"mat", "M"}, {"qty", "2"}, {"price", ""}}}}}},
+        {"items", {{{"mat", "M"}, {"qty", 2}, {"price", ""}}}}}},
       {"A_SalesOrder",
        {{"to_Item", nullptr}},
        "VA01",
@@ -217,6 +218,25 @@ TEST(ODataWrite, CreatesRunTheirTransactionAndAnswerTheNewEntity) {
     Response read = change(s, {.method = "GET", .path = c.path + "('" + id + "')"});
     EXPECT_EQ(read.status, 200) << c.path;
   }
+}
+
+// OData writes a decimal one way, so an Italian request's "1.500" is one and a half, not the
+// thousand and a half the same text typed on an Italian screen would be.
+TEST(ODataWrite, ADecimalReadsAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = sd_test::client();
+  Response created = change(s, {.path = kV2 + "API_PRODUCT_SRV/A_Product",
+                                .body = json_write(json{{"ProductType", "HAWA"},
+                                                        {"ProductDescription", "Bolt"},
+                                                        {"StandardPrice", "1.500"}})});
+  ASSERT_EQ(created.status, 201) << created.body;
+  EXPECT_EQ(s.materials.back().std, 1.5);
+  const std::string partner =
+      kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner('" + s.bps.back().id + "')";
+  Response updated =
+      change(s, {.method = "PATCH", .path = partner, .body = "{\"CreditLimitAmount\": \"2.500\"}"});
+  ASSERT_EQ(updated.status, 204) << updated.body;
+  EXPECT_EQ(s.bps.back().credit_limit, 2.5);
 }
 
 // A cost center has no number of its own: the answer is the one the payload named, upper-cased as
@@ -332,12 +352,17 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
       {kV2 + "API_PRODUCT_SRV/A_Product",
        "{\"ProductType\": \"HAWA\", \"ProductDescription\": \"X\", \"MovingAveragePrice\": "
        "\"1e308\"}",
-       "STUDENT", 400, "MM01", "Invalid amount or quantity: 1e308"},
+       "STUDENT", 400, "MM01", "Invalid value for MovingAveragePrice (Edm.Decimal): \"1e308\""},
+      // A decimal is written the protocol's one way, not as a language writes it.
+      {kV2 + "API_PRODUCT_SRV/A_Product",
+       "{\"ProductType\": \"HAWA\", \"ProductDescription\": \"X\", \"MovingAveragePrice\": "
+       "\"1,5\"}",
+       "STUDENT", 400, "MM01", "Invalid value for MovingAveragePrice (Edm.Decimal): \"1,5\""},
       {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
        "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
            "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
            "\"OrderQuantity\": \"1\", \"NetPriceAmount\": \"1e308\"}]}}",
-       "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
+       "STUDENT", 400, "ME21N", "Invalid value for NetPriceAmount (Edm.Decimal): \"1e308\""},
       // A quantity and a price each finite, whose value is not, as the sales order refuses them.
       {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
        "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +

@@ -278,7 +278,7 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
   const Case cases[] = {
       {"11001000;120000\n33000000;-60000\n30000000;-61040\n", {120000, -60000, -61040, 1040}},
       // Rounded line by line, and the clearing line takes the rounded amounts.
-      {"11001000;100,004\n33000000;-50.006\n", {100, -50.01, -49.99}},
+      {"11001000;100,004\n33000000;-50,006\n", {100, -50.01, -49.99}},
   };
   for (const Case& c : cases) {
     State s = base_client();
@@ -318,7 +318,7 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
        "materials, riga 2 (RM9): " + invalid + "10 EUR"},
       {"stock", "material;qty\nRM9;1e308\n", "stock, riga 2 (RM9): " + invalid + "1e308"},
       // Each fine on its own, too large together: the transaction's own reason.
-      {"stock", "material;qty;value\nRM9;1e-300;1e300\n",
+      {"stock", "material;qty;value\nRM9;0,001;1,7e305\n",
        "stock, riga 2 (RM9): Importo o quantità non valida nella riga 1"},
       {"bp", "name;roles;credit_limit\nRossi;C;5.000 EUR\n",
        "bp, riga 2 (Rossi): " + invalid + "5.000 EUR"},

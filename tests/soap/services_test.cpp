@@ -235,6 +235,14 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"an amount that cannot be stored, whatever the account", Lang::en,
        item("21100000", "-Infinity", "S") + item("11001000", "10", "H"),
        "Invalid amount or quantity: -Infinity"},
+      // The protocol writes a number one way: the comma is no decimal mark, in either language.
+      {"an amount as the Italian screens write it", Lang::it,
+       item("63000000", "1.234,56", "S") + item("11001000", "1.234,56", "H"),
+       "Importo o quantità non valida nel campo 'AmountInTransactionCurrency': 1.234,56"},
+      {"an item without its amount", Lang::en,
+       item("63000000", "10", "S") +
+           "<Item><GLAccount>11001000</GLAccount><DebitCreditCode>H</DebitCreditCode></Item>",
+       "Fill in required entry field 'AmountInTransactionCurrency'"},
       {"an unknown debtor, in Italian", Lang::it,
        "<DebtorItem><Debtor>X1</Debtor><AmountInTransactionCurrency>10"
        "</AmountInTransactionCurrency></DebtorItem>" +
@@ -322,6 +330,21 @@ TEST(SoapSupplierInvoice, PostsThroughFb60AsTheCallingUser) {
   EXPECT_NE(r.text.find("<n0:SupplierInvoiceCreateConfirmation "
                         "xmlns:n0=\"http://sap.com/xi/APPL/Global2\"><SupplierInvoice>"),
             std::string::npos);
+}
+
+// "1.500" is one and a half as the protocol writes it, though an Italian screen reads 1,500.
+TEST(SoapSupplierInvoice, AnAmountIsReadAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  const std::string line =
+      "<GLItem><GLAccount>63000000</GLAccount><Amount>{}</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem>";
+  ASSERT_EQ(call(s, "supplierinvoicecreate", invoice_request(fill(line, "1.500"))).status, 200);
+  EXPECT_EQ(s.journal.back().lines.back().amt_dc, 1.5);
+  const State before = s;
+  SoapReply r = call(s, "supplierinvoicecreate", invoice_request(fill(line, "1,5")));
+  EXPECT_EQ(reply_text(r, "Note"), "Importo o quantità non valida nel campo 'Amount': 1,5");
+  EXPECT_EQ(s, before);
 }
 
 TEST(SoapSupplierInvoice, ReportsTheFiscalYearOfThePostedDocument) {
@@ -437,7 +460,7 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
     EXPECT_EQ(reply_text(r, "ReturnedQueryHitsNumberValue"), std::to_string(c.found.size()));
   }
   // BP stores its ids in upper case; the query finds one by the id typed in any case.
-  s.bps.front().id = "C-100";
+  s.bps.mut(0).id = "C-100";
   SoapReply lower =
       handle_soap(s, User{}, service("businesspartnerquery"),
                   "<Q><BusinessPartnerID>c-100</BusinessPartnerID></Q>", kToday, kNow);
@@ -447,12 +470,12 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
 TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
   State s = query_client();
   s.bps.resize(1);
-  s.bps[0].id = "A&1";
-  s.bps[0].name = "Impianti & <Co>";
-  s.bps[0].country = "I\"T";
-  s.bps[0].city = "Reggio & Emilia";
-  s.bps[0].vat = "IT<1>";
-  s.bps[0].blocked = true;
+  s.bps.mut(0).id = "A&1";
+  s.bps.mut(0).name = "Impianti & <Co>";
+  s.bps.mut(0).country = "I\"T";
+  s.bps.mut(0).city = "Reggio & Emilia";
+  s.bps.mut(0).vat = "IT<1>";
+  s.bps.mut(0).blocked = true;
   SoapReply r = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
   EXPECT_NE(
       r.text.find("<n0:BusinessPartnerByIDResponse "
@@ -471,8 +494,8 @@ TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
     const char* role;
   } roles[] = {{true, false, "FLCU01"}, {false, true, "FLVN01"}, {false, false, "FLVN01"}};
   for (const RoleCase& c : roles) {
-    s.bps[0].cust = c.cust;
-    s.bps[0].supp = c.supp;
+    s.bps.mut(0).cust = c.cust;
+    s.bps.mut(0).supp = c.supp;
     SoapReply one = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
     EXPECT_EQ(reply_text(one, "Role"), c.role);
   }
@@ -532,8 +555,8 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.text, soap_fault(c.fault));
   }
-  s.materials[0].id = "A&B";
-  s.materials[0].uom = "\"ST\"";
+  s.materials.mut(0).id = "A&B";
+  s.materials.mut(0).uom = "\"ST\"";
   s.stock = {{"A&B", "P<1>", "S&L", 2.5}};
   SoapReply r = handle_soap(s, User{}, service("materialstockquery"),
                             "<Q><Material>A&amp;B</Material></Q>", kToday, kNow);
@@ -550,10 +573,10 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
 TEST(SoapQueries, TextsXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
   State s = query_client();
   s.bps.resize(2);
-  s.bps[0].name = "Repro\x01 S.r.l.";
-  s.bps[1].name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
-  s.bps[1].city = "\x08\x1F";
-  s.materials[0].desc = "Bulloni\x0B";
+  s.bps.mut(0).name = "Repro\x01 S.r.l.";
+  s.bps.mut(1).name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
+  s.bps.mut(1).city = "\x08\x1F";
+  s.materials.mut(0).desc = "Bulloni\x0B";
   const std::string fffd = "\xEF\xBF\xBD";
   SoapReply all = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
   Result<XmlNode> doc = read_xml(all.text);
@@ -596,7 +619,7 @@ TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
 
   // A value that holds the placeholder shows the namespace, as every placeholder of a reply does.
   s.bps.resize(1);
-  s.bps[0].name = "x{NS}y";
+  s.bps.mut(0).name = "x{NS}y";
   SoapReply q = handle_soap(s, User{}, service("businesspartnerquery"), "<a/>", kToday, kNow);
   EXPECT_EQ(reply_text(q, "OrganisationName"), "xhttp://sap.com/xi/SAPGlobal20/Globaly");
   EXPECT_EQ(q.text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap-env:Envelope "

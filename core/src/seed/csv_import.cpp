@@ -116,9 +116,9 @@ Result<void> run_tx(const Import& im, State& s, std::string_view code, const jso
   return {};
 }
 
-// Whether each of these columns is empty or holds a number that can be stored. A transaction
-// reads an unreadable amount text as 0, which would post "1.234,56 €" or "(100)" as nothing
-// and let the migration look complete; a row of the import is refused instead.
+// Whether each of these columns is empty or holds a number that can be stored, as the
+// transactions read it: a row whose number is none ("1.234,56 €", "(100)") is refused with the
+// file, line and reason before anything of it is made, rather than left to the transaction.
 Result<void> numbers_readable(const json& row, std::initializer_list<const char*> columns) {
   for (const char* column : columns) {
     const std::string text = json_text(row, column);
@@ -294,7 +294,7 @@ void import_assets(Import& im, const Section& sec) {
     // asset stays the last one; another company's asset may carry the same number.
     Result<const AssetClass*> klass = require<AssetClass>(std::as_const(s), s.assets.back().cls);
     if (!klass) return Err(klass.error());
-    Asset& asset = s.assets.back();
+    Asset& asset = s.assets.mut_back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
     if (Result<std::string> posted = post_asset_values(im, s, asset, **klass); !posted)

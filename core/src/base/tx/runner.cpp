@@ -18,16 +18,7 @@ Result<const TxDef*> authorize_transaction(TxTable table, const User& user, std:
     return Err(
         fill(lang_text("La transazione {} non esiste", "Transaction {} does not exist"), code));
   }
-  if (!tx_allowed(user.roles, *def)) {
-    std::string roles;
-    for (const std::string& r : user.roles) {
-      if (!roles.empty()) roles += ", ";
-      roles += r;
-    }
-    return Err(fill(lang_text("Nessuna autorizzazione per la transazione {} (utente {}, ruoli: {})",
-                              "You are not authorized to use transaction {} (user {}, roles: {})"),
-                    code, user.id, roles));
-  }
+  if (!tx_allowed(user.roles, *def)) return Err(not_authorized_message(code, user));
   return def;
 }
 
@@ -71,6 +62,17 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
   check_committed(copy, code);
   client.next = std::move(copy);
   return TxRun{std::move(*res), true};
+}
+
+std::string not_authorized_message(std::string_view code, const User& user) {
+  std::string roles;
+  for (const std::string& r : user.roles) {
+    if (!roles.empty()) roles += ", ";
+    roles += r;
+  }
+  return fill(lang_text("Nessuna autorizzazione per la transazione {} (utente {}, ruoli: {})",
+                        "You are not authorized to use transaction {} (user {}, roles: {})"),
+              code, user.id, roles);
 }
 
 Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,

@@ -64,6 +64,10 @@ Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std
                               const nlohmann::json& params, const std::string& today,
                               const std::string& now);
 
+// The refusal of `code` to `user`, naming the code, the user and its roles: the runner's, and that
+// of every read the user's roles do not grant (registry/read_access.h).
+std::string not_authorized_message(std::string_view code, const User& user);
+
 // With the environment variable ZB_DEBUG set, a failure is also written to standard error as
 // "SIM <code> <date>: <message>".
 Result<TxResult> run_transaction_as(TxTable table, State& state, const std::string& user,

@@ -85,7 +85,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
     const size_t line = items.size() + 1;
-    Result<double> qty_given = line_number_param(el, "qty", line);
+    Result<double> qty_given = line_qty_param(el, "qty", line);
     if (!qty_given) return Err(qty_given.error());
     // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
     // leaves nothing open.

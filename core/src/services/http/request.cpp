@@ -81,7 +81,8 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::string url_decode(std::string_view s) {
+namespace {
+std::string percent_decode(std::string_view s, bool plus_is_blank) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -94,10 +95,14 @@ std::string url_decode(std::string_view s) {
         continue;
       }
     }
-    out += c == '+' ? ' ' : c;
+    out += c == '+' && plus_is_blank ? ' ' : c;
   }
   return utf8_lossy(out);
 }
+}  // namespace
+
+std::string url_decode(std::string_view s) { return percent_decode(s, true); }
+std::string path_decode(std::string_view s) { return percent_decode(s, false); }
 
 std::string query_param(std::string_view query, std::string_view name) {
   size_t start = 0;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "model/state.h"
+#include "model/valuation.h"
 #include "util/format.h"
 
 namespace {
@@ -153,12 +154,8 @@ std::string billing_accounting_document(const Bill& b) {
 struct StockLine {
   const Stock& stock;
   const Material* material;  // null when the material does not exist
+  double price = 0;          // the material's valuation price in the plant's company
 };
-
-double stock_price(const StockLine& l) {
-  const Material* m = l.material;
-  return m == nullptr ? 0.0 : (m->price_ctrl == "S" ? m->std : m->map);
-}
 
 // An order's item with its order's number, the same whether read from its own set or from its
 // order's navigation.
@@ -341,7 +338,8 @@ const SetSource<StockLine> kStock = {
     .view =
         [](const State& s, EntityRef r) {
           const Stock& st = s.stock[r.record];
-          return StockLine{st, first_where(s.materials, &Material::id, st.mat)};
+          const Material* m = first_where(s.materials, &Material::id, st.mat);
+          return StockLine{st, m, m ? valuation_price(*m, plant_company(s, st.plant)) : 0.0};
         },
     .columns =
         {
@@ -356,7 +354,7 @@ const SetSource<StockLine> kStock = {
                return l.material == nullptr ? std::string() : l.material->uom;
              }},
             {"StockValue", kDecimal,
-             [](StockLine l) -> json { return number(round_cents(l.stock.qty * stock_price(l))); }},
+             [](StockLine l) -> json { return number(round_cents(l.stock.qty * l.price)); }},
         }};
 
 const SetSource<PoItemLine> kPurchaseOrderItems = {

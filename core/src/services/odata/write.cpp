@@ -34,10 +34,20 @@ const json& member(const json& payload, std::string_view name) {
   return it == payload.end() ? kNull : *it;
 }
 
-// Amounts and quantities go to the transaction as the client wrote them, as text; the
-// transaction's own readers decide what they mean.
 json text(const json& payload, std::string_view name) {
   return edm_string_text(member(payload, name));
+}
+
+// A decimal goes to the transaction as the number the protocol writes ("1.500" is one and a
+// half, whatever the request's language), so the transaction's readers never take it for typed
+// text; a value that is no such number (the empty text, null) goes as `otherwise`. Any other text
+// has been refused before (`unreadable_member`, `edm_readable`).
+json decimal(const json& v, json otherwise) {
+  if (v.is_number()) return v;
+  if (v.is_string()) {
+    if (std::optional<double> d = read_plain_number(v.get_ref<const std::string&>())) return *d;
+  }
+  return otherwise;
 }
 
 // Only the JSON value true sets a role: the text "true" is not a flag.
@@ -53,9 +63,9 @@ bool given(const json& params, const std::string& param) {
 }
 
 // The parameters of the set's create transaction, from the payload members its table names: a
-// Boolean property gives a flag, every other a text. Two members may fill one parameter: the
-// first in table order whose text is not empty does (a partner's full name before its
-// organisation name, a product's standard price before its moving price). A deep insert's items
+// Boolean property gives a flag, a decimal its number, every other a text. Two members may fill one
+// parameter: the first in table order whose text is not empty does (a partner's full name before
+// its organisation name, a product's standard price before its moving price). A deep insert's items
 // fill the parameters their item set names, one object an item.
 json create_params(const EntitySetDef& def, const json& payload) {
   json params = json::object();
@@ -66,7 +76,10 @@ json create_params(const EntitySetDef& def, const json& payload) {
       params[param] = flag(payload, p.name);
       continue;
     }
-    if (!given(params, param)) params[param] = text(payload, p.name);
+    if (given(params, param)) continue;
+    params[param] = p.edm_type == "Edm.Decimal"
+                        ? decimal(member(payload, p.name), text(payload, p.name))
+                        : text(payload, p.name);
   }
   for (const NavProperty& nav : def.navigations) {
     const EntitySetDef* item_set = find_entity_set(nav.target);
@@ -170,10 +183,29 @@ bool edm_readable(std::string_view edm_type, const json& v) {
     if (!v.is_string()) return false;
     const std::string& t = v.get_ref<const std::string&>();
     if (utf8_trim(t).empty()) return true;  // the empty text leaves the amount as it is
-    std::optional<double> d = read_amount_text(t);
+    std::optional<double> d = read_plain_number(t);
     return d && storable_number(*d);
   }
   return true;
+}
+
+// The refusal of the first member the table names, of the set or of its deep-inserted items,
+// that is not of its Edm type's form; nothing when every one is.
+std::optional<std::string> unreadable_member(const EntitySetDef& def, const json& payload) {
+  if (!payload.is_object()) return std::nullopt;
+  for (const EdmProperty& p : def.properties) {
+    if (p.fields.create.empty() || p.edm_type != "Edm.Decimal") continue;
+    auto it = payload.find(p.name);
+    if (it == payload.end() || edm_readable(p.edm_type, *it)) continue;
+    return invalid_value_message(fill("{} ({})", p.name, p.edm_type), *it);
+  }
+  for (const NavProperty& nav : def.navigations) {
+    const EntitySetDef* item_set = find_entity_set(nav.target);
+    if (nav.fields.create.empty() || item_set == nullptr) continue;
+    for (const json& item : payload_items(payload, nav.name))
+      if (auto refused = unreadable_member(*item_set, item)) return refused;
+  }
+  return std::nullopt;
 }
 
 // The gateway's refusal of a payload it could not read.
@@ -212,6 +244,8 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
+  if (auto unreadable = unreadable_member(def, *payload))
+    return refused(ctx, write->code, *unreadable);
   // Named as the caller named it: the property, not the parameter it fills.
   if (Result<void> texts = check_xml_texts(*payload); !texts)
     return refused(ctx, write->code, texts.error());
@@ -273,7 +307,8 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
         return refused(ctx, code, texts.error());
       // As in a create, the first member in table order that names the parameter decides.
       const std::string param(p.fields.update);
-      if (!given(params, param)) params[param] = *it;
+      if (!given(params, param))
+        params[param] = p.edm_type == "Edm.Decimal" ? decimal(*it, *it) : *it;
     }
   }
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), code, params,
