@@ -140,11 +140,7 @@ TEST(F90, PostsTheSupplierFormWithInputTaxAndTheClearingFormWithout) {
        "Integrated acquisition with supplier (F-90): debit asset 1,000.00 + tax 0.00 / credit "
        "supplier 1,000.00",
        "ZZ"},
-      // The form follows the partner field, not the code that was run.
-      {"F-90",
-       json::object(),
-       {{"16000000", 1000, "100001"}, {"21950000", -1000, ""}},
-       "Acquisition with automatic offsetting entry (ABZON) to account 21950000"},
+      // ABZON's form follows the partner field; F-90 refuses to go without one.
       {"ABZON",
        {{"bp", kSupplier}},
        {{"16000000", 1000, "100001"}, {"12600000", 220, ""}, {"21100000", -1220, ""}},
@@ -219,6 +215,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
   };
   expect_refusals(start,
                   {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
+                   {"F-90", acq(json::object()), "Fill in required entry field 'Fornitore'"},
                    {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},

@@ -134,7 +134,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   return with_calc(std::move(r), {line});
 }
 
-Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
   State& state = ctx.state;
   Result<OpenAsset> open = open_asset_param(state, params);
   if (!open) return Err(open.error());
@@ -159,6 +159,9 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   std::string how;
   const std::string bp_id = json_text(params, "bp");
+  // The acquisition with a supplier names one: without it, it would post the automatic offset
+  // under the supplier form's code.
+  if (bp_id.empty() && variant == "SUPPLIER") return Err(required_message("Fornitore"));
   if (!bp_id.empty()) {
     Result<const Bp*> supplier = supplier_bp(std::as_const(state), bp_id);
     if (!supplier) return Err(supplier.error());
