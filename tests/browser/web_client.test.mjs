@@ -838,6 +838,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  it('names beside a required field the field that stands in for it', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FMZ1');
+      const label = (f) => page.evaluate((n) => document.querySelector(`#txform > .field[data-f="${n}"] .lbl`).textContent.replace(/\s+/g, ' ').trim(), f);
+      assert.equal(await label('fc'), 'Centro fondi (se manca Prenotazione di riferimento) ⓘ');
+      assert.equal(await label('amount'), 'Importo ⓘ');
+    });
+  });
+
   it('draws the screen of every catalog transaction, with a label and help for every field', async () => {
     await withPage({}, async (page) => {
       await openShell(page);
