@@ -7,7 +7,7 @@
 // The course texts are our own content (MANUAL, QUIZ, CERTS, EXERCISES, LANES, PROCESSES): the
 // chapter bodies, exercise steps and step descriptions are HTML and go in as they are; the other
 // texts are plain and are escaped like everything else. The only server data is the learning
-// progress, the codes the students have run ("/api/progress"); a diagram and the exercise list ask
+// progress, the codes the user has run ("/api/progress"); a diagram and the exercise list ask
 // for it again each time they are drawn, because a transaction run a moment ago must already
 // count. The best quiz scores live in local storage under "quiz": chapter id -> best fraction.
 //

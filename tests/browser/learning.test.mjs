@@ -168,6 +168,16 @@ describe('learning pages', { concurrency: 3 }, () => {
       await page.click('#procdet button[data-tx="F.01"]');
       await page.waitForSelector('#main #txform');
       assert.equal(await page.locator('#side.open').count(), 0);
+      // A report counts as a posting does: its step turns green as well.
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      await go(page, '#/proc/r2r');
+      assert.ok((await diagram()).steps.includes('tb done'));
+      // My Home counts against what the user may run, which the student can reach whole.
+      await go(page, '#/home');
+      const allowed = await page.evaluate(() => S.meta.tx.filter((t) => t.allowed).length);
+      assert.match(await text(page, '#home-done'), new RegExp(`: \\d+ / ${allowed}$`));
+      assert.ok(allowed < (await page.evaluate(() => S.meta.tx.length)), 'STUDENT may not run SU01');
       await go(page, '#/proc/p2p');
       assert.equal((await diagram()).steps.length, 7);
       assert.equal(await page.locator('#side .proc .edge').count(), 7);
