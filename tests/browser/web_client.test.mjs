@@ -394,7 +394,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
           await page.fill(lineControl(1, 'gl'), '');
           await page.locator(lineControl(1, 'gl')).blur();
         },
-        message: "Fill in required entry field 'Conto'",
+        message: "Fill in required entry field 'Account'",
         hint: '💡 Fill in the field marked with *.',
         kept: [lineControl(1, 'amt'), '35'],
       },
@@ -450,7 +450,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       ['it', 'Periodo 2026/12 non aperto per la società 1010 (vedi OB52)', hints.period],
       ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
       ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
-      ['en', "Fill in required entry field 'Conto'", hints.requiredEn],
+      ['en', "Fill in required entry field 'Account'", hints.requiredEn],
       // "saldo" stands before "obbligatorio", so the balance hint wins.
       ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
       ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],

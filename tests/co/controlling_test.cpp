@@ -44,9 +44,7 @@ TEST(CostCenters, RefusalsChangeNothing) {
   expect_refusals(
       s,
       {
-          {"KS01",
-           {{"name", "X"}, {"pc", "YB110"}},
-           "Fill in required entry field 'Centro di costo'"},
+          {"KS01", {{"name", "X"}, {"pc", "YB110"}}, "Fill in required entry field 'Cost center'"},
           {"KS01",
            {{"id", "Abc"}, {"name", "X"}, {"pc", "YB110"}},
            "Cost center ABC already exists"},
@@ -56,10 +54,10 @@ TEST(CostCenters, RefusalsChangeNothing) {
            "Profit center yb110 does not exist"},
           // The profit center is checked before the name.
           {"KS01", {{"id", "N1"}, {"pc", "ZZ"}}, "Profit center ZZ does not exist"},
-          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Nome'"},
-          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Tipo attività'"},
+          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Name'"},
+          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Activity type'"},
           {"KL01", {{"id", "setup"}, {"name", "X"}}, "Activity type SETUP already exists"},
-          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Nome'"},
+          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Name'"},
       });
 }
 
@@ -151,12 +149,12 @@ TEST(Planning, RefusalsChangeNothing) {
   expect_refusals(
       fi_client::seeded(),
       {
-          {"KP26", {{"act", "LAB"}}, "Fill in required entry field 'Centro di costo'"},
+          {"KP26", {{"act", "LAB"}}, "Fill in required entry field 'Cost center'"},
           {"KP26", {{"cc", "nope"}, {"act", "LAB"}}, "Cost center nope does not exist"},
-          {"KP26", {{"cc", "10101101"}}, "Fill in required entry field 'Tipo attività'"},
+          {"KP26", {{"cc", "10101101"}}, "Fill in required entry field 'Activity type'"},
           {"KP26", {{"cc", "10101101"}, {"act", "lab"}}, "Activity type lab does not exist"},
           {"KP06", {{"cc", "nope"}, {"gl", "61000000"}}, "Cost center nope does not exist"},
-          {"KP06", {{"cc", "10101101"}}, "Fill in required entry field 'Elemento di costo'"},
+          {"KP06", {{"cc", "10101101"}}, "Fill in required entry field 'Cost element'"},
           {"KP06",
            {{"cc", "10101101"}, {"gl", "6100"}},
            "G/L account 6100 does not exist in chart of accounts YCOA"},
@@ -246,9 +244,9 @@ TEST(Allocation, RefusalsPostNothing) {
   expect_refusals(
       start,
       {
-          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'CdC emittente'"},
+          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'Sender cost center'"},
           {"KB21N", with({{"sender", "1010prod"}}), "Cost center 1010prod does not exist"},
-          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Tipo attività'"},
+          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Activity type'"},
           {"KB21N", no_qty, "Quantity missing"},
           {"KB21N", with({{"qty", 0}}), "Quantity missing"},
           {"KB21N", with({{"qty", "-1"}}), "Quantity missing"},

@@ -90,7 +90,7 @@ TEST(CostEstimate, Refusals) {
   must(s, "CA01", {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}});
   s.boms.back().comps.push_back({"GONE", 1});
   expect_refusals(s, {
-                         {"CK11N", json::object(), "Fill in required entry field 'Materiale'"},
+                         {"CK11N", json::object(), "Fill in required entry field 'Material'"},
                          {"CK11N", {{"material", "NOPE"}}, "Material NOPE does not exist"},
                          {"CK11N", {{"material", "SG101"}}, "No BOM for SG101 (CS01)"},
                          {"CK11N", {{"material", "FG102"}}, "Material GONE does not exist"},

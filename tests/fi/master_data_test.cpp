@@ -18,8 +18,8 @@ TEST(Bp, RefusesBadInputAndChangesNothing) {
   expect_refusals(
       tx_bp, start,
       {
-          {json::object(), "Fill in required entry field 'Nome'"},
-          {{{"name", "  "}, {"cust", true}}, "Fill in required entry field 'Nome'"},
+          {json::object(), "Fill in required entry field 'Name'"},
+          {{{"name", "  "}, {"cust", true}}, "Fill in required entry field 'Name'"},
           {{{"name", "Rossi"}}, "Select at least one role (customer FLCU01 / supplier FLVN01)"},
           {{{"name", "Rossi"}, {"cust", "no"}, {"supp", 0}},
            "Select at least one role (customer FLCU01 / supplier FLVN01)"},
@@ -117,11 +117,11 @@ TEST(Fs00, RefusesBadInputInItsOrder) {
   const char* kType = "Account type: BS (balance sheet), PL (primary P&L), SEC (secondary)";
   expect_refusals(tx_fs00, fixture::client(),
                   {
-                      {{{"text", "T"}, {"typ", "BS"}}, "Fill in required entry field 'Conto'"},
+                      {{{"text", "T"}, {"typ", "BS"}}, "Fill in required entry field 'Account'"},
                       {{{"id", "11001000"}, {"typ", "XX"}}, "Account 11001000 already exists"},
                       {{{"id", "1"}, {"typ", "XX"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"text", "T"}}, kType},
-                      {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Descrizione'"},
+                      {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Description'"},
                   });
 }
 

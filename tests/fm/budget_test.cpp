@@ -113,10 +113,10 @@ TEST(Fmbb, RefusalsChangeNothing) {
   fi_client::expect_refusals(
       with_budget(),
       {
-          {"FMBB", no_fc, "Fill in required entry field 'Centro fondi'"},
+          {"FMBB", no_fc, "Fill in required entry field 'Funds center'"},
           {"FMBB", budget(10, {{"fc", "FC-NONE"}}), "Funds center FC-NONE does not exist"},
           {"FMBB", budget(10, {{"fc", "fc-adm"}}), "Funds center fc-adm does not exist"},
-          {"FMBB", no_ci, "Fill in required entry field 'Posta impegni'"},
+          {"FMBB", no_ci, "Fill in required entry field 'Commitment item'"},
           {"FMBB", budget(0), "Amount missing"},
           {"FMBB", budget(-5), "Amount missing"},
           {"FMBB", budget(10, {{"amount", "0,004"}}), "Amount missing"},
@@ -132,7 +132,8 @@ TEST(Fmbb, RefusalsChangeNothing) {
       {"FMBB", budget(500.01, {{"typ", "RETN"}}), "Return 500.01 exceeds available 500.00"},
       {"FMBB", budget(500.01, {{"typ", "TRAN"}, {"to_ci", "X"}}),
        "Transfer 500.01 exceeds available 500.00"},
-      {"FMBB", budget(10, {{"typ", "TRAN"}}), "Fill in required entry field 'Posta destinazione'"},
+      {"FMBB", budget(10, {{"typ", "TRAN"}}),
+       "Fill in required entry field 'Receiving commitment item'"},
   };
   for (const fi_client::Refusal& c : later) {
     State s = start;

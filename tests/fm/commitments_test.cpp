@@ -148,9 +148,9 @@ TEST(Fmx1, RefusalsChangeNothing) {
   no_ci.erase("ci");
   fi_client::expect_refusals(
       with_earmark(), {
-                          {"FMX1", no_fc, "Fill in required entry field 'Centro fondi'"},
-                          {"FMZ1", no_fc, "Fill in required entry field 'Centro fondi'"},
-                          {"FMX1", no_ci, "Fill in required entry field 'Posta impegni'"},
+                          {"FMX1", no_fc, "Fill in required entry field 'Funds center'"},
+                          {"FMZ1", no_fc, "Fill in required entry field 'Funds center'"},
+                          {"FMX1", no_ci, "Fill in required entry field 'Commitment item'"},
                           {"FMX1", budget(0), "Amount missing"},
                           {"FMZ1", budget(10, {{"amount", "0,004"}}), "Amount missing"},
                           {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},

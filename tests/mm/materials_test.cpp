@@ -134,7 +134,7 @@ TEST(Mm01, RefusalsChangeNothing) {
        "Material RM9 already exists"},
       {{{"mtype", "ROH"}, {"desc", "  "}},
        "Inserire un valore nel campo obbligatorio 'Descrizione'",
-       "Fill in required entry field 'Descrizione'"},
+       "Fill in required entry field 'Description'"},
       // The description is checked after the id, so a duplicate wins over a missing text.
       {{{"mtype", "ROH"}, {"id", "RM9"}},
        "Materiale RM9 esiste già",

@@ -178,7 +178,7 @@ TEST(Me21n, RefusesAndKeepsNothing) {
   };
   const json one = json::array({{{"mat", "TG101"}, {"qty", 1}}});
   const Case cases[] = {
-      {{{"items", one}}, "Fill in required entry field 'Fornitore'"},
+      {{{"items", one}}, "Fill in required entry field 'Supplier'"},
       {{{"supp", "99"}, {"items", one}}, "Business partner 99 does not exist"},
       {{{"supp", kCustomer}, {"items", one}}, "BP 10300002 has no supplier role (FLVN01)"},
       {{{"supp", "10300003"}, {"items", one}}, "Supplier 10300003 is blocked"},

@@ -57,14 +57,14 @@ TEST(BomRouting, RefusalsChangeNothing) {
   expect_refusals(
       production_client(),
       {
-          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Materiale'"},
+          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Material'"},
           {"CS01", {{"mat", "NOPE"}, {"comps", json::array({rm})}}, "Material NOPE does not exist"},
           {"CS01",
            {{"mat", "RM101"}, {"comps", json::array({{{"mat", "TG101"}, {"qty", 1}}})}},
            "BOMs are created for finished or semi-finished products"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({rm, {{"qty", 2}}})}},
-           "Fill in required entry field 'Componente'"},
+           "Fill in required entry field 'Component'"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({{{"mat", "XX1"}, {"qty", 1}}})}},
            "Material XX1 does not exist"},
@@ -75,13 +75,13 @@ TEST(BomRouting, RefusalsChangeNothing) {
           {"CA01", {{"mat", "NOPE"}, {"ops", json::array({op})}}, "Material NOPE does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({op, {{"act", "LAB"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Centro di lavoro / CdC'"},
+           "Fill in required entry field 'Work center / cost center'"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}}})}},
            "Cost center 9999X does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Tipo attività'"},
+           "Fill in required entry field 'Activity type'"},
       });
 }
 
@@ -147,7 +147,7 @@ TEST(ProductionOrder, RefusalsDrawNoNumber) {
   expect_refusals(
       s,
       {
-          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Materiale'"},
+          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Material'"},
           {"CO01", {{"mat", "NOPE"}, {"qty", 1}}, "Material NOPE does not exist"},
           {"CO01", {{"mat", "FG101"}}, "Quantity missing"},
           {"CO01", {{"mat", "FG101"}, {"qty", 0}}, "Quantity missing"},
@@ -284,7 +284,7 @@ TEST(Confirmation, RefusalsChangeNothing) {
   put_stock(s, "RM101", 100);
   expect_refusals(
       s, {
-             {"CO11N", json::object(), "Fill in required entry field 'Ordine'"},
+             {"CO11N", json::object(), "Fill in required entry field 'Order'"},
              {"CO11N", {{"order", "999"}}, "Order 999 does not exist"},
              {"CO11N", {{"order", "400001"}}, "Confirmation only for production orders"},
              {"CO11N", {{"order", crtd}}, "Order not released (status CRTD)"},

@@ -207,7 +207,7 @@ TEST_F(RunAs, PrintsFailuresWhenDebugging) {
   ASSERT_TRUE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "SU01", {{"id", "X"}}));
   ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-03", "NOPE", json::object()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "SIM BP 2025-01-02: Fill in required entry field 'Nome'\n"
+            "SIM BP 2025-01-02: Fill in required entry field 'Name'\n"
             "SIM NOPE 2025-01-03: Transaction not implemented\n");
 }
 

@@ -194,17 +194,17 @@ TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {
   EXPECT_EQ(bad.error(), "Data non valida '2025-13-01'");
 }
 
-TEST(ParamsRequired, NamesTheItalianLabelInBothLanguages) {
+TEST(ParamsRequired, NamesTheLabelItIsGiven) {
   json p = {{"plant", " 1010 "}, {"blank", "  "}};
   EXPECT_EQ(*required_param(p, "plant", "Divisione"), "1010");
   {
     LangScope it(Lang::it);
-    EXPECT_EQ(required_param(p, "blank", "Magazzino").error(),
+    EXPECT_EQ(required_param(p, "blank", lang_text("Magazzino", "Storage location")).error(),
               "Inserire un valore nel campo obbligatorio 'Magazzino'");
   }
   LangScope en(Lang::en);
-  EXPECT_EQ(required_param(p, "missing", "Magazzino").error(),
-            "Fill in required entry field 'Magazzino'");
+  EXPECT_EQ(required_param(p, "missing", lang_text("Magazzino", "Storage location")).error(),
+            "Fill in required entry field 'Storage location'");
 }
 
 TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {

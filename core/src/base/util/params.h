@@ -60,7 +60,7 @@ int64_t json_int(const nlohmann::json& params, std::string_view key);
 // returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
-// `label` is the field's Italian label, used in the message of both languages.
+// `label` is the field's label in the message's language: lang_text(Italian, English).
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
                                    std::string_view label);
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.

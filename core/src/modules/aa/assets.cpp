@@ -36,7 +36,7 @@ struct OpenAsset {
   const AssetClass* klass = nullptr;
 };
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
-  Result<std::string> id = required_param(params, "asset", "Cespite");
+  Result<std::string> id = required_param(params, "asset", lang_text("Cespite", "Asset"));
   if (!id) return Err(id.error());
   Result<Asset*> asset = require_asset(state, company_param(state, params), *id);
   if (!asset) return Err(asset.error());
@@ -95,7 +95,8 @@ Line asset_clearing_line(double amount) {
 
 Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> cls = required_param(params, "cls", "Classe cespite");
+  Result<std::string> cls =
+      required_param(params, "cls", lang_text("Classe cespite", "Asset class"));
   if (!cls) return Err(cls.error());
   Result<const AssetClass*> found = require<AssetClass>(std::as_const(state), *cls);
   if (!found) return Err(found.error());
@@ -104,7 +105,8 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const Company*> c = require<Company>(std::as_const(state), company); !c) {
     return Err(c.error());
   }
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return Err(cc.error());
   if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
@@ -113,7 +115,8 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string id = next_number(state, "AS/" + company, 100001);
   const int64_t life_given = json_int(params, "life_m");
   const int64_t life_m = life_given > 0 ? life_given : klass.life_m;
-  Result<std::string> desc = required_param(params, "desc", "Descrizione");
+  Result<std::string> desc =
+      required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
 
   Asset asset;
@@ -250,7 +253,7 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
                                 "Sales revenue {} is not valid: enter an amount of 0 or more"),
                       format_amount(revenue)));
     }
-    Result<std::string> bp_id = required_param(params, "bp", "Cliente");
+    Result<std::string> bp_id = required_param(params, "bp", lang_text("Cliente", "Customer"));
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);
     if (!customer) return Err(customer.error());

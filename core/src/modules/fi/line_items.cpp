@@ -33,7 +33,8 @@ std::string_view status_marker(const Line& l, std::string_view key_date) {
 
 Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const std::string company = company_param(ctx.state, params);
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   const JDoc* d = entry_param(ctx.state, company, *doc, params, ctx.today);
   if (d == nullptr) {

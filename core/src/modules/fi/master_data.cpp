@@ -15,7 +15,7 @@
 #include "util/text.h"
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   bool cust = json_flag(params, "cust");
   bool supp = json_flag(params, "supp");
@@ -74,7 +74,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
 
 Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Conto");
+  Result<std::string> id = required_param(params, "id", lang_text("Conto", "Account"));
   if (!id) return Err(id.error());
   if (find<GlAccount>(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
@@ -89,7 +89,8 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (typ == "PL") cat = id->starts_with('4') ? "11" : "1";
     if (typ == "SEC") cat = "42";
   }
-  Result<std::string> text = required_param(params, "text", "Descrizione");
+  Result<std::string> text =
+      required_param(params, "text", lang_text("Descrizione", "Description"));
   if (!text) return Err(text.error());
 
   GlAccount a;

@@ -73,7 +73,7 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   JDoc entry = std::move(*header);
   State& state = ctx.state;
 
-  Result<std::string> bp = required_param(params, "bp", "BP");
+  Result<std::string> bp = required_param(params, "bp", same_text("BP"));
   if (!bp) return Err(bp.error());
   // A customer's money is taken whatever its role or block; paying a supplier needs one that
   // may be paid.

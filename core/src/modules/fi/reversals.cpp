@@ -123,7 +123,9 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 }  // namespace
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  if (Result<std::string> given = required_param(params, "rev_date", "Data storno"); !given) {
+  if (Result<std::string> given =
+          required_param(params, "rev_date", lang_text("Data storno", "Reversal date"));
+      !given) {
     return Err(given.error());
   }
   // Kept as YYYY-MM-DD: F.81 compares it with its key date as text.
@@ -166,7 +168,8 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   const std::string company = company_param(ctx.state, params);
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
   // year the entry is the one of the year the reversal is posted in, or the latest before it.

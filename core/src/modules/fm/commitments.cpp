@@ -35,9 +35,10 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     fc = source->fc;
     ci = source->ci;
   } else {
-    Result<std::string> f = required_param(params, "fc", "Centro fondi");
+    Result<std::string> f = required_param(params, "fc", lang_text("Centro fondi", "Funds center"));
     if (!f) return Err(f.error());
-    Result<std::string> c = required_param(params, "ci", "Posta impegni");
+    Result<std::string> c =
+        required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
     if (!c) return Err(c.error());
     fc = std::move(*f);
     ci = std::move(*c);

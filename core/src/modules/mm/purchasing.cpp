@@ -85,7 +85,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> supp = required_param(params, "supp", "Fornitore");
+  Result<std::string> supp = required_param(params, "supp", lang_text("Fornitore", "Supplier"));
   if (!supp) return Err(supp.error());
   if (auto bp = supplier_bp(state, *supp); !bp) return Err(bp.error());
   const std::string company_code = company_param(state, params);
