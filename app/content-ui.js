@@ -2121,7 +2121,7 @@ const EXAMPLES = {
   F110: () => ({ run_id: 'TEST', execute: false }),
   FF67: () => ({ lines: [{ amt: '1000', ref: '', text: 'Bonifico senza riferimento' }] }),
   AS01: (s) => ({ cls: '3200', desc: 'Notebook sviluppo', cc: firstCompanyCode(s) + '1102' }),
-  'F-90': () => ({ bp: '10100006', amount: '2400', tax: 'V1' }),
+  'F-90': () => ({ asset: '100005', bp: '10100006', amount: '2400', tax: 'V1' }),
   AFAB: () => ({ test: true }),
   KB21N: (s) => ({
     sender: firstCompanyCode(s) + '1402',

@@ -377,6 +377,26 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  // What the course shows as a worked example works: every example posts or runs as it is filled,
+  // on the demo client, one after the other as a student would try them.
+  it('posts or runs every transaction that has an example, from its example alone', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const failed = [];
+      for (const code of await page.evaluate(() => Object.keys(EXAMPLES))) {
+        await openTx(page, '#/tx/' + code);
+        await page.click('#txexample');
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        if (!/\bmsg (S|I)\b/.test(await msg.getAttribute('class'))) {
+          failed.push(`${code}: ${(await msg.innerText()).trim()}`);
+        }
+      }
+      assert.deepEqual(failed, []);
+    });
+  });
+
   it('shows a refused run with the server\'s message and its hint, and keeps the form', async () => {
     const cases = [
       {
