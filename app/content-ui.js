@@ -2393,7 +2393,7 @@ const CSV_TEMPLATES = [
       'account;amount;bp;due;text\n' +
       '11001000;120000;;;Saldo banca\n' +
       '30000000;-60000;;;Capitale\n' +
-      '33000000;-61040;;;Utili a nuovo\n',
+      '33000000;-120540;;;Utili a nuovo\n',
   },
 ];
 

@@ -199,6 +199,43 @@ describe('client wizard', () => {
   });
 });
 
+// The templates as the wizard offers them fit together: imported unchanged, all seven, or the
+// files that post against the migration account with or without the master data, leave it at 0.
+describe('CSV templates', () => {
+  it('leave the migration account at 0 when imported unchanged', async () => {
+    await withPage('en-US', async (page) => {
+      await openApp(page, started.server.base);
+      const templates = await page.evaluate(() => Object.fromEntries(CSV_TEMPLATES.map((t) => [t.k, t.sample])));
+      const subsets = [
+        Object.keys(templates),
+        ['materials', 'stock', 'assets', 'opening'],
+        ['costcenters', 'bp', 'materials', 'stock', 'assets', 'opening'],
+        ['gl', 'costcenters', 'bp', 'materials'],
+      ];
+      for (const [i, keys] of subsets.entries()) {
+        const r = await fetch(started.server.base + '/api/wizard', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json', 'x-zb-lang': 'en' },
+          body: JSON.stringify({
+            client: String(230 + i),
+            client_name: 'Templates',
+            mode: 'import',
+            csv: Object.fromEntries(keys.map((k) => [k, templates[k]])),
+          }),
+        });
+        const made = await r.json();
+        assert.equal(made.ok, true, JSON.stringify(made));
+        // Nothing refused: the import's only message is the migration account's balance.
+        assert.equal(
+          made.log,
+          'Migration clearing 19900000 balance = 0.00 (must be zero when migration is complete)',
+          keys.join(', '),
+        );
+      }
+    });
+  });
+});
+
 describe('update notice', () => {
   it('offers the newer version, explains it, and reloads once the new program answers', async () => {
     // The program checks the address once at its start, on a thread of its own.
