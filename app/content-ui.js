@@ -731,7 +731,7 @@ const FIELDS = {
     sap: 'FIPEX',
     h: {
       it: 'Classificazione FM di spese/entrate (es. SERVIZI, BENI, PERSONALE). Derivata dal conto.',
-      en: 'FM classification of expense/revenue (e.g. SERVICES, GOODS, PERSONNEL). Derived from the account.',
+      en: 'FM classification of expense/revenue (e.g. SERVIZI services, BENI goods, PERSONALE personnel). Derived from the account.',
     },
   },
   cust: {

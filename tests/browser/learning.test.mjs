@@ -330,6 +330,36 @@ describe('learning pages', { concurrency: 3 }, () => {
     });
   });
 
+  // A value that a field's help gives as an example is one the student can enter: each word of a
+  // help in code form is a value that the field's value help offers, unless it is a transaction
+  // code or one of the terms and tables the help explains.
+  it('names in a field\'s help only values that its value help offers', async () => {
+    await withShell(async (page) => {
+      const faults = await page.evaluate(async () => {
+        const terms = new Set(['FM', 'CO', 'BP', 'IVA', 'YCOA', 'IFRS', 'EM', 'FR', 'GR', 'IR', '4HANA',
+          'OKB9', 'FLCU01', 'FLVN01', 'T001', 'TCURR']);
+        const types = {};
+        for (const t of S.meta.tx) {
+          for (const f of t.fields) for (const x of [f, ...(f.cols || [])]) (types[x.n] ||= new Set()).add(x.t);
+        }
+        const out = [];
+        for (const [name, f] of Object.entries(FIELDS)) {
+          const offered = new Set();
+          for (const t of types[name] || []) {
+            const items = await api('/api/vh/' + encodeURIComponent(t) + '?q=');
+            if (Array.isArray(items)) items.forEach((v) => offered.add(v.k));
+          }
+          if (!offered.size) continue;
+          for (const w of `${f.h.it} ${f.h.en}`.match(/\b[A-Z0-9][A-Z0-9_-]+\b/g) || []) {
+            if (!S.tx[w] && !terms.has(w) && !/^\d{1,3}$/.test(w) && !offered.has(w)) out.push(`${name}: ${w}`);
+          }
+        }
+        return out;
+      });
+      assert.deepEqual(faults, []);
+    });
+  });
+
   it('answers a question about a transaction from the local search alone, and fast', async () => {
     await withShell(async (page) => {
       await page.click('#btutor');

@@ -122,6 +122,8 @@ TEST(Fs00, RefusesBadInputInItsOrder) {
                       {{{"id", "1"}, {"typ", "XX"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Description'"},
+                      {{{"id", "1"}, {"typ", "PL"}, {"text", "T"}, {"ci", "GOODS"}},
+                       "Commitment item GOODS does not exist"},
                   });
 }
 
@@ -151,6 +153,7 @@ TEST(Fs00, DerivesTypeAndCategory) {
 TEST(Fs00, StoresTheAccountAsTyped) {
   LangScope en(Lang::en);
   Client run;
+  run.s.gl[5].ci = "BENI";  // the commitment item exists once an account of the chart names it
   Result<TxResult> r = run(tx_fs00, {{"id", " abc "},
                                      {"typ", "PL"},
                                      {"text", "Lower"},
@@ -158,14 +161,14 @@ TEST(Fs00, StoresTheAccountAsTyped) {
                                      {"oim", "on"},
                                      {"group", "TAX"},
                                      {"def_cc", "1101"},
-                                     {"ci", "C1"}});
+                                     {"ci", "BENI"}});
   ASSERT_TRUE(r) << r.error();
   GlAccount want = fixture::account("abc", "PL", "Lower", "AR");
   want.cat = "1";
   want.oim = true;
   want.group = "TAX";
   want.def_cc = "1101";
-  want.ci = "C1";
+  want.ci = "BENI";
   EXPECT_EQ(run.s.gl.back(), want);
   EXPECT_EQ(r->message, "G/L account abc created in chart of accounts and company code");
   EXPECT_TRUE(r->docs.empty());

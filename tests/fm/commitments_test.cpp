@@ -147,14 +147,18 @@ TEST(Fmx1, RefusalsChangeNothing) {
   json no_ci = budget(10);
   no_ci.erase("ci");
   fi_client::expect_refusals(
-      with_earmark(), {
-                          {"FMX1", no_fc, "Fill in required entry field 'Funds center'"},
-                          {"FMZ1", no_fc, "Fill in required entry field 'Funds center'"},
-                          {"FMX1", no_ci, "Fill in required entry field 'Commitment item'"},
-                          {"FMX1", budget(0), "Amount missing"},
-                          {"FMZ1", budget(10, {{"amount", "0,004"}}), "Amount missing"},
-                          {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},
-                      });
+      with_earmark(),
+      {
+          {"FMX1", no_fc, "Fill in required entry field 'Funds center'"},
+          {"FMZ1", no_fc, "Fill in required entry field 'Funds center'"},
+          {"FMX1", no_ci, "Fill in required entry field 'Commitment item'"},
+          {"FMX1", budget(0), "Amount missing"},
+          {"FMZ1", budget(10, {{"amount", "0,004"}}), "Amount missing"},
+          {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},
+          // Not "AVC: available 0.00": the item itself does not exist.
+          {"FMX1", budget(1, {{"ci", "SERVICES"}}), "Commitment item SERVICES does not exist"},
+          {"FMZ1", budget(1, {{"ci", "PERSONNEL"}}), "Commitment item PERSONNEL does not exist"},
+      });
 }
 
 TEST(Fmx1, ItalianTexts) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/calculations.h"
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -103,6 +104,10 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   a.group = json_text(params, "group");
   a.def_cc = json_text(params, "def_cc");
   a.ci = json_text(params, "ci");
+  if (!a.ci.empty()) {
+    if (Result<void> known = require_commitment_item(state, a.ci); !known)
+      return Err(known.error());
+  }
   state.gl.push_back(std::move(a));
 
   TxResult r =

@@ -27,6 +27,7 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> ci =
       required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
   if (!ci) return Err(ci.error());
+  if (Result<void> known = require_commitment_item(state, *ci); !known) return Err(known.error());
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
   std::string typ = utf8_upper(json_text(params, "typ"));
   if (typ.empty()) typ = "ORIG";
@@ -54,6 +55,8 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
       Result<std::string> target = required_param(
           params, "to_ci", lang_text("Posta destinazione", "Receiving commitment item"));
       if (!target) return Err(target.error());
+      if (Result<void> known = require_commitment_item(state, *target); !known)
+        return Err(known.error());
       to_ci = std::move(*target);
     }
     const double available = budget_available(state, *fc, *ci, year);

@@ -40,6 +40,7 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> c =
         required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
     if (!c) return Err(c.error());
+    if (Result<void> known = require_commitment_item(state, *c); !known) return Err(known.error());
     fc = std::move(*f);
     ci = std::move(*c);
   }
