@@ -19,8 +19,8 @@ const GLOSSARY = [
   ],
   [
     'AVC',
-    'Availability Control: controllo della disponibilità del budget (FM o ordini interni).',
-    'Availability Control: budget availability check (FM or internal orders).',
+    'Availability Control: controllo della disponibilità del budget in Funds Management, per centro fondi e posta impegni.',
+    'Availability Control: budget availability check in Funds Management, per funds center and commitment item.',
   ],
   [
     'BP – Business Partner',
@@ -2669,8 +2669,8 @@ const FAQ = [
   {
     q: { it: 'Perché il mio ordine cliente è bloccato?', en: 'Why is my sales order blocked?' },
     a: {
-      it: 'L\'esposizione del cliente (partite aperte + ordini non fatturati + questo ordine) supera il limite di fido. Controllala con UKM_BP, poi rilascia l\'ordine con VKM1 o alza il limite con BPCH.',
-      en: 'The customer\'s exposure (open items + unbilled orders + this order) is above the credit limit. Check it with UKM_BP, then release the order with VKM1 or raise the limit with BPCH.',
+      it: 'L\'esposizione del cliente (partite aperte + ordini non fatturati + questo ordine) supera il limite di fido. Controllala con UKM_BP, poi rilascia l\'ordine con VKM1: un ordine bloccato resta bloccato finché non viene rilasciato. Un limite più alto con BPCH vale per gli ordini successivi del cliente.',
+      en: 'The customer\'s exposure (open items + unbilled orders + this order) is above the credit limit. Check it with UKM_BP, then release the order with VKM1: a blocked order stays blocked until it is released. A higher limit with BPCH serves the customer\'s later orders.',
     },
     tx: 'VKM1',
     href: '#/tx/VKM1',
@@ -2717,8 +2717,8 @@ const FAQ = [
       en: '\'Availability control (AVC)\' error',
     },
     a: {
-      it: 'Il centro fondi del centro di costo non ha budget sufficiente per la posta impegni: controlla con FMRP, aumenta il budget con FMBB oppure registra la spesa su un impegno.',
-      en: 'The cost center\'s funds center lacks budget for the commitment item: check with FMRP, raise it with FMBB or post the expense against a commitment.',
+      it: 'Il centro fondi del centro di costo non ha budget sufficiente per la posta impegni: controlla con FMRP, poi aumenta il budget con FMBB (incremento SUPL o storno TRAN da un\'altra posta) oppure riduci l\'importo. Un nuovo impegno non aiuta: FMX1 e FMZ1 sono controllati sullo stesso budget.',
+      en: 'The cost center\'s funds center lacks budget for the commitment item: check with FMRP, then raise the budget with FMBB (a SUPL supplement or a TRAN transfer from another item) or reduce the amount. A new commitment does not help: FMX1 and FMZ1 are checked against the same budget.',
     },
     tx: 'FMRP',
     href: '#/tx/FMRP',

@@ -2188,9 +2188,12 @@ const EXAMPLES = {
 
 // Hints for error messages: [pattern, Italian hint, English hint]. A message gets the hint of the
 // first row whose pattern it contains, both compared without case and accents, so a row must
-// stand before any later row whose pattern its messages also contain. The English pattern of the
-// last row is "required entry" rather than "required": stock shortages say "available {},
-// required {}" and must not be told to fill in a field.
+// stand before any later row whose pattern its messages also contain: the gross amount's check
+// speaks of a balance, a secondary cost element is a cost element, and the administrator's
+// transactions are refused as any other. Each hint says what fixes the message it answers, the
+// same in both languages. The English pattern of the last row is "required entry" rather than
+// "required": stock shortages say "available {}, required {}" and must not be told to fill in a
+// field.
 const ERROR_HINTS = [
   [
     'non aperto',
@@ -2201,6 +2204,16 @@ const ERROR_HINTS = [
     'not open',
     'Apri il periodo con OB52 o usa una data in un periodo aperto.',
     'Open the period with OB52 or use a date in an open period.',
+  ],
+  [
+    'importo lordo',
+    'L\'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.',
+    'The gross amount is a check: it must equal net plus tax. Correct it or leave it empty.',
+  ],
+  [
+    'gross amount',
+    'L\'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.',
+    'The gross amount is a check: it must equal net plus tax. Correct it or leave it empty.',
   ],
   [
     'saldo',
@@ -2221,6 +2234,16 @@ const ERROR_HINTS = [
     'automatically',
     'Questo conto si alimenta solo da altri processi (es. FB60, MIGO, VF01): scegli un conto Co.Ge. normale.',
     'This account is fed only by other processes (e.g. FB60, MIGO, VF01): choose a normal G/L account.',
+  ],
+  [
+    'conto secondario',
+    'Un elemento di costo secondario si registra solo con le allocazioni CO (KB21N, KSU5, KO88): in FB50 usa un conto di costo primario.',
+    'A secondary cost element is posted only by CO allocations (KB21N, KSU5, KO88): in FB50 use a primary expense account.',
+  ],
+  [
+    'secondary cost element',
+    'Un elemento di costo secondario si registra solo con le allocazioni CO (KB21N, KSU5, KO88): in FB50 usa un conto di costo primario.',
+    'A secondary cost element is posted only by CO allocations (KB21N, KSU5, KO88): in FB50 use a primary expense account.',
   ],
   [
     'elemento di costo',
@@ -2244,8 +2267,38 @@ const ERROR_HINTS = [
   ],
   [
     'deficit',
-    'Stock insufficiente: verifica con MMBE, ricevi merce (MIGO 101) o produci (CO11N).',
-    'Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+    'Stock insufficiente: verifica con MMBE, ordina e ricevi merce (ME21N, MIGO 101) o produci (CO01, CO11N).',
+    'Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+  ],
+  [
+    'transazione su01',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction su01',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transazione pfcg',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction pfcg',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transazione sm20',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction sm20',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
   ],
   [
     'autorizza',
@@ -2259,13 +2312,13 @@ const ERROR_HINTS = [
   ],
   [
     'bloccato per controllo credito',
-    'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
-    'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
+    'Un ordine bloccato resta bloccato finché VKM1 (ruolo AR) non lo rilascia; un fido più alto con BPCH vale per gli ordini successivi.',
+    'A blocked order stays blocked until VKM1 (AR role) releases it; a higher credit limit with BPCH serves later orders.',
   ],
   [
     'credit-blocked',
-    'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
-    'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
+    'Un ordine bloccato resta bloccato finché VKM1 (ruolo AR) non lo rilascia; un fido più alto con BPCH vale per gli ordini successivi.',
+    'A blocked order stays blocked until VKM1 (AR role) releases it; a higher credit limit with BPCH serves later orders.',
   ],
   ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
   ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],

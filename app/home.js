@@ -171,7 +171,7 @@ async function pageHome(main) {
       <a class="btn small" href="#/tx/FF7A">FF7A ›</a></h2>${cash}</section>
     <section class="card" data-help="home_learn"><h2 class="row"><span class="grow">${U('my_learning')}</span>
       <a class="btn small" href="#/learn">${U('open')} ›</a></h2>
-      <p id="home-done">${U('tx_done')}: <b>${done} / ${total}</b></p>
+      <p id="home-done">${U('tx_done')}: <b>${done} / ${esc(total)}</b></p>
       <div class="bar" role="progressbar" aria-valuenow="${share}" aria-valuemin="0" aria-valuemax="100" aria-label="${esc(U('tx_done'))}"><span style="width:${share}%"></span></div>
       <p class="muted">${U('learn_hint')}</p><div class="row">${procs}</div></section>
   </div>

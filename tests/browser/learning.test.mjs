@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { SHELL_LINKS, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
+import { SHELL_LINKS, basicAuth, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
 
 let notEmbedded;
 const started = startForFile({
@@ -327,6 +327,150 @@ describe('learning pages', { concurrency: 3 }, () => {
       assert.equal(await page.locator('.quizq .expl:not(.hidden)').count(), 2);
       // On to the end of the page, past the floating buttons, never into the closed panel.
       await tabTo('end');
+    });
+  });
+
+  // Every hint answers the message it is shown for: each row's message is provoked in both
+  // languages, both get the row of the same advice, and doing what it says makes the run succeed.
+  it('gives each refusal a hint in both languages whose advice then fixes it', async () => {
+    const tx = async (user, code, params, lang = 'en') => {
+      const r = await fetch(`${started.server.base}/api/tx/${encodeURIComponent(code)}`, {
+        method: 'POST',
+        headers: { authorization: basicAuth(user), 'content-type': 'application/json', 'x-zb-lang': lang },
+        body: JSON.stringify(params),
+      });
+      return r.json();
+    };
+    const must = async (user, code, params) => {
+      const r = await tx(user, code, params);
+      assert.notEqual(r.type, 'E', `${code}: ${r.message}`);
+      return r;
+    };
+    const fb50 = (first, amt = '10') => ({
+      company: first.company,
+      lines: [{ dc: 'S', amt: '10', ...first, company: undefined }, { gl: '11001000', dc: 'H', amt }],
+    });
+    const cost = { gl: '67000000', cc: '10101101', company: '1010' };
+    const nextMonth = () => {
+      const d = new Date();
+      d.setMonth(d.getMonth() + 1, 1);
+      return String(d.getFullYear() * 100 + d.getMonth() + 1);
+    };
+    let order;
+    let periods;
+    const cases = [
+      {
+        pattern: ['non aperto', 'not open'],
+        setUp: async () => {
+          periods = (await must('STUDENT', 'OB52', { company: '1710' })).tables[0].rows[0];
+          await must('STUDENT', 'OB52', { company: '1710', from: nextMonth(), to: nextMonth() });
+        },
+        run: ['STUDENT', 'FB50', fb50({ gl: '67000000', cc: '17101101', company: '1710' })],
+        fix: () => must('STUDENT', 'OB52', { company: '1710', from: periods.from, to: periods.to }),
+      },
+      {
+        pattern: ['importo lordo', 'gross amount'],
+        run: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V1', gross: '999', lines: [{ gl: '61500000', amt: '450', cc: '10101101' }] }],
+        retry: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V1', gross: '', lines: [{ gl: '61500000', amt: '450', cc: '10101101' }] }],
+      },
+      {
+        pattern: ['saldo', 'balance'],
+        run: ['STUDENT', 'FB50', fb50(cost, '9')],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['automaticamente', 'automatically'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '21700000' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['conto secondario', 'secondary cost element'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '94100000', cc: '10101101' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['elemento di costo', 'cost element'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '63000000' })],
+        retry: ['STUDENT', 'FB50', fb50({ gl: '63000000', cc: '10101101' })],
+      },
+      {
+        pattern: ['avc', 'avc'],
+        run: ['STUDENT', 'FMX1', { fc: 'FC-ADM', ci: 'BENI', amount: '9000000' }],
+        fix: () => must('STUDENT', 'FMBB', { fc: 'FC-ADM', ci: 'BENI', typ: 'SUPL', amount: '9000000' }),
+      },
+      {
+        pattern: ['avc', 'availability'],
+        run: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V0', lines: [{ gl: '61500000', amt: '9000000', cc: '10101101' }] }],
+        fix: () => must('STUDENT', 'FMBB', { fc: 'FC-ADM', ci: 'BENI', typ: 'SUPL', amount: '9000000' }),
+      },
+      {
+        pattern: ['deficit', 'deficit'],
+        run: ['STUDENT', 'MIGO', { mvt: '201', material: 'RM104', qty: '100000', cc: '1010PROD' }],
+        fix: async () => {
+          const po = await must('STUDENT', 'ME21N', { supp: '10100002', items: [{ mat: 'RM104', qty: '100000', price: '1' }] });
+          await must('STUDENT', 'MIGO', { mvt: '101', po: po.docs.find((d) => d.kind === 'PO').id });
+        },
+      },
+      ...['SU01', 'PFCG', 'SM20'].map((code) => ({
+        pattern: ['transazione ' + code.toLowerCase(), 'transaction ' + code.toLowerCase()],
+        run: [code === 'SU01' ? 'STUDENT' : 'GL_ACC', code, code === 'SU01' ? { id: 'HINTUSER' } : {}],
+        retry: ['ADMIN', code, code === 'SU01' ? { id: 'HINTUSER' } : {}],
+      })),
+      {
+        pattern: ['autorizza', 'authorized'],
+        run: ['GL_ACC', 'VA01', { cust: '10200002', items: [{ mat: 'TG301', qty: '1' }] }],
+        retry: ['STUDENT', 'VA01', { cust: '10200002', items: [{ mat: 'TG301', qty: '1' }] }],
+      },
+      {
+        pattern: ['bloccato per controllo credito', 'credit-blocked'],
+        setUp: async () => {
+          const so = await must('STUDENT', 'VA01', { cust: '10200005', items: [{ mat: 'FG202', qty: '60' }] });
+          order = so.docs.find((d) => d.kind === 'SO').id;
+        },
+        run: ['STUDENT', 'VL01N', () => ({ so: order })],
+        fix: () => must('STUDENT', 'VKM1', { so: order }),
+      },
+      {
+        pattern: ['tariffa', 'activity price'],
+        run: ['STUDENT', 'KB21N', { sender: '10101101', act: 'MNT', qty: '2', rcv_cc: '1010PROD' }],
+        fix: () => must('STUDENT', 'KP26', { cc: '10101101', act: 'MNT', rate: '40' }),
+      },
+      {
+        pattern: ['obbligatorio', 'required entry'],
+        run: ['STUDENT', 'FB50', fb50({ cc: '10101101' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+    ];
+    await withShell(async (page) => {
+      const hintOf = (message, lang) =>
+        page.evaluate(([m, l]) => {
+          const before = S.lang;
+          S.lang = l;
+          const hint = errorHint(m);
+          S.lang = before;
+          return hint;
+        }, [message, lang]);
+      const rowHint = (pattern, lang) =>
+        page.evaluate(([p, l]) => {
+          const row = ERROR_HINTS.find((h) => h[0] === p);
+          return row && '💡 ' + row[l === 'en' ? 2 : 1];
+        }, [pattern, lang]);
+      for (const c of cases) {
+        const where = c.pattern.join(' / ');
+        await c.setUp?.();
+        const [user, code, params] = c.run;
+        const body = typeof params === 'function' ? params() : params;
+        for (const [i, lang] of ['it', 'en'].entries()) {
+          const r = await tx(user, code, body, lang);
+          assert.equal(r.type, 'E', `${where}: ${r.message}`);
+          assert.equal(await hintOf(r.message, lang), await rowHint(c.pattern[i], lang), `${where}: ${r.message}`);
+        }
+        assert.equal(await rowHint(c.pattern[0], 'it'), await rowHint(c.pattern[1], 'it'), where);
+        assert.equal(await rowHint(c.pattern[0], 'en'), await rowHint(c.pattern[1], 'en'), where);
+        await c.fix?.();
+        const [again, againCode, againParams] = c.retry || c.run;
+        await must(again, againCode, typeof againParams === 'function' ? againParams() : againParams);
+      }
     });
   });
 

@@ -461,7 +461,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       requiredEn: '💡 Fill in the field marked with *.',
       balance: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
       role: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
-      stockEn: '💡 Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+      stockEn: '💡 Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+      gross: "💡 L'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.",
       general:
         "💡 Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l'errore.",
       generalEn: '💡 Read the message, fix the field and retry. The tutor 💬 can explain the error.',
@@ -471,8 +472,10 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
       ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
       ['en', "Fill in required entry field 'Account'", hints.requiredEn],
-      // "saldo" stands before "obbligatorio", so the balance hint wins.
-      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
+      // "saldo" stands before "obbligatorio", so the balance hint wins; the gross amount's check
+      // speaks of a balance too, and its own row stands before that.
+      ['it', 'Saldo del documento diverso da zero: 5,00 (campo obbligatorio)', hints.balance],
+      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20', hints.gross],
       ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],
       ['en', 'Deficit of unrestricted stock for material RM104: available 1, required 2', hints.stockEn],
       // A shortage at backflush names what is required, but no field is missing.
