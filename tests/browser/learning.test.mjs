@@ -564,4 +564,48 @@ describe('learning pages', { concurrency: 3 }, () => {
       assert.ok(ms.median * 10 < ms.build, JSON.stringify(ms));
     });
   });
+
+  it('answers the usual questions with the transaction, chapter or FAQ that does it, in both languages', async () => {
+    // [question, question, what may come first]: the transaction's page, its chapter, or an FAQ
+    // that leads there.
+    const ap = ['#/tx/F-53', '#/tx/F110', '#/learn/fi-ap'];
+    const aa = (code) => [`#/tx/${code}`, '#/learn/fi-aa'];
+    const cases = [
+      ['Come pago un fornitore?', 'How do I pay a supplier?', ap],
+      ['Come pago una fattura?', 'How do I pay an invoice?', ap],
+      ['Come sollecito un cliente?', 'How do I dun a customer?', ['#/tx/F150', '#/learn/fi-ar']],
+      ['Come creo un centro di costo?', 'How do I create a cost center?', ['#/tx/KS01', '#/learn/co-cca']],
+      ['Come registro una consegna?', 'How do I post a delivery?', ['#/tx/VL01N', '#/learn/sd']],
+      ['Come fatturo una consegna?', 'How do I bill a delivery?', ['#/tx/VF01', '#/learn/sd']],
+      ['Come sblocco un ordine cliente bloccato?', 'How do I release a blocked sales order?', ['#/tx/VKM1']],
+      ['Come eseguo il payroll?', 'How do I run payroll?', ['#/tx/PC00', '#/learn/hcm']],
+      ['Come assumo un dipendente?', 'How do I hire an employee?', ['#/tx/PA30', '#/learn/hcm']],
+      ['Come acquisto un cespite?', 'How do I buy an asset?', aa('F-90')],
+      ['Come ammortizzo i cespiti?', 'How do I depreciate assets?', aa('AFAB')],
+      ['Come vendo un cespite?', 'How do I sell an asset?', aa('ABAON')],
+      ['Come registro il budget?', 'How do I enter a budget?', ['#/tx/FMBB', '#/learn/psm']],
+      ['Come registro una fattura fornitore?', 'How do I post a supplier invoice?', ['#/tx/FB60', '#/learn/fi-ap']],
+      ['Come creo un ordine d\'acquisto?', 'How do I create a purchase order?', ['#/tx/ME21N', '#/learn/mm']],
+      ['Come registro un\'entrata merci?', 'How do I post a goods receipt?', ['#/tx/MIGO', '#/learn/mm']],
+      ['Come storno un documento?', 'How do I reverse a document?', ['#/tx/FB08', '#/learn/fi-gl']],
+      ['Come chiudo un periodo contabile?', 'How do I close a posting period?', ['#/tx/OB52', '#/learn/fi-close']],
+    ];
+    await withShell(async (page) => {
+      const firsts = await page.evaluate((qs) => {
+        const before = S.lang;
+        const out = [];
+        for (const [lang, col] of [['it', 0], ['en', 1]]) {
+          S.lang = lang;
+          for (const c of qs) {
+            const hit = searchKB(c[col], 1)[0];
+            out.push([c[col], hit ? hit.link || 'proc:' + hit.proc : 'nothing']);
+          }
+        }
+        S.lang = before;
+        return out;
+      }, cases);
+      const wrong = firsts.filter(([q, link], i) => !cases[i % cases.length][2].includes(link));
+      assert.deepEqual(wrong, []);
+    });
+  });
 });
