@@ -433,6 +433,16 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
                  !c.closed && c.year == 2025;
   }
   EXPECT_TRUE(earmarked);
+
+  // The credit-blocked order, and the stock to deliver it and a second one like it.
+  const So* credit = nullptr;
+  for (const So& so : s.sos) {
+    if (so.cref == "DEMO-CREDIT") credit = &so;
+  }
+  ASSERT_NE(credit, nullptr);
+  EXPECT_TRUE(credit->credit_block);
+  EXPECT_EQ(credit->date, "2025-06-13");
+  EXPECT_GE(stock_qty(s, "FG202", "1010", ""), 120);
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_EQ(s.log[0].msg, "Istanza simulata: 6 mesi di dati");
 }
