@@ -230,9 +230,10 @@ const UI = {
   about_sub: ['Cos\'è Zelbo, roadmap, licenza', 'What Zelbo is, roadmap, license'],
   process_diagrams: ['Diagrammi di processo', 'Process diagrams'],
   ex_intro: [
-    'Ogni esercizio si considera completato quando hai eseguito tu (non il simulatore) tutte le transazioni indicate.',
-    'An exercise is complete when you (not the simulator) have executed all the listed transactions.',
+    'Ogni esercizio si considera completato quando hai eseguito tu (non il simulatore) tutte le transazioni indicate. Gli esercizi da 1 a 10 usano i dati demo del client 100 e vanno fatti in ordine: ognuno lascia al successivo i dati che gli servono.',
+    'An exercise is complete when you (not the simulator) have executed all the listed transactions. Exercises 1 to 10 use the demo data of client 100 and are done in order: each leaves the next one the data it needs.',
   ],
+  ex_client: ['Client', 'Client'],
   cert_intro: [
     'I pesi sono indicativi e basati sui programmi di studio pubblici della formazione SAP: verifica sempre la versione d\'esame in vigore sul sito SAP Learning.',
     'The weights are indicative and based on SAP\'s public learning syllabi: always check the current exam version on the SAP Learning site.',

@@ -129,8 +129,9 @@ function glossaryHtml() {
   return `<table class="glossary">${rows}</table>`;
 }
 
-// The exercise list, marked from the last progress reply: an exercise whose codes have all been
-// run gets "✅", each code run "✔ ". Without a reply nothing is marked.
+// The exercise list, each with the client it works on, marked from the last progress reply: an
+// exercise whose codes have all been run gets "✅", each code run "✔ ". Without a reply nothing
+// is marked.
 function exercisesHtml() {
   const done = learnDone();
   const blocks = EXERCISES.map((ex, i) => {
@@ -138,6 +139,7 @@ function exercisesHtml() {
     const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
     return `<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${esc(tr(ex.t))}${complete ? ' ✅' : ''}</h3>
+      ${ex.client ? `<p class="muted ex-client">${U('ex_client')}: ${esc(tr(ex.client))}</p>` : ''}
       <ol>${steps.map((s) => `<li>${esc(s)}</li>`).join('')}</ol>
       <div class="row">${codes.map((c) => learnChip(c, done.has(c))).join(' ')}</div></div>`;
   }).join('');

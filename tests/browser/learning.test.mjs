@@ -15,9 +15,9 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page logged on as STUDENT, then checks the console stayed clean.
-function withShell(fn) {
+function withShell(fn, locale = 'it-IT') {
   const options = {
-    locale: 'it-IT',
+    locale,
     viewport: { width: 1280, height: 800 },
     expected: (m) => failedToLoad(m) && notEmbedded.has(m.location().url),
   };
@@ -44,6 +44,135 @@ const text = (page, sel) => page.locator(sel).innerText();
 const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.innerText.trim()));
 
 describe('learning pages', { concurrency: 3 }, () => {
+  it('follows an exercise as its steps say, in each language, on the screens and fields they name', async () => {
+    // One step run on its screen: the fields are found by the labels the step names, in the
+    // language it is read in. `top` maps a label to a value, `rows` a lines field to its rows
+    // of label → value, `ticks` the boxes to tick; values may be read off earlier results.
+    const follow = async (page, steps) => {
+      const v = {};
+      for (const step of steps) {
+        const where = `${step.code} (exercise ${step.ex})`;
+        await go(page, '#/tx/' + step.code);
+        await page.waitForSelector('#txform');
+        const value = (x) => (typeof x === 'function' ? x(v) : x);
+        const put = async (control, x) => {
+          if ((await control.evaluate((e) => e.tagName)) === 'SELECT') await control.selectOption(value(x));
+          else await control.fill(value(x));
+          // Away from the field, its value help does not open over the run button.
+          await control.evaluate((e) => e.blur());
+        };
+        const form = page.locator('#txform');
+        for (const [label, x] of Object.entries(step.top || {})) {
+          await put(form.locator(':scope > .field').getByLabel(label, { exact: true }), x);
+        }
+        for (const [field, rows] of Object.entries(step.rows || {})) {
+          for (const [i, row] of rows.entries()) {
+            const tr = form.locator(`[data-f="${field}"] tbody tr`).nth(i);
+            for (const [label, x] of Object.entries(row)) await put(tr.getByLabel(label, { exact: true }), x);
+          }
+        }
+        for (const label of step.ticks || []) await form.getByLabel(label, { exact: true }).check();
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        const kind = (await msg.getAttribute('class')).split(' ')[1];
+        const shown = (await msg.innerText()).trim();
+        assert.ok(step.expect.includes(kind), `${where}: ${shown}`);
+        const result = {
+          message: shown,
+          calc: await texts(page, '#txres .calc li'),
+          docs: await page.$$eval('#txres .flow a.node', (as) =>
+            as.map((a) => [a.getAttribute('href').split('/')[2], a.querySelector('small').textContent]),
+          ),
+        };
+        step.keep?.(result, v);
+      }
+    };
+    const doc = (r, kind) => {
+      const found = r.docs.find(([k]) => k === kind);
+      assert.ok(found, `no ${kind} in ${r.message}`);
+      return kind === 'JE' ? found[1].split('/')[1] : found[1];
+    };
+    const calcValue = (r, pattern) => {
+      const m = r.calc.map((c) => pattern.exec(c)).find(Boolean);
+      assert.ok(m, `${pattern} in ${r.calc.join(' | ')}`);
+      return m[1];
+    };
+
+    // Exercise 3 in Italian: the order is the student's own, released, delivered, billed and paid.
+    const o2c = (page) =>
+      follow(page, [
+        {
+          ex: 3, code: 'VA01', top: { Cliente: '10200005' },
+          rows: { items: [{ Materiale: 'FG202', Quantità: '60' }] },
+          expect: 'W', keep: (r, v) => (v.so = doc(r, 'SO')),
+        },
+        { ex: 3, code: 'UKM_BP', expect: 'I' },
+        { ex: 3, code: 'VKM1', top: { 'Ordine cliente': (v) => v.so }, expect: 'S' },
+        {
+          ex: 3, code: 'VL01N', top: { 'Ordine cliente': (v) => v.so }, ticks: ['Registra uscita merci'],
+          expect: 'S', keep: (r, v) => (v.dlv = doc(r, 'DLV')),
+        },
+        {
+          ex: 3, code: 'VF01', top: { Consegna: (v) => v.dlv }, expect: 'S',
+          keep: (r, v) => {
+            v.bill = doc(r, 'JE');
+            v.total = calcValue(r, /10200005: Dare ([\d.,]+)/);
+          },
+        },
+        {
+          ex: 3, code: 'FF67', rows: { lines: [{ Importo: (v) => v.total, Riferimento: (v) => v.bill }] },
+          expect: 'S',
+        },
+      ]);
+    // Exercise 2 in English: the requisition through the blocked invoice to the bank outflow.
+    const p2p = (page) =>
+      follow(page, [
+        {
+          ex: 2, code: 'ME51N', rows: { items: [{ Material: 'RM104', Quantity: '200' }] },
+          expect: 'S', keep: (r, v) => (v.pr = doc(r, 'PR')),
+        },
+        {
+          ex: 2, code: 'ME21N', top: { Supplier: '10100004', 'Purchase requisition': (v) => v.pr },
+          expect: 'S', keep: (r, v) => (v.po = doc(r, 'PO')),
+        },
+        {
+          ex: 2, code: 'MIGO', top: { 'Movement type': '101', 'Purchase order': (v) => v.po }, expect: 'S',
+          keep: (r, v) => (v.value = Number(calcValue(r, /credit GR\/IR ([\d.,]+)/).replace(/,/g, ''))),
+        },
+        {
+          ex: 2, code: 'MIRO', top: { 'Purchase order': (v) => v.po },
+          rows: { items: [{ Item: '10', Quantity: '200', Amount: (v) => (v.value * 1.15).toFixed(2) }] },
+          expect: 'W', keep: (r, v) => (v.invoice = doc(r, 'JE')),
+        },
+        { ex: 2, code: 'MRBR', top: { 'Document number': (v) => v.invoice }, expect: 'S' },
+        {
+          ex: 2, code: 'F110',
+          top: {
+            'Business partner': '10100004',
+            'Next run date': () => new Date(Date.now() + 31 * 86400000).toISOString().slice(0, 10),
+          },
+          ticks: ['Execute payments'], expect: 'S',
+          keep: (r, v) => (v.paid = /for ([\d.,]+)/.exec(r.message)[1].replace(/,/g, '')),
+        },
+        { ex: 2, code: 'FF67', rows: { lines: [{ Amount: (v) => '-' + v.paid }] }, expect: 'S' },
+      ]);
+    const done = async (page, n) => {
+      await go(page, '#/learn/exercises');
+      return text(page, `.exercise[data-ex="${n}"] h3`);
+    };
+    await Promise.all([
+      withShell(async (page) => {
+        await o2c(page);
+        assert.match(await done(page, 3), /✅$/);
+      }),
+      withShell(async (page) => {
+        await p2p(page);
+        assert.match(await done(page, 2), /✅$/);
+      }, 'en-US'),
+    ]);
+  });
+
   it('opens a chapter with its diagram, quiz and transaction links, and the special chapters', async () => {
     await withShell(async (page) => {
       await go(page, '#/learn');

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "mm/stock.h"
+#include "model/indexes.h"
 #include "seed/sim_run.h"
 
 namespace {
@@ -12,10 +13,18 @@ namespace {
 constexpr int64_t kBlockedOrderQty = 60;
 
 // The blocked order is the course's credit exercise: once released it must be deliverable, and
-// so must a second order of the same size that the student enters. The day loop keeps only a
-// small stock of finished goods, so the shortfall is produced today.
+// so must a second order of the same size that the student enters, without either being short
+// in the availability check. The day loop keeps only a small stock of finished goods, so what
+// the open orders and these two would lack is produced today.
 void stock_for_blocked_orders(SimRun& run) {
-  const double missing = 2.0 * kBlockedOrderQty - stock_qty(run.state, "FG202", run.plant, "");
+  double promised = 0;
+  for (size_t i : undelivered_orders(run.state, run.company)) {
+    for (const SoItem& it : run.state.sos[i].items) {
+      if (it.mat == "FG202" && it.qty > it.dlv_qty) promised += it.qty - it.dlv_qty;
+    }
+  }
+  const double missing =
+      promised + 2.0 * kBlockedOrderQty - stock_qty(run.state, "FG202", run.plant, "");
   if (!(missing > 0)) return;
   Result<TxResult> made = sim_tx(run, "PLANNER", run.today, "CO01",
                                  {{"mat", "FG202"},
