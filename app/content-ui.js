@@ -96,7 +96,12 @@ const UI = {
   wz_create: ['Crea istanza', 'Create instance'],
   wz_client_err: ['Il client deve avere 3 cifre', 'Client must have 3 digits'],
   wz_client_100: ['Il client 100 è riservato alla demo', 'Client 100 is reserved for the demo'],
+  wz_cc_err: ['Il codice società deve avere 4 caratteri', 'Company code must have 4 characters'],
   wz_months: ['Mesi di storico', 'Months of history'],
+  wz_months_err: [
+    'Il numero di mesi deve essere un intero da 1 a 24',
+    'The number of months must be a whole number from 1 to 24',
+  ],
   wz_volume: ['Volume', 'Volume'],
   wz_imp_hint: [
     'Scarica i modelli, compilali (separatore ; o ,) e caricali. Ordine di caricamento: conti, centri di costo, BP, materiali, stock (mov. 561), cespiti (AS91), saldi di apertura. La contropartita è il conto transitorio 19900000: a fine migrazione deve essere a zero.',
@@ -2220,9 +2225,9 @@ const EXAMPLES = {
 // stand before any later row whose pattern its messages also contain: the gross amount's check
 // speaks of a balance, a secondary cost element is a cost element, and the administrator's
 // transactions are refused as any other. Each hint says what fixes the message it answers, the
-// same in both languages. The English pattern of the last row is "required entry" rather than
-// "required": stock shortages say "available {}, required {}" and must not be told to fill in a
-// field.
+// same in both languages. The English pattern of the required-field row is "required entry"
+// rather than "required": stock shortages say "available {}, required {}" and must not be told
+// to fill in a field.
 const ERROR_HINTS = [
   [
     'non aperto',
@@ -2349,10 +2354,11 @@ const ERROR_HINTS = [
     'Un ordine bloccato resta bloccato finché VKM1 (ruolo AR) non lo rilascia; un fido più alto con BPCH vale per gli ordini successivi.',
     'A blocked order stays blocked until VKM1 (AR role) releases it; a higher credit limit with BPCH serves later orders.',
   ],
-  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
-  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  // Before the rate's own rows: KP26's "Tariffa" field left empty is a field to fill in.
   ['obbligatorio', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
   ['required entry', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
+  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
 ];
 
 // The bodies that the API explorer proposes for a create, by entity set (the OData V2 form:

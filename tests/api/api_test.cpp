@@ -11,6 +11,7 @@
 
 #include "http/soap_util.h"
 #include "model/reader.h"
+#include "model/valuation.h"
 #include "registry/run.h"
 #include "seed/client.h"
 #include "support/credentials.h"
@@ -46,7 +47,7 @@ Request request(std::string method, const std::string& target, HeaderList header
   Request r;
   r.method = std::move(method);
   size_t q = target.find('?');
-  r.path = url_decode(target.substr(0, q));
+  r.path = path_decode(target.substr(0, q));
   if (q != std::string::npos) r.query = target.substr(q + 1);
   r.headers = std::move(headers);
   r.body = std::move(body);
@@ -297,7 +298,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
   };
   run_steps(steps);
   EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 1}}));
-  EXPECT_EQ(state.materials.back().map, 7.5);
+  EXPECT_EQ(moving_price(state.materials.back(), "1010"), 7.5);
 }
 
 // The closing transactions and funds management over the API, each by the role that runs it and
@@ -467,7 +468,7 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
       {"/api/vh/mtype?q=materia+PRIMA", 200, "[{\"k\":\"ROH\",\"t\":\"Materia prima\"}]"},
-      {"/api/vh/je", 200, "[{\"k\":\"100000001\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
+      {"/api/vh/je", 200, "[{\"k\":\"1010/100000001/2025\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
       {"/api/vh/nothing", 200, "[]"},
   };
   for (const auto& c : cases) {

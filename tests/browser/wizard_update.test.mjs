@@ -10,7 +10,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 
-import { logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
+import { basicAuth, logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
 
 const NEW_VERSION = '9.9.9';
 
@@ -96,6 +96,13 @@ async function firstStep(page, client, name) {
 
 const stepOn = (page) => page.locator('.steps .on').innerText();
 
+// Next is refused in the page itself: a toast, and the wizard stays on its step.
+async function nextRefused(page, text, step) {
+  await page.click('#wz-next');
+  assert.equal(await page.locator('.toast').last().innerText(), text);
+  assert.equal(await stepOn(page), step);
+}
+
 // The success box stays only until the login screen comes back: its text is read as it appears.
 async function successText(page) {
   const text = await page.waitForFunction(() => {
@@ -116,19 +123,29 @@ describe('client wizard', () => {
         ['100', 'Il client 100 è riservato alla demo'],
       ]) {
         await page.fill('[data-w="client"]', client);
-        await page.click('#wz-next');
-        assert.equal(await page.locator('.toast').last().innerText(), text);
-        assert.equal(await stepOn(page), '1. Client e società');
+        await nextRefused(page, text, '1. Client e società');
       }
+      // A company code counts characters, not bytes: two accented letters are two.
+      await page.fill('[data-w="client"]', '201');
+      await page.fill('[data-w="company_code"]', 'ÉÉ');
+      await nextRefused(page, 'Il codice società deve avere 4 caratteri', '1. Client e società');
+      await page.fill('[data-w="company_code"]', 'ab12');
       await firstStep(page, '201', 'Corso FI');
       assert.equal(await stepOn(page), '2. Organizzazione');
       await page.uncheck('[data-w="fm_active"]');
       await page.click('#wz-next');
+      // Months outside 1 to 24 are refused, not built as some other length.
+      for (const months of ['0', '30']) {
+        await page.fill('[data-w="months"]', months);
+        await nextRefused(page, 'Il numero di mesi deve essere un intero da 1 a 24', '3. Dati');
+      }
       await page.fill('[data-w="months"]', '1');
       await page.selectOption('[data-w="volume"]', 'S');
       await page.click('#wz-next');
+      // The summary shows what is built: the code in upper case, the default company name.
       const summary = await page.locator('.wz-sum').innerText();
       assert.match(summary, /Client\s+201 – Corso FI/);
+      assert.match(summary, /Codice società\s+AB12 Vantrel Lab Italia S\.r\.l\./);
       assert.match(summary, /Dati simulati: 1 mesi, S/);
       assert.match(summary, /Attiva Funds Management \(PSM\)\s+—/);
       // Back on the data step, the choices made are still there.
@@ -192,9 +209,11 @@ describe('client wizard', () => {
       assert.match(await page.locator('.wz-sum').innerText(), /Import from CSV: materials/);
       await page.click('#wz-create');
       const log = await successText(page);
-      assert.match(log, /MM01 BAD1/);
+      // The row refused, by its file, line and key, with the transaction's reason in the page's
+      // language.
+      assert.match(log, /materials, row 3 \(BAD1\): Material type: ROH/);
       assert.doesNotMatch(log, /RM900/);
-      assert.match(log, /Migration clearing 19900000 balance/);
+      assert.match(log, /Migration clearing 19900000 balance of company 1010 = 0\.00 EUR/);
     });
   });
 });
@@ -228,11 +247,57 @@ describe('CSV templates', () => {
         // Nothing refused: the import's only message is the migration account's balance.
         assert.equal(
           made.log,
-          'Migration clearing 19900000 balance = 0.00 (must be zero when migration is complete)',
+          'Migration clearing 19900000 balance of company 1010 = 0.00 EUR',
           keys.join(', '),
         );
       }
     });
+  });
+});
+
+describe('a client created again', () => {
+  it('sends its tab back to the login screen, which says why, before it posts anything', async () => {
+    const { base, api } = started.server;
+    const wizard = (body) =>
+      fetch(base + '/api/wizard', { method: 'POST', body: JSON.stringify(body) }).then((r) => r.json());
+    assert.equal((await wizard({ client: '320', client_name: 'Corso A', mode: 'empty' })).ok, true);
+    await withCleanPage(started.browser, { locale: 'en-US', allow: [/status of 409/] }, async (page) => {
+      await openApp(page, base);
+      await page.selectOption('#lclient', '320');
+      await page.waitForSelector('.users .u.on');
+      await page.click('#llogon');
+      await page.waitForSelector('#sysbar');
+      assert.match(await page.locator('#sysbar').innerText(), /Client 320 · Corso A/);
+      await page.evaluate(() => (location.hash = '#/tx/FB50'));
+      await page.waitForSelector('#main #txform');
+      await page.click('#txexample');
+
+      // Deleted and created again under its number, with the same users and passwords.
+      const deleted = await fetch(base + '/api/client/delete?sap-client=320', {
+        method: 'POST',
+        headers: { authorization: basicAuth('ADMIN') },
+      });
+      assert.equal(deleted.status, 200);
+      const again = await wizard({ client: '320', client_name: 'Corso B', company_code: '3030', mode: 'empty' });
+      assert.equal(again.ok, true, JSON.stringify(again));
+
+      const sent = [];
+      page.on('request', (r) => {
+        if (r.url().includes('/api/') && r.headers().authorization) sent.push(r.method() + ' ' + new URL(r.url()).pathname);
+      });
+      await page.click('#txrun');
+      await page.waitForSelector('#login #lerr:not(.hidden)');
+      assert.equal(
+        await page.locator('#lerr').innerText(),
+        'Client 320 was created again since you logged on: nothing was done. Log on again.',
+      );
+      await page.waitForSelector('.users .u.on');
+      // The one request the tab made was refused; after it, the tab logged on to nothing.
+      assert.deepEqual(sent, ['POST /api/tx/FB50']);
+      assert.equal(await page.evaluate(() => sessionStorage.getItem('zelbo.session')), null);
+    });
+    const journal = await api('ADMIN', '/api/table/BKPF?sap-client=320');
+    assert.deepEqual(journal.json.rows, []);
   });
 });
 

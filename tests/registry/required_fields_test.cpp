@@ -95,7 +95,7 @@ TEST(RequiredFields, AreNamedInTheLanguageOfTheRefusal) {
   const State& start = history();
   const User admin = fixture::user("ADMIN", {"SAP_ALL"});
   // The labels that are the same word in both languages.
-  const std::set<std::string> same_word = {"BP", "Profit center"};
+  const std::set<std::string> same_word = {"BP", "Profit center", "Ledger", "%"};
   std::set<std::string> seen;
   for (const TxDef& def : transaction_table()) {
     for (const json& params : with_one_left_out(start, parse_field_spec(def.fields_text))) {

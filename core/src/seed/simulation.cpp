@@ -72,6 +72,7 @@ void simulate_activity(State& state, const std::string& today, int64_t months, i
   run.today = today;
   run.company = state.companies.front().code;
   run.plant = state.companies.front().plant;
+  run.currency = state.companies.front().curr;
   if (state.companies.size() >= 2) run.second = state.companies[1].code;
   run.start_date = sim_start_date(today, months);
   run.start_day = day_number(run.start_date);

@@ -43,7 +43,7 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   Result<std::string> act =
       required_param(params, "act", lang_text("Tipo attività", "Activity type"));
   if (!act) return Err(act.error());
-  Result<double> entered = number_param(params, "qty");
+  Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));

@@ -10,6 +10,7 @@
 #include "http/auth.h"
 #include "http/soap_util.h"
 #include "model/writer.h"
+#include "registry/read_access.h"
 #include "registry/run.h"
 #include "reports/kpis.h"
 #include "reports/progress.h"
@@ -127,7 +128,7 @@ Response export_reply(const State& snapshot, const User& user) {
   for (size_t i = 0; i < snapshot.users.size(); ++i) {
     if (is_sealed_password(snapshot.users[i].pwd)) continue;
     if (!sealed_copy) sealed_copy = clone_state(snapshot);
-    User& u = sealed_copy->users[i];
+    User& u = sealed_copy->users.mut(i);
     std::string sealed = seal_password(u.pwd);
     if (sealed.empty()) {
       return json_error(500, lang_text("Esportazione non possibile: password non protette",
@@ -174,9 +175,14 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
       return json_response(200, build_progress(state, user->id, transaction_table()));
   }
   if (get && n == 2 && head == "table") {
-    return result_reply(table_rows(state, utf8_upper(seg[1]), table_row_limit(req.query)));
+    std::string name = utf8_upper(seg[1]);
+    if (Result<void> allowed = may_read(*user, ReadKind::table, name); !allowed)
+      return json_error(403, allowed.error());
+    return result_reply(table_rows(state, name, table_row_limit(req.query)));
   }
   if (get && n >= 2 && head == "doc") {
+    if (Result<void> allowed = may_read(*user, ReadKind::doc, seg[1]); !allowed)
+      return json_error(403, allowed.error());
     // A journal entry's key, company and number joined by "/", arrives as two segments.
     std::vector<std::string> parts =
         decode_path_segments(std::vector<std::string>(seg.begin() + 2, seg.end()));
