@@ -114,8 +114,7 @@ TEST(TypedNumbers, EachTextIsStoredAsItsLanguageWritesItOrRefusedNamingTheField)
       {Field::kFb50Amount, Lang::en, "1.234.567", 0, bad_amount_en + "1.234.567"},
       {Field::kFb50Amount, Lang::it, "1,234,567", 0, bad_amount_it + "1,234,567"},
       {Field::kFb50Amount, Lang::en, "1234,567", 0, bad_amount_en + "1234,567"},
-      {Field::kMm01Price, Lang::en, "€ 10", 0,
-       "Invalid amount or quantity in field 'Price': € 10"},
+      {Field::kMm01Price, Lang::en, "€ 10", 0, "Invalid amount or quantity in field 'Price': € 10"},
       {Field::kMigoQty, Lang::it, "2 pz", 0,
        "Importo o quantità non valida nel campo 'Quantità': 2 pz"},
       // Empty, where the catalog requires the field, is missing; a price is never below 0.

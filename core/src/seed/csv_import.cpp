@@ -355,7 +355,8 @@ Result<Line> opening_line(const Import& im, const json& row) {
   if (account != nullptr && (account->recon == "AR" || account->recon == "AP")) {
     const bool customer = account->recon == "AR";
     Result<std::string> bp = required_param(
-        row, "bp", customer ? lang_text("Cliente", "Customer") : lang_text("Fornitore", "Supplier"));
+        row, "bp",
+        customer ? lang_text("Cliente", "Customer") : lang_text("Fornitore", "Supplier"));
     if (!bp) return Err(bp.error());
     Result<const Bp*> partner = customer ? customer_bp(state, *bp) : supplier_bp(state, *bp);
     if (!partner) return Err(partner.error());

@@ -17,7 +17,7 @@ State clone_state(const State& s) { return s; }
 namespace {
 
 // Only the items of `after` outside the chunks it shares with `before` are compared: a handler
-// may unshare a chunk by reaching into it without writing anything.
+// may take a chunk for writing (mut) and leave its items as they were.
 template <class T>
 bool same_items(const RecordList<T>& before, const RecordList<T>& after) {
   if (before.size() != after.size() || before.dropped() != after.dropped()) return false;
@@ -28,6 +28,22 @@ bool same_items(const RecordList<T>& before, const RecordList<T>& after) {
     if ((after.dropped() + i) % RecordList<T>::kChunk == 0) i = after.next_unshared(before, i);
   }
   return true;
+}
+
+// The size of a struct of members of these types in this order.
+template <class... T>
+constexpr size_t laid_out(FieldTypeList<void, T...>) {
+  size_t at = 0, align = 1;
+  ((at = (at + alignof(T) - 1) / alignof(T) * alignof(T) + sizeof(T),
+    align = alignof(T) > align ? alignof(T) : align),
+   ...);
+  return (at + align - 1) / align * align;
+}
+
+template <class... T, class... Derived>
+constexpr FieldTypeList<void, T..., Derived...> followed_by(FieldTypeList<void, T...>,
+                                                            FieldTypeList<void, Derived...>) {
+  return {};
 }
 
 }  // namespace
@@ -49,3 +65,12 @@ bool same_data(const State& before, const State& after) {
   });
   return same;
 }
+
+// State is no aggregate (its copies are made here), so its members cannot be counted as a
+// record's are (model/fields.h): its size is that of its fields and of the members derived from
+// them, and a member written beside both makes it larger.
+static_assert(sizeof(State) == laid_out(followed_by(
+                                   State::FieldTypes{},
+                                   FieldTypeList<void, FundsActuals, JournalIndex, SalesIndex>{})),
+              "a member of State is neither in its ZELBO_FIELDS list nor one of those derived "
+              "from them, and would never be saved");

@@ -184,7 +184,8 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", lang_text("Documento", "Document number"));
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());
