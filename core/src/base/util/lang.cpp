@@ -22,6 +22,16 @@ std::string lang_text(Lang lang, std::string_view it, std::string_view en) {
   return std::string(lang == Lang::en ? en : it);
 }
 
+std::string count_text(double n, std::string_view it_one, std::string_view en_one,
+                       std::string_view it_many, std::string_view en_many) {
+  return count_text(t_lang, n, it_one, en_one, it_many, en_many);
+}
+
+std::string count_text(Lang lang, double n, std::string_view it_one, std::string_view en_one,
+                       std::string_view it_many, std::string_view en_many) {
+  return n == 1 ? lang_text(lang, it_one, en_one) : lang_text(lang, it_many, en_many);
+}
+
 std::string fill_args(std::string_view tmpl, const std::string* args, size_t n) {
   std::string out;
   out.reserve(tmpl.size() + 16 * n);

@@ -1,5 +1,6 @@
 // PFCG asks the authorization rule itself for each role and code, so the listing can never
-// disagree with what the runner lets a user do.
+// disagree with what the runner lets a user do. SM20 shows each entry's message in the language
+// of whoever looks, which every entry written since the log kept both holds.
 #include "admin/reports.h"
 
 #include "model/state.h"
@@ -51,8 +52,11 @@ Result<TxResult> tx_sm20(const ReportCtx& ctx, const nlohmann::json&, std::strin
                                     {"user", both_langs("Utente/User"), 's'},
                                     {"tx", both_langs("Transazione/Transaction"), 's'},
                                     {"msg", both_langs("Messaggio/Message"), 's'}});
+  const bool en = lang_is_en();
   for (auto it = state.log.rbegin(); it != state.log.rend(); ++it) {
-    t.rows.push_back({{"msg", it->msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
+    // An entry of an older file holds the one text its run wrote, shown as it stands.
+    const std::string& msg = en && !it->msg_en.empty() ? it->msg_en : it->msg;
+    t.rows.push_back({{"msg", msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
   }
   return report_result(std::move(t), {});
 }
