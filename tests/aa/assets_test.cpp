@@ -216,17 +216,18 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
     p.update(change);
     return p;
   };
-  expect_refusals(start,
-                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
-                   {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
-                   {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
-                   {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
-                   {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
-                   {"ABZON", acq({{"pdate", "2026-01-10"}}),
-                    "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
+  expect_refusals(
+      start,
+      {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
+       {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist in company code 1010"},
+       {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
+       {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
+       {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
+       {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
+       {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
+       {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
+       {"ABZON", acq({{"pdate", "2026-01-10"}}),
+        "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
   expect_refusals(retired, {{"ABZON", acq(json::object()), "Asset already retired"}});
   expect_refusals(classless, {{"ABZON", acq(json::object()),
                                "Asset class GONE of asset 100001 does not exist"}});
@@ -353,7 +354,7 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   expect_refusals(
       start,
       {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Cespite'"},
-       {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
+       {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist in company code 1010"},
        {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
@@ -451,8 +452,8 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
-        "Asset 100002 does not exist"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"}});
+        "Asset 100002 does not exist in company code 1710"},
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {

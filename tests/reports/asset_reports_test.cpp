@@ -96,9 +96,10 @@ TEST(AssetExplorer, RefusesAMissingOrUnknownAsset) {
   fi_client::expect_refusals(
       s, {{"AW01N", json::object(), "Fill in required entry field 'Cespite'"},
           {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
+          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist in company code 1010"}});
   LangScope it(Lang::it);
-  fi_client::expect_refusals(s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste"}});
+  fi_client::expect_refusals(
+      s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste nella società 1010"}});
 }
 
 json sheet_row(const std::string& id, double start, double add, double ret, double end, double dep,
