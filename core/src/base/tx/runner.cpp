@@ -89,6 +89,10 @@ void append_log(State& state, std::string ts, std::string user, std::string tx, 
   }
 }
 
+const std::string& log_message(const LogEntry& e) {
+  return lang_is_en() && !e.msg_en.empty() ? e.msg_en : e.msg;
+}
+
 Result<void> refuse_unstorable(const State& s, const State* before) {
   Result<void> finite = before ? check_change_finite(*before, s) : check_numbers_finite(s);
   if (finite) return finite;

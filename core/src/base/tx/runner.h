@@ -67,6 +67,9 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
 // Appends one entry, its message in both languages, and drops the oldest ones beyond
 // kMaxLogEntries.
 void append_log(State& state, std::string ts, std::string user, std::string tx, BothTexts msg);
+// An entry's message in the thread's language; an entry of an older file, which holds the one
+// text its run wrote, as it stands.
+const std::string& log_message(const LogEntry& e);
 
 // Nothing when every number of `s` is finite; else the message of a refused change, which names
 // the first such number. Every road that commits a change asks this before it does; given the

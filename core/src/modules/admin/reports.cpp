@@ -7,6 +7,7 @@
 #include "tx/catalog.h"
 #include "tx/report_common.h"
 #include "tx/roles.h"
+#include "tx/runner.h"
 #include "util/lang.h"
 
 Result<TxResult> tx_pfcg(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
@@ -52,11 +53,9 @@ Result<TxResult> tx_sm20(const ReportCtx& ctx, const nlohmann::json&, std::strin
                                     {"user", both_langs("Utente/User"), 's'},
                                     {"tx", both_langs("Transazione/Transaction"), 's'},
                                     {"msg", both_langs("Messaggio/Message"), 's'}});
-  const bool en = lang_is_en();
   for (auto it = state.log.rbegin(); it != state.log.rend(); ++it) {
-    // An entry of an older file holds the one text its run wrote, shown as it stands.
-    const std::string& msg = en && !it->msg_en.empty() ? it->msg_en : it->msg;
-    t.rows.push_back({{"msg", msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
+    t.rows.push_back(
+        {{"msg", log_message(*it)}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
   }
   return report_result(std::move(t), {});
 }
