@@ -2194,8 +2194,8 @@ const EXAMPLES = {
 // Hints for error messages: [pattern, Italian hint, English hint]. A message gets the hint of the
 // first row whose pattern it contains, both compared without case and accents, so a row must
 // stand before any later row whose pattern its messages also contain. The English pattern of the
-// last row is "required entry" rather than "required": stock shortages say "available {},
-// required {}" and must not be told to fill in a field.
+// required-field row is "required entry" rather than "required": stock shortages say "available
+// {}, required {}" and must not be told to fill in a field.
 const ERROR_HINTS = [
   [
     'non aperto',
@@ -2272,10 +2272,11 @@ const ERROR_HINTS = [
     'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
     'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
   ],
-  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
-  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  // Before the rate's own rows: KP26's "Tariffa" field left empty is a field to fill in.
   ['obbligatorio', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
   ['required entry', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
+  ['tariffa', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
+  ['activity price', 'Pianifica la tariffa con KP26.', 'Plan the price with KP26.'],
 ];
 
 // The bodies that the API explorer proposes for a create, by entity set (the OData V2 form:

@@ -57,24 +57,29 @@ function tr(v) {
   return String(v);
 }
 
-// One formatter per language and number of decimals: making one costs more than formatting, and a
-// table of thousands of amounts formats each through here.
+// One formatter per number of decimals: making one costs more than formatting, and a table of
+// thousands of amounts formats each through here.
 const NUMBER_FORMATS = new Map();
 
-function nf(v, decimals = 2) {
+// `v` with `decimals` decimals (at most `most`, dropping trailing zeros down to `decimals`),
+// grouped by threes however few digits it has: "1.234,56" in Italian, "1,234.56" in English. The
+// browser's Italian format leaves four-digit numbers ungrouped, so every language is formatted
+// the English way and Italian swaps the two marks: one form per language, as the server writes.
+function nf(v, decimals = 2, most = decimals) {
   if (v == null || v === '') return '';
   const n = Number(v);
   if (!Number.isFinite(n)) return String(v);
-  const key = S.lang + decimals;
+  const key = decimals + '/' + most;
   let format = NUMBER_FORMATS.get(key);
   if (!format) {
-    format = new Intl.NumberFormat(S.lang === 'en' ? 'en-US' : 'it-IT', {
+    format = new Intl.NumberFormat('en-US', {
       minimumFractionDigits: decimals,
-      maximumFractionDigits: decimals,
+      maximumFractionDigits: most,
     });
     NUMBER_FORMATS.set(key, format);
   }
-  return format.format(n);
+  const text = format.format(n);
+  return S.lang === 'en' ? text : text.replace(/[.,]/g, (m) => (m === '.' ? ',' : '.'));
 }
 
 // The program's clock is UTC plus one fixed hour, and its today is the date of that clock; the
@@ -199,6 +204,9 @@ const S = {
   mode: 'local',
   lastTx: null,
   pageVersion: null, // the program's version on the first reply the page had
+  // The instance of the client the tab logged on to, and why the tab had to log on again.
+  instance: null,
+  notice: null,
 };
 
 // ---- API access -----------------------------------------------------------------------------
@@ -217,6 +225,21 @@ function unreachableError() {
   return e;
 }
 
+// What `promise` of the network gives, or unreachableError() when no reply came.
+function replied(promise) {
+  return promise.catch(() => {
+    throw unreachableError();
+  });
+}
+
+// A client deleted and created again under its number has the same users with the same password,
+// so credentials alone cannot tell a tab that it now talks to another client. Every reply from a
+// client names the client's instance in this header; the tab keeps the one its logon answered
+// with and names it in every request, which the server refuses when the client's instance is
+// another (409). The tab then leaves for the login screen, which says why, before it sends
+// anything more.
+const INSTANCE_HEADER = 'x-zb-instance';
+
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
 // JSON; only a request that got no reply rejects, with unreachableError().
@@ -229,6 +252,7 @@ async function api(path, opt = {}) {
   headers.set('x-zb-lang', S.lang);
   headers.set('sap-client', S.client);
   if (S.user) headers.set('authorization', 'Basic ' + b64(S.user.id + ':' + S.pwd));
+  if (S.user && S.instance) headers.set(INSTANCE_HEADER, S.instance);
   let body = opt.body;
   if (opt.json !== undefined) {
     headers.set('content-type', 'application/json');
@@ -240,14 +264,7 @@ async function api(path, opt = {}) {
   const method = opt.method || (body != null ? 'POST' : 'GET');
   // Credentials travel in the header alone: with the browser's own credentials left out, a 401
   // reaches the screen that asked instead of raising the browser's password prompt.
-  let res;
-  let text;
-  try {
-    res = await fetch(url, { method, headers, body, credentials: 'omit' });
-    if (!opt.raw) text = await res.text();
-  } catch {
-    throw unreachableError();
-  }
+  const res = await replied(fetch(url, { method, headers, body, credentials: 'omit' }));
   const version = res.headers.get('x-zb-program-version');
   if (version) {
     if (!S.pageVersion) S.pageVersion = version;
@@ -256,12 +273,43 @@ async function api(path, opt = {}) {
       return new Promise(() => {});
     }
   }
-  if (opt.raw) return res;
+  const instance = res.headers.get(INSTANCE_HEADER);
+  const replaced = S.user && S.instance && instance && instance !== S.instance;
+  // The first reply of a logon names the instance the tab works in from then on.
+  if (S.user && !S.instance && instance && res.ok) S.instance = instance;
+  if (opt.raw && !replaced) return res;
+  const text = await replied(res.text());
+  let reply;
   try {
-    return JSON.parse(text);
+    reply = JSON.parse(text);
   } catch {
-    return { error: text || res.statusText, status: res.status };
+    reply = { error: text || res.statusText, status: res.status };
   }
+  if (replaced) {
+    const why = reply && typeof reply.error === 'string' ? reply.error : '';
+    leaveReplacedClient(
+      why ||
+        L(
+          'Il client è stato ricreato dopo l\'accesso: accedere di nuovo.',
+          'The client was created again since you logged on: log on again.',
+        ),
+    );
+    return { error: S.notice, status: res.status };
+  }
+  return reply;
+}
+
+// Forgets the logon to a client that is no longer the one the tab logged on to; the login screen
+// (login.js) listens for the event and says why.
+function leaveReplacedClient(why) {
+  S.user = null;
+  S.pwd = '';
+  S.instance = null;
+  S.meta = null;
+  S.tx = Object.create(null);
+  S.notice = why;
+  session.drop();
+  window.dispatchEvent(new Event('zelbo:client-replaced'));
 }
 
 async function loadMeta() {

@@ -44,6 +44,10 @@ async function renderLogin() {
     <p class="hint">${U('start_hint')}</p>
   </div></div></div>`;
   $('#lpwd').value = DEMO_PWD;
+  if (S.notice) {
+    $('#lerr').textContent = S.notice;
+    $('#lerr').classList.remove('hidden');
+  }
 
   $('#llang').addEventListener('change', (e) => {
     S.lang = e.target.value === 'en' ? 'en' : 'it';
@@ -123,6 +127,10 @@ async function loadUsers(client) {
       pick(b.dataset.id);
       $('#luser').value = b.dataset.id;
       $('#lpwd').value = DEMO_PWD;
+  if (S.notice) {
+    $('#lerr').textContent = S.notice;
+    $('#lerr').classList.remove('hidden');
+  }
     });
   }
   const field = $('#luser');
@@ -141,6 +149,7 @@ async function logon() {
   button.disabled = true;
   S.user = { id: $('#luser').value.trim().toUpperCase() };
   S.pwd = $('#lpwd').value;
+  S.instance = null;
   let r;
   try {
     r = await api('/api/login', { method: 'POST' });
@@ -150,14 +159,16 @@ async function logon() {
   if (!r || r.error || !r.user) {
     S.user = null;
     S.pwd = '';
+    S.instance = null;
     button.disabled = false;
     box.textContent = r && r.error ? String(r.error) : U('login_failed');
     box.classList.remove('hidden');
     return;
   }
   keepLogin(r);
+  S.notice = null;
   await loadMeta();
-  session.set({ u: S.user.id, p: S.pwd, c: S.client });
+  session.set({ u: S.user.id, p: S.pwd, c: S.client, i: S.instance });
   renderShell();
   startRoute();
 }
@@ -170,3 +181,9 @@ function startRoute() {
     route();
   }
 }
+
+// A reply from another instance of the client than the one the tab logged on to ends the logon
+// (core.js): the login screen says why, unless it is already shown, which then says it itself.
+window.addEventListener('zelbo:client-replaced', () => {
+  if (!$('#login')) renderLogin();
+});

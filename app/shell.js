@@ -90,6 +90,7 @@ function setTheme(id) {
 function logout() {
   S.user = null;
   S.pwd = '';
+  S.instance = null;
   S.meta = null;
   S.tx = Object.create(null);
   session.drop();

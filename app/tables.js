@@ -60,7 +60,8 @@ function cellText(col, value) {
   if (value == null || value === '') return '';
   if (linkKind(col)) return String(value);
   if (col.t === 'a') return nf(value, 2);
-  if (col.t === 'n') return nf(value, String(value).includes('.') ? 2 : 0);
+  // A quantity with the decimals it has, up to the three that stock keeps.
+  if (col.t === 'n') return nf(value, 0, 3);
   if (typeof value === 'object') return JSON.stringify(value);
   return String(value);
 }

@@ -8,6 +8,7 @@
 #include "api/api.h"
 #include "http/auth.h"
 #include "http/reply.h"
+#include "platform/crypto.h"
 #include "platform/platform.h"
 #include "seed/client.h"
 #include "server/assets.h"
@@ -60,6 +61,47 @@ Response client_missing_reply(AppCtx& ctx, const Request& req, const std::string
                      kPlainJsonType);
 }
 
+// One client number names another client once it is deleted and created again, or overwritten,
+// and the same seeded users with the same password log on to both; a tab that logged on to the
+// first must not go on working in the second. Every reply from a client names its instance, and
+// a request that names another instance than the client's is refused before anything runs. The
+// instance is a one-way digest of the client's CSRF token, which each creation draws anew and
+// nothing changes afterwards, so the reply tells nothing of the token itself.
+constexpr std::string_view kInstanceHeader = "x-zb-instance";
+
+std::string client_instance(const State& s) {
+  unsigned char digest[platform::kSha256Bytes];
+  std::string input = fill("zelbo-instance\n{}\n{}\n{}", s.client, s.created, s.csrf);
+  if (!platform::sha256(input, digest)) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < 12; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+std::optional<Response> other_instance_refusal(const Request& req, const State& s,
+                                               const std::string& instance) {
+  const std::string* named = find_header(req.headers, kInstanceHeader);
+  if (named == nullptr || *named == instance) return std::nullopt;
+  // A change may run on another request's thread, whose language is not this request's.
+  set_lang(lang_of_tag(request_language(req)));
+  return error_reply(
+      req.path, 409,
+      fill(lang_text("Il client {} è stato ricreato dopo l'accesso: nulla è stato eseguito. "
+                     "Accedere di nuovo.",
+                     "Client {} was created again since you logged on: nothing was done. Log on "
+                     "again."),
+           s.client),
+      kPlainJsonType);
+}
+
+void name_instance(Response& r, const std::string& instance) {
+  if (!instance.empty()) r.headers.emplace_back(kInstanceHeader, instance);
+}
+
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
   JsonFault fault = JsonFault::none;
   Result<nlohmann::json> parsed_body = parse_json_body(req.body, &fault);
@@ -74,6 +116,16 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
 
   const bool overwrite = params.is_object() && params.contains("overwrite") &&
                          params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
+  // Overwriting removes all of a client's data, as deleting it does, and needs what deleting
+  // needs: a user of that client holding SAP_ALL. The credentials are checked once before the
+  // client's change lock, as a wrong password is slow to refuse, and then on the newest state
+  // under the lock, where the scope keeps a refusal from being derived twice.
+  LogonScope logon;
+  if (overwrite && is_client_number(number) &&
+      platform::path_exists(*client_path(ctx.data_dir, number))) {
+    if (auto current = get_client(ctx, number, req.today, lang))
+      (void)basic_auth(current->users, req.headers, number);
+  }
   // The check, the creation and the save form one change of that client.
   std::optional<Response> reply;
   Result<void> saved = change_client(
@@ -82,10 +134,25 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         if (is_client_number(number)) {
           // A file that cannot be read is never replaced: it may be all that is left of the
           // client.
-          const bool exists = platform::path_exists(*client_path(ctx.data_dir, number));
-          if (auto why = base || !exists ? std::nullopt : unreadable_client(ctx, number)) {
+          const bool on_disk = platform::path_exists(*client_path(ctx.data_dir, number));
+          if (auto why = base || !on_disk ? std::nullopt : unreadable_client(ctx, number)) {
             reply = unreadable_reply(req, number, *why);
             return std::nullopt;
+          }
+          const bool exists = base || on_disk;
+          if (exists && overwrite) {
+            auto admin = base ? basic_auth(base->users, req.headers, number) : std::nullopt;
+            if (!admin || !roles_contain_sap_all(admin->roles)) {
+              reply = json_error(
+                  403,
+                  fill(lang_text("Il client {} esiste: solo un suo utente con SAP_ALL può "
+                                 "sovrascriverlo",
+                                 "Client {} exists: only a user of that client holding SAP_ALL "
+                                 "may overwrite it"),
+                       number),
+                  kPlainJsonType);
+              return std::nullopt;
+            }
           }
           if (exists && !overwrite) {
             // Unlike every other text of a request, this one is English only for the tag "en"
@@ -147,8 +214,14 @@ Routed change_route(AppCtx& ctx, const Request& req, const std::string& number,
                         reply = client_missing_reply(ctx, req, number);
                         return std::nullopt;
                       }
+                      const std::string instance = client_instance(*base);
+                      if ((reply = other_instance_refusal(req, *base, instance))) {
+                        name_instance(*reply, instance);
+                        return std::nullopt;
+                      }
                       ClientSession client{*base, std::nullopt};
                       reply = dispatch_api(client, req);
+                      name_instance(*reply, instance);
                       return std::move(client.next);
                     });
   // A change whose file cannot be written is not made, and the user is told so.
@@ -188,12 +261,19 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
       out.response = client_missing_reply(ctx, req, number);
       return out;
     }
+    const std::string instance = client_instance(*snapshot);
+    if (auto refused = other_instance_refusal(req, *snapshot, instance)) {
+      out.response = std::move(*refused);
+      name_instance(out.response, instance);
+      return out;
+    }
     if (deleting) {
       out.response = delete_client(ctx, *snapshot, req);
       return out;
     }
     ClientSession client{*snapshot, std::nullopt};
     out.response = dispatch_api(client, req);
+    name_instance(out.response, instance);
     if (client.next) {
       // Refused before the lock, yet the route logged the user on and changed the client: its
       // users changed in between (a password just set). The request starts again, as a change.

@@ -6,6 +6,7 @@
 #include "model/references.h"
 #include "support/asset_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -216,18 +217,17 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
     p.update(change);
     return p;
   };
-  expect_refusals(
-      start,
-      {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
-       {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist in company code 1010"},
-       {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
-       {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-       {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
-       {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
-       {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
-       {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
-       {"ABZON", acq({{"pdate", "2026-01-10"}}),
-        "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
+  expect_refusals(start,
+                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
+                   {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
+                   {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
+                   {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
+                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Importo'"},
+                   {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
+                   {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
+                   {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
+                   {"ABZON", acq({{"pdate", "2026-01-10"}}),
+                    "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
   expect_refusals(retired, {{"ABZON", acq(json::object()), "Asset already retired"}});
   expect_refusals(classless, {{"ABZON", acq(json::object()),
                                "Asset class GONE of asset 100001 does not exist"}});
@@ -241,6 +241,31 @@ State half_depreciated() {
   EXPECT_TRUE(asset_client::depreciate(s, 4));
   EXPECT_EQ(s.assets.back().accum, 4000);
   return s;
+}
+
+// An asset sale is taxed as its company taxes: 22 % in 1010, nothing in 1710, which charges no
+// VAT.
+TEST(Abaon, ASaleIsTaxedAsItsCompanyTaxes) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* company;
+    const char* code;
+    double tax;
+  };
+  for (const Case& c : {Case{"1010", "A1", 220}, Case{"1710", "A0", 0}}) {
+    State s = fi_client::with_partners();
+    const std::string id = create(s, c.company);
+    ASSERT_TRUE(runner_client::run(
+        s, "ABZON",
+        {{"company", c.company}, {"asset", id}, {"amount", 1000}, {"pdate", "2025-01-20"}}));
+    Result<TxResult> r = runner_client::run(
+        s, "ABAON", {{"company", c.company}, {"asset", id}, {"revenue", 1000}, {"bp", kCustomer}});
+    ASSERT_TRUE(r) << c.company << ": " << r.error();
+    const JDoc& e = s.journal.back();
+    EXPECT_EQ(e.lines.at(2).amt, 1000 + c.tax) << c.company;
+    EXPECT_EQ(e.lines.at(3).tax, c.code) << c.company;
+    EXPECT_EQ(e.lines.at(3).amt, -c.tax) << c.company;
+  }
 }
 
 TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
@@ -273,9 +298,9 @@ TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
         {"12100000", 7320, ""},
         {"22000000", -1320, ""}},
        {nbv, "Sales revenue 6,000.00 (+ tax 1,320.00) charged to customer 10300002"}},
-      // A sale without proceeds is accepted: the whole net book value is a loss.
+      // A sale for nothing is accepted: the whole net book value is a loss.
       {"ABAON",
-       nullptr,
+       "0",
        {{"16000000", -10000, "100001"},
         {"16010000", 4000, "100001"},
         {"12100000", 0, ""},
@@ -354,9 +379,10 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   expect_refusals(
       start,
       {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Cespite'"},
-       {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist in company code 1010"},
+       {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
        {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
+       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Ricavo di vendita'"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
        {"ABAON", with({{"revenue", -1000}}),
         "Sales revenue -1,000.00 is not valid: enter an amount of 0 or more"},
@@ -418,11 +444,15 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       // Naming no company is naming the first one.
       {"ABZON", {{"amount", 100}}, "1010"},
       {"ABAVN", json::object(), "1010"},
+      // The key of the asset's own link names its company.
+      {"ABZON", {{"amount", 100}, {"asset", "1710/100001"}}, "1710"},
+      {"ABAVN", {{"asset", "1710/100001"}, {"company", "1710"}}, "1710"},
+      {"ABZON", {{"amount", 100}, {"asset", "1010/100001"}}, "1010"},
   };
   for (const Case& c : cases) {
     State s = start;
     json p = c.params;
-    p["asset"] = "100001";
+    if (!p.contains("asset")) p["asset"] = "100001";
     p["pdate"] = "2025-02-10";
     Result<TxResult> r = run(s, c.code, p);
     ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
@@ -447,13 +477,45 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
   explorer = run(view, "AW01N", {{"asset", "100001"}});
   ASSERT_TRUE(explorer) << explorer.error();
   EXPECT_EQ(explorer->data["asset"]["company"], "1010");
+  explorer = run(view, "AW01N", {{"asset", "1710/100001"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1710");
 
   expect_refusals(
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
         "Asset 100002 does not exist in company code 1710"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"}});
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"},
+       {"ABZON",
+        {{"asset", "1710/100001"}, {"company", "1010"}, {"amount", 1}},
+        "1710/100001 names company code 1710, but the company code field holds 1010"},
+       {"ABZON",
+        {{"asset", "1710/100002"}, {"amount", 1}},
+        "Asset 100002 does not exist in company code 1710"}});
+}
+
+// A number that one company alone holds names its asset without a company, as the number of the
+// first company's asset always did: the link AS01 answers works as well.
+TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
+  LangScope en(Lang::en);
+  State s = two_companies_one_number();
+  Result<TxResult> made =
+      run(s, "AS01", {{"cls", "3000"}, {"company", "1710"}, {"cc", "1710PROD"}, {"desc", "Fresa"}});
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_EQ(made->docs.at(0).id, "1710/100002");
+  for (const std::string& named : {std::string("100002"), made->docs.at(0).id}) {
+    State t = s;
+    Result<TxResult> r =
+        run(t, "ABZON", {{"asset", named}, {"amount", 100}, {"pdate", "2025-02-10"}});
+    ASSERT_TRUE(r) << named << ": " << r.error();
+    EXPECT_EQ(t.journal.back().company, "1710") << named;
+    EXPECT_EQ(find_asset(t, "1710", "100002")->acq, 100) << named;
+    EXPECT_EQ(t.journal.back().lines.front().asset, "100002") << named;
+  }
+  expect_refusals(s, {{"ABZON",
+                       {{"asset", "100002"}, {"company", "1010"}, {"amount", 1}},
+                       "Asset 100002 does not exist in company code 1010"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {

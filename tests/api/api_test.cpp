@@ -11,6 +11,7 @@
 
 #include "http/soap_util.h"
 #include "model/reader.h"
+#include "model/valuation.h"
 #include "registry/run.h"
 #include "reports/progress.h"
 #include "seed/client.h"
@@ -47,7 +48,7 @@ Request request(std::string method, const std::string& target, HeaderList header
   Request r;
   r.method = std::move(method);
   size_t q = target.find('?');
-  r.path = url_decode(target.substr(0, q));
+  r.path = path_decode(target.substr(0, q));
   if (q != std::string::npos) r.query = target.substr(q + 1);
   r.headers = std::move(headers);
   r.body = std::move(body);
@@ -293,7 +294,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
   };
   run_steps(steps);
   EXPECT_EQ(state.stock, (std::vector<Stock>{{"TG101", "1010", "0001", 1}}));
-  EXPECT_EQ(state.materials.back().map, 7.5);
+  EXPECT_EQ(moving_price(state.materials.back(), "1010"), 7.5);
 }
 
 // The closing transactions and funds management over the API, each by the role that runs it and
@@ -403,8 +404,8 @@ TEST_F(DispatchTest, ReportsOverTheApi) {
       {"ASSET_ACC", "AS01", R"({"cls":"3200","cc":"10101102","desc":"Server"})", "en", "S",
        "Asset 100001", true},
       {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", false},
-      {"ASSET_ACC", "AW01N", R"({"asset":"100009"})", "en", "E",
-       "Asset 100009 does not exist in company code 1010", false},
+      {"ASSET_ACC", "AW01N", R"({"asset":"100009"})", "en", "E", "Asset 100009 does not exist",
+       false},
       {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 row selected", false},
       {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", false},
       {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", false},
@@ -461,7 +462,7 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
       {"/api/vh/mtype?q=materia+PRIMA", 200, "[{\"k\":\"ROH\",\"t\":\"Materia prima\"}]"},
-      {"/api/vh/je", 200, "[{\"k\":\"100000001\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
+      {"/api/vh/je", 200, "[{\"k\":\"1010/100000001/2025\",\"t\":\"1010 SA 2025-03-01 Affitto\"}]"},
       {"/api/vh/nothing", 200, "[]"},
   };
   for (const auto& c : cases) {

@@ -86,7 +86,10 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       }));
       assert.ok(!kept.local.includes(DEMO_PWD), kept.local);
       assert.ok(!kept.url.includes(DEMO_PWD), kept.url);
-      assert.deepEqual(JSON.parse(kept.saved), { u: 'STUDENT', p: DEMO_PWD, c: '100' });
+      // With the instance of the client it logged on to, which every reply names.
+      const saved = JSON.parse(kept.saved);
+      assert.match(String(saved.i), /^[0-9a-f]{24}$/);
+      assert.deepEqual({ ...saved, i: undefined }, { u: 'STUDENT', p: DEMO_PWD, c: '100', i: undefined });
 
       await page.evaluate(() => (location.hash = '#/tx/FB50'));
       await page.reload();
@@ -588,6 +591,67 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  it('stores an FB50 amount as each language types it and shows it in that language\'s one form', async () => {
+    // "1.500" is fifteen hundred in Italian and one and a half in English; four-digit amounts are
+    // grouped in Italian too.
+    // Each amount as typed, as stored and as shown.
+    const languages = [
+      {
+        locale: 'it-IT',
+        amounts: [['1.234,56', 1234.56, '1.234,56'], ['1.500', 1500, '1.500,00'], ['1,500', 1.5, '1,50']],
+      },
+      {
+        locale: 'en-US',
+        amounts: [['1,234.56', 1234.56, '1,234.56'], ['1,500', 1500, '1,500.00'], ['1.500', 1.5, '1.50']],
+      },
+    ];
+    await Promise.all(
+      languages.map(({ locale, amounts }) =>
+        withPage({ locale }, async (page) => {
+          await openApp(page, started.server.base);
+          await logOn(page);
+          await page.waitForSelector('#sysbar');
+          for (const [typed, stored, shown] of amounts) {
+            const where = `${locale} ${typed}`;
+            await openTx(page, '#/tx/FB50');
+            await page.click('#txexample');
+            await page.fill(lineControl(1, 'amt'), typed);
+            await page.fill(lineControl(2, 'amt'), typed);
+            await page.click('#txrun');
+            const node = page.locator('#txres .flow .node');
+            await node.waitFor();
+            const id = (await node.innerText()).split('\n')[1];
+            const doc = await apiCall('/api/doc/JE/' + id);
+            const posted = doc.json.tables[0].rows.map((r) => r.amt);
+            assert.deepEqual(posted, [stored, -stored], where);
+
+            await node.click();
+            await waitForHash(page, `#/doc/JE/${id}`);
+            await page.waitForSelector('#main .doc table.grid');
+            const cells = await page.$$eval('#main .doc .rtable', (ts) =>
+              [...ts[0].querySelectorAll('td.n')].map((c) => c.innerText),
+            );
+            assert.ok(cells.includes(shown) && cells.includes('-' + shown), `${where}: ${cells}`);
+            const tAccounts = await page.$$eval('#main .doc .tacc .dr', (d) => d.map((c) => c.innerText));
+            assert.ok(tAccounts.includes(shown), `${where}: ${tAccounts}`);
+
+            await openTx(page, '#/tx/FBL3N/key=11001000&_run=1');
+            await page.waitForSelector('#txres table.grid');
+            const row = await page.$$eval(
+              '#txres table.grid tbody tr',
+              (rows, n) => {
+                const found = rows.find((r) => [...r.cells].some((c) => c.innerText === n));
+                return found ? [...found.cells].map((c) => c.innerText) : [];
+              },
+              id,
+            );
+            assert.ok(row.includes('-' + shown), `${where}: ${row}`);
+          }
+        }),
+      ),
+    );
+  });
+
   it('opens the document display from FB03, and stays on the form for a missing document', async () => {
     const doc = await postFb50('FB03', [
       ['67000000', 'S', '12', '10101101'],
@@ -627,6 +691,53 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         if (c.runs) await page.waitForSelector('#txres .msg');
       }
     });
+  });
+
+  it('cancels the material document of the value help row picked, not its namesake of today', async () => {
+    // A client of its own, so that the demo client stays as the other tests find it: material
+    // document 4900000001 of last year and of this year, each a receipt of stock.
+    const made = await fetch(started.server.base + '/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ client: '230', mode: 'empty' }),
+    });
+    assert.equal(made.status, 200);
+    const at230 = (code, body) => apiCall(`/api/tx/${code}?sap-client=230`, body);
+    const material = await at230('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 });
+    assert.equal(material.json.type, 'S', material.json.message);
+    const year = new Date().getFullYear();
+    const keys = [];
+    for (const [pdate, qty] of [[`${year - 1}-12-01`, 5], ['', 3]]) {
+      const r = await at230('MIGO', { mvt: '561', material: material.json.docs[0].id, qty, pdate });
+      assert.equal(r.json.type, 'S', r.json.message);
+      keys.push(r.json.docs[0].id);
+    }
+    const [lastYears, todays] = keys;
+    assert.equal(lastYears.split('/')[0], todays.split('/')[0]);
+
+    await withPage({}, async (page) => {
+      await openApp(page, started.server.base);
+      await page.waitForSelector('#lclient option[value="230"]', { state: 'attached' });
+      await page.selectOption('#lclient', '230');
+      await page.waitForSelector('.users .u.on');
+      await logOn(page);
+      await page.waitForSelector('#sysbar');
+      await openTx(page, '#/tx/MBST');
+      await page.focus('[data-f="matdoc"] .ctl');
+      await page.keyboard.type(lastYears.split('/')[0]);
+      await page.waitForSelector('.dd > div:nth-child(2)');
+      const rows = page.locator('.dd > div');
+      assert.deepEqual(await rows.locator('.k').allInnerTexts(), [todays, lastYears]);
+      await rows.nth(1).dispatchEvent('mousedown');
+      assert.equal(await page.inputValue('[data-f="matdoc"] .ctl'), lastYears);
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      assert.match(await text(page, '#txres .msg'), / 562\)/);
+    });
+    const cancelled = async (key) =>
+      (await apiCall(`/api/doc/MD/${key}?sap-client=230`)).json.flow.some((n) => n.kind === 'MD');
+    assert.equal(await cancelled(lastYears), true);
+    assert.equal(await cancelled(todays), false);
   });
 
   it('asks for value help once the typing has rested for 200 ms', async () => {

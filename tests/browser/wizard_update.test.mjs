@@ -12,7 +12,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 
-import { logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
+import { basicAuth, logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
 
 const NEW_VERSION = '9.9.9';
 
@@ -219,6 +219,52 @@ describe('client wizard', () => {
       assert.doesNotMatch(log, /RM900/);
       assert.match(log, /Migration clearing 19900000 balance of company 1010 = 0\.00 EUR/);
     });
+  });
+});
+
+describe('a client created again', () => {
+  it('sends its tab back to the login screen, which says why, before it posts anything', async () => {
+    const { base, api } = started.server;
+    const wizard = (body) =>
+      fetch(base + '/api/wizard', { method: 'POST', body: JSON.stringify(body) }).then((r) => r.json());
+    assert.equal((await wizard({ client: '320', client_name: 'Corso A', mode: 'empty' })).ok, true);
+    await withCleanPage(started.browser, { locale: 'en-US', allow: [/status of 409/] }, async (page) => {
+      await openApp(page, base);
+      await page.selectOption('#lclient', '320');
+      await page.waitForSelector('.users .u.on');
+      await page.click('#llogon');
+      await page.waitForSelector('#sysbar');
+      assert.match(await page.locator('#sysbar').innerText(), /Client 320 · Corso A/);
+      await page.evaluate(() => (location.hash = '#/tx/FB50'));
+      await page.waitForSelector('#main #txform');
+      await page.click('#txexample');
+
+      // Deleted and created again under its number, with the same users and passwords.
+      const deleted = await fetch(base + '/api/client/delete?sap-client=320', {
+        method: 'POST',
+        headers: { authorization: basicAuth('ADMIN') },
+      });
+      assert.equal(deleted.status, 200);
+      const again = await wizard({ client: '320', client_name: 'Corso B', company_code: '3030', mode: 'empty' });
+      assert.equal(again.ok, true, JSON.stringify(again));
+
+      const sent = [];
+      page.on('request', (r) => {
+        if (r.url().includes('/api/') && r.headers().authorization) sent.push(r.method() + ' ' + new URL(r.url()).pathname);
+      });
+      await page.click('#txrun');
+      await page.waitForSelector('#login #lerr:not(.hidden)');
+      assert.equal(
+        await page.locator('#lerr').innerText(),
+        'Client 320 was created again since you logged on: nothing was done. Log on again.',
+      );
+      await page.waitForSelector('.users .u.on');
+      // The one request the tab made was refused; after it, the tab logged on to nothing.
+      assert.deepEqual(sent, ['POST /api/tx/FB50']);
+      assert.equal(await page.evaluate(() => sessionStorage.getItem('zelbo.session')), null);
+    });
+    const journal = await api('ADMIN', '/api/table/BKPF?sap-client=320');
+    assert.deepEqual(journal.json.rows, []);
   });
 });
 

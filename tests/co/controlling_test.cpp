@@ -29,11 +29,11 @@ TEST(CostCenters, KS01StoresUpperCaseIdsAndDefaults) {
        {{"id", "1601"},
         {"name", "Lab"},
         {"pc", "YB600"},
-        {"company", "9999"},
+        {"company", "1710"},
         {"cat", "1"},
         {"resp", "Rossi"},
         {"fc", "NOPE"}});
-  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "9999", "YB600", "1", "Rossi", "NOPE"}));
+  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "1710", "YB600", "1", "Rossi", "NOPE"}));
 }
 
 TEST(CostCenters, RefusalsChangeNothing) {
@@ -57,6 +57,9 @@ TEST(CostCenters, RefusalsChangeNothing) {
           // The profit center is checked before the name.
           {"KS01", {{"id", "N1"}, {"pc", "ZZ"}}, "Profit center ZZ does not exist"},
           {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Nome'"},
+          {"KS01",
+           {{"id", "CCX"}, {"name", "X"}, {"pc", "YB110"}, {"company", "9999"}},
+           "Company code 9999 does not exist"},
           {"KL01", {{"name", "X"}}, "Fill in required entry field 'Tipo attività'"},
           {"KL01", {{"id", "setup"}, {"name", "X"}}, "Activity type SETUP already exists"},
           {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Nome'"},
@@ -82,7 +85,7 @@ TEST(CostCenters, KL01UnitDefaultsToHoursAndIsUpperCased) {
 TEST(Planning, KP26KeepsOnePricePerCostCenterActivityAndYear) {
   LangScope en(Lang::en);
   State s = fi_client::seeded();
-  EXPECT_EQ(must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", "12,345"}}).message,
+  EXPECT_EQ(must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", "12.345"}}).message,
             "Rate 10101101/LAB 2025 = 12.35 per unit");
   must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", 20}});
   must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"year", 2026}, {"rate", 30}});
@@ -148,18 +151,33 @@ TEST(Planning, KP06SpreadsOrPlansOnePeriodAndReplacesTheYear) {
 
 TEST(Planning, RefusalsChangeNothing) {
   LangScope en(Lang::en);
+  // Each with the number it requires, so that the refusal is the one the case is about.
   expect_refusals(
       fi_client::seeded(),
       {
-          {"KP26", {{"act", "LAB"}}, "Fill in required entry field 'Centro di costo'"},
-          {"KP26", {{"cc", "nope"}, {"act", "LAB"}}, "Cost center nope does not exist"},
-          {"KP26", {{"cc", "10101101"}}, "Fill in required entry field 'Tipo attività'"},
-          {"KP26", {{"cc", "10101101"}, {"act", "lab"}}, "Activity type lab does not exist"},
-          {"KP06", {{"cc", "nope"}, {"gl", "61000000"}}, "Cost center nope does not exist"},
-          {"KP06", {{"cc", "10101101"}}, "Fill in required entry field 'Elemento di costo'"},
+          {"KP26", {{"act", "LAB"}, {"rate", 1}}, "Fill in required entry field 'Centro di costo'"},
+          {"KP26",
+           {{"cc", "nope"}, {"act", "LAB"}, {"rate", 1}},
+           "Cost center nope does not exist"},
+          {"KP26",
+           {{"cc", "10101101"}, {"rate", 1}},
+           "Fill in required entry field 'Tipo attività'"},
+          {"KP26",
+           {{"cc", "10101101"}, {"act", "lab"}, {"rate", 1}},
+           "Activity type lab does not exist"},
+          {"KP26", {{"cc", "10101101"}, {"act", "LAB"}}, "Fill in required entry field 'Tariffa'"},
           {"KP06",
-           {{"cc", "10101101"}, {"gl", "6100"}},
+           {{"cc", "nope"}, {"gl", "61000000"}, {"amount", 1}},
+           "Cost center nope does not exist"},
+          {"KP06",
+           {{"cc", "10101101"}, {"amount", 1}},
+           "Fill in required entry field 'Elemento di costo'"},
+          {"KP06",
+           {{"cc", "10101101"}, {"gl", "6100"}, {"amount", 1}},
            "G/L account 6100 does not exist in chart of accounts YCOA"},
+          {"KP06",
+           {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", " "}},
+           "Fill in required entry field 'Importo'"},
       });
 }
 
@@ -249,10 +267,12 @@ TEST(Allocation, RefusalsPostNothing) {
           {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'CdC emittente'"},
           {"KB21N", with({{"sender", "1010prod"}}), "Cost center 1010prod does not exist"},
           {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Tipo attività'"},
-          {"KB21N", no_qty, "Quantity missing"},
+          {"KB21N", no_qty, "Fill in required entry field 'Quantità'"},
           {"KB21N", with({{"qty", 0}}), "Quantity missing"},
           {"KB21N", with({{"qty", "-1"}}), "Quantity missing"},
-          {"KB21N", with({{"qty", true}}), "Quantity missing"},
+          {"KB21N", with({{"qty", true}}), "Fill in required entry field 'Quantità'"},
+          {"KB21N", with({{"qty", "2 ore"}}),
+           "Invalid amount or quantity in field 'Quantità': 2 ore"},
           {"KB21N", with({{"pdate", "03/15/2025"}}),
            "Invalid date '03/15/2025' (format YYYY-MM-DD)"},
           {"KB21N", with({{"act", "MNT"}}), "No planned activity price for 1010PROD/MNT (KP26)"},

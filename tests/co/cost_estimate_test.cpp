@@ -87,7 +87,9 @@ TEST(CostEstimate, ValuesComponentsAtTheirValuationPriceAndActivitiesAtThePlanne
 TEST(CostEstimate, Refusals) {
   LangScope en(Lang::en);
   State s = kit_client();
-  must(s, "CA01", {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}});
+  must(
+      s, "CA01",
+      {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1}}})}});
   s.boms.back().comps.push_back({"GONE", 1});
   expect_refusals(s, {
                          {"CK11N", json::object(), "Fill in required entry field 'Materiale'"},

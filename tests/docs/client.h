@@ -66,7 +66,8 @@ inline State client() {
                             {.mat = "M-1", .qty = 2, .po = "4500000002"}};
   s.dlvs.back().items.push_back({.item = "10", .mat = "M-1", .qty = 2});
   s.bills.back().items.push_back({.item = "10", .mat = "M-1", .qty = 2, .net = 100});
-  s.assets.push_back({.id = "100001", .cls = "3000", .desc = "Tornio", .dep_posted = {202501}});
+  s.assets.push_back(
+      {.id = "100001", .cls = "3000", .desc = "Tornio", .company = "1010", .dep_posted = {202501}});
   s.boms.push_back({.mat = "M-1", .plant = "1010", .comps = {{.mat = "R-1", .qty = 2}}});
   s.budget.push_back({.doc = "B1", .fc = "FC-ADM", .ci = "GODIMENTO", .year = 2025, .amt = 1e6});
   s.commits.push_back({.id = "E1", .typ = "PREN", .fc = "FC-ADM", .ci = "GODIMENTO", .amt = 500});

@@ -136,10 +136,13 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
   State s = mm_test::client();
   mm_test::put_stock(s, "RM101", 4);
   mm_test::put_stock(s, "RM101", 2.5, "0002");
-  // Three different prices, so that each row shows its own.
+  // Different prices, so that each row shows its own: the moving price the stock of company
+  // 1010 moved to is its own.
   Material& m = *find<Material>(s, "RM101");
   m.std = 12;
   m.sales = 1234.5;
+  ASSERT_EQ(m.vals.size(), 1u);
+  m.vals[0].map = 11;
   for (Lang l : {Lang::it, Lang::en}) {
     LangScope lang(l);
     json d = show(s, "MAT", "RM101");
@@ -153,7 +156,8 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                                                        {"Prezzo medio mobile", "10,00"},
                                                        {"Prezzo di vendita", "1.234,50"},
                                                        {"Classe valorizzazione", vclass},
-                                                       {"Profit center", m.pc}}
+                                                       {"Profit center", m.pc},
+                                                       {"Prezzo medio mobile 1010", "11,00"}}
                                                 : Rows{{"Type", "ROH"},
                                                        {"UM", m.uom},
                                                        {"Price control", "V"},
@@ -161,7 +165,8 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                                                        {"Moving average price", "10.00"},
                                                        {"Sales price", "1,234.50"},
                                                        {"Valuation class", vclass},
-                                                       {"Profit center", m.pc}}));
+                                                       {"Profit center", m.pc},
+                                                       {"Moving average price 1010", "11.00"}}));
     ASSERT_EQ(d["tables"].size(), 1u);
     EXPECT_EQ(d["tables"][0]["title"], "Stock");
     EXPECT_EQ(d["tables"][0]["rows"],

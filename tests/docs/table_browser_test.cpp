@@ -53,7 +53,7 @@ TEST_F(TableBrowser, EachTableStartsWithItsFirstRecordAndShowsItsColumns) {
       {"EKPO", "EBELN", "4500000002",
        "EBELN,acct,cc,gl,gr_qty,ir_amt,ir_qty,item,mat,plant,pr,pr_item,price,qty,sloc,tax,text"},
       {"MATDOC", "qty", 1.0,
-       "BUDAT,BWART,MBLNR,amt,cc,dlv,mat,order,plant,po,po_item,qty,sloc,to_sloc"},
+       "BUDAT,BWART,MBLNR,amt,cc,dlv,map,mat,order,plant,po,po_item,qty,sloc,to_sloc"},
       {"VBAK", "id", "10000002", "company,credit_block,cref,curr,cust,date,id,sorg,user"},
       {"VBAP", "VBELN", "10000002", "VBELN,bill_qty,disc,dlv_qty,item,mat,net,price,qty,tax"},
       {"LIKP", "id", "80000002", "bill,date,id,pgi_doc,so"},

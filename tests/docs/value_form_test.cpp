@@ -51,7 +51,7 @@ TEST(ValueForm, EveryKindShowsExactlyItsFieldsInByteOrder) {
       {"GlAccount", [&] { return gl_account_to_json(s.gl[0]); },
        "blocked,cat,ci,def_cc,group,id,oim,recon,text,typ"},
       {"Material", [&] { return material_to_json(s.materials[0]); },
-       "desc,group,id,map,mtype,pc,price_ctrl,sales,std,uom,vclass"},
+       "desc,group,id,map,mtype,pc,price_ctrl,sales,std,uom,vals,vclass"},
       {"Stock", [&] { return stock_to_json(s.stock[0]); }, "mat,plant,qty,sloc"},
       {"Po", [&] { return po_to_json(s.pos[0]); }, "company,curr,date,id,porg,supp,user"},
       {"PoItem", [&] { return po_item_to_json(s.pos[0].items[0]); },
@@ -175,7 +175,8 @@ TEST(ValueForm, ItemRowsCarryTheirDocumentFirst) {
   md.date = "2025-03-01";
   md.items.resize(1);
   const json mrow = matdoc_rows(md, md.items[0]);
-  EXPECT_EQ(keys(mrow), "BUDAT,BWART,MBLNR,amt,cc,dlv,mat,order,plant,po,po_item,qty,sloc,to_sloc");
+  EXPECT_EQ(keys(mrow),
+            "BUDAT,BWART,MBLNR,amt,cc,dlv,map,mat,order,plant,po,po_item,qty,sloc,to_sloc");
   EXPECT_EQ(mrow["MBLNR"], "4900000001");
   EXPECT_EQ(mrow["BWART"], "101");
   EXPECT_EQ(mrow["BUDAT"], "2025-03-01");

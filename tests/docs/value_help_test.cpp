@@ -85,7 +85,8 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
   s.commits.push_back({.id = "E3", .typ = "PREN", .amt = 100, .closed = true});
   s.commits.push_back(
       {.id = "I1", .typ = "IMP", .fc = "FC", .ci = "CI", .amt = 1234.5, .consumed = 4.5});
-  s.assets.push_back({.id = "100002", .desc = "Muletto", .retired = true});
+  s.assets.push_back({.id = "100002", .desc = "Muletto", .company = "1010", .retired = true});
+  s.assets.push_back({.id = "100001", .desc = "Pressa", .company = "1020"});
   s.companies.push_back(
       {.code = "1020", .name = "Filiale", .city = "Milano", .curr = "EUR", .plant = "1010"});
   // A list, not a json: braces around one json copy it under some compilers and make an array of
@@ -100,14 +101,15 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
       {"pr", {entry("1", "Viti, Dadi")}},
       {"so",
        {entry("10000002", "C-1 – Consegnato parz."), entry("10000001", "C-1 – Bloccato credito")}},
-      {"md", {entry("4900000002", "101 2025-03-15")}},
+      {"md", {entry("4900000002/2025", "101 2025-03-15")}},
       {"dlv", {entry("80000002", "SO 10000002 – VF01"), entry("80000001", "SO 10000001 ✔")}},
       {"bill", {entry("90000002", "C-1 100.00")}},
       {"ord", {entry("400002", "Fiera 2 [IO]"), entry("1000001", "Valvole [PP]")}},
       {"pord", {entry("1000001", "Valvole [REL]")}},
       {"pren", {entry("E1", "FC-ADM/GODIMENTO 500.00")}},
       {"commit", {entry("I1", "FC/CI 1,230.00")}},
-      {"asset", {entry("100001", "Tornio")}},
+      // The number alone names the first company's asset; another company's carries its code.
+      {"asset", {entry("100001", "Tornio"), entry("1020/100001", "Pressa")}},
       {"mat", {entry("M-1", "Valvola [FERT]")}},
       {"fert", {entry("M-1", "Valvola")}},
       {"salesmat", {entry("M-1", "Valvola")}},
@@ -180,15 +182,25 @@ TEST_F(ValueHelp, TheQueryFindsMatchesAnywhereAndTheCapComesAfter) {
   EXPECT_EQ(vh("gl", "71000249"), json::array({entry("71000249", "Ultimo Conto")}));
 }
 
-TEST_F(ValueHelp, JournalEntriesNewestFirstAndOnlyTheNewest300) {
+// Every year's entries are offered, newest first, each by its whole key: the numbers of one year
+// come again in the next, and the pick must name the entry it showed.
+TEST_F(ValueHelp, JournalEntriesOfEveryYearNewestFirstByTheirWholeKey) {
+  views::must(s, "FB50",
+              {{"company", "1010"},
+               {"pdate", "2024-12-30"},
+               {"text", "Affitto dicembre"},
+               {"lines", json::array({{{"gl", "63000000"}, {"amt", 5}, {"cc", "10101101"}},
+                                      {{"gl", "11001000"}, {"amt", 5}, {"dc", "H"}}})}});
   for (int i = 0; i < 300; ++i) views::post_rent(s, 1, "Affitto " + std::to_string(i));
-  // 302 entries: the two of the client and 300 more; the oldest two are never offered.
   json je = vh("je");
   ASSERT_EQ(je.size(), 200u);
-  EXPECT_EQ(je[0], entry("100000302", "1010 SA 2025-03-15 Affitto 299"));
-  EXPECT_EQ(vh("je", "100000003").size(), 1u);
-  EXPECT_EQ(vh("je", "100000002"), json::array());
-  EXPECT_EQ(vh("je", "affitto marzo"), json::array());
+  EXPECT_EQ(je[0], entry("1010/100000302/2025", "1010 SA 2025-03-15 Affitto 299"));
+  // Behind three hundred newer entries, the oldest of this year and last year's namesake.
+  EXPECT_EQ(vh("je", "affitto marzo"),
+            json::array({entry("1010/100000001/2025", "1010 SA 2025-03-15 Affitto marzo")}));
+  EXPECT_EQ(vh("je", "/100000001/"),
+            json::array({entry("1010/100000001/2024", "1010 SA 2024-12-30 Affitto dicembre"),
+                         entry("1010/100000001/2025", "1010 SA 2025-03-15 Affitto marzo")}));
 }
 
 TEST_F(ValueHelp, TypesWithoutValueHelpGiveAnEmptyList) {

@@ -78,7 +78,7 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
                            statement(json::array({
                                {{"amt", "-500,00"}, {"text", "Wire out"}},
                                {{"amt", 0}, {"ref", "ORD-1"}},
-                               {{"amt", "0,004"}},
+                               {{"amt", "0.004"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},

@@ -4,6 +4,7 @@
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST(F150, LevelAndChargeByTheDaysOverdue) {
   }
 }
 
-// One letter per customer for the sum of its overdue debits; credits, cleared items, other
-// companies and suppliers are left out. Each run dunns afresh under its own number.
+// One letter per customer for the sum of its overdue debits, less what was paid of them; cleared
+// items, other companies and suppliers are left out. Each run dunns afresh under its own number.
 TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
@@ -96,14 +97,14 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
                                             {"fee", "Spese/Charges", 'a'}}));
   EXPECT_EQ(t.rows.at(0)["items"], 2);
   EXPECT_EQ(t.rows.at(0)["days"], 58);
-  EXPECT_EQ(t.rows.at(0)["amt"], 450.25);
+  EXPECT_EQ(t.rows.at(0)["amt"], 440.25);
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Dunning procedure: level 1 = 1-14 days overdue, level 2 = 15-30 days "
                          "(charge 10), level 3 = over 30 days (charge 25). Level is stored in the "
                          "BP."}));
   EXPECT_EQ(
       s.dunning,
-      (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, 3, 450.25, {old_item, recent}}}));
+      (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, 3, 440.25, {old_item, recent}}}));
   EXPECT_EQ(s.bps[1].dun_level, 3);
   EXPECT_EQ(s.bps[0].dun_level, 0) << kSupplier << " is no customer";
 
@@ -114,6 +115,39 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   Result<TxResult> none = run(s, "F150", {{"company", "9999"}});
   ASSERT_TRUE(none);
   EXPECT_EQ(none->message, "Dunning run 3 executed: 0 letters");
+}
+
+// A letter claims what is open of the overdue items: a partial payment of one of them lowers the
+// claim, one of an item not yet due does not; the level follows the days either way.
+TEST(F150, ClaimsWhatIsOpenOfTheOverdueItems) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* what;
+    double partial;     // F-28 of this amount first, 0 for none
+    bool of_the_later;  // the partial payment names the invoice that is not yet due
+    double claimed;
+  };
+  const Case cases[] = {
+      {"no partial payment", 0, false, 1220},
+      {"partial payment of the overdue invoice", 400, false, 820},
+      {"partial payment of the invoice not yet due", 400, true, 1220},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const std::string overdue = due_on(s, 1220, "2025-02-01");
+    const std::string later = due_on(s, 500, "2025-04-30");
+    if (c.partial > 0) {
+      ASSERT_TRUE(runner_client::run(
+          s, "F-28",
+          {{"bp", kCustomer}, {"amount", c.partial}, {"docs", c.of_the_later ? later : overdue}}));
+    }
+    Result<TxResult> r = runner_client::run(s, "F150", {{"run_date", "2025-03-31"}});
+    ASSERT_TRUE(r) << c.what << ": " << r.error();
+    ASSERT_EQ(s.dunning.size(), 1u) << c.what;
+    EXPECT_EQ(s.dunning.back().amount, c.claimed) << c.what;
+    EXPECT_EQ(s.dunning.back().items, std::vector<std::string>{overdue}) << c.what;
+    EXPECT_EQ(s.dunning.back().level, 3) << c.what;
+  }
 }
 
 TEST(F150, APartnerListedTwiceGetsOneLetter) {

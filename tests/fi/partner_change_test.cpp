@@ -40,6 +40,8 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
       {{{"pay_block", "0"}, {"blocked", nullptr}}, [](Bp& b) { b.pay_block = false; }},
       {{{"terms", 45.9}}, [](Bp& b) { b.terms = 45; }},
       {{{"terms", "60"}}, [](Bp& b) { b.terms = 60; }},
+      {{{"terms", 0.5}}, [](Bp& b) { b.terms = 0; }},
+      {{{"terms", "0,5"}}, [](Bp& b) { b.terms = 0; }},
       {{{"terms", 0}}, [](Bp&) {}},
       {{{"terms", -5}}, [](Bp&) {}},
       {{{"terms", true}}, [](Bp&) {}},

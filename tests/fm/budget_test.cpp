@@ -119,7 +119,7 @@ TEST(Fmbb, RefusalsChangeNothing) {
           {"FMBB", no_ci, "Fill in required entry field 'Posta impegni'"},
           {"FMBB", budget(0), "Amount missing"},
           {"FMBB", budget(-5), "Amount missing"},
-          {"FMBB", budget(10, {{"amount", "0,004"}}), "Amount missing"},
+          {"FMBB", budget(10, {{"amount", "0.004"}}), "Amount missing"},
       });
   // The number is drawn before the kind of change is looked at, so these refusals leave the
   // records as they were; only the users' runner, which drops its copy, also gives the number back.

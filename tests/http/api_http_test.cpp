@@ -224,6 +224,10 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
   Reply missing = get("/api/doc/JE/1010/100000009?sap-language=en", login("CFO"));
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.body, "{\"error\":\"Document not found\"}");
+  // A "+" in a path is itself: "+2024" names 2024 alone, whether sent bare or encoded.
+  EXPECT_EQ(get("/api/doc/JE/1010/100000001/+2025", login("CFO")).status, 200);
+  EXPECT_EQ(get("/api/doc/JE/1010/100000001/+2024", login("CFO")).status, 404);
+  EXPECT_EQ(get("/api/doc/JE/1010/100000001/%2B2024", login("CFO")).status, 404);
 
   Reply table = get("/api/table/acdoca?top=1", login("CFO"));
   ASSERT_EQ(table.status, 200);
@@ -231,7 +235,7 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
 
   Reply vh = get("/api/vh/je?q=affitto", login("CFO"));
   ASSERT_EQ(vh.status, 200);
-  EXPECT_EQ(json::parse(vh.body)[0]["k"], "100000001");
+  EXPECT_EQ(json::parse(vh.body)[0]["k"], "1010/100000001/2025");
 
   Reply kpi = get("/api/kpi", login("CFO"));
   ASSERT_EQ(kpi.status, 200) << kpi.raw;

@@ -233,7 +233,8 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   ASSERT_EQ(refused.status, 503) << refused.raw;
   EXPECT_EQ(refused.header("Retry-After"), "1");
   EXPECT_EQ(json::parse(refused.body)["error"],
-            "The server is busy receiving other data: try again shortly");
+            "Server occupato a ricevere altri dati: riprovare tra poco / The server is busy "
+            "receiving other data: try again shortly");
   // Requests with small bodies or none are served meanwhile.
   EXPECT_EQ(get("/api/meta", login("ADMIN")).status, 200);
   EXPECT_EQ(tx("SU01", {{"id", "SMALL"}}, login("ADMIN"))["type"], "S");

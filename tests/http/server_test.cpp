@@ -162,10 +162,13 @@ TEST_F(Running, ConcurrentOverwritesLeaveFileAndCacheAgreeing) {
   std::atomic<int> ok{0};
   for (int i = 0; i < kWriters; ++i) {
     writers.emplace_back([&, i] {
-      Reply r = harness::request(port, "POST", "/api/wizard",
-                                 "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\","
-                                 "\"client_name\":\"Writer " +
-                                     std::to_string(i) + "\"}");
+      // Each creation seeds ADMIN with the initial password, which the next overwrite needs.
+      Reply r =
+          harness::request(port, "POST", "/api/wizard",
+                           "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\","
+                           "\"client_name\":\"Writer " +
+                               std::to_string(i) + "\"}",
+                           "Authorization: Basic QURNSU46UXVhcnRpbzY=\r\n");  // ADMIN:Quartio6
       if (r.body.find("\"ok\":true") != std::string::npos) ++ok;
     });
   }

@@ -163,7 +163,8 @@ TEST_F(SoapOverHttp, AnAmountThatCannotBeStoredIsRefusedNotPostedAsZero) {
     EXPECT_EQ(invoice.status, 200);
     EXPECT_NE(invoice.body.find("<Log><MaximumSeverityCode>3</MaximumSeverityCode><Item>"
                                 "<SeverityCode>3</SeverityCode><Note>Importo o quantità non "
-                                "valida nella riga 1</Note>"),
+                                "valida: " +
+                                amount + "</Note>"),
               std::string::npos)
         << invoice.body;
   }
@@ -358,12 +359,19 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
   } cases[] = {
       {"a body in a transfer coding",
        start + "Transfer-Encoding: chunked\r\n\r\n4\r\n<a/>\r\n0\r\n\r\n", 501, "Client",
+       "Corpo della richiesta in Transfer-Encoding non supportato: inviarlo con Content-Length / "
        "A request body in a Transfer-Encoding is not supported: send it with Content-Length"},
+      {"a request line past its bound",
+       "POST " + std::string(kBase) + "journalentrycreaterequestconfirmation?x=" +
+           std::string(70000, 'a') + " HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       414, "Client", "Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes"},
       {"headers past their bound", start + pad + "\r\n", 431, "Client",
        "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
        "65536 bytes or 200 lines"},
       {"a body past the budget", start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '),
-       503, "Server", "The server is busy receiving other data: try again shortly"},
+       503, "Server",
+       "Server occupato a ricevere altri dati: riprovare tra poco / The server is busy receiving "
+       "other data: try again shortly"},
   };
   const std::string saved = client_file();
   for (const Case& c : cases) {

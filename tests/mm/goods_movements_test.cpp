@@ -6,6 +6,7 @@
 
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/valuation.h"
 #include "registry/run.h"
 #include "support/mm_client.h"
 
@@ -95,7 +96,7 @@ TEST(Migo101, MovingPriceGoesToStockAtThePoPriceAndMovesTheAverage) {
                                           {"13100000", 600, 50, "RM101", "1010", "", "", po},
                                           {"21700000", -600, 0, "RM101", "", "", "", po + "/10"},
                                       }));
-  EXPECT_EQ(s.materials[0].map, 10.67);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.67);
   EXPECT_EQ(qty_at(s, "RM101"), 150);
 }
 
@@ -126,7 +127,7 @@ TEST(Migo101, ReceivesEveryOpenItemInOneEntry) {
                                           {"21700000", -140, 0, "RM101", "", "", "", po + "/30"},
                                       }));
   EXPECT_EQ(s.journal.back().lines[2].text, "Cleaning");
-  EXPECT_EQ(s.materials[0].map, 13);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 13);
   EXPECT_EQ(qty_at(s, "RM101"), 10);
   EXPECT_EQ(qty_at(s, "RM101", "0002"), 10);
   EXPECT_EQ(s.stock.size(), 2u);  // the account-assigned item is expensed, not stocked
@@ -473,7 +474,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
        {{"13200000", 50, 5, "FG101", "1010", "", "", ""}, {"19900000", -50, 0, "", "", "", "", ""}},
        10},
       {"RM101",
-       "60,004",
+       "60.004",
        {{"13100000", 60, 5, "RM101", "1010", "", "", ""}, {"19900000", -60, 0, "", "", "", "", ""}},
        12},
   };
@@ -491,7 +492,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
     EXPECT_EQ(posted(s.journal.back()), c.lines);
     EXPECT_EQ(s.matdocs.back().items[0].amt, -c.lines[1].amt);
     EXPECT_EQ(qty_at(s, c.mat), 5);
-    EXPECT_EQ(find<Material>(s, c.mat)->map, c.map);
+    EXPECT_EQ(moving_price(*find<Material>(s, c.mat), "1010"), c.map);
   }
 
   // A moving price takes in what the entry brings, before the stock is raised.
@@ -502,7 +503,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->calc.front(),
             "Moving average price = (100 × 10.00 + 600.00) / 150 = 10.67 (was 10.00)");
-  EXPECT_EQ(s.materials[0].map, 10.67);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.67);
 }
 
 TEST(Migo701, NoDifferenceChangesNothing) {
@@ -661,10 +662,13 @@ TEST(ItemsParam, ReadsItemAndQuantityOfEachElement) {
                                    {{"item", 20}, {"qty", 3}},
                                    {{"item", "30"}},
                                    "40",
-                                   {{"qty", "x"}}};
+                                   {{"item", "50"}, {"qty", "1,0004"}}};
   const std::vector<std::pair<std::string, double>> expected = {
-      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"", 0}};
+      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"50", 1}};
   EXPECT_EQ(*items_param(items), expected);
+  const std::vector<json> bad = {{{"item", "10"}, {"qty", 1}}, {{"item", "20"}, {"qty", "x"}}};
+  EXPECT_EQ(items_param(bad).error(),
+            "Importo o quantità non valida nella riga 2, campo 'Quantità': x");
 }
 
 }  // namespace

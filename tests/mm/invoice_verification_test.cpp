@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/lookups.h"
+#include "model/valuation.h"
 #include "support/mm_client.h"
 #include "util/format.h"
 
@@ -112,7 +113,7 @@ TEST(Miro, APriceVarianceBeyondTenPercentBlocksThePayment) {
     EXPECT_EQ(je.lines[1].plant, "1010");
     EXPECT_EQ(je.lines.back().block, c.type == 'W' ? "R" : "");
     for (size_t i = 0; i + 1 < je.lines.size(); ++i) EXPECT_EQ(je.lines[i].block, "");
-    EXPECT_EQ(s.materials[0].map, c.map);
+    EXPECT_EQ(moving_price(s.materials[0], "1010"), c.map);
     EXPECT_EQ(s.pos.back().items[0].ir_amt, c.amount);
   }
 }
@@ -153,7 +154,7 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
                          "Pos. 30: storno EM/FR = qtà 1 × prezzo OdA 100,00 = 100,00",
                          "Differenza prezzo 5,00 imputata al CdC 10101501",
                          "Imponibile 267,00 + IVA 0,00 (0%) = totale 267,00"}));
-  EXPECT_EQ(s.materials[0].map, 10);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10);
 }
 
 TEST(Miro, MoreInvoicedThanReceivedBlocksByTheThreeWayMatch) {
@@ -277,7 +278,8 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
 }
 
 // The first invoice of each year takes the same number: a number alone releases today's year's,
-// or the latest year's before it, and a year names the other.
+// or the latest year's before it, and a year names the other; so does the key of the listing's
+// own column. A year that is no year, or a key against the fields beside it, releases nothing.
 TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   LangScope en(Lang::en);
   State start = client();
@@ -293,7 +295,10 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   };
   for (const Case& c : std::vector<Case>{{{{"doc", doc}}, 2025},
                                          {{{"doc", doc}, {"year", 2024}}, 2024},
-                                         {{{"doc", doc}, {"year", "2025"}}, 2025}}) {
+                                         {{{"doc", doc}, {"year", "2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc + "/2024"}}, 2024},
+                                         {{{"doc", "1010/" + doc + "/2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc}, {"year", 2024}}, 2024}}) {
     State s = start;
     Result<TxResult> r = run(s, "MRBR", c.params);
     ASSERT_TRUE(r) << r.error();
@@ -302,6 +307,16 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
       EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
           << c.params << " " << year;
     }
+  }
+  for (const json& params :
+       {json{{"doc", doc}, {"year", -2025}}, json{{"doc", "1010/" + doc + "/2024"}, {"year", 2025}},
+        json{{"doc", "1010/" + doc + "/2024"}, {"company", "1710"}}}) {
+    State s = start;
+    Result<TxResult> r = run(s, "MRBR", params);
+    if (r) {
+      EXPECT_EQ(r->message, "2 rows selected") << params;
+    }
+    EXPECT_EQ(s.journal, start.journal) << params;
   }
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-// A new client with one posted entry, built by client creation and FB50.
+// A new client with one posted entry, built by client creation and FB50, then a supplier invoice
+// paid in full.
 const State& posted_client() {
   static const State s = [] {
     auto c = create_client(nlohmann::json{{"client", "310"}, {"mode", "empty"}}, "2025-03-14");
@@ -25,6 +26,15 @@ const State& posted_client() {
                                          {{"gl", "11001000"}, {"dc", "H"}, {"amt", "10"}}})}};
     auto r = run_transaction_as(out, "TEST", "2025-03-14", "FB50", fb50);
     EXPECT_TRUE(r) << r.error();
+    nlohmann::json fb60 = {
+        {"bp", "10300001"},
+        {"lines", nlohmann::json::array({{{"gl", "63000000"}, {"amt", 50}, {"cc", "10101101"}}})}};
+    for (auto [code, params] : {std::pair{"BP", nlohmann::json{{"name", "S"}, {"supp", true}}},
+                                {"FB60", fb60},
+                                {"F-53", {{"bp", "10300001"}}}}) {
+      auto step = run_transaction_as(out, "TEST", "2025-03-14", code, params);
+      EXPECT_TRUE(step) << code << ": " << step.error();
+    }
     return out;
   }();
   return s;
@@ -60,6 +70,11 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
          s.numbers.erase("JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ);
        },
        "above the counter"},
+      {"item cleared before it was posted",
+       [](State& s) { s.journal[1].lines[0].clr_date = "2025-03-13"; }, "before its posting date"},
+      {"item cleared on another day than its payment",
+       [](State& s) { s.journal[1].lines[0].clr_date = "2025-03-20"; },
+       "cleared on 2025-03-14 add up to"},
       {"cost center of another company",
        [](State& s) {
          CostCenter cc;

@@ -107,6 +107,43 @@ TEST(ODataRead, ReturnsAtMostAThousandUnlessAskedForMore) {
   EXPECT_EQ(body(v4_collection(s, "A_BusinessPartner", o))["value"].size(), 1100u);
 }
 
+// A page the server cut links the rest by the same read moved on by $skip, options as sent; a
+// page the caller bounded with $top, or the last one, links nothing.
+TEST(ODataRead, APageTheServerCutLinksTheNextOne) {
+  State s;
+  for (int i = 0; i < 2100; ++i) s.bps.push_back({.id = std::to_string(i), .country = "IT"});
+  struct Case {
+    std::string query;
+    const char* next;  // "" for none
+  };
+  const Case cases[] = {
+      {"", "R/A_BusinessPartner?$skip=1000"},
+      {"$filter=Country%20eq%20'IT'&$skip=1000&$inlinecount=allpages",
+       "R/A_BusinessPartner?$filter=Country%20eq%20'IT'&$inlinecount=allpages&$skip=2000"},
+      {"$skip=1500", ""},
+      {"$top=abc", "R/A_BusinessPartner?$top=abc&$skip=1000"},
+      {"$top=1000", ""},
+      {"$top=5", ""},
+  };
+  for (const Case& c : cases) {
+    ReadOptions o;
+    o.query = c.query;
+    o.filter = query_param(c.query, "$filter");
+    o.skip = query_param(c.query, "$skip");
+    o.top = query_param(c.query, "$top");
+    o.select = {"BusinessPartner"};
+    json v2 = body(read_collection(s, set("A_BusinessPartner"), o, ODataVersion::v2, "R/", false));
+    json v4 = body(v4_collection(s, "A_BusinessPartner", o));
+    if (*c.next == '\0') {
+      EXPECT_FALSE(v2["d"].contains("__next")) << c.query;
+      EXPECT_FALSE(v4.contains("@odata.nextLink")) << c.query;
+    } else {
+      EXPECT_EQ(v2["d"]["__next"], c.next) << c.query;
+      EXPECT_EQ(v4["@odata.nextLink"], c.next) << c.query;
+    }
+  }
+}
+
 TEST(ODataRead, AFaultyFilterIsABadRequest) {
   const State s = odata_fixture::client();
   ReadOptions o;

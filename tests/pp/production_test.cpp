@@ -23,7 +23,8 @@ TEST(BomRouting, SavingReplacesTheMaterialsEarlierRecordWhateverItsPlant) {
       must(s, "CS01",
            {{"mat", "FG101"},
             {"plant", "1710"},
-            {"comps", json::array({{{"mat", "SG101"}, {"qty", "1,5"}}, {{"mat", "TG101"}}})}});
+            {"comps",
+             json::array({{{"mat", "SG101"}, {"qty", "1,5"}}, {{"mat", "TG101"}, {"qty", "0"}}})}});
   EXPECT_EQ(r.message, "BOM for FG101 saved (2 components)");
   EXPECT_TRUE(r.docs.empty());
   ASSERT_EQ(s.boms.size(), 2u);
@@ -31,11 +32,12 @@ TEST(BomRouting, SavingReplacesTheMaterialsEarlierRecordWhateverItsPlant) {
   EXPECT_EQ(s.boms[1], (Bom{"FG101", "1710", {{"SG101", 1.5}, {"TG101", 0}}}));
 
   // Unnamed operations take their position's number, a named one keeps its own.
-  r = must(s, "CA01",
-           {{"mat", "FG101"},
-            {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"text", "Cut"}},
-                                 {{"op", "X5"}, {"cc", "1010PROD"}, {"act", "MAC"}, {"hrs", 2}},
-                                 {{"cc", "10101402"}, {"act", "MNT"}, {"hrs", "0,25"}}})}});
+  r = must(
+      s, "CA01",
+      {{"mat", "FG101"},
+       {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"text", "Cut"}, {"hrs", "0"}},
+                            {{"op", "X5"}, {"cc", "1010PROD"}, {"act", "MAC"}, {"hrs", 2}},
+                            {{"cc", "10101402"}, {"act", "MNT"}, {"hrs", "0,25"}}})}});
   EXPECT_EQ(r.message, "Routing for FG101 saved (3 operations)");
   ASSERT_EQ(s.routings.size(), 1u);
   EXPECT_EQ(s.routings[0], (Routing{"FG101",
@@ -77,11 +79,23 @@ TEST(BomRouting, RefusalsChangeNothing) {
            {{"mat", "FG101"}, {"ops", json::array({op, {{"act", "LAB"}, {"hrs", 1}}})}},
            "Fill in required entry field 'Centro di lavoro / CdC'"},
           {"CA01",
-           {{"mat", "FG101"}, {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}}})}},
+           {{"mat", "FG101"},
+            {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}, {"hrs", 1}}})}},
            "Cost center 9999X does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"hrs", 1}}})}},
            "Fill in required entry field 'Tipo attività'"},
+          // A quantity or a time left empty would cost the product at 0.
+          {"CS01",
+           {{"mat", "FG101"}, {"comps", json::array({rm, {{"mat", "TG101"}, {"qty", ""}}})}},
+           "Fill in required entry field 'Quantità'"},
+          {"CA01",
+           {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}},
+           "Fill in required entry field 'Ore per unità'"},
+          {"CA01",
+           {{"mat", "FG101"},
+            {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", "1,5 h"}}})}},
+           "Invalid amount or quantity in line item 1, field 'Ore per unità': 1,5 h"},
       });
 }
 
@@ -149,11 +163,14 @@ TEST(ProductionOrder, RefusalsDrawNoNumber) {
       {
           {"CO01", {{"qty", 1}}, "Fill in required entry field 'Materiale'"},
           {"CO01", {{"mat", "NOPE"}, {"qty", 1}}, "Material NOPE does not exist"},
-          {"CO01", {{"mat", "FG101"}}, "Quantity missing"},
+          {"CO01", {{"mat", "FG101"}}, "Fill in required entry field 'Quantità'"},
           {"CO01", {{"mat", "FG101"}, {"qty", 0}}, "Quantity missing"},
           {"CO01", {{"mat", "FG101"}, {"qty", -2}}, "Quantity missing"},
-          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Quantity missing"},
-          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Quantity missing"},
+          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Fill in required entry field 'Quantità'"},
+          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Fill in required entry field 'Quantità'"},
+          {"CO01",
+           {{"mat", "FG101"}, {"qty", "10 pz"}},
+           "Invalid amount or quantity in field 'Quantità': 10 pz"},
           {"CO01", {{"mat", "FG101"}, {"qty", 1}, {"plant", "9999"}}, "Plant 9999 does not exist"},
           {"CO01", {{"mat", "FG102"}, {"qty", 1}}, "No BOM for FG102"},
           {"CO01", {{"mat", "SG101"}, {"qty", 1}}, "No routing for SG101"},
@@ -168,11 +185,17 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Confirmation saved for 4 units");
   {
-    // The message names the quantity as entered; the order adds it up to three decimals.
+    // A quantity is read to the three decimals of stock: below them nothing is confirmed.
     State fine = s;
-    Result<TxResult> small = run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}, {"gr", false}});
-    ASSERT_TRUE(small) << small.error();
-    EXPECT_EQ(small->message, "Confirmation saved for 0.0004 units");
+    Result<TxResult> some =
+        run(fine, "CO11N", {{"order", order}, {"qty", "1.0004"}, {"gr", false}});
+    ASSERT_TRUE(some) << some.error();
+    EXPECT_EQ(some->message, "Confirmation saved for 1 unit");
+    EXPECT_EQ(fine.orders.back().conf_qty, 5);
+    const State before = fine;
+    EXPECT_EQ(run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}}).error(),
+              "No quantity to confirm");
+    EXPECT_EQ(fine, before);
   }
   EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001/2025"},
                                            {"MD", "4900000003/2025"},

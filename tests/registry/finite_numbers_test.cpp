@@ -129,11 +129,11 @@ TEST(FiniteNumbers, StockThatWouldSumPastTheLargestNumberIsRefused) {
       {"MIGO",
        {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1.7e305}, {"value", 1}},
        {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1.7e305}, {"value", 1}}},
-      // A receipt of almost nothing worth a great deal, into no stock, moves the average price
-      // to infinity.
+      // A receipt of the least quantity worth a great deal, into no stock, moves the average
+      // price past what can be stored.
       {"MM01",
        {{"mtype", "ROH"}, {"id", "RM9"}, {"desc", "Wire"}, {"price", 1}},
-       {{"mvt", "561"}, {"material", "RM9"}, {"qty", 1e-300}, {"value", 1e300}}},
+       {{"mvt", "561"}, {"material", "RM9"}, {"qty", 0.001}, {"value", 1.7e305}}},
       // The material's stock over every storage location counts, so no transfer can add up past
       // it later.
       {"MIGO",

@@ -10,6 +10,7 @@
 
 #include "api/api.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "seed/client.h"
 #include "support/credentials.h"
 #include "support/lang_scope.h"
@@ -28,7 +29,7 @@ Request request(const std::string& method, const std::string& target, const std:
                 std::string body = "") {
   Request r;
   r.method = method;
-  r.path = url_decode(target);
+  r.path = path_decode(target);
   r.headers = {{"authorization", credentials::basic("ADMIN", kInitialPassword)},
                {"x-zb-lang", "en"}};
   r.body = std::move(body);
@@ -190,6 +191,9 @@ TEST(OtherYears, AMaterialDocumentIsOpenedByItsNumberAndYear) {
       {kToday, "4900000001/2026", "Material document 4900000001 (mvt 201)"},
       {kToday, "4900000001/2025", "Material document 4900000001 (mvt 561)"},
       {kToday, "4900000001/", "Material document 4900000001 (mvt 201)"},
+      // A "+" before the year is a sign, not a blank: the year is that one alone.
+      {kToday, "4900000001/+2025", "Material document 4900000001 (mvt 561)"},
+      {kToday, "4900000001/%2B2025", "Material document 4900000001 (mvt 561)"},
       // A number this year has not reached yet names the latest earlier year's document.
       {kToday, "4900000005", "Material document 4900000005 (mvt 561)"},
       {"2025-12-31", "4900000001", "Material document 4900000001 (mvt 561)"},
@@ -237,8 +241,38 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
        "Document 4900000005 cancelled with 4900000005 (mvt 562)",
        2025,
        "490000003"},
+      // The key every link and value help writes, the year as part of it.
+      {{{"matdoc", "4900000001/2025"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 562)",
+       2025,
+       "490000001"},
+      {{{"matdoc", "4900000001/+2025"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 562)",
+       2025,
+       "490000001"},
+      {{{"matdoc", "4900000001/2026"}, {"year", "2026"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 202)",
+       2026,
+       "490000001"},
+      {{{"matdoc", "4900000001/2025"}, {"year", 2026}},
+       "4900000001/2025 names fiscal year 2025, but the fiscal year field holds 2026",
+       0,
+       ""},
       {{{"matdoc", "4900000001"}, {"year", 2024}},
        "Material document 4900000001 does not exist",
+       0,
+       ""},
+      // A year that is given and is no year finds nothing, rather than this year's document.
+      {{{"matdoc", "4900000001"}, {"year", -2026}},
+       "Material document 4900000001 does not exist",
+       0,
+       ""},
+      {{{"matdoc", "4900000001"}, {"year", "next"}},
+       "Material document 4900000001 does not exist",
+       0,
+       ""},
+      {{{"matdoc", "4900000001/-2025"}},
+       "Material document 4900000001/-2025 does not exist",
        0,
        ""},
       {{{"matdoc", "4900000006"}}, "Material document 4900000006 does not exist", 0, ""},
@@ -252,7 +286,7 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
       EXPECT_EQ(reply["type"], "E");
       continue;
     }
-    const std::string id = c.params["matdoc"];
+    const std::string id(split_at(c.params["matdoc"].get<std::string>(), '/')[0]);
     for (const MatDoc& m : s.matdocs) {
       if (m.id != id) continue;
       EXPECT_EQ(m.cancelled_by.empty(), m.year != c.cancelled_year) << m.year;
@@ -272,6 +306,65 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
         json({{"id", "1010/" + std::string(c.reversed) + "/" + std::to_string(c.cancelled_year)},
               {"kind", "JE"},
               {"text", "Reversed document"}}));
+  }
+}
+
+// FB03 and FB08 take an entry by the key its links write, "company/number/year", besides the
+// number with the fields company and year: last year's payment is displayed and reversed, not
+// this year's of the same number.
+TEST(OtherYears, DisplayAndReversalTakeTheKeyOfTheEntry) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* code;
+    json params;
+    const char* message;
+    const char* shown;  // the key of the entry displayed or reversed; empty: refused
+  };
+  const Case cases[] = {
+      {"FB03", {{"doc", "1010/140000001/2025"}}, "Document 140000001 ", "1010/140000001/2025"},
+      {"FB03", {{"doc", "140000001"}}, "Document 140000001 ", "1010/140000001/2026"},
+      {"FB03",
+       {{"doc", "1010/140000001"}, {"year", 2025}},
+       "Document 140000001 ",
+       "1010/140000001/2025"},
+      {"FB03",
+       {{"doc", "1010/140000001/2025"}, {"company", "1010"}, {"year", "2025"}},
+       "Document 140000001 ",
+       "1010/140000001/2025"},
+      {"FB08",
+       {{"doc", "1010/140000001/2025"}},
+       "Document 140000001 reversed with document 140000002",
+       "1010/140000001/2025"},
+      {"FB03",
+       {{"doc", "1010/140000001/2025"}, {"year", 2026}},
+       "1010/140000001/2025 names fiscal year 2025, but the fiscal year field holds 2026",
+       ""},
+      {"FB08",
+       {{"doc", "1010/140000001/2025"}, {"company", "1710"}},
+       "1010/140000001/2025 names company code 1010, but the company code field holds 1710",
+       ""},
+      {"FB03",
+       {{"doc", "140000001"}, {"year", -2026}},
+       "Document 140000001 not found in company code 1010",
+       ""},
+      {"FB08", {{"doc", "140000001"}, {"year", -2026}}, "Document 140000001 not found", ""},
+      {"FB08", {{"doc", "1010/140000001/2024"}}, "Document 1010/140000001/2024 not found", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.params.dump());
+    State s = two_years().s;
+    const json reply = tx(s, kToday, c.code, c.params);
+    EXPECT_EQ(reply["message"].get<std::string>().rfind(c.message, 0), 0u) << reply["message"];
+    if (*c.shown == 0) {
+      EXPECT_EQ(reply["type"], "E");
+      continue;
+    }
+    if (std::string(c.code) == "FB03") {
+      EXPECT_EQ(reply["docs"][0]["id"], c.shown);
+    } else {
+      const JDoc& reversal = s.journal.back();
+      EXPECT_EQ(entry_key(reversal.company, reversal.rev_of, reversal.rev_year), c.shown);
+    }
   }
 }
 

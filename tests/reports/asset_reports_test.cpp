@@ -96,10 +96,9 @@ TEST(AssetExplorer, RefusesAMissingOrUnknownAsset) {
   fi_client::expect_refusals(
       s, {{"AW01N", json::object(), "Fill in required entry field 'Cespite'"},
           {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist in company code 1010"}});
+          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
   LangScope it(Lang::it);
-  fi_client::expect_refusals(
-      s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste nella società 1010"}});
+  fi_client::expect_refusals(s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste"}});
 }
 
 json sheet_row(const std::string& id, double start, double add, double ret, double end, double dep,

@@ -178,7 +178,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
               "Order quantity missing"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", true}}})}},
-              "Order quantity missing"},
+              "Fill in required entry field 'Quantità'"},
              {"VA01",
               {{"cust", kCustomer},
                {"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 0}}})}},

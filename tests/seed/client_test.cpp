@@ -25,6 +25,8 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
   const std::string bad_client = "Il client deve essere di 3 cifre (es. 200)";
   const std::string bad_code = "Il codice società deve avere 4 caratteri";
   const std::string slash = "Il codice società non può contenere \"/\"";
+  const std::string control = R"(Valore non valido per company_name: "Rossi\u0001")";
+  const std::string city = R"(Valore non valido per city: "\b")";
   struct Case {
     const char* body;
     const char* client;  // expected when accepted
@@ -53,6 +55,8 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
       {R"({"company_code": "ÉÉ"})", "", "", &bad_code},
       {R"({"company_code": "10/1"})", "", "", &slash},
       {R"({"company_code": "////"})", "", "", &slash},
+      {R"({"company_name": "Rossi\u0001"})", "", "", &control},
+      {R"({"city": "\u0008"})", "", "", &city},
   };
   for (const Case& c : cases) {
     Result<ClientParams> p = read_client_params(json::parse(c.body));

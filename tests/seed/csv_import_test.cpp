@@ -281,7 +281,7 @@ TEST(SeedCsvImport, OpeningBalancesPostAsOneEntryAgainstClearing) {
   const Case cases[] = {
       {"11001000;120000\n33000000;-60000\n30000000;-61040\n", {120000, -60000, -61040, 1040}},
       // Rounded line by line, and the clearing line takes the rounded amounts.
-      {"11001000;100,004\n33000000;-50.006\n", {100, -50.01, -49.99}},
+      {"11001000;100,004\n33000000;-50,006\n", {100, -50.01, -49.99}},
   };
   for (const Case& c : cases) {
     State s = base_client();
@@ -321,7 +321,7 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
        "materials, riga 2 (RM9): " + invalid + "10 EUR"},
       {"stock", "material;qty\nRM9;1e308\n", "stock, riga 2 (RM9): " + invalid + "1e308"},
       // Each fine on its own, too large together: the transaction's own reason.
-      {"stock", "material;qty;value\nRM9;1e-300;1e300\n",
+      {"stock", "material;qty;value\nRM9;0,001;1,7e305\n",
        "stock, riga 2 (RM9): Importo o quantità non valida nella riga 1"},
       {"bp", "name;roles;credit_limit\nRossi;C;5.000 EUR\n",
        "bp, riga 2 (Rossi): " + invalid + "5.000 EUR"},
@@ -336,6 +336,38 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
     EXPECT_TRUE(s.journal.empty()) << c.text;
     EXPECT_TRUE(check_state(s)) << c.text << check_state(s).error();
   }
+}
+
+// A text that XML cannot carry leaves its row out, named by file, row, key and column, whether the
+// row goes through a transaction or into the chart or an opening entry directly.
+TEST(SeedCsvImport, ATextXmlCannotCarryLeavesItsRowOut) {
+  struct Case {
+    const char* section;
+    std::string text;
+    std::string failed;
+  };
+  const Case cases[] = {
+      {"bp", "name;roles\nRossi;C\nRepro\x01 S.r.l.;C\n",
+       "bp, riga 3 (Repro\x01 S.r.l.): Valore non valido per name: \"Repro\\u0001 S.r.l.\""},
+      {"gl", "account;text;type\n41900000;Ricavi\x1F;pl\n",
+       "gl, riga 2 (41900000): Valore non valido per text: \"Ricavi\\u001f\""},
+      {"opening", "account;amount;text\n33000000;-10;Utili\n11001000;10;\xEF\xBF\xBF\n",
+       "opening, riga 3 (11001000): Valore non valido per text: \"\xEF\xBF\xBF\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const State before = base_client();
+    State s = before;
+    const std::vector<std::string> msgs = import_csv_client(s, {{c.section, c.text}}, kToday);
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.front(), c.failed);
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+    EXPECT_EQ(s.gl.size(), before.gl.size());
+  }
+  State s = base_client();
+  import_csv_client(s, {{"bp", "name;roles\nRossi;C\nRepro\x01 S.r.l.;C\n"}}, kToday);
+  ASSERT_EQ(s.bps.size(), 1u);
+  EXPECT_EQ(s.bps[0].name, "Rossi");
 }
 
 // Either every opening balance posts or none does, and every refused row is named.
@@ -412,6 +444,26 @@ TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsNotCreated) {
     EXPECT_TRUE(s.assets.empty());
     EXPECT_TRUE(s.journal.empty());
   }
+}
+
+// Values of three decimals are migrated in the cents the asset keeps: each AS91 entry is built
+// from the rounded amounts and their difference, so it balances and no row is lost to a rounding.
+TEST(SeedCsvImport, AssetValuesOfThreeDecimalsAreMigratedInTheirRoundedAmounts) {
+  State s = base_client();
+  const json csv = {{"assets",
+                     "class;desc;cc;life_months;acq_value;accum_dep;cap_date\n"
+                     "3000;Pressa;10101101;120;1000;0,125;2024-01-15\n"
+                     "3000;Tornio;10101101;120;500;0,25;2024-01-15\n"}};
+  EXPECT_EQ(import_csv_client(s, csv, kToday),
+            (std::vector<std::string>{unbalanced_it("-1.499,62")}));
+  ASSERT_EQ(s.assets.size(), 2u);
+  EXPECT_EQ(s.assets[0].acq, 1000.0);
+  EXPECT_DOUBLE_EQ(s.assets[0].accum, 0.13);
+  EXPECT_EQ(s.assets[0].cap_date, "2024-01-15");
+  ASSERT_EQ(s.journal.size(), 2u);
+  std::vector<double> amounts;
+  for (const Line& l : s.journal[0].lines) amounts.push_back(l.amt);
+  EXPECT_EQ(amounts, (std::vector<double>{1000.0, -0.13, -999.87}));
 }
 
 TEST(SeedCsvImport, ClearingBalanceSpeaksTheThreadsLanguage) {

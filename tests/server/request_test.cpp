@@ -90,8 +90,8 @@ TEST(RequestLanguage, QueryThenHeaderThenAcceptLanguage) {
 }
 
 TEST(DecodePathSegments, KeepsOrderAndCount) {
-  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b"}),
-            (std::vector<std::string>{"JE", "1010/42", "", "a b"}));
+  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b", "%2B2024"}),
+            (std::vector<std::string>{"JE", "1010/42", "", "a+b", "+2024"}));
 }
 
 TEST(ReadRequest, ParsesLineHeadersAndTarget) {
@@ -223,10 +223,23 @@ TEST(ReadRequest, LongRequestLinesAndHeaderSectionsAreRefusedNotHeld) {
     if (c.refusal == Refusal::none) continue;
     // Whatever the peer still sends is read and dropped before the connection closes.
     EXPECT_EQ(in.unread, kMaxDiscard) << c.what;
+    if (c.refusal == Refusal::line_too_long) {
+      EXPECT_EQ(in.request->path.substr(0, 3), "/aa") << c.what;
+    }
     if (c.refusal == Refusal::headers_too_large) {
       EXPECT_EQ(in.request->query, "sap-language=en") << c.what;
       EXPECT_LE(in.request->headers.size(), kMaxHeaderLines) << c.what;
     }
+  }
+  // The start of a line too long still names the path, so that the refusal takes the form its
+  // caller reads.
+  {
+    BodyBudget budget;
+    Incoming in = read("POST /sap/bc/srt/x?q=" + std::string(kMaxRequestLine, 'a'), budget, 4096);
+    ASSERT_TRUE(in.request);
+    EXPECT_EQ(in.refusal, Refusal::line_too_long);
+    EXPECT_EQ(in.request->method, "POST");
+    EXPECT_EQ(in.request->path, "/sap/bc/srt/x");
   }
   struct Reply {
     Refusal refusal;

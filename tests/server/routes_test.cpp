@@ -48,7 +48,7 @@ struct RoutesTest : ::testing::Test {
     Request r;
     r.method = method;
     size_t q = target.find('?');
-    r.path = url_decode(target.substr(0, q));
+    r.path = path_decode(target.substr(0, q));
     if (q != std::string::npos) r.query = target.substr(q + 1);
     headers.insert(headers.begin(), {"host", "localhost:4300"});
     r.headers = headers;
@@ -147,8 +147,23 @@ TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
     EXPECT_EQ(r.response.status, 200);
     EXPECT_EQ(r.response.body, std::string("{\"error\":\"") + c.error + "\"}") << c.body;
   }
-  Routed r =
-      call("POST", "/api/wizard", "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\"}");
+  // Overwriting removes the client's data as deleting it does, and needs the same: a user of that
+  // client holding SAP_ALL. A refusal leaves the client as it was.
+  const std::string overwrite = "{\"client\":\"200\",\"overwrite\":true,\"mode\":\"empty\"}";
+  for (HeaderList refused : std::vector<HeaderList>{
+           {},
+           {{"authorization", basic("CLERK:pw")}},
+           {{"authorization", basic("ADMIN:wrong")}},
+       }) {
+    Routed r = call("POST", "/api/wizard?sap-language=en", overwrite, refused);
+    EXPECT_EQ(r.response.status, 403);
+    EXPECT_EQ(r.response.body,
+              "{\"error\":\"Client 200 exists: only a user of that client holding SAP_ALL may "
+              "overwrite it\"}");
+    EXPECT_EQ(slurp(dir.file("client-200.json")), write_state_json(client_with_users("200")));
+    EXPECT_EQ(get_client(*ctx, "200", "2025-03-01", "it")->client_name, "Client 200");
+  }
+  Routed r = call("POST", "/api/wizard", overwrite, {{"authorization", basic("admin:pw")}});
   EXPECT_NE(r.response.body.find("\"ok\":true"), std::string::npos) << r.response.body;
   EXPECT_NE(slurp(dir.file("client-200.json")), write_state_json(client_with_users("200")));
 }

@@ -244,6 +244,14 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"an amount that cannot be stored, whatever the account", Lang::en,
        item("21100000", "-Infinity", "S") + item("11001000", "10", "H"),
        "Invalid amount or quantity: -Infinity"},
+      // The protocol writes a number one way: the comma is no decimal mark, in either language.
+      {"an amount as the Italian screens write it", Lang::it,
+       item("63000000", "1.234,56", "S") + item("11001000", "1.234,56", "H"),
+       "Importo o quantità non valida nel campo 'AmountInTransactionCurrency': 1.234,56"},
+      {"an item without its amount", Lang::en,
+       item("63000000", "10", "S") +
+           "<Item><GLAccount>11001000</GLAccount><DebitCreditCode>H</DebitCreditCode></Item>",
+       "Fill in required entry field 'AmountInTransactionCurrency'"},
       {"an unknown debtor, in Italian", Lang::it,
        "<DebtorItem><Debtor>X1</Debtor><AmountInTransactionCurrency>10"
        "</AmountInTransactionCurrency></DebtorItem>" +
@@ -333,6 +341,21 @@ TEST(SoapSupplierInvoice, PostsThroughFb60AsTheCallingUser) {
             std::string::npos);
 }
 
+// "1.500" is one and a half as the protocol writes it, though an Italian screen reads 1,500.
+TEST(SoapSupplierInvoice, AnAmountIsReadAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  const std::string line =
+      "<GLItem><GLAccount>63000000</GLAccount><Amount>{}</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem>";
+  ASSERT_EQ(call(s, "supplierinvoicecreate", invoice_request(fill(line, "1.500"))).status, 200);
+  EXPECT_EQ(s.journal.back().lines.back().amt_dc, 1.5);
+  const State before = s;
+  SoapReply r = call(s, "supplierinvoicecreate", invoice_request(fill(line, "1,5")));
+  EXPECT_EQ(reply_text(r, "Note"), "Importo o quantità non valida nel campo 'Amount': 1,5");
+  EXPECT_EQ(s, before);
+}
+
 TEST(SoapSupplierInvoice, ReportsTheFiscalYearOfThePostedDocument) {
   State s = with_partners();
   SoapReply r = call(s, "supplierinvoicecreate",
@@ -383,10 +406,16 @@ State query_client() {
   m.desc = "Pompa & motore";
   m.uom = "ST";
   s.materials.push_back(m);
+  for (const char* code : {"1010", "1710"}) {
+    Company c;
+    c.code = c.plant = code;
+    s.companies.push_back(c);
+  }
   s.stock = {
       {"FG201", "1010", "0001", 100}, {"FG201", "1710", "0001", 40}, {"OTHER", "1010", "0001", 7}};
   So so;
   so.id = "1";
+  so.company = "1010";
   so.items = {SoItem{}, SoItem{}, SoItem{}};
   so.items[0].mat = "FG201";
   so.items[0].qty = 50;
@@ -476,11 +505,15 @@ TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
 }
 
 TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
+  // The order is one of company 1010, whose plant delivers it: it promises nothing of 1710's
+  // stock.
   struct Case {
     std::string plant;
     size_t items;
+    std::string confirmed;
     std::string available;
-  } cases[] = {{"1010", 1, "70"}, {"", 2, "110"}, {"9999", 0, "-30"}};
+  } cases[] = {
+      {"1010", 1, "30", "70"}, {"1710", 1, "0", "40"}, {"", 2, "30", "110"}, {"9999", 0, "0", "0"}};
   State s = query_client();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
@@ -495,7 +528,7 @@ TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
       ++items;
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(reply_text(r, "MaterialDescription"), "Pompa & motore");
-    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), "30");
+    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), c.confirmed);
     EXPECT_EQ(reply_text(r, "AvailableToPromiseQuantity"), c.available);
     if (c.plant == "1010") {
       EXPECT_NE(r.text.find("<StockItem><Plant>1010</Plant><StorageLocation>0001</StorageLocation>"
@@ -535,6 +568,39 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
                         "<UnrestrictedStockQuantity unitCode=\"&quot;ST&quot;\">2.5<"),
             std::string::npos)
       << r.text;
+}
+
+// A client file written before such texts were refused may still hold characters XML cannot
+// carry; each is written as U+FFFD, so that the reply stays readable for every caller, and the
+// query of all partners with it.
+TEST(SoapQueries, TextsXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
+  State s = query_client();
+  s.bps.resize(2);
+  s.bps[0].name = "Repro\x01 S.r.l.";
+  s.bps[1].name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
+  s.bps[1].city = "\x08\x1F";
+  s.materials[0].desc = "Bulloni\x0B";
+  const std::string fffd = "\xEF\xBF\xBD";
+  SoapReply all = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
+  Result<XmlNode> doc = read_xml(all.text);
+  ASSERT_TRUE(doc) << doc.error();
+  const XmlNode* resp = find_element(*doc, "BusinessPartnerByIDResponse");
+  ASSERT_NE(resp, nullptr);
+  std::vector<std::string> names, cities;
+  for (const XmlNode& bp : resp->children) {
+    if (bp.name != "BusinessPartner") continue;
+    names.push_back(element_text(bp, "OrganisationName"));
+    cities.push_back(element_text(*find_element(bp, "Address"), "CityName"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Repro" + fffd + " S.r.l.",
+                                             "nul" + fffd + " " + fffd + fffd}));
+  EXPECT_EQ(cities.at(1), fffd + fffd);
+
+  SoapReply stock =
+      handle_soap(s, User{}, service("materialstockquery"),
+                  "<Q><Material>" + s.materials[0].id + "</Material></Q>", kToday, kNow);
+  ASSERT_TRUE(read_xml(stock.text)) << stock.text;
+  EXPECT_EQ(reply_text(stock, "MaterialDescription"), "Bulloni" + fffd);
 }
 
 TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {

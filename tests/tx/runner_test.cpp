@@ -77,6 +77,36 @@ TEST(RunTransaction, RefusesAChangeThatWouldHoldANumberThatIsNotFinite) {
   EXPECT_EQ(s, before);
 }
 
+// Any text a change keeps may be written into an XML reply later; one that XML cannot carry is
+// refused before the handler runs, by the field that holds it. A report keeps nothing, and reads
+// such a text as any other.
+TEST(RunTransaction, RefusesAChangeWithATextXmlCannotCarry) {
+  LangScope en(Lang::en);
+  State s = fixture::client();
+  const State before = s;
+  const User admin = fixture::user("ADMIN", {"SAP_ALL"});
+  struct Case {
+    const char* code;
+    json params;
+    const char* message;
+  } cases[] = {
+      {"BP",
+       {{"name", "Repro\x01 S.r.l."}, {"cust", true}},
+       R"(Invalid value for name: "Repro\u0001 S.r.l.")"},
+      {"VA01",
+       {{"cust", "C1"}, {"items", {{{"mat", "M1"}, {"text", "\xEF\xBF\xBE"}}}}},
+       "Invalid value for items[1].text: \"\xEF\xBF\xBE\""},
+      {"MM01", {{"desc", std::string("nul\0", 4)}}, R"(Invalid value for desc: "nul\u0000")"},
+  };
+  for (const Case& c : cases) {
+    Result<TxRun> r = run(s, admin, c.code, c.params);
+    ASSERT_FALSE(r) << c.code;
+    EXPECT_EQ(r.error(), c.message);
+    EXPECT_EQ(s, before) << c.code;
+  }
+  EXPECT_TRUE(run(s, admin, "UKM_BP", {{"bp", "\x01"}}));
+}
+
 TEST(RunTransaction, SpeaksTheThreadsLanguage) {
   LangScope it(Lang::it);
   State s = fixture::client();

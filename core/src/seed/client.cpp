@@ -89,6 +89,14 @@ Company group_company(const Company& first) {
 }  // namespace
 
 Result<ClientParams> read_client_params(const nlohmann::json& params) {
+  // The client's and its company's names are kept as typed; the CSV files are read row by row
+  // by the import, which reports a row of theirs on its own.
+  if (params.is_object()) {
+    for (const auto& [key, value] : params.items()) {
+      if (key == "csv") continue;
+      if (Result<void> texts = check_xml_texts(value, key); !texts) return Err(texts.error());
+    }
+  }
   ClientParams p;
   p.client = text_param(params, "client", "100");
   if (!is_three_digits(p.client)) {

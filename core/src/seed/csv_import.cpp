@@ -96,6 +96,11 @@ void import_rows(Import& im, const Section& sec, std::initializer_list<const cha
   for (size_t i = 0; i < sec.read.rows.size(); ++i) {
     const json& row = sec.read.rows[i];
     if (blank_row(row)) continue;
+    // A text that XML cannot carry would make every later reply that shows it ill-formed.
+    if (Result<void> texts = check_xml_texts(row); !texts) {
+      refuse_row(im, sec, i, row_key(row, key_columns), texts.error());
+      continue;
+    }
     State trial = im.state;  // shares every list with the client: it costs what the row changes
     if (Result<void> done = work(trial, row); !done) {
       refuse_row(im, sec, i, row_key(row, key_columns), done.error());
@@ -111,9 +116,9 @@ Result<void> run_tx(const Import& im, State& s, std::string_view code, const jso
   return {};
 }
 
-// Whether each of these columns is empty or holds a number that can be stored. A transaction
-// reads an unreadable amount text as 0, which would post "1.234,56 €" or "(100)" as nothing
-// and let the migration look complete; a row of the import is refused instead.
+// Whether each of these columns is empty or holds a number that can be stored, as the
+// transactions read it: a row whose number is none ("1.234,56 €", "(100)") is refused with the
+// file, line and reason before anything of it is made, rather than left to the transaction.
 Result<void> numbers_readable(const json& row, std::initializer_list<const char*> columns) {
   for (const char* column : columns) {
     const std::string text = json_text(row, column);
@@ -240,10 +245,11 @@ Result<std::string> asset_values_check(const Import& im, double acq, double accu
 }
 
 // Acquisition on the class's acquisition account, accumulated depreciation on its depreciation
-// account, the net book value on clearing. The three amounts go to the engine unrounded; it rounds
-// each line.
+// account, the net book value on clearing: the asset's own amounts, already in cents, and their
+// difference, so that the lines balance as they stand (three unrounded amounts, each rounded by the
+// engine, can miss by a cent: 1,000, 0.125 and 999.875 make 1,000.00, -0.13 and -999.88).
 Result<std::string> post_asset_values(const Import& im, State& s, const Asset& asset,
-                                      const AssetClass& klass, double acq, double accum) {
+                                      const AssetClass& klass) {
   JDoc e;
   e.company = asset.company;
   e.typ = "AA";
@@ -254,14 +260,14 @@ Result<std::string> post_asset_values(const Import& im, State& s, const Asset& a
   Line l_acq;
   l_acq.gl = klass.gl_acq;
   l_acq.asset = asset.id;
-  l_acq.amt = acq;
+  l_acq.amt = asset.acq;
   Line l_dep;
   l_dep.gl = klass.gl_dep;
   l_dep.asset = asset.id;
-  l_dep.amt = -accum;
+  l_dep.amt = -asset.accum;
   Line l_clear;
   l_clear.gl = kMigrationClearing;
-  l_clear.amt = -(acq - accum);
+  l_clear.amt = -(l_acq.amt + l_dep.amt);
   e.lines = {std::move(l_acq), std::move(l_dep), std::move(l_clear)};
   return post_document(s, std::move(e));
 }
@@ -288,13 +294,11 @@ void import_assets(Import& im, const Section& sec) {
     // asset stays the last one; another company's asset may carry the same number.
     Result<const AssetClass*> klass = require<AssetClass>(std::as_const(s), s.assets.back().cls);
     if (!klass) return Err(klass.error());
-    if (Result<std::string> posted = post_asset_values(im, s, s.assets.back(), **klass, acq, accum);
-        !posted) {
-      return Err(posted.error());
-    }
     Asset& asset = s.assets.back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
+    if (Result<std::string> posted = post_asset_values(im, s, asset, **klass); !posted)
+      return Err(posted.error());
     asset.cap_date = normalized_date(*cap_date);
     return {};
   });
@@ -324,6 +328,7 @@ Line migration_clearing_line(double amt) {
 // an account that only a transaction's own logic posts (stock, GR/IR, tax, assets). The engine then
 // checks the line on a copy that is dropped, so that its reason is this row's.
 Result<Line> opening_line(const Import& im, const json& row) {
+  if (Result<void> texts = check_xml_texts(row); !texts) return Err(texts.error());
   const std::string amount = json_text(row, "amount");
   Result<double> value = amount.empty() ? Result<double>(0.0) : strict_number_text(amount);
   if (!value) return Err(value.error());

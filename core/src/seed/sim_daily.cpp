@@ -89,7 +89,7 @@ void step_purchase_orders(SimRun& run, const SimDay& d) {
     if (!(r.reorder_level > coverage)) continue;
     const double f = fraction_draw(run.rng);
     const Material* m = find<Material>(run.state, r.mat);
-    const double base = m != nullptr ? valuation_price(*m) : 1.0;
+    const double base = m != nullptr ? valuation_price(*m, run.company) : 1.0;
     const double price = round_cents(base * (0.96 + f * 0.1));
     nlohmann::json item = {
         {"mat", r.mat}, {"qty", r.order_qty}, {"price", price}, {"plant", run.plant}};

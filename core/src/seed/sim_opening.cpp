@@ -106,7 +106,7 @@ void run_opening(SimRun& run) {
   double stock_value = 0;
   for (const StockRow& r : kOpeningStock) {
     const Material* m = find<Material>(run.state, r.mat);
-    const double price = m != nullptr ? valuation_price(*m) : 0.0;
+    const double price = m != nullptr ? valuation_price(*m, run.company) : 0.0;
     (void)sim_tx(run, "SIMULATOR", start, "MIGO",
                  {{"mvt", "561"},
                   {"material", r.mat},

@@ -94,6 +94,19 @@ struct Bp {
   bool operator==(const Bp&) const = default;
 };
 
+// The valuation of a material in one company, for a material not valued at its standard price:
+// the moving average price there and the value of its stock in the company's plants, which each
+// movement changes by exactly what it posts to inventory (model/valuation.h).
+struct MatVal {
+  ZELBO_FIELDS(
+      (company, std::string),
+      (map, double),
+      (value, double))
+
+  static constexpr std::string_view kName = "MatVal";
+  bool operator==(const MatVal&) const = default;
+};
+
 struct Material {
   ZELBO_FIELDS(
       (id, std::string),
@@ -102,11 +115,15 @@ struct Material {
       (uom, std::string),
       (price_ctrl, std::string),
       (std, double),
+      // The moving average price the material was created with, and the one of every company
+      // that holds no valuation of its own in `vals` (so of every company in a client file
+      // written before the valuation was kept per company).
       (map, double),
       (sales, double),
       (vclass, std::string),
       (pc, std::string),
-      (group, std::string))
+      (group, std::string),
+      (vals, std::vector<MatVal>))  // one per company, in the order the companies first had one
 
   static constexpr std::string_view kName = "Material";
   bool operator==(const Material&) const = default;

@@ -1,5 +1,8 @@
 #include "model/references.h"
 
+#include <charconv>
+#include <limits>
+
 #include "model/lookups.h"
 #include "util/dates.h"
 
@@ -16,6 +19,22 @@ std::string entry_key(std::string_view company, std::string_view doc, int32_t ye
 std::string entry_key(const JDoc& entry) { return entry_key(entry.company, entry.doc, entry.year); }
 
 std::string matdoc_key(const MatDoc& doc) { return with_year(doc.id, doc.year); }
+
+std::optional<int32_t> read_key_year(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (negative) v = -v;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(v);
+}
 
 int32_t fi_doc_year(const MatDoc& doc) { return doc.year != 0 ? doc.year : year_of_date(doc.date); }
 

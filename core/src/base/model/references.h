@@ -9,8 +9,9 @@
 //   JDoc.rev_of, rev_by  JDoc.rev_year
 //   MatDoc.cancelled_by  MatDoc.cancelled_year
 //   Line.clr             the year of the clearing date, which is the clearing document's posting
-//                        date; a reversal clears on the day it runs, which may lie in another year
-//                        than its posting date, so its items take the reversal's own year
+//                        date; a reversal's items take the reversal's own year, since entries
+//                        written before a reversal cleared on its posting date hold the day it
+//                        ran, which may lie in another year
 // Entries and documents written before rev_year and cancelled_year were kept hold 0 there; for
 // them the year is that of the nearest document of the number that links back.
 //
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,10 @@ std::string with_year(std::string_view ref, int32_t year);
 std::string entry_key(std::string_view company, std::string_view doc, int32_t year);
 std::string entry_key(const JDoc& entry);
 std::string matdoc_key(const MatDoc& doc);
+
+// The year part of a key ("2026" of "1010/180000001/2026"): digits with an optional sign, held in
+// 32 bits, so that "+2024" is 2024; nullopt when the part is no such number.
+std::optional<int32_t> read_key_year(std::string_view part);
 
 // The year of the entry a material document's or a billing document's fi_doc names.
 int32_t fi_doc_year(const MatDoc& doc);

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tx/roles.h"
+#include "util/params.h"
+#include "util/text.h"
 
 namespace {
 
@@ -96,4 +98,66 @@ nlohmann::json catalog_json(TxTable table, const std::vector<std::string>& roles
                   {"it", std::string(r.title_it)}});
   }
   return {{"roles", std::move(rs)}, {"tx", std::move(tx)}};
+}
+
+namespace {
+
+// Whether the field holds a number or a text that is not blank: what a number field needs to be
+// given at all.
+bool number_given(const nlohmann::json& params, std::string_view key) {
+  if (!params.is_object()) return false;
+  auto it = params.find(key);
+  if (it == params.end()) return false;
+  if (it->is_number()) return true;
+  return it->is_string() && !utf8_trim(it->get_ref<const std::string&>()).empty();
+}
+
+// Calls `each(name, type, required)` for every token of a field list (or of a table's line
+// fields, `separator` ","), as `parse_spec_tokens` splits them, without building JSON: the runner
+// asks this of every transaction.
+template <class Each>
+void for_each_field(std::string_view list, char separator, const Each& each) {
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    const char c = i < list.size() ? list[i] : separator;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != separator || depth != 0 || (i == list.size() && start == i)) continue;
+    std::string_view token = list.substr(start, i - start);
+    start = i + 1;
+    const size_t colon = token.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view type = token.substr(colon + 1);
+    const bool required = !type.empty() && type.back() == '!';
+    while (!type.empty() && type.back() == '!') type.remove_suffix(1);
+    each(token.substr(0, colon), type, required);
+  }
+}
+
+}  // namespace
+
+Result<void> check_required_numbers(const TxDef& def, const nlohmann::json& params) {
+  std::string missing;
+  constexpr std::string_view kLines = "lines(";
+  for_each_field(
+      def.fields_text, '|', [&](std::string_view name, std::string_view type, bool required) {
+        if (!missing.empty()) return;
+        if (type == "num") {
+          if (required && !number_given(params, name)) missing = number_label(name);
+          return;
+        }
+        if (type.size() <= kLines.size() || !type.starts_with(kLines) || type.back() != ')') return;
+        std::string_view cols = type.substr(kLines.size(), type.size() - kLines.size() - 1);
+        for (const nlohmann::json& line : lines_param(params, name)) {
+          // A line that is no object has no fields to miss; its handler refuses it as it is.
+          if (!line.is_object()) continue;
+          for_each_field(cols, ',', [&](std::string_view col, std::string_view col_type, bool req) {
+            if (missing.empty() && req && col_type == "num" && !number_given(line, col))
+              missing = number_label(col);
+          });
+        }
+      });
+  if (missing.empty()) return {};
+  return Err(required_message(missing));
 }

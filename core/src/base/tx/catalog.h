@@ -56,6 +56,13 @@ const TxDef* find_tx_def(TxTable table, std::string_view code);
 // field. Malformed tokens (no colon) are skipped, never reported.
 nlohmann::json parse_field_spec(std::string_view fields_text);
 
+// Nothing when every number field that the row's list marks required is given, in the
+// parameters and in each line of its tables that is not empty; else the required-field message
+// naming the first one missing. A number has no empty value to stand for "not given", so the
+// runners ask this of every road (the web client's forms, the services, the import) before the
+// handler, which then reads a missing number as 0 no more.
+Result<void> check_required_numbers(const TxDef& def, const nlohmann::json& params);
+
 // The reply of the catalog route for a user holding `roles`: every row with its parsed fields and
 // whether the user may run it, and the role table without its grant lists.
 nlohmann::json catalog_json(TxTable table, const std::vector<std::string>& roles);

@@ -50,6 +50,16 @@ struct TxRun {
   bool committed = false;  // the session holds a next client: the caller must save it
 };
 
+// The catalog row of `code` when `user` may run it; else the runner's refusal: the code is not in
+// the catalog, or none of the user's roles grants it (the message names the code, the user and
+// the roles). A service that changes the client without the runner asks it the same way.
+Result<const TxDef*> authorize_transaction(TxTable table, const User& user, std::string_view code);
+
+// Who a call of the integration services acts as: a copy of `user`, in which a communication
+// user (one of whose roles is exactly SAP_COM_API, a role that grants no transaction on the
+// screens) holds the single role SAP_ALL instead. The copy serves one call and is never stored.
+User service_acting_user(const User& user);
+
 Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& user,
                               std::string_view code, const nlohmann::json& params,
                               const std::string& today, const std::string& now);
@@ -57,6 +67,10 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
 Result<TxRun> run_transaction(TxTable table, State& state, const User& user, std::string_view code,
                               const nlohmann::json& params, const std::string& today,
                               const std::string& now);
+
+// The refusal of `code` to `user`, naming the code, the user and its roles: the runner's, and that
+// of every read the user's roles do not grant (registry/read_access.h).
+std::string not_authorized_message(std::string_view code, const User& user);
 
 // With the environment variable ZB_DEBUG set, a failure is also written to standard error as
 // "SIM <code> <date>: <message>".

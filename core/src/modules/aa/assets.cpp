@@ -27,23 +27,20 @@ namespace {
 constexpr std::string_view kAcquisitionType = "100";
 constexpr std::string_view kRetirementType = "210";
 
-// The asset that an acquisition or a retirement works on, as the number typed in "asset" in the
-// company of "company" (the first company when none is given): it exists, is not retired and has
-// its class, whose accounts the posting takes.
+// The asset that an acquisition or a retirement works on, as the field "asset" names it
+// (`asset_param`): it exists, is not retired and has its class, whose accounts the posting takes.
 struct OpenAsset {
-  std::string id;  // as entered
+  std::string id;  // the asset's number, as its lines carry it
   Asset* asset = nullptr;
   const AssetClass* klass = nullptr;
 };
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
-  Result<std::string> id = required_param(params, "asset", "Cespite");
-  if (!id) return Err(id.error());
-  Result<Asset*> asset = require_asset(state, company_param(state, params), *id);
+  Result<Asset*> asset = asset_param(state, params);
   if (!asset) return Err(asset.error());
   if ((*asset)->retired) return Err(lang_text("Cespite già dismesso", "Asset already retired"));
   Result<const AssetClass*> klass = asset_class_of(state, **asset);
   if (!klass) return Err(klass.error());
-  return OpenAsset{std::move(*id), *asset, *klass};
+  return OpenAsset{(*asset)->id, *asset, *klass};
 }
 
 // A line on the asset: the account, the signed amount and the asset number.
@@ -259,8 +256,8 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);
     if (!customer) return Err(customer.error());
-    // An asset sale is taxed at the standard rate, whatever the company's own VAT rate.
-    const std::string_view tax_code = "A1";
+    // An asset sale is taxed at the standard rate, unless the company charges no VAT at all.
+    const std::string_view tax_code = default_tax_code(state, asset.company, true);
     const double tax = round_cents(tax_rate(tax_code) * revenue);
     Line debit = amount_line((*customer)->recon_ar, revenue + tax);
     debit.bp = *bp_id;

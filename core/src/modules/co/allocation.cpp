@@ -45,7 +45,7 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   // message would send the student to KP26, which refuses the type in its turn.
   if (Result<const ActType*> type = require<ActType>(std::as_const(state), *act); !type)
     return Err(type.error());
-  Result<double> entered = number_param(params, "qty");
+  Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));

@@ -50,7 +50,8 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"amt", "Scaduto/Overdue", 'a'},
                         {"fee", "Spese/Charges", 'a'}});
   // A due date that is not a date counts as day 0, so such an item is long overdue. Credit lines
-  // (payments on account, credit notes) are never overdue and do not lower the amount.
+  // are never overdue; those that name an overdue item (a partial payment, a credit memo) lower
+  // what the letter claims, so that it claims what is still open of the overdue items.
   const OpenItemsByPartner open = open_items_by_partner(state, company, "AR");
   std::set<std::string_view> seen;
   for (Bp& customer : state.bps.edit()) {
@@ -70,9 +71,15 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
       notice.items.push_back(entry.doc);
     }
     if (notice.items.empty()) continue;
+    const std::set<std::string_view> overdue(notice.items.begin(), notice.items.end());
+    for (const ItemPos& p : items->second) {
+      const Line& item = state.journal[p.entry].lines[p.line];
+      if (item.amt < 0 && overdue.contains(item.refdoc)) sum += item.amt;
+    }
+    notice.amount = round_cents(sum);
+    if (!(notice.amount > 0)) continue;
     const Level level = level_for(max_days);
     notice.level = level.level;
-    notice.amount = round_cents(sum);
     customer.dun_level = level.level;
     table.rows.push_back({{"cust", customer.id},
                           {"name", customer.name},

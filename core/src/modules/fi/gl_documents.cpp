@@ -57,8 +57,11 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
   JDoc entry = std::move(*header);
 
   if (ledger_variant) {
-    entry.ledger = utf8_upper(json_text(params, "ledger"));
-    if (!entry.ledger.empty() && entry.ledger != "0L" && entry.ledger != "2L") {
+    // An entry without a ledger belongs to every ledger, which is FB50's, not this form's.
+    Result<std::string> ledger = required_param(params, "ledger", "Ledger");
+    if (!ledger) return Err(ledger.error());
+    entry.ledger = utf8_upper(*ledger);
+    if (entry.ledger != "0L" && entry.ledger != "2L") {
       return Err(
           lang_text("Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi "
                     "contabili italiani)",

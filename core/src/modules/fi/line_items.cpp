@@ -32,14 +32,15 @@ std::string_view status_marker(const Line& l, std::string_view key_date) {
 }  // namespace
 
 Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
-  const JDoc* d = entry_param(ctx.state, company, *doc, params, ctx.today);
+  Result<EntryName> name = entry_name(ctx.state, params, *doc);
+  if (!name) return Err(name.error());
+  const JDoc* d = find_named_entry(ctx.state, *name, ctx.today);
   if (d == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato nella società {}",
                               "Document {} not found in company code {}"),
-                    *doc, company));
+                    *doc, name->company));
   }
   TxResult r = new_tx_result(fill(lang_text("Documento {} {}", "Document {} {}"), d->doc, d->text));
   r.type = 'I';

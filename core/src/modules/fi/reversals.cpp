@@ -33,31 +33,34 @@ bool reversible(std::string_view src) {
 double negated(double x) { return 0.0 - x; }
 
 // A clearing document that is reversed clears nothing any more: the items it cleared (of other
-// entries, same company, cleared by its number on its posting date) are open again, as they are
-// in the reconciliation account once the payment is undone, and can be collected or dunned.
-// Whether it reopened any.
-bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
-  const RecordList<JDoc>& read = journal;
-  const std::string company = read[index].company;
-  const std::string doc = read[index].doc;
-  const std::string date = read[index].pdate;
-  auto cleared_here = [&](const Line& l) {
-    return !l.bp.empty() && l.clr == doc && l.clr_date == date;
-  };
-  // Looked at through the shared list first: only an entry that holds such a line is copied.
-  bool reopened = false;
-  for (size_t e = 0; e < read.size(); ++e) {
-    if (e == index || read[e].company != company) continue;
-    if (std::none_of(read[e].lines.begin(), read[e].lines.end(), cleared_here)) continue;
-    for (Line& l : journal[e].lines) {
-      if (cleared_here(l)) {
-        l.clr.clear();
-        l.clr_date.clear();
-        reopened = true;
-      }
+// entries of its company, cleared by its number in its year, whatever date they carry) are open
+// again, as they are in the reconciliation account once the payment is undone, and can be
+// collected or dunned. Another year's namesake leaves its own items as they are.
+std::vector<ItemPos> cleared_by_entry(const State& state, size_t index) {
+  const JDoc& clearing = state.journal[index];
+  std::vector<ItemPos> items;
+  for (size_t e = 0; e < state.journal.size(); ++e) {
+    const JDoc& d = state.journal[e];
+    if (e == index || d.company != clearing.company) continue;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      const Line& l = d.lines[i];
+      if (!l.bp.empty() && l.clr == clearing.doc && cleared_by(state, d, l, clearing))
+        items.push_back({e, i});
     }
   }
-  return reopened;
+  return items;
+}
+
+// The partner lines of the entry at `index` that it cleared itself.
+std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
+  const JDoc& entry = state.journal[index];
+  std::vector<ItemPos> own;
+  for (size_t i = 0; i < entry.lines.size(); ++i) {
+    const Line& l = entry.lines[i];
+    if (!l.bp.empty() && !l.clr.empty() && cleared_by(state, entry, l, entry))
+      own.push_back({index, i});
+  }
+  return own;
 }
 
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
@@ -109,13 +112,27 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
+  // Read before anything changes: what the reversed entry cleared of other entries, and of itself
+  // (a full payment's own partner line).
+  const std::vector<ItemPos> reopened = cleared_by_entry(state, index);
+  std::vector<ItemPos> cleared = cleared_by_itself(state, index);
   state.journal[index].rev_by = *doc;
   state.journal[index].rev_year = state.journal.back().year;
-  // The journal's index leaves out the lines that were cleared when it was made.
-  if (reopen_cleared_by(state.journal, index)) drop_journal_index(state);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
-               *doc, ctx.today);
+  if (!reopened.empty()) {
+    set_clearing(state.journal, reopened, "", "");
+    // The journal's index leaves out the lines that were cleared when it was made.
+    drop_journal_index(state);
+  }
+  // The reversal clears, on its posting date, the reversed entry's open partner lines and what it
+  // had cleared of itself, together with its own: the items cleared on each day still add up to
+  // 0, so a partner's open items equal its balance at every key date. A reversal dated before the
+  // entry it reverses (an accrual may be) clears on the entry's date, when both exist.
+  const std::vector<ItemPos> open = uncleared_partner_lines(state.journal, index);
+  const std::vector<ItemPos> mirror =
+      uncleared_partner_lines(state.journal, state.journal.size() - 1);
+  cleared.insert(cleared.end(), open.begin(), open.end());
+  cleared.insert(cleared.end(), mirror.begin(), mirror.end());
+  set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
   return doc;
 }
@@ -166,9 +183,10 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
   Result<std::string> doc = required_param(params, "doc", "Documento");
   if (!doc) return Err(doc.error());
+  Result<EntryName> name = entry_name(ctx.state, params, *doc);
+  if (!name) return Err(name.error());
   // Number ranges start again every year, so a number names an entry of each year: without a
   // year the entry is the one of the year the reversal is posted in, or the latest before it.
   // That date is read first, so that one that is no date is named as such rather than taken for
@@ -176,8 +194,8 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> given = date_param(params, "pdate", "");
   if (!given) return Err(given.error());
   const std::string pdate = *given;
-  const JDoc* found = entry_param(std::as_const(ctx.state), company, *doc, params,
-                                  pdate.empty() ? ctx.today : pdate);
+  const JDoc* found =
+      find_named_entry(std::as_const(ctx.state), *name, pdate.empty() ? ctx.today : pdate);
   if (found == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
@@ -187,7 +205,7 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
-                                  *doc, *reversal));
+                                  name->doc, *reversal));
   r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
   return with_calc(std::move(r),
                    {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "

@@ -8,11 +8,13 @@
 
 #include "engine/calculations.h"
 #include "engine/posting.h"
+#include "mm/grir.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
@@ -93,11 +95,10 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   double net_sum = 0;
   for (const PoItem& it : po.items) {
     double q = 0;
-    double a = 0;
+    double a = 0;  // 0: the item's GR/IR value
     if (inputs.empty()) {
       q = round_qty(it.gr_qty - it.ir_qty);
       if (!(q > 0)) continue;
-      a = round_cents(q * it.price);
     } else {
       const json* in = nullptr;
       for (const json& el : inputs) {
@@ -108,18 +109,21 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       }
       if (!in) continue;
       const size_t line = static_cast<size_t>(in - inputs.data()) + 1;
-      Result<double> qty = line_number_param(*in, "qty", line);
+      Result<double> qty = line_qty_param(*in, "qty", line);
       if (!qty) return Err(qty.error());
       q = *qty;
       if (!(q > 0)) continue;
       Result<double> amount = line_number_param(*in, "amount", line);
       if (!amount) return Err(amount.error());
-      a = round_cents(*amount > 0 ? *amount : q * it.price);
+      a = *amount > 0 ? round_cents(*amount) : 0;
     }
-    const double g = round_cents(q * it.price);
+    // What the item's invoices so far and this one are worth at the order price, less what those
+    // before were: once it is invoiced as received, its GR/IR adds up to 0.
+    const double g = value_of_next(it.ir_qty, q, it.price);
+    if (a == 0) a = g;
     Line grir = posting_line(kGrIrClearing, g);
     grir.material = it.mat;
-    grir.refdoc = po.id + "/" + it.item;
+    grir.refdoc = grir_reference(po.id, it.item);
     lines.push_back(std::move(grir));
     calc.push_back(fill(lang_text("Pos. {}: storno EM/FR = qtà {} × prezzo OdA {} = {}",
                                   "Item {}: GR/IR clearing = qty {} × PO price {} = {}"),
@@ -138,7 +142,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
         Result<const Material*> mat = require<Material>(view, it.mat);
         if (!mat) return Err(mat.error());
         const Material& m = **mat;
-        const bool to_stock = m.price_ctrl == "V" && total_stock(view, m.id) >= q;
+        const bool to_stock = !at_standard_price(m) && company_stock(view, m.id, po.company) >= q;
         Line diff = posting_line(to_stock ? inventory_account(m.vclass) : kPriceDifferences, d);
         diff.material = m.id;
         diff.plant = it.plant;
@@ -224,6 +228,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   vendor.refdoc = po.id;
   lines.push_back(std::move(vendor));
 
+  const std::string company = po.company;
   JDoc e;
   e.company = po.company;
   e.typ = "RE";
@@ -238,7 +243,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
 
   size_t shift = 0;
   for (const Revaluation& rv : revaluations) {
-    std::vector<std::string> price = update_moving_price(state, rv.mat, 0, rv.diff);
+    std::vector<std::string> price = update_moving_price(state, rv.mat, company, 0, rv.diff);
     calc.insert(calc.begin() + static_cast<std::ptrdiff_t>(rv.calc_at + shift), price.begin(),
                 price.end());
     shift += price.size();
@@ -253,6 +258,8 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       }
     }
   }
+  for (const Invoiced& inv : invoiced)
+    clear_matched_grir(state, *po_id, inv.item, company, *doc, *pdate);
 
   TxResult r = new_tx_result(
       fill(lang_text("Documento {} creato{}", "Document {} created{}"), *doc,
@@ -263,8 +270,18 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
 }
 
 Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
-  const std::string doc = json_text(params, "doc");
+  const std::string typed = json_text(params, "doc");
+  // "*" releases every listed invoice; anything else names one, by the key the listing shows in
+  // its own column as well as by its number.
+  const bool one = !typed.empty() && typed != "*";
+  EntryName name{company_param(ctx.state, params), typed, year_param(params)};
+  if (one) {
+    Result<EntryName> named = entry_name(ctx.state, params, typed);
+    if (!named) return Err(named.error());
+    name = std::move(*named);
+  }
+  const std::string& company = name.company;
+  const std::string& doc = name.doc;
   ReportTable t = new_report_table(lang_text("Fatture bloccate", "Blocked invoices"),
                                    {{"doc", same_text("Doc."), 's'},
                                     {"bp", both_langs("Fornitore/Supplier"), 's'},
@@ -278,8 +295,8 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   auto blocked = [](const Line& l) { return l.block == kPaymentBlock && l.clr.empty(); };
   // Numbers start again every year: a number names the blocked invoice of the year given, else of
   // today's year or the latest year before it that has one.
-  int32_t year = whole_param(params, "year", 0);
-  if (year <= 0 && !doc.empty() && doc != "*") {
+  int32_t year = name.year;
+  if (year == 0 && one) {
     const int32_t today = year_of_date(ctx.today);
     for (const JDoc& e : journal) {
       if (e.company == company && e.doc == doc && e.year <= today && e.year > year &&
@@ -290,7 +307,7 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
-    const bool release = !doc.empty() && (doc == "*" || (doc == e.doc && e.year == year));
+    const bool release = !typed.empty() && (!one || (doc == e.doc && e.year == year));
     for (size_t j = 0; j < e.lines.size(); ++j) {
       const Line& l = e.lines[j];
       if (!blocked(l)) continue;

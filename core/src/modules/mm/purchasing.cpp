@@ -8,6 +8,7 @@
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -23,6 +24,24 @@ constexpr std::string_view kInputTaxCode = "V1";
 std::string item_number(size_t position) { return std::to_string(position * 10); }
 
 }  // namespace
+
+Result<void> check_item_plant(const State& state, std::string_view company, const PoItem& item) {
+  if (item.plant.empty() && item.mat.empty()) return {};
+  const std::string owner = plant_company(state, item.plant);
+  if (owner == company) return {};
+  if (owner.empty()) {
+    return Err(fill(lang_text("Pos. {}: la divisione {} non appartiene a nessuna società, "
+                              "l'ordine è della società {}",
+                              "Item {}: plant {} belongs to no company code, the order is of "
+                              "company code {}"),
+                    item.item, item.plant, company));
+  }
+  return Err(fill(lang_text("Pos. {}: la divisione {} appartiene alla società {}, non alla "
+                            "società {} dell'ordine",
+                            "Item {}: plant {} belongs to company code {}, not to the order's "
+                            "company code {}"),
+                  item.item, item.plant, owner, company));
+}
 
 Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
@@ -42,7 +61,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
           lang_text("Per le righe senza materiale indicare il centro di costo (imputazione K)",
                     "For items without material enter a cost center (account assignment K)"));
     }
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     if (!(it.qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -116,7 +135,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       } else if (!ri.mat.empty()) {
         Result<const Material*> m = require<Material>(std::as_const(state), ri.mat);
         if (!m) return Err(m.error());
-        it.price = valuation_price(**m);
+        it.price = valuation_price(**m, company->code);
       }
       it.item = item_number(items.size() + 1);
       it.mat = ri.mat;
@@ -140,7 +159,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
 
   for (const json& el : lines_param(params, "items")) {
     PoItem it;
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     // The form's grid sends rows the student left without a quantity: they are not items.
@@ -152,7 +171,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       Result<const Material*> m = require<Material>(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
-      fallback = valuation_price(**m);
+      fallback = valuation_price(**m, company->code);
     } else {
       if (it.cc.empty()) {
         return Err(lang_text("Posizione senza materiale: indicare centro di costo (imputazione K)",
@@ -167,6 +186,9 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     double price = *entered;
     if (!(price > 0)) price = fallback;
     if (!(price > 0)) return Err(lang_text("Prezzo netto mancante", "Net price missing"));
+    // A quantity and a price that are each finite can still multiply beyond any amount, which
+    // the receipt and the invoice of the item would then post.
+    if (!storable_number(*qty * price)) return Err(invalid_line_message(items.size() + 1));
     it.price = round_cents(price);
     it.item = item_number(items.size() + 1);
     it.plant = text_param(el, "plant", company->plant);
@@ -176,6 +198,10 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   }
   if (items.empty()) {
     return Err(lang_text("Inserire almeno una posizione", "Enter at least one item"));
+  }
+  for (const PoItem& it : items) {
+    if (Result<void> plant = check_item_plant(state, company->code, it); !plant)
+      return Err(plant.error());
   }
 
   Po po;

@@ -4,11 +4,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mm/stock.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -27,20 +30,30 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                                     {"price", both_langs("Prezzo/Price"), 'a'},
                                     {"ctrl", same_text("Ctrl"), 's'},
                                     {"value", both_langs("Valore/Value"), 'a'}});
-  // By the company of the plant: each company values its stock in its own currency.
-  std::map<std::string_view, std::string_view> owner;
-  for (const Company& c : state.companies) owner.emplace(c.plant, c.code);
-  std::map<std::string, double> totals;
+  // Entries emptied by issues stay in the list; the overview shows what is there.
+  std::vector<const Stock*> shown;
+  // (material, company) -> its rows still to come, so that the last one takes what the value of
+  // the company's stock leaves after the others: the rows add up to what inventory holds.
+  std::map<std::pair<std::string_view, std::string>, size_t> to_come;
   for (const Stock& s : state.stock) {
-    // Entries emptied by issues stay in the list; the overview shows what is there.
     if (std::fabs(s.qty) <= 0.0001) continue;
     if (!only.empty() && s.mat != only) continue;
+    shown.push_back(&s);
+    ++to_come[{s.mat, plant_company(state, s.plant)}];
+  }
+  std::map<std::pair<std::string_view, std::string>, double> valued;
+  // By the company of the plant: each company values its stock in its own currency.
+  std::map<std::string, double> totals;
+  for (const Stock* row : shown) {
+    const Stock& s = *row;
     Result<const Material*> m = require<Material>(state, s.mat);
     if (!m) return Err(m.error());
-    const double price = valuation_price(**m);
-    const double value = round_cents(s.qty * price);
-    auto plant = owner.find(s.plant);
-    totals[plant == owner.end() ? std::string() : std::string(plant->second)] += value;
+    const std::pair<std::string_view, std::string> key{s.mat, plant_company(state, s.plant)};
+    const double price = valuation_price(**m, key.second);
+    double value = round_cents(s.qty * price);
+    if (--to_come[key] == 0) value = round_cents(stock_value(state, **m, key.second) - valued[key]);
+    valued[key] += value;
+    totals[key.second] += value;
     t.rows.push_back({{"ctrl", (*m)->price_ctrl},
                       {"desc", (*m)->desc},
                       {"mat", s.mat},

@@ -1,6 +1,9 @@
 #include "pp/confirmation.h"
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,9 +62,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  // As entered: the message shows what was confirmed; what is stored is rounded where it is added.
-  double m = *entered;
-  if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
+  // Nothing typed confirms what is left; a quantity typed below the precision of stock confirms
+  // nothing, not what is left.
+  const double m = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.conf_qty);
   if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
@@ -69,8 +72,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   const bool backflush = flag_or_true(params, "backflush");
   const bool receipt = flag_or_true(params, "gr");
 
-  // Each component on its own against storage location 0001, before anything changes; a
-  // component with no requirement has nothing to issue and is passed over.
+  // Each component line is issued its own quantity, against storage location 0001, checked
+  // before anything changes with what the lines before it of the same material take; a line with
+  // no requirement has nothing to issue and is passed over.
   // What a confirmation issues and charges is what all confirmations so far require less what the
   // earlier ones required, each rounded once: three confirmations of 1 issue what one of 3 does.
   auto share = [&](double per_unit, double done) {
@@ -78,16 +82,20 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   };
   std::vector<std::pair<std::string, double>> issues;
   if (backflush) {
+    std::map<std::string, double> taken;
     for (const OrdComp& c : order.comps) {
       const double required = share(c.qty_per, order.conf_qty);
+      double& before = taken[c.mat];
       const double available = stock_qty(state, c.mat, order.plant, kBackflushSloc);
-      if (required > available + kQtyEpsilon) {
+      if (round_qty(before + required) > available + kQtyEpsilon) {
         return Err(fill(lang_text("Prelievo retroattivo impossibile: componente {} disponibile "
                                   "{}, richiesto {} (verificare con COGI/MMBE)",
                                   "Backflush not possible: component {} available {}, required "
                                   "{} (check COGI/MMBE)"),
-                        c.mat, plain_number(available), plain_number(required)));
+                        c.mat, plain_number(available),
+                        plain_number(round_qty(before + required))));
       }
+      before = round_qty(before + std::max(required, 0.0));
       if (required > 0) issues.emplace_back(c.mat, required);
     }
   }

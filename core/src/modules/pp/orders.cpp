@@ -37,7 +37,7 @@ Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!mat) return Err(mat.error());
   Result<const Material*> material = require<Material>(std::as_const(state), *mat);
   if (!material) return Err(material.error());
-  Result<double> entered = number_param(params, "qty");
+  Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));

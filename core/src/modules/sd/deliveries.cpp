@@ -83,11 +83,14 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<Line> lines;
   std::vector<MdItem> items;
   std::vector<std::string> calc;
+  StockValues values;
   for (const DlvItem& it : dlv->items) {
     Result<const Material*> mat = require<Material>(view, it.mat);
     if (!mat) return Err(mat.error());
-    const double price = valuation_price(**mat);
-    const double value = round_cents(it.qty * price);
+    // The stock is the plant's company's, which is the order's (VL01N delivers from its plant).
+    const double price = valuation_price(**mat, so->company);
+    const double value =
+        -values.change(view, **mat, so->company, -it.qty, -round_cents(it.qty * price));
     Line cogs = empty_line();
     cogs.gl = kCostOfGoodsSold;
     cogs.amt = value;
@@ -136,7 +139,10 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   // Nothing below can fail: the issue is complete once its entry is posted.
   const int32_t year = year_of_date(*pdate);
   const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
-  for (const MdItem& md : items) add_stock(state, md.mat, md.plant, md.sloc, md.qty);
+  for (const MdItem& md : items) {
+    book_stock_value(state, md.mat, company, md.qty, md.amt, false);
+    add_stock(state, md.mat, md.plant, md.sloc, md.qty);
+  }
   MatDoc m;
   m.id = number;
   m.year = year;

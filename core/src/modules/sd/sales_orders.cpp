@@ -15,13 +15,10 @@
 #include "util/lang.h"
 #include "util/params.h"
 
-namespace {
-
 using nlohmann::json;
 
-// What the open orders of a company already promise of each material: the quantity not yet
-// delivered, summed in list order over the orders that the index of sales orders keeps as having
-// something left to deliver.
+// Summed in list order over the orders that the index of sales orders keeps as having something
+// left to deliver.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company) {
   std::map<std::string_view, double> out;
@@ -34,6 +31,8 @@ std::map<std::string_view, double> confirmed_quantities(const State& state,
   }
   return out;
 }
+
+namespace {
 
 double order_net(const So& so) {
   double net = 0;
@@ -86,7 +85,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
     const size_t line = items.size() + 1;
-    Result<double> qty_given = line_number_param(el, "qty", line);
+    Result<double> qty_given = line_qty_param(el, "qty", line);
     if (!qty_given) return Err(qty_given.error());
     // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
     // leaves nothing open.

@@ -10,6 +10,7 @@
 // until VKM1 releases it. Nothing is posted in accounting.
 #pragma once
 
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ Result<TxResult> tx_va01(TxCtx& ctx, const nlohmann::json& params, std::string_v
 Result<TxResult> tx_va05(const ReportCtx& ctx, const nlohmann::json& params,
                          std::string_view variant);
 Result<TxResult> tx_vkm1(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// What the open orders of `company` already promise of each material, as VA01's availability
+// check counts it: the quantity not yet delivered, summed over the orders that have something
+// left to deliver. The keys are the materials' ids as the orders hold them.
+std::map<std::string_view, double> confirmed_quantities(const State& state,
+                                                        std::string_view company);
 
 // The status of an order as every view shows it, the same text in both languages: "Bloccato
 // credito", "Aperto", "Consegnato parz.", "Consegnato" or "Completato" (all billed).

@@ -10,6 +10,7 @@
 #include "http/auth.h"
 #include "http/soap_util.h"
 #include "model/writer.h"
+#include "registry/read_access.h"
 #include "registry/run.h"
 #include "reports/kpis.h"
 #include "reports/progress.h"
@@ -173,9 +174,14 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     if (head == "progress") return json_response(200, build_progress(state));
   }
   if (get && n == 2 && head == "table") {
-    return result_reply(table_rows(state, utf8_upper(seg[1]), table_row_limit(req.query)));
+    std::string name = utf8_upper(seg[1]);
+    if (Result<void> allowed = may_read(*user, ReadKind::table, name); !allowed)
+      return json_error(403, allowed.error());
+    return result_reply(table_rows(state, name, table_row_limit(req.query)));
   }
   if (get && n >= 2 && head == "doc") {
+    if (Result<void> allowed = may_read(*user, ReadKind::doc, seg[1]); !allowed)
+      return json_error(403, allowed.error());
     // A journal entry's key, company and number joined by "/", arrives as two segments.
     std::vector<std::string> parts =
         decode_path_segments(std::vector<std::string>(seg.begin() + 2, seg.end()));

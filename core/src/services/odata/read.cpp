@@ -35,6 +35,20 @@ std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
   return std::nullopt;
 }
 
+// The address of the page after one the server cut: the set under the service root with every
+// option as it was sent but $skip, which moves on to `skip`. The options keep their order and
+// their encoding, so the next page is read by the same filter, order, selection and counts.
+std::string next_link(std::string_view root, std::string_view set, std::string_view query,
+                      uint64_t skip) {
+  std::string link = std::string(root) + std::string(set) + "?";
+  for (std::string_view option : split_at(query, '&')) {
+    if (option.empty() || option.substr(0, option.find('=')) == "$skip") continue;
+    link += option;
+    link += '&';
+  }
+  return link + "$skip=" + std::to_string(skip);
+}
+
 }  // namespace
 
 Response odata_error(ODataVersion v, uint16_t status, std::string_view code,
@@ -75,16 +89,22 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   }
 
   uint64_t skip = count_option(opts.skip, 0);
-  uint64_t top = count_option(opts.top, kDefaultTop);
+  const std::optional<uint64_t> asked = parse_unsigned(opts.top);
+  uint64_t top = asked.value_or(kDefaultTop);
   json items = json::array();
   for (uint64_t i = skip; i < total && i - skip < top; ++i) {
     json e = projected ? std::move(kept[i]) : project_entity(state, def.entity_set, refs[i]);
     items.push_back(odata_entity_json(def, e, v, root, opts.expand, opts.select));
   }
   bool counted = v == ODataVersion::v4 ? opts.count == "true" : opts.inlinecount == "allpages";
-  return json_response(200,
-                       collection_json(v, def.entity_set, std::move(items),
-                                       counted ? std::optional<uint64_t>(total) : std::nullopt));
+  // A page the caller did not bound is cut by the server, which says where the rest begins; a
+  // caller that gave $top gets what it asked for and no more.
+  std::string next;
+  if (!asked && skip < total && total - skip > top)
+    next = next_link(root, def.entity_set, opts.query, skip + top);
+  return json_response(
+      200, collection_json(v, def.entity_set, std::move(items),
+                           counted ? std::optional<uint64_t>(total) : std::nullopt, next));
 }
 
 Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,

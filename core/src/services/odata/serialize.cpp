@@ -128,14 +128,16 @@ json odata_entity_json(const EntitySetDef& def, const json& entity, ODataVersion
 }
 
 json collection_json(ODataVersion v, std::string_view set, json items,
-                     std::optional<uint64_t> count) {
+                     std::optional<uint64_t> count, const std::string& next) {
   if (v == ODataVersion::v4) {
     json out = {{"@odata.context", "$metadata#" + std::string(set)}, {"value", std::move(items)}};
     if (count) out["@odata.count"] = *count;
+    if (!next.empty()) out["@odata.nextLink"] = next;
     return out;
   }
   json d = {{"results", std::move(items)}};
   if (count) d["__count"] = std::to_string(*count);
+  if (!next.empty()) d["__next"] = next;
   return {{"d", std::move(d)}};
 }
 

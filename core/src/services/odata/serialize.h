@@ -31,10 +31,11 @@ nlohmann::json odata_entity_json(const EntitySetDef& def, const nlohmann::json& 
                                  std::span<const std::string> expand,
                                  std::span<const std::string> select);
 
-// V2 {"d": {"__count"?, "results"}}; V4 {"@odata.context": "$metadata#" + set,
-// "@odata.count"?, "value"}. `items` must be an array of written entities.
+// V2 {"d": {"__count"?, "__next"?, "results"}}; V4 {"@odata.context": "$metadata#" + set,
+// "@odata.count"?, "@odata.nextLink"?, "value"}, the link written when `next` is not empty.
+// `items` must be an array of written entities.
 nlohmann::json collection_json(ODataVersion v, std::string_view set, nlohmann::json items,
-                               std::optional<uint64_t> count);
+                               std::optional<uint64_t> count, const std::string& next = {});
 
 // The entity sets of a service: V2 {"d": {"EntitySets": [names]}}, V4 {"@odata.context":
 // "$metadata", "value": [{"name", "url"}]}.

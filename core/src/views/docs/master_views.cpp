@@ -132,6 +132,12 @@ Result<DocView> mat_view(const State& state, std::string_view key, std::string_v
        fill("{} \u2192 {}", m->vclass, inventory_account(m->vclass))},
       {same_text("Profit center"), m->pc},
   };
+  // Each company that has moved the material keeps a moving price of its own.
+  for (const MatVal& val : m->vals) {
+    v.header.push_back(
+        {fill(lang_text("Prezzo medio mobile {}", "Moving average price {}"), val.company),
+         format_amount(val.map)});
+  }
   return v;
 }
 

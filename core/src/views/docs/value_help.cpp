@@ -12,6 +12,8 @@
 
 #include "docs/fixed_lists.h"
 #include "docs/list_order.h"
+#include "model/lookups.h"
+#include "model/references.h"
 #include "sd/sales_orders.h"
 #include "tx/roles.h"
 #include "util/format.h"
@@ -23,8 +25,6 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxEntries = 200;
-// Value help over the journal looks at its newest entries only, before the query.
-constexpr size_t kJournalWindow = 300;
 
 struct Collector {
   std::string query;  // lower-cased
@@ -132,20 +132,21 @@ void so(Collector& c, const State& s) {
   });
 }
 
+// Numbers of material documents, journal entries and assets repeat across years and companies:
+// a pick writes the whole key, so that the transaction finds the row that was picked.
 void md(Collector& c, const State& s) {
   entries(
       c, s.matdocs, kNewestFirst, [](const MatDoc& m) { return m.cancelled_by.empty(); },
       [](const MatDoc& m) -> ValueHelpItem {
-        return {m.id, fill("{} {}", m.mvt, m.date)};
+        return {matdoc_key(m), fill("{} {}", m.mvt, m.date)};
       });
 }
 
+// Every year's entries, newest first, so that last year's are found by their number too.
 void je(Collector& c, const State& s) {
-  const size_t first = s.journal.size() > kJournalWindow ? s.journal.size() - kJournalWindow : 0;
-  for (size_t i = s.journal.size(); i > first && !c.full(); --i) {
-    const JDoc& d = s.journal[i - 1];
-    c.add(d.doc, fill("{} {} {} {}", d.company, d.typ, d.pdate, d.text));
-  }
+  entries(c, s.journal, kNewestFirst, kAll, [](const JDoc& d) -> ValueHelpItem {
+    return {entry_key(d), fill("{} {} {} {}", d.company, d.typ, d.pdate, d.text)};
+  });
 }
 
 void fc(Collector& c, const State& s) { entries(c, s.fcs, kListOrder, kAll, id_name<FundsCenter>); }
@@ -249,7 +250,10 @@ void bankgl(Collector& c, const State& s) {
 
 void asset(Collector& c, const State& s) {
   entries(
-      c, s.assets, kListOrder, [](const Asset& a) { return !a.retired; }, id_desc<Asset>);
+      c, s.assets, kListOrder, [](const Asset& a) { return !a.retired; },
+      [&](const Asset& a) -> ValueHelpItem {
+        return {asset_key(s, a.company, a.id), a.desc};
+      });
 }
 
 void cycle(Collector& c, const State& s) { entries(c, s.cycles, kListOrder, kAll, id_text<Cycle>); }

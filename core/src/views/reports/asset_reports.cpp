@@ -69,9 +69,7 @@ struct History {
 }  // namespace
 
 Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id = required_param(params, "asset", "Cespite");
-  if (!id) return Err(id.error());
-  Result<const Asset*> found = require_asset(ctx.state, company_param(ctx.state, params), *id);
+  Result<const Asset*> found = asset_param(ctx.state, params);
   if (!found) return Err(found.error());
   const Asset& a = **found;
 

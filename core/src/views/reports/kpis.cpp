@@ -10,11 +10,12 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 
-#include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/valuation.h"
 #include "util/dates.h"
 #include "util/format.h"
 
@@ -57,18 +58,12 @@ std::unordered_map<std::string_view, AccountUse> account_uses(const RecordList<G
 }
 
 // The stock of the company's own plants, in its currency, as its inventory accounts hold it: a
-// plant is the first company's that names it, as everywhere.
+// plant is the first company's that names it, as everywhere (model/valuation.h).
 double stock_value(const State& s, std::string_view company) {
-  std::map<std::string_view, const Material*> materials;
-  for (const Material& m : s.materials) materials.emplace(m.id, &m);  // the first of an id wins
-  std::map<std::string_view, std::string_view> owner;
-  for (const Company& c : s.companies) owner.emplace(c.plant, c.code);
+  std::set<std::string_view> materials;
   double value = 0.0;
-  for (const Stock& st : s.stock) {
-    auto plant = owner.find(st.plant);
-    if (plant == owner.end() || plant->second != company) continue;
-    auto m = materials.find(st.mat);
-    if (m != materials.end()) value += st.qty * valuation_price(*m->second);
+  for (const Material& m : s.materials) {
+    if (materials.insert(m.id).second) value += ::stock_value(s, m, company);  // the first of an id
   }
   return value;
 }
