@@ -473,10 +473,10 @@ void seal_passwords(State& s) {
   // slow.
   std::map<std::string, std::string> sealed;
   for (size_t i = 0; i < s.users.size(); ++i) {
-    const std::string& pwd = std::as_const(s.users)[i].pwd;
+    const std::string& pwd = s.users[i].pwd;
     if (is_sealed_password(pwd)) continue;
     auto [it, fresh] = sealed.try_emplace(pwd);
     if (fresh) it->second = seal_password(pwd);
-    if (!it->second.empty()) s.users[i].pwd = it->second;
+    if (!it->second.empty()) s.users.mut(i).pwd = it->second;
   }
 }

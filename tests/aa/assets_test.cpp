@@ -108,7 +108,7 @@ TEST(As01, RefusesMissingAndUnknownMasterData) {
 
   // A class typed in another case is another class.
   State lower = fi_client::seeded();
-  lower.asset_classes.front().id = "M100";
+  lower.asset_classes.mut(0).id = "M100";
   EXPECT_EQ(run(lower, "AS01", with({{"cls", "m100"}})).error(), "Asset class m100 does not exist");
 }
 
@@ -211,7 +211,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
   State retired = start;
   ASSERT_TRUE(run(retired, "ABAVN", {{"asset", id}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
+  classless.assets.mut_back().cls = "GONE";
   auto acq = [&](json change) {
     json p = {{"asset", id}, {"amount", 100}};
     p.update(change);
@@ -368,7 +368,7 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   State retired = start;
   ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-04-30"}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
+  classless.assets.mut_back().cls = "GONE";
   const json sale = {
       {"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}, {"pdate", "2025-05-05"}};
   auto with = [&](json change) {

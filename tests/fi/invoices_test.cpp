@@ -301,10 +301,10 @@ TEST(Fb60, Refusals) {
   State start = fi_client::with_partners();
   ASSERT_TRUE(run(start, "BP", {{"name", "Blocked"}, {"supp", true}, {"cust", true}}));
   const std::string blocked = start.bps.back().id;
-  start.bps.back().blocked = true;
+  start.bps.mut_back().blocked = true;
   ASSERT_TRUE(run(start, "BP", {{"name", "No ledger"}, {"supp", true}}));
   const std::string no_recon = start.bps.back().id;
-  start.bps.back().recon_ap = "";
+  start.bps.mut_back().recon_ap = "";
   const json one = json::array({expense(100)});
   fi_client::expect_refusals(
       start, {

@@ -29,7 +29,7 @@ std::string add_supplier(State& s, const char* id, bool pay_block = false) {
   Result<TxResult> r =
       run(s, "BP", {{"id", id}, {"name", std::string("Supplier ") + id}, {"supp", true}});
   if (!r) ADD_FAILURE() << r.error();
-  s.bps.back().pay_block = pay_block;
+  s.bps.mut_back().pay_block = pay_block;
   return s.bps.back().id;
 }
 
@@ -120,7 +120,7 @@ TEST(F110, ExecutionPaysEachSupplierWithOneDocumentThatClearsItsItems) {
   due_invoice(s, second, 40, "2025-02-01");
   for (double g : {100.0, 200.0, 300.0}) due_invoice(s, first, g, "2025-02-01");
   // The first item decides the account of the payment's supplier line.
-  s.journal[1].lines[0].gl = "21110000";
+  s.journal.mut(1).lines[0].gl = "21110000";
 
   Result<TxResult> r =
       run(s, "F110", {{"run_date", "2025-03-12"}, {"run_id", "test"}, {"execute", "X"}});
@@ -261,13 +261,13 @@ TEST(F110, ItalianTexts) {
   EXPECT_EQ(p->calc.at(0),
             "Sono pagate le partite con scadenza ≤ data prossima esecuzione 2025-03-22 "
             "(altrimenti scadrebbero prima del prossimo giro)");
-  s.journal[1].lines[0].block.clear();
-  s.bps[0].pay_block = true;
+  s.journal.mut(1).lines[0].block.clear();
+  s.bps.mut(0).pay_block = true;
   Result<TxResult> x = run(s, "F110", {{"execute", true}});
   ASSERT_TRUE(x) << x.error();
   EXPECT_EQ(x->message, "Esecuzione F110: 0 pagamenti per 0,00 registrati");
   EXPECT_EQ(x->tables.at(0).rows.at(0)["status"], "Escluso: fornitore bloccato al pagamento");
-  s.bps[0].pay_block = false;
+  s.bps.mut(0).pay_block = false;
   x = run(s, "F110", {{"execute", true}});
   ASSERT_TRUE(x) << x.error();
   EXPECT_EQ(x->message, "Esecuzione F110: 1 pagamento per 110,00 registrato");

@@ -235,7 +235,7 @@ TEST(F53, RefusalsChangeNothing) {
   const std::string paid = invoice(start, "FB60", 10);
   ASSERT_TRUE(run(start, "F-53", {{"bp", kSupplier}, {"docs", paid}}));
   ASSERT_TRUE(run(start, "BP", {{"name", "Blocked"}, {"supp", true}}));
-  start.bps.back().blocked = true;
+  start.bps.mut_back().blocked = true;
   const std::string blocked = start.bps.back().id;
   fi_client::expect_refusals(
       start, {
@@ -274,8 +274,8 @@ TEST(F28, CollectsFromAnyPartnerWithOpenReceivables) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
   invoice(s, "FB70", 610);
-  s.bps[1].blocked = true;
-  s.bps[1].cust = false;
+  s.bps.mut(1).blocked = true;
+  s.bps.mut(1).cust = false;
   Result<TxResult> r = run(s, "F-28", {{"bp", kCustomer}, {"amount", 110}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Document 140000001 posted as partial payment");
@@ -313,9 +313,9 @@ TEST(F53, ItemsOnTheWrongSide) {
 // item from a manual payment.
 TEST(F53, EarliestItemChoosesTheAccountAndBlocksDoNotMatter) {
   State s = fi_client::with_partners();
-  s.bps[0].recon_ap = "21110000";
+  s.bps.mut(0).recon_ap = "21110000";
   invoice(s, "FB60", 100);
-  s.bps[0].recon_ap = "21100000";
+  s.bps.mut(0).recon_ap = "21100000";
   ASSERT_TRUE(
       run(s, "FB60",
           {{"bp", kSupplier},

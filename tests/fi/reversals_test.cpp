@@ -496,7 +496,7 @@ TEST(Fb08, ReopensOnlyWhatTheReversedEntryClearedNotANamesakesItems) {
     ASSERT_TRUE(runner_client::run(s, "FB08",
                                    {{"doc", old}, {"year", 2025}, {"pdate", "2025-06-02"}}, today));
     const std::string old_reversal = s.journal.back().doc;
-    for (size_t e : {size_t{0}, s.journal.size() - 1}) s.journal[e].lines[0].clr_date = today;
+    for (size_t e : {size_t{0}, s.journal.size() - 1}) s.journal.mut(e).lines[0].clr_date = today;
     invoice(s, code, 200, {{"pdate", today}});
     const std::string namesake = invoice(s, code, 300, {{"pdate", today}});
     ASSERT_EQ(namesake, old_reversal);

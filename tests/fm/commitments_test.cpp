@@ -136,7 +136,7 @@ TEST(Fmz1, ReferencesThatGiveNothing) {
   EXPECT_EQ(run(s, "FMZ1", {{"ref_doc", "6000000099"}, {"amount", 1}}).error(),
             "Earmarked funds 6000000099 not found");
   // A closed earmark holds nothing, but still names the pair.
-  s.commits[0].closed = true;
+  s.commits.mut(0).closed = true;
   Result<TxResult> r = run(s, "FMZ1", {{"ref_doc", s.commits[0].id}, {"amount", 1000}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->calc.at(0), "The commitment consumes earmarked funds 6000000001 by 0.00");

@@ -299,9 +299,9 @@ TEST(ClientFileReader, EachValueTypeTakesOnlyItsJsonValues) {
       {at(records, R"([["1010","A"],{"name":"B","code":"1020"}])"),
        [](State& s) {
          s.companies.emplace_back().code = "1010";
-         s.companies.back().name = "A";
+         s.companies.mut_back().name = "A";
          s.companies.emplace_back().code = "1020";
-         s.companies.back().name = "B";
+         s.companies.mut_back().name = "B";
        }},
       {at(records, "null"), refused},
       {at(records, "{}"), refused},
@@ -377,7 +377,7 @@ TEST(ClientFileReader, DocumentFormsAndTheirLimits) {
       {R"({"bps":[["1","n"]]})",
        [](State& s) {
          s.bps.emplace_back().id = "1";
-         s.bps.back().name = "n";
+         s.bps.mut_back().name = "n";
        }},
       {R"({"orders":[["1","PP","","","","","","","","",1,2,3]]})",
        [](State& s) {

@@ -79,7 +79,7 @@ TEST_F(StoreTest, SaveWritesCompactFileWithSealedPasswordsAndNoTemporary) {
 
 TEST_F(StoreTest, UsersWithOneClearPasswordShareOneSealing) {
   State s = small_client("200");
-  s.users[0].pwd = seal_password("kept");
+  s.users.mut(0).pwd = seal_password("kept");
   std::string kept = s.users[0].pwd;
   seal_passwords(s);
   EXPECT_EQ(s.users[0].pwd, kept);

@@ -365,7 +365,7 @@ bool apply_list_change(JsonCursor& c, RecordList<T>& list, const Where& w) {
     T item{};
     if (!read_value(c, item, w)) return false;
     if (index < list.size()) {
-      list[index] = std::move(item);
+      list.mut(index) = std::move(item);
     } else if (index == list.size()) {
       list.push_back(std::move(item));
     } else {

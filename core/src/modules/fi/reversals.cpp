@@ -116,8 +116,8 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   // (a full payment's own partner line).
   const std::vector<ItemPos> reopened = cleared_by_entry(state, index);
   std::vector<ItemPos> cleared = cleared_by_itself(state, index);
-  state.journal[index].rev_by = *doc;
-  state.journal[index].rev_year = state.journal.back().year;
+  state.journal.mut(index).rev_by = *doc;
+  state.journal.mut(index).rev_year = state.journal.back().year;
   if (!reopened.empty()) {
     set_clearing(state.journal, reopened, "", "");
     // The journal's index leaves out the lines that were cleared when it was made.
@@ -148,7 +148,7 @@ Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!rev_date) return Err(rev_date.error());
   Result<TxResult> r = tx_fb50(ctx, params, "");
   if (!r) return r;
-  JDoc& accrual = ctx.state.journal.back();
+  JDoc& accrual = ctx.state.journal.mut_back();
   accrual.src = "FBS1";
   accrual.rev_date = *rev_date;
   return with_calc(std::move(*r),

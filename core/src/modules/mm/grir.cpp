@@ -40,7 +40,7 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
   }
   if (open.empty() || round_cents(sum) != 0) return;
   for (const ItemPos& at : open) {
-    Line& l = state.journal[at.entry].lines[at.line];
+    Line& l = state.journal.mut(at.entry).lines[at.line];
     l.clr = doc;
     l.clr_date = date;
   }
