@@ -46,8 +46,9 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
 TEST(Lookups, EachKindHasItsNotFoundMessage) {
   const State st = [] {
     State s;
-    s.companies.push_back(Company{});
-    s.companies.back().code = "1010";
+    Company c;
+    c.code = "1010";
+    s.companies.push_back(std::move(c));
     return s;
   }();
   struct Case {
