@@ -150,4 +150,20 @@ TEST(CountsOfOne, TakeTheSingular) {
   }
 }
 
+// The log's text in the other language comes from the same change: an amount typed in Italian
+// ("1.500", fifteen hundred) is read as typed while the English text is made, not as English
+// reads it (1.5), which would leave an entry that does not balance and an Italian English text.
+TEST(ActivityLog, TheOtherLanguagesTextReadsTheNumbersAsTheyWereTyped) {
+  LangScope it(Lang::it);
+  State s = history();
+  const json lines = json::array({{{"gl", "11000000"}, {"dc", "S"}, {"amt", "1.500"}},
+                                  {{"gl", "11001000"}, {"dc", "H"}, {"amt", "1500"}}});
+  Result<TxResult> r =
+      runner_client::run(s, "FB50", {{"company", "1010"}, {"lines", lines}}, kToday);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(s.log.back().msg, r->message);
+  EXPECT_EQ(s.log.back().msg_en,
+            "Document " + s.journal.back().doc + " was posted in company code 1010");
+}
+
 }  // namespace messages_test

@@ -5,10 +5,13 @@
 
 namespace {
 thread_local Lang t_lang = Lang::it;
-}
+thread_local Lang t_typed = Lang::it;
+}  // namespace
 
-void set_lang(Lang l) { t_lang = l; }
+void set_lang(Lang l) { t_lang = t_typed = l; }
+void set_text_lang(Lang l) { t_lang = l; }
 Lang current_lang() { return t_lang; }
+Lang typed_lang() { return t_typed; }
 
 Lang lang_of_tag(std::string_view tag) {
   return utf8_lower(tag).starts_with("en") ? Lang::en : Lang::it;

@@ -20,6 +20,11 @@ enum class Lang { it, en };
 void set_lang(Lang l);
 Lang current_lang();
 inline bool lang_is_en() { return current_lang() == Lang::en; }
+// The language in which what the user typed is read ("1.500" is 1,500 in Italian, 1.5 in
+// English): the request's, which `set_lang` sets, even while `in_lang` makes a text in the other.
+Lang typed_lang();
+// The texts' language alone, for `in_lang`: what was typed is still read as it was meant.
+void set_text_lang(Lang l);
 
 inline Lang other_lang(Lang l) { return l == Lang::en ? Lang::it : Lang::en; }
 
@@ -30,9 +35,9 @@ template <class F>
 auto in_lang(Lang lang, F&& make) {
   struct Restore {
     Lang was;
-    ~Restore() { set_lang(was); }
+    ~Restore() { set_text_lang(was); }
   } restore{current_lang()};
-  set_lang(lang);
+  set_text_lang(lang);
   return make();
 }
 
