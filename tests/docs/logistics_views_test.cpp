@@ -8,6 +8,7 @@
 #include "docs/display.h"
 #include "docs/road.h"
 #include "docs/views.h"
+#include "model/upgrade.h"
 #include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -367,7 +368,7 @@ TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
 }
 
 // The cancellation is named with its year, also in a client file written before that year was
-// kept with the cancelled document: then it is the next document of its number.
+// kept with the cancelled document, once read: then it is found from the document's items.
 TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   State s = road::road().s;
   const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
@@ -375,6 +376,7 @@ TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   const MatDoc& cancel = s.matdocs.back();
   State older = s;
   older.matdocs.mut(1).cancelled_year = 0;
+  upgrade_state(older, 1);
   for (const State* client : {&s, &older}) {
     for (Lang l : {Lang::it, Lang::en}) {
       LangScope lang(l);
