@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "registry/transactions.h"
-#include "seed/client.h"
 #include "support/fi_client.h"
 #include "support/history_client.h"
 #include "support/lang_scope.h"
@@ -21,8 +20,9 @@ namespace column_labels_test {
 
 using nlohmann::json;
 
-using history_client::history;
 using history_client::kToday;
+
+const State& history() { return history_client::month(); }
 
 std::vector<std::string> headings(std::string_view code, const json& params, Lang lang) {
   LangScope scope(lang);

@@ -17,8 +17,9 @@ namespace required_fields_test {
 
 using nlohmann::json;
 
-using history_client::history;
 using history_client::kToday;
+
+const State& history() { return history_client::month(); }
 
 // A value of a field's type that the demo client takes, so that the form gets past the fields
 // it fills to the one left out.

@@ -65,7 +65,7 @@ TEST(LearningProgress, EachUsersOwnSuccessfulRunsReportsIncluded) {
             json::array({"F-28", "FB50", "FB70"}));
 
   // The SOAP service logs under a name of its own, which is no code of the catalog.
-  append_log(s, "2025-03-15T11:00:00", "STUDENT", "SOAP JE", "");
+  append_log(s, "2025-03-15T11:00:00", "STUDENT", "SOAP JE", BothTexts{});
   EXPECT_EQ(progress(s, "STUDENT"), json::array({"F-28", "FB50", "FBL3N"}));
 }
 

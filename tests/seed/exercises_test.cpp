@@ -155,14 +155,14 @@ TEST_F(DemoExercises, EachRunsInOrderWithTheValuesItsStepsGive) {
       {2, 4, "MIRO",
        {{"po", "$po"}, {"items", {{{"item", "10"}, {"qty", "200"}, {"amount", "$higher"}}}}},
        "blocked for payment", false, keep_doc("JE", "miro")},
-      {2, 5, "MRBR", {{"doc", "$miro"}}, "1 invoices released"},
+      {2, 5, "MRBR", {{"doc", "$miro"}}, "1 invoice released"},
       {2, 6, "F110", {{"bp", "10100004"}, {"next_run", "2025-07-14"}, {"execute", true}},
-       "payments for", false,
+       "1 payment for", false,
        [](const TxResult& r, Vars& v) {
          keep_match("for ([0-9,.]+)", "paid")(r, v);
          v["outflow"] = "-" + v["paid"];
        }},
-      {2, 6, "FF67", {{"lines", {{{"amt", "$outflow"}}}}}, "1 documents posted"},
+      {2, 6, "FF67", {{"lines", {{{"amt", "$outflow"}}}}}, "1 document posted"},
 
       // 3 Order-to-cash with credit check: the student's own order, delivered without a shortage
       {3, 1, "VA01", {{"cust", "10200005"}, {"items", {{{"mat", "FG202"}, {"qty", "60"}}}}},
@@ -174,7 +174,7 @@ TEST_F(DemoExercises, EachRunsInOrderWithTheValuesItsStepsGive) {
          keep_doc("SO", "so")(r, v);
        }},
       {3, 2, "UKM_BP", json::object(), "rows selected"},
-      {3, 3, "VKM1", {{"so", "$so"}}, "1 orders released"},
+      {3, 3, "VKM1", {{"so", "$so"}}, "1 order released"},
       {3, 4, "VL01N", {{"so", "$so"}, {"pgi", true}}, "goods issue posted", false,
        keep_doc("DLV", "dlv")},
       {3, 4, "VF01", {{"dlv", "$dlv"}}, "accounting document", false,
@@ -182,7 +182,7 @@ TEST_F(DemoExercises, EachRunsInOrderWithTheValuesItsStepsGive) {
          keep_doc("JE", "bill")(r, v);
          v["total"] = amount_text(invoice_total(v["bill"]));
        }},
-      {3, 5, "FF67", {{"lines", {{{"amt", "$total"}, {"ref", "$bill"}}}}}, "1 documents posted",
+      {3, 5, "FF67", {{"lines", {{{"amt", "$total"}, {"ref", "$bill"}}}}}, "1 document posted",
        false,
        [](const TxResult& r, Vars&) {
          EXPECT_NE(first_table(r).rows.at(0).value("res", "").find("cleared"), std::string::npos);
@@ -220,7 +220,7 @@ TEST_F(DemoExercises, EachRunsInOrderWithTheValuesItsStepsGive) {
        {{"bp", "10100005"}, {"tax", "V1"},
         {"lines", {{{"gl", "66000000"}, {"amt", "3000"}, {"order", "$io"}}}}},
        "was posted"},
-      {6, 3, "KOB1", {{"obj", "$io"}}, "rows selected"},
+      {6, 3, "KOB1", {{"obj", "$io"}}, "selected"},
       {6, 4, "KO88", {{"order", "$io"}}, "settled"},
 
       // 7 Manufacturing and standard cost

@@ -73,7 +73,18 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
   if (!changed && !learned) return TxRun{std::move(*res), false};
   if (Result<void> storable = refuse_unstorable(copy, &client.current()); !storable)
     return Err(storable.error());
-  if (changed) append_log(copy, now, user.id, std::string(code), res->message);
+  if (changed) {
+    // Handlers decide by the client, the parameters and the date alone, so the second run, on a
+    // copy of the same client that is then dropped, ends as this one did; should it not, this
+    // run's own message stands in.
+    BothTexts msg = with_other_lang(res->message, [&] {
+      State again = clone_state(client.current());
+      TxCtx again_ctx{user.id, today, again};
+      Result<TxResult> other = dispatch_transaction(table, again_ctx, code, params);
+      return other ? other->message : res->message;
+    });
+    append_log(copy, now, user.id, std::string(code), std::move(msg));
+  }
   check_committed(copy, code);
   client.next = std::move(copy);
   return TxRun{std::move(*res), true};
@@ -112,8 +123,9 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
   return res;
 }
 
-void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg) {
-  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg)});
+void append_log(State& state, std::string ts, std::string user, std::string tx, BothTexts msg) {
+  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg.it),
+                               std::move(msg.en)});
   if (state.log.size() > kMaxLogEntries) {
     // What the log forgets stays in the progress of its user: a client file written before the
     // progress was kept starts from what its log shows, and loses none of it later.
@@ -136,6 +148,10 @@ bool note_done(State& state, std::string_view user, std::string_view code) {
   User* u = find<User>(state, user);
   u->done.insert(std::lower_bound(u->done.begin(), u->done.end(), code), std::string(code));
   return true;
+}
+
+const std::string& log_message(const LogEntry& e) {
+  return lang_is_en() && !e.msg_en.empty() ? e.msg_en : e.msg;
 }
 
 Result<void> refuse_unstorable(const State& s, const State* before) {

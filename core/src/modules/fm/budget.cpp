@@ -20,12 +20,9 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> fc = required_param(params, "fc", lang_text("Centro fondi", "Funds center"));
   if (!fc) return Err(fc.error());
-  if (find<FundsCenter>(std::as_const(state), *fc) == nullptr) {
-    return Err(
-        fill(lang_text("Centro fondi {} non esiste", "Funds center {} does not exist"), *fc));
-  }
-  Result<std::string> ci =
-      required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
+  if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *fc); !known)
+    return Err(known.error());
+  Result<std::string> ci = required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
   if (!ci) return Err(ci.error());
   if (Result<void> known = require_commitment_item(state, *ci); !known) return Err(known.error());
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
