@@ -126,7 +126,7 @@ TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
            login("STUDENT"));
   json pay = json::parse(paid.body);
   EXPECT_EQ(pay["type"], "S") << pay;
-  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 items cleared");
+  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 item cleared");
   EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001/2025"}, {"kind", "JE"}}}));
 
   const json saved = json::parse(client_file());
@@ -161,12 +161,12 @@ TEST_F(ApiOverHttp, EveryFieldNamesAPartnerByItsStoredIdWhateverTheCase) {
         {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}},
        "S",
        "registrato"},
-      {"FBL1N", {{"key", "c-100"}, {"key_date", "2025-03-31"}}, "I", "1 righe selezionate"},
+      {"FBL1N", {{"key", "c-100"}, {"key_date", "2025-03-31"}}, "I", "1 riga selezionata"},
       {"F110",
        {{"bp", "c-100"}, {"run_date", "2025-03-31"}, {"next_run", "2025-12-31"}},
        "S",
-       "1 fornitori da pagare"},
-      {"F-53", {{"bp", "c-100"}, {"pdate", "2025-03-20"}}, "S", "1 partite pareggiate"},
+       "1 fornitore da pagare"},
+      {"F-53", {{"bp", "c-100"}, {"pdate", "2025-03-20"}}, "S", "1 partita pareggiata"},
       {"FB70",
        {{"bp", "c-100"},
         {"pdate", "2025-03-12"},
@@ -174,8 +174,8 @@ TEST_F(ApiOverHttp, EveryFieldNamesAPartnerByItsStoredIdWhateverTheCase) {
         {"lines", json::array({{{"gl", "41000000"}, {"amt", 50}}})}},
        "S",
        "registrato"},
-      {"FBL5N", {{"key", "c-100"}}, "I", "1 righe selezionate"},
-      {"F-28", {{"bp", "c-100"}, {"pdate", "2025-03-25"}}, "S", "1 partite pareggiate"},
+      {"FBL5N", {{"key", "c-100"}}, "I", "1 riga selezionata"},
+      {"F-28", {{"bp", "c-100"}, {"pdate", "2025-03-25"}}, "S", "1 partita pareggiata"},
       {"MM01",
        {{"mtype", "HAWA"}, {"id", "ZB-P"}, {"desc", "Merce"}, {"price", 2}, {"sales", 3}},
        "S",

@@ -334,7 +334,7 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
   const std::string bp = kV2 + "API_BUSINESS_PARTNER/";
   const Case cases[] = {
       {bp + "A_BusinessPartner", "{\"CityName\": \"Pavia\"}", "STUDENT", 400, "BP",
-       "Fill in required entry field 'Nome'"},
+       "Fill in required entry field 'Name'"},
       {bp + "A_BusinessPartner", "{\"BusinessPartnerFullName\": \"X\"", "STUDENT", 400,
        "/IWBEP/CM_MGW_RT/002", ""},
       {bp + "A_BusinessPartner", "", "STUDENT", 400, "/IWBEP/CM_MGW_RT/002", ""},

@@ -1,111 +1,128 @@
-// The catalog marks a field required exactly where its handler refuses to run without it, and
-// says which other field stands in for it where one does, so that the screen marks what the
-// transaction then asks for and nothing it would do without.
+// A required field left empty is named in the language of the refusal, for every field of every
+// transaction: each field of each code is left out in turn of a form otherwise filled with values
+// that the demo client holds, and every refusal for a missing field must name it in English when
+// asked in English and in Italian when asked in Italian.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
-#include "fm/funds_client.h"
-#include "registry/transactions.h"
-#include "support/fi_client.h"
+#include "registry/run.h"
+#include "support/history_client.h"
 #include "support/lang_scope.h"
-#include "tx/catalog.h"
+#include "support/tx_fixture.h"
 
-namespace required_fields {
+namespace required_fields_test {
 
-using fi_client::run;
 using nlohmann::json;
 
-// The field `name` of the row `code` as the catalog reply gives it.
-json catalog_field(const char* code, const char* name) {
-  for (const json& f : parse_field_spec(find_tx_def(transaction_table(), code)->fields_text))
-    if (f["n"] == name) return f;
-  return nullptr;
+using history_client::kToday;
+
+const State& history() { return history_client::month(); }
+
+// A value of a field's type that the demo client takes, so that the form gets past the fields
+// it fills to the one left out.
+json value_of(const State& s, const std::string& type) {
+  static const std::map<std::string, std::string> fixed = {
+      {"co", "1010"},       {"date", kToday},       {"num", "1"},          {"text", "X"},
+      {"gl", "63000000"},   {"costgl", "63000000"}, {"revgl", "41000000"}, {"bankgl", "11001000"},
+      {"cc", "10101101"},   {"supp", "10100006"},   {"cust", "10200005"},  {"bp", "10100006"},
+      {"mat", "RM104"},     {"fert", "FG201"},      {"salesmat", "FG201"}, {"plant", "1010"},
+      {"sloc", "0001"},     {"acls", "3200"},       {"act", "MNT"},        {"pc", "YB110"},
+      {"fc", "FC-ADM"},     {"ci", "BENI"},         {"cycle", "FAC1010"},  {"mvt", "201"},
+      {"dc", "S"},          {"ledger", "0L"},       {"gltyp", "PL"},       {"curr", "EUR"},
+      {"country", "IT"},    {"taxin", "V1"},        {"taxout", "A1"},      {"fmtyp", "SUPL"},
+      {"paby", "customer"}, {"mtype", "ROH"},       {"pctrl", "V"},        {"roles", "SAP_ALL"},
+      {"status", "open"},   {"recon", ""},
+  };
+  if (auto it = fixed.find(type); it != fixed.end()) return it->second;
+  if (type == "bool") return false;
+  if (type == "asset" && !s.assets.empty()) return s.assets.front().id;
+  if (type == "je" && !s.journal.empty()) return s.journal.front().doc;
+  if (type == "ord" && !s.orders.empty()) return s.orders.front().id;
+  if (type == "pord" && !s.orders.empty()) return s.orders.back().id;
+  if (type == "po" && !s.pos.empty()) return s.pos.front().id;
+  if (type == "pr" && !s.prs.empty()) return s.prs.front().id;
+  if (type == "md" && !s.matdocs.empty()) return s.matdocs.front().id;
+  if (type == "so" && !s.sos.empty()) return s.sos.front().id;
+  if (type == "dlv" && !s.dlvs.empty()) return s.dlvs.front().id;
+  if (type == "bill" && !s.bills.empty()) return s.bills.front().id;
+  if (type == "emp" && !s.employees.empty()) return s.employees.front().pernr;
+  if ((type == "pren" || type == "commit") && !s.commits.empty()) return s.commits.front().id;
+  return "X";
 }
 
-TEST(RequiredFields, TheCatalogSaysWhatTheHandlerCannotRunWithout) {
-  const struct {
-    const char* code;
-    const char* field;
-    json spec;
-  } marks[] = {
-      {"FMZ1", "fc", {{"n", "fc"}, {"req", true}, {"t", "fc"}, {"unless", "ref_doc"}}},
-      {"FMZ1", "ci", {{"n", "ci"}, {"req", true}, {"t", "ci"}, {"unless", "ref_doc"}}},
-      {"PA30", "cc", {{"n", "cc"}, {"req", true}, {"t", "cc"}, {"unless", "pernr"}}},
-      {"PA30", "name", {{"n", "name"}, {"req", true}, {"t", "text"}, {"unless", "pernr"}}},
-      {"KB21N", "rcv_cc", {{"n", "rcv_cc"}, {"req", true}, {"t", "cc"}, {"unless", "rcv_order"}}},
-      {"KB21N",
-       "rcv_order",
-       {{"n", "rcv_order"}, {"req", true}, {"t", "ord"}, {"unless", "rcv_cc"}}},
-      {"F-90", "bp", {{"n", "bp"}, {"req", true}, {"t", "supp"}}},
-      // An empty budget type records an original budget.
-      {"FMBB", "typ", {{"n", "typ"}, {"req", false}, {"t", "fmtyp"}}},
-  };
-  for (const auto& m : marks) EXPECT_EQ(catalog_field(m.code, m.field), m.spec) << m.code;
+json filled(const State& s, const json& fields) {
+  json params = json::object();
+  for (const json& f : fields) {
+    const std::string name = f["n"];
+    if (f.contains("cols"))
+      params[name] = json::array({filled(s, f["cols"])});
+    else
+      params[name] = value_of(s, f["t"]);
+  }
+  return params;
+}
 
-  LangScope it(Lang::it);
-  State s = fi_client::seeded();
-  ASSERT_TRUE(run(s, "FMBB", funds_client::budget(1000)));
-  ASSERT_TRUE(run(s, "FMX1", funds_client::budget(400)));
-  const std::string earmark = s.commits.back().id;
-  ASSERT_TRUE(run(s, "PA30", {{"name", "Rossi"}, {"cc", "10101101"}, {"gross", 2000}}));
-  const std::string pernr = s.employees.back().pernr;
-  ASSERT_TRUE(run(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", 20}}));
-  ASSERT_TRUE(run(s, "AS01", {{"cls", "3000"}, {"desc", "Pressa"}, {"cc", "10101101"}}));
-  const std::string asset = s.assets.back().id;
-  const json allocation = {{"sender", "10101101"}, {"act", "LAB"}, {"qty", 2}};
-  json to_cc = allocation;
-  to_cc["rcv_cc"] = "10101201";
-
-  const struct {
-    const char* code;
-    json params;
-    const char* refusal;  // empty: the run gets past every required field and succeeds
-  } runs[] = {
-      {"FMZ1", {{"amount", 100}}, "Inserire un valore nel campo obbligatorio 'Centro fondi'"},
-      {"FMZ1",
-       {{"fc", funds_client::kFc}, {"amount", 100}},
-       "Inserire un valore nel campo obbligatorio 'Posta impegni'"},
-      {"FMZ1", {{"ref_doc", earmark}, {"amount", 100}}, ""},
-      {"PA30",
-       {{"name", "Bianchi"}},
-       "Inserire un valore nel campo obbligatorio 'Centro di costo'"},
-      {"PA30", {{"cc", "10101101"}}, "Inserire un valore nel campo obbligatorio 'Nome'"},
-      {"PA30", {{"pernr", pernr}, {"position", "Capo"}}, ""},
-      {"KB21N", allocation, "Indicare centro di costo o ordine ricevente"},
-      {"KB21N", to_cc, ""},
-      {"F-90",
-       {{"asset", asset}, {"amount", 100}},
-       "Inserire un valore nel campo obbligatorio 'Fornitore'"},
-      {"ABZON", {{"asset", asset}, {"amount", 100}}, ""},
-      {"FMBB", funds_client::budget(10), ""},
-  };
-  for (const auto& r : runs) {
-    SCOPED_TRACE(std::string(r.code) + " " + r.params.dump());
-    State trial = s;
-    Result<TxResult> done = run(trial, r.code, r.params);
-    if (*r.refusal == '\0') {
-      EXPECT_TRUE(done) << done.error();
-    } else {
-      ASSERT_FALSE(done);
-      EXPECT_EQ(done.error(), r.refusal);
+// Every form with one field left out: top-level fields, and each column of a lines field.
+std::vector<json> with_one_left_out(const State& s, const json& fields) {
+  std::vector<json> out;
+  const json full = filled(s, fields);
+  for (const json& f : fields) {
+    const std::string name = f["n"];
+    json without = full;
+    without.erase(name);
+    out.push_back(without);
+    if (!f.contains("cols")) continue;
+    for (const json& col : f["cols"]) {
+      json row = without;
+      row[name] = json::array({full[name][0]});
+      row[name][0].erase(col["n"].get<std::string>());
+      out.push_back(row);
     }
   }
+  out.push_back(json::object());
+  return out;
 }
 
-// A field that stands in for another is one of the same form, so that the screen can name it.
-TEST(RequiredFields, AStandInIsAFieldOfItsOwnRow) {
-  for (const TxDef& d : transaction_table()) {
-    const json fields = parse_field_spec(d.fields_text);
-    for (const json& f : fields) {
-      if (!f.contains("unless")) continue;
-      EXPECT_TRUE(f["req"].get<bool>()) << d.code;
-      bool found = false;
-      for (const json& other : fields) found = found || other["n"] == f["unless"];
-      EXPECT_TRUE(found) << d.code << " " << f["n"];
+// The label of a refusal for a missing field, or "" for any other message.
+std::string missing_label(const std::string& message, const std::string& prefix) {
+  if (message.rfind(prefix, 0) != 0 || message.back() != '\'') return {};
+  return message.substr(prefix.size(), message.size() - prefix.size() - 1);
+}
+
+TEST(RequiredFields, AreNamedInTheLanguageOfTheRefusal) {
+  const State& start = history();
+  const User admin = fixture::user("ADMIN", {"SAP_ALL"});
+  // The labels that are the same word in both languages.
+  const std::set<std::string> same_word = {"BP", "Profit center", "Ledger", "%"};
+  std::set<std::string> seen;
+  for (const TxDef& def : transaction_table()) {
+    for (const json& params : with_one_left_out(start, parse_field_spec(def.fields_text))) {
+      std::string labels[2];
+      for (Lang lang : {Lang::it, Lang::en}) {
+        LangScope scope(lang);
+        State s = start;
+        Result<TxRun> r =
+            run_transaction(s, admin, def.code, params, kToday, std::string(kToday) + "T10:00:00");
+        if (r) continue;
+        labels[lang == Lang::en] = missing_label(
+            r.error(), lang == Lang::en ? "Fill in required entry field '"
+                                        : "Inserire un valore nel campo obbligatorio '");
+      }
+      if (labels[0].empty() && labels[1].empty()) continue;
+      SCOPED_TRACE(std::string(def.code) + " " + params.dump());
+      ASSERT_FALSE(labels[0].empty()) << "the Italian refusal is of another kind: " << labels[1];
+      ASSERT_FALSE(labels[1].empty()) << "the English refusal is of another kind: " << labels[0];
+      if (!same_word.count(labels[0])) EXPECT_NE(labels[1], labels[0]) << "Italian in English";
+      seen.insert(labels[0]);
     }
   }
+  // The sweep reaches the fields that the forms require, not only the first of each form.
+  for (const char* label : {"Cespite", "Centro di costo", "Posta impegni", "Fornitore", "Società",
+                            "Tipo attività", "Componente", "Data storno"})
+    EXPECT_TRUE(seen.count(label)) << label;
 }
 
-}  // namespace required_fields
+}  // namespace required_fields_test

@@ -32,7 +32,8 @@ std::string_view status_marker(const Line& l, std::string_view key_date) {
 }  // namespace
 
 Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());

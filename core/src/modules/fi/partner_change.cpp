@@ -13,7 +13,7 @@
 #include "util/params.h"
 
 Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id = required_param(params, "id", "BP");
+  Result<std::string> id = required_param(params, "id", same_text("BP"));
   if (!id) return Err(id.error());
   // The change names the partner by the short word of its own form, not the lookup's.
   Result<Bp*> found = require<Bp>(ctx.state, *id);

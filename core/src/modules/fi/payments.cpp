@@ -73,7 +73,7 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   JDoc entry = std::move(*header);
   State& state = ctx.state;
 
-  Result<std::string> bp = required_param(params, "bp", "BP");
+  Result<std::string> bp = required_param(params, "bp", same_text("BP"));
   if (!bp) return Err(bp.error());
   // A customer's money is taken whatever its role or block; paying a supplier needs one that
   // may be paid.
@@ -159,9 +159,12 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
                        "documento di pareggio {}",
                        "Amount paid = total items → full clearing, clearing document {}"),
              *doc));
-    r = new_tx_result(fill(lang_text("Documento {} registrato; {} partite pareggiate",
-                                     "Document {} posted; {} items cleared"),
-                           *doc, std::to_string(items.size())));
+    r = new_tx_result(
+        fill(count_text(items.size(), "Documento {} registrato; {} partita pareggiata",
+                        "Document {} posted; {} item cleared",
+                        "Documento {} registrato; {} partite pareggiate",
+                        "Document {} posted; {} items cleared"),
+             *doc, std::to_string(items.size())));
   } else {
     calc.push_back(fill(
         lang_text(

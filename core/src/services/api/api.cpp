@@ -170,7 +170,8 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     if (head == "meta") return json_response(200, catalog_json(user->roles));
     if (head == "tables") return json_response(200, tables_catalog_json());
     if (head == "export") return export_reply(state, *user);
-    if (head == "progress") return json_response(200, build_progress(state));
+    if (head == "progress")
+      return json_response(200, build_progress(state, user->id, transaction_table()));
   }
   if (get && n == 2 && head == "table") {
     std::string name = utf8_upper(seg[1]);
