@@ -39,9 +39,14 @@ async function pageSe16(main, table) {
     const area = $('#se16res', main);
     area.innerHTML = '<span class="spinner"></span>';
     const name = select.value;
-    const r = await api(
-      '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
-    );
+    let r;
+    try {
+      r = await api(
+        '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
+      );
+    } catch (e) {
+      r = { error: e.message };
+    }
     if (!area.isConnected) return;
     if (!r || typeof r !== 'object' || r.error) {
       area.innerHTML = `<div class="msg E" role="alert">${esc(r && r.error)}</div>`;
@@ -52,7 +57,7 @@ async function pageSe16(main, table) {
     const total = Number.isSafeInteger(r.total) && r.total > rows ? r.total : rows;
     const count = total > rows ? `${nf(rows, 0)} ${U('rows_of')} ${nf(total, 0)}` : nf(rows, 0);
     const more = total > rows ? `<p class="muted" id="se16more">${esc(U('more_rows'))}</p>` : '';
-    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${esc(count)} ${U('rows')}</h3>
+    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${esc(count)} ${total === 1 ? L('riga', 'row') : U('rows')}</h3>
       <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>${more}
       <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
     bindTable(area);
