@@ -173,6 +173,7 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
        fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
             bp.pay_block ? lang_text("pagamenti", "payments") : std::string())},
   };
+  v.flags = {{"blocked", bp.blocked}, {"pay_block", bp.pay_block}};
   return v;
 }
 
