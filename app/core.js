@@ -91,12 +91,14 @@ function today() {
   return new Date(Date.now() + PROGRAM_CLOCK_AHEAD_MS).toISOString().slice(0, 10);
 }
 
-function toast(text) {
+// A short word at the foot of the page, gone after `ms` or when clicked.
+function toast(text, ms = 2600) {
   const t = document.createElement('div');
   t.className = 'toast';
   t.textContent = text;
+  t.addEventListener('click', () => t.remove());
   document.body.appendChild(t);
-  setTimeout(() => t.remove(), 2600);
+  setTimeout(() => t.remove(), ms);
 }
 
 function b64(text) {
@@ -217,6 +219,8 @@ const S = {
 // another (409). The tab then leaves for the login screen, which says why, before it sends
 // anything more.
 const INSTANCE_HEADER = 'x-zb-instance';
+const NOTICE_HEADER = 'x-zb-notice';
+const NOTICE_MS = 60000;
 
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
@@ -239,6 +243,10 @@ async function api(path, opt = {}) {
   // Credentials travel in the header alone: with the browser's own credentials left out, a 401
   // reaches the screen that asked instead of raising the browser's password prompt.
   const res = await fetch(url, { method, headers, body, credentials: 'omit' });
+  // What the server has to tell the users of the client (a file it set aside, and where) comes
+  // once, with the next reply from the client, and stays for a minute or until it is clicked.
+  const notice = res.headers.get(NOTICE_HEADER);
+  if (notice) toast(decodeURIComponent(notice), NOTICE_MS);
   const instance = res.headers.get(INSTANCE_HEADER);
   const replaced = S.user && S.instance && instance && instance !== S.instance;
   // The first reply of a logon names the instance the tab works in from then on.

@@ -32,7 +32,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     slot->answering();
     if (in.refusal != Refusal::none) {
       set_lang(lang_of_tag(request_language(*req)));
-      Response r = refusal_response(in.refusal, req->path);
+      Response r = refusal_response(in.refusal, req->path, ctx->bodies.limit);
       write_response(conn, r.status, r.headers, r.body, false);
       discard_rest(conn, in.unread);
       return slot->close();

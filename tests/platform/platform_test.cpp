@@ -155,17 +155,18 @@ TEST(PlatformFiles, FoldersAreCreatedAndListed) {
 
 #ifndef _WIN32
 // The stop of the child below: says it has begun, holds on when a second request is to find it at
-// work, and says it is done.
+// work, says it is done, and ends the process with a code of its own.
 std::atomic<bool> g_stop_begun{false};
 bool g_stop_holds = false;
 constexpr unsigned kStopHoldMs = 30000;
 
-void child_stop() {
+int child_stop() {
   std::fputs("stopping|", stdout);
   std::fflush(stdout);
   g_stop_begun = true;
   if (g_stop_holds) platform::sleep_ms(kStopHoldMs);
   std::fputs("stopped", stdout);
+  return 4;
 }
 
 // Asks this process to stop once, or twice with the second request while the first one's stop
@@ -256,7 +257,7 @@ TEST(PlatformProcesses, AStopRequestRunsTheStopAndASecondOneEndsAtOnce) {
   auto once = platform::run_process(platform::executable_path(), {"--zelbo-stop", "once"});
   ASSERT_TRUE(once.started) << once.error;
   EXPECT_EQ(once.out, "stopping|stopped");
-  EXPECT_EQ(once.exit_code, 0);
+  EXPECT_EQ(once.exit_code, 4);
 
   auto start = std::chrono::steady_clock::now();
   auto twice = platform::run_process(platform::executable_path(), {"--zelbo-stop", "twice"});
