@@ -59,7 +59,7 @@ struct FolderClaim {
   platform::File lock{};
   bool locked = false;
   std::optional<std::string> elsewhere;  // the holder's address, when it has written it
-  std::optional<std::string> refused;    // why a folder that holds files cannot be held
+  std::optional<std::string> refused;    // why this program does not start
 };
 
 FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
@@ -90,12 +90,23 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
     uint64_t size = 0;
     int64_t changed = 0;
     std::string text;
-    // A lock file deleted while its holder runs names no address, and never will.
+    // A lock file deleted while its holder runs names no address, and never will; on Linux only
+    // a Zelbo holds the folder with it.
     if (!platform::path_exists(path)) return claim;
+    std::optional<std::string> address;
     if (platform::file_info(path, &size, &changed) && size <= kLockFileMax &&
         platform::read_file(path, &text, nullptr) == platform::ReadStatus::ok)
-      claim.elsewhere = address_in_lock_file(text);
-    if (claim.elsewhere || polls >= kAddressPolls) return claim;
+      address = address_in_lock_file(text);
+    // A Zelbo writes its address as soon as it has bound its port, and answers there; an address
+    // nobody answers at is a past Zelbo's, left in the file that another program now holds.
+    if (address && zelbo_answers(*address)) {
+      claim.elsewhere = address;
+      return claim;
+    }
+    if (address || polls >= kAddressPolls) {
+      claim.refused = held_by_another_program_notice(path, address);
+      return claim;
+    }
     platform::sleep_ms(kAddressPollMs);
   }
 }

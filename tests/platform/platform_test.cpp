@@ -185,8 +185,10 @@ void ask_to_stop(bool twice) {
 
 // The process tests start this very program, which answers as the child below when its first
 // argument says so: its arguments joined with "|" on standard output, "err" on standard error
-// and exit code 3, nothing, or 300,000 bytes on each stream; or it asks itself to stop. It
-// decides before the tests are set up, while it has no other thread.
+// and exit code 3, nothing, or 300,000 bytes on each stream; or it asks itself to stop; or it
+// holds a file, with a text written in it, until it is ended (another program than Zelbo holding
+// its lock file, for the tests of the program). It decides before the tests are set up, while it
+// has no other thread.
 const bool g_child = [] {
   std::vector<std::string> args = platform::process_args();
   if (args.empty()) return false;
@@ -214,6 +216,13 @@ const bool g_child = [] {
         std::fputs("failed", stdout);
         break;
     }
+  } else if (args[0] == "--zelbo-hold-on" && args.size() == 3) {
+    platform::File f;
+    if (platform::hold_file(args[1], &f, nullptr) != platform::Hold::taken) std::_Exit(1);
+    platform::write_all(f, args[2], nullptr);
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    while (true) platform::sleep_ms(60000);
   } else if (args[0] == "--zelbo-quiet") {
   } else if (args[0] == "--zelbo-flood") {
     std::string zeros(300000, '0');
