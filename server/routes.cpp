@@ -18,6 +18,7 @@
 #include "server/update.h"
 #include "server/version.h"
 #include "tx/roles.h"
+#include "tx/runner.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -186,14 +187,11 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
             }
           }
           if (exists && !overwrite) {
-            // Unlike every other text of a request, this one is English only for the tag "en"
-            // itself.
-            const Lang exact = lang == "en" ? Lang::en : Lang::it;
-            reply = json_error(
-                200,
-                fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"),
-                     number),
-                kPlainJsonType);
+            reply = json_error(200,
+                               fill(lang_text(lang_of_tag(lang), "Il client {} esiste già",
+                                              "Client {} already exists"),
+                                    number),
+                               kPlainJsonType);
             return std::nullopt;
           }
         }
@@ -212,7 +210,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         nlohmann::json made = {
             {"client", created->client}, {"name", created->client_name}, {"ok", true}};
         made["log"] = created->log.empty() ? nlohmann::json(nullptr)
-                                           : nlohmann::json(created->log.back().msg);
+                                           : nlohmann::json(log_message(created->log.back()));
         reply = json_response(200, made, kPlainJsonType);
         return std::move(*created);
       });
@@ -479,5 +477,9 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   } else {
     out.response = serve_asset(path, req.method, &out.head_only);
   }
+  // Each reply of the API names the program that sent it, so that a page whose scripts came from
+  // an earlier version (the program was updated from another tab) notices it and reloads.
+  if (path.rfind("/api/", 0) == 0)
+    out.response.headers.emplace_back("x-zb-program-version", APP_VERSION);
   return out;
 }

@@ -99,7 +99,9 @@ TEST_F(RoutesTest, OnlyLoopbackHostsAreAnswered) {
 TEST_F(RoutesTest, ClientListOfAnEmptyFolderHoldsTheDemoClient) {
   Routed r = call("GET", "/api/clients");
   EXPECT_EQ(r.response.status, 200);
-  EXPECT_EQ(r.response.headers, (HeaderList{{"content-type", "application/json"}}));
+  // The reply names the program's version, as every reply of the API does.
+  EXPECT_EQ(r.response.headers,
+            (HeaderList{{"content-type", "application/json"}, {"x-zb-program-version", "1.0.0"}}));
   EXPECT_EQ(r.response.body,
             "{\"clients\":[{\"client\":\"100\",\"name\":\"Zelbo DEMO\"}],\"mode\":\"local\","
             "\"version\":\"1.0.0\"}");
@@ -163,7 +165,9 @@ TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
   } cases[] = {
       {"/api/wizard", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard?sap-language=en", "{\"client\":\"200\"}", "Client 200 already exists"},
-      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Il client 200 esiste già"},
+      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=EN", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=de", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":\"true\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":1}", "Il client 200 esiste già"},
   };

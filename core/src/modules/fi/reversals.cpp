@@ -63,34 +63,43 @@ std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
   return own;
 }
 
-// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
-// entry's own date), and returns the reversal's number. Positions, not references: posting the
-// reversal appends to the journal and may move every entry.
-Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
-  State& state = ctx.state;
-  JDoc reversal = state.journal[index];
-  if (!reversal.rev_by.empty()) {
+}  // namespace
+
+Result<void> check_reversal(const State& state, const JDoc& entry) {
+  if (!entry.rev_by.empty()) {
     return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
-                    reversal.rev_by));
+                    entry.rev_by));
   }
-  if (!reversible(reversal.src)) {
+  if (!reversible(entry.src)) {
     return Err(
         fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
                        "VF11)",
                        "Document created by {}: reverse in the original transaction (e.g. MIGO, "
                        "VF11)"),
-             reversal.src));
+             entry.src));
   }
   // A full payment clears its own partner line with its own number; only a clearing by another
   // document stands in the way, another year's namesake included.
-  const JDoc& reversed = std::as_const(state.journal)[index];
-  for (const Line& l : reversed.lines) {
-    if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
+  for (const Line& l : entry.lines) {
+    if (!l.clr.empty() && !cleared_by(state, entry, l, entry)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
                     "Document contains cleared items: reset clearing first (FBRA)"));
     }
   }
+  return {};
+}
+
+namespace {
+
+// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
+// entry's own date), and returns the reversal's number. Positions, not references: posting the
+// reversal appends to the journal and may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
+  State& state = ctx.state;
+  if (Result<void> ok = check_reversal(state, std::as_const(state.journal)[index]); !ok)
+    return Err(ok.error());
+  JDoc reversal = state.journal[index];
   Result<std::string> pdate = date_param(params, "pdate", reversal.pdate);
   if (!pdate) return Err(pdate.error());
 
@@ -140,7 +149,9 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 }  // namespace
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  if (Result<std::string> given = required_param(params, "rev_date", "Data storno"); !given) {
+  if (Result<std::string> given =
+          required_param(params, "rev_date", lang_text("Data storno", "Reversal date"));
+      !given) {
     return Err(given.error());
   }
   // Kept as YYYY-MM-DD: F.81 compares it with its key date as text.
@@ -168,8 +179,9 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
       due.push_back(i);
     }
   }
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ratei stornati", "{} accruals reversed"), std::to_string(due.size())));
+  TxResult r = new_tx_result(fill(count_text(due.size(), "{} rateo stornato", "{} accrual reversed",
+                                             "{} ratei stornati", "{} accruals reversed"),
+                                  std::to_string(due.size())));
   // Each accrual is reversed on its own reversal date, not on the key date. The entries were
   // selected by position, so none is looked up again by its number.
   for (size_t i : due) {
@@ -182,7 +194,8 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());

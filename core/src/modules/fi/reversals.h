@@ -18,9 +18,13 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
+#include "model/state.h"
 #include "tx/tx_result.h"
 #include "util/result.h"
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// Why FB08 would refuse to reverse `entry`, one of state.journal, or nothing.
+Result<void> check_reversal(const State& state, const JDoc& entry);

@@ -74,7 +74,8 @@ struct Revaluation {
 Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(view, *po_id);
   if (!found) return Err(found.error());
@@ -324,8 +325,10 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
     }
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} fatture sbloccate", "{} invoices released"), std::to_string(released)));
+  TxResult r =
+      new_tx_result(fill(count_text(released, "{} fattura sbloccata", "{} invoice released",
+                                    "{} fatture sbloccate", "{} invoices released"),
+                         std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

@@ -43,7 +43,7 @@ std::string backflush_message(std::string_view component, std::string_view messa
 
 Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "order", "Ordine");
+  Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
   Result<const Order*> found = require<Order>(std::as_const(state), *id);
   if (!found) return Err(found.error());
@@ -124,7 +124,8 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Conferma registrata per {} unità", "Confirmation saved for {} units"),
+      fill(count_text(m, "Conferma registrata per {} unità", "Confirmation saved for {} unit",
+                      "Conferma registrata per {} unità", "Confirmation saved for {} units"),
            plain_number(m)));
   const std::string plant = order.plant;
   if (!entry.lines.empty()) {
