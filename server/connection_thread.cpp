@@ -56,7 +56,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     if (out.start_update) apply_update(*ctx, port);
   } catch (const std::exception& e) {
     // A route that broke its promise not to throw costs this connection, not the program.
-    std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
+    std::fprintf(stderr, "  Errore nella richiesta / Error in a request: %s\n", e.what());
     slot->close();
   }
 }
