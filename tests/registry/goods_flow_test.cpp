@@ -1,0 +1,235 @@
+// What is promised, received, invoiced and issued, through the transactions that move it on the
+// sales tests' client: after every step the client holds its invariants (check_state) and those
+// only a sequence of transactions shows: no goods issue takes stock that an earlier delivery still
+// waiting for its own holds, nothing is ordered, billed or valued below zero, every invoice
+// verification can be reversed and every receipt then cancelled, and every movement for an order
+// is in the order's company.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mm/stock.h"
+#include "model/check.h"
+#include "model/lookups.h"
+#include "model/references.h"
+#include "model/valuation.h"
+#include "soap/soap.h"
+#include "soap/xml.h"
+#include "support/sd_client.h"
+
+// Named, not unnamed: the folder's tests compile as one unit.
+namespace goods_flow {
+
+using namespace sd_test;
+
+const std::string kInvoiceFirst =
+    "Invoice already posted for this receipt: reverse the invoice first";
+
+// The invariants after a step, each checked on the client as it stands or on a copy.
+void expect_sound(const State& s) {
+  Result<void> sound = check_state(s);
+  ASSERT_TRUE(sound) << sound.error();
+
+  // No goods issue takes what a delivery made before it still holds: at each place, the
+  // deliveries waiting that came before the latest one issued there are covered by the stock.
+  using Place = std::tuple<std::string, std::string, std::string>;
+  std::map<Place, size_t> last_issued;
+  for (size_t i = 0; i < s.dlvs.size(); ++i) {
+    if (s.dlvs[i].pgi_doc.empty()) continue;
+    for (const DlvItem& it : s.dlvs[i].items) last_issued[{it.mat, it.plant, it.sloc}] = i;
+  }
+  std::map<Place, double> held;
+  for (size_t i = 0; i < s.dlvs.size(); ++i) {
+    if (!s.dlvs[i].pgi_doc.empty()) continue;
+    for (const DlvItem& it : s.dlvs[i].items) {
+      auto at = last_issued.find({it.mat, it.plant, it.sloc});
+      if (at != last_issued.end() && i < at->second) held[at->first] += it.qty;
+    }
+  }
+  for (const auto& [at, qty] : held) {
+    const auto& [mat, plant, sloc] = at;
+    EXPECT_LE(qty, stock_qty(s, mat, plant, sloc) + kQtyEpsilon)
+        << "a goods issue took " << mat << " that an earlier delivery holds in " << plant << "/"
+        << sloc;
+  }
+
+  for (const So& so : s.sos) {
+    for (const SoItem& it : so.items) EXPECT_GE(it.net, 0) << "order " << so.id;
+  }
+  for (const Bill& b : s.bills) EXPECT_GE(b.net, 0) << "bill " << b.id;
+  for (const Material& m : s.materials) {
+    for (const MatVal& v : m.vals) {
+      EXPECT_GE(v.map, 0) << m.id << " in " << v.company;
+      EXPECT_GE(v.value, 0) << m.id << " in " << v.company;
+    }
+  }
+
+  for (const MatDoc& md : s.matdocs) {
+    for (const MdItem& it : md.items) {
+      if (it.order.empty()) continue;
+      if (const Order* o = find<Order>(s, it.order))
+        EXPECT_EQ(plant_company(s, it.plant), o->company) << "document " << md.id;
+    }
+  }
+
+  // Every invoice can be taken back, and then no receipt is held by an invoice.
+  State t = s;
+  for (const JDoc& e : s.journal) {
+    if (e.src != "MIRO" || !e.rev_by.empty()) continue;
+    Result<TxResult> r =
+        fi_client::run(t, "FB08", {{"company", e.company}, {"doc", e.doc}, {"year", e.year}});
+    ASSERT_TRUE(r) << "FB08 of " << e.doc << ": " << r.error();
+    sound = check_state(t);
+    ASSERT_TRUE(sound) << "after FB08 of " << e.doc << ": " << sound.error();
+  }
+  for (const Po& po : t.pos) {
+    for (const PoItem& it : po.items) EXPECT_EQ(it.ir_qty, 0) << po.id << "/" << it.item;
+  }
+  for (const MatDoc& md : s.matdocs) {
+    if (md.mvt != "101" || !md.cancelled_by.empty() || md.items.empty() || md.items[0].po.empty())
+      continue;
+    State u = t;
+    Result<TxResult> r = fi_client::run(u, "MBST", {{"matdoc", matdoc_key(md)}});
+    if (!r) {
+      EXPECT_NE(r.error(), kInvoiceFirst) << "MBST of " << md.id;
+    }
+  }
+}
+
+struct Step {
+  const char* code;
+  json params;
+  // The step must answer this message (a refusal when `refused`), or, when empty, succeed.
+  std::string message = "";
+  bool refused = false;
+  // The last calculation line holds this text, or none does when it starts with "!".
+  std::string calc = "";
+};
+
+// A step's parameters with "@md" (the latest material document's key), "@po" (the latest
+// purchase order), "@dlv" and "@dlv-1" (the latest delivery and the one before) and "@miro" (the
+// latest invoice verification's number) filled in.
+json filled_in(const State& s, json params) {
+  for (auto& [key, value] : params.items()) {
+    if (!value.is_string()) continue;
+    const std::string v = value;
+    if (v == "@md") {
+      value = matdoc_key(s.matdocs.back());
+    } else if (v == "@po") {
+      value = s.pos.back().id;
+    } else if (v == "@dlv" || v == "@dlv-1") {
+      value = s.dlvs[s.dlvs.size() - (v == "@dlv" ? 1 : 2)].id;
+    } else if (v == "@miro") {
+      for (const JDoc& e : s.journal) {
+        if (e.src == "MIRO") value = e.doc;
+      }
+    }
+  }
+  return params;
+}
+
+bool any_calc_holds(const TxResult& r, const std::string& text) {
+  for (const std::string& c : r.calc) {
+    if (c.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void run_steps(State& s, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const json params = filled_in(s, step.params);
+    SCOPED_TRACE(std::string(step.code) + " " + params.dump());
+    const State before = s;
+    Result<TxResult> r = fi_client::run(s, step.code, params);
+    if (step.refused) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), step.message);
+      EXPECT_TRUE(s == before);
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error();
+    if (!step.message.empty()) EXPECT_EQ(r->message, step.message);
+    if (step.calc.starts_with("!")) {
+      EXPECT_FALSE(any_calc_holds(*r, step.calc.substr(1)));
+    } else if (!step.calc.empty()) {
+      EXPECT_TRUE(any_calc_holds(*r, step.calc)) << testing::PrintToString(r->calc);
+    }
+    expect_sound(s);
+  }
+}
+
+json sales_order(const char* mat, double qty) {
+  return {{"cust", kCustomer}, {"items", json::array({{{"mat", mat}, {"qty", qty}}})}};
+}
+
+// What the SOAP stock query answers as available to promise of FG102 in plant 1010.
+std::string available_to_promise(State& s) {
+  const SoapServiceDef* row = nullptr;
+  for (const SoapServiceDef& r : soap_service_table()) {
+    if (r.path == "materialstockquery") row = &r;
+  }
+  if (row == nullptr) return "(no service)";
+  SoapReply r =
+      handle_soap(s, User{}, *row,
+                  "<MaterialStockByMaterialQuery><Material>FG102</Material><Plant>1010</Plant>"
+                  "</MaterialStockByMaterialQuery>",
+                  kToday, "2025-03-15T09:30:00");
+  Result<XmlNode> doc = read_xml(r.text);
+  return doc ? element_text(*doc, "AvailableToPromiseQuantity") : r.text;
+}
+
+// A delivery made without its goods issue, or whose goods issue failed, holds the 10 pumps on
+// hand: the next order sees none available, its delivery cannot take them, and the first one's
+// goods issue still can.
+TEST(GoodsFlow, ADeliveryPromisesItsStockUntilItIsIssued) {
+  LangScope en(Lang::en);
+  const json without_issue = {{"so", "1"}, {"pgi", false}};
+  // Periods are open up to 2025-12: the goods issue fails and the delivery stays.
+  const json failed_issue = {{"so", "1"}, {"pdate", "2026-02-01"}};
+  for (const json& first : {without_issue, failed_issue}) {
+    SCOPED_TRACE(first.dump());
+    State s = client();
+    run_steps(s, {{"VA01", sales_order("FG102", 10)}, {"VL01N", first}});
+    EXPECT_EQ(available_to_promise(s), "0");
+    run_steps(
+        s,
+        {{"VA01", sales_order("FG102", 10), "", false,
+          "Availability check (ATP): available 0 (stock 10 − already confirmed 10) < requested 10"},
+         {"VL01N",
+          {{"so", "2"}},
+          "Delivery 80000002 created, goods issue NOT posted: Deficit of unrestricted stock for "
+          "material FG102: available 0, required 10 (of the stock of 10, 10 are held by the "
+          "deliveries not yet issued 80000001)"},
+         {"VL02N", {{"dlv", "80000001"}}, "Goods issue posted: material document 4900000003"}});
+    EXPECT_EQ(available_to_promise(s), "-10");
+    run_steps(s, {{"VL02N",
+                   {{"dlv", "80000002"}},
+                   "Deficit of unrestricted stock for material FG102: available 0, required 10",
+                   true}});
+  }
+}
+
+// The lines of the order being entered count against each other, each against what the lines
+// before it already ask for.
+TEST(GoodsFlow, AnOrdersOwnLinesCountAgainstEachOther) {
+  LangScope en(Lang::en);
+  State s = client();
+  run_steps(
+      s, {{"VA01",
+           {{"cust", kCustomer},
+            {"items", json::array({{{"mat", "FG102"}, {"qty", 6}},
+                                   {{"mat", "FG102"}, {"qty", 6}},
+                                   {{"mat", "TG102"}, {"qty", 6}}})}},
+           "",
+           false,
+           "Availability check (ATP): available 4 (stock 10 − already confirmed 6) < requested 6"},
+          {"VA01", sales_order("FG102", 1), "", false,
+           "Availability check (ATP): available -2 (stock 10 − already confirmed 12) < requested "
+           "1"}});
+  EXPECT_EQ(s.sos.front().items.size(), 3u);
+}
+
+}  // namespace goods_flow
