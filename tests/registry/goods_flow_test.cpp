@@ -19,6 +19,7 @@
 #include "soap/soap.h"
 #include "soap/xml.h"
 #include "support/sd_client.h"
+#include "util/format.h"
 
 // Named, not unnamed: the folder's tests compile as one unit.
 namespace goods_flow {
@@ -230,6 +231,32 @@ TEST(GoodsFlow, AnOrdersOwnLinesCountAgainstEachOther) {
            "Availability check (ATP): available -2 (stock 10 − already confirmed 12) < requested "
            "1"}});
   EXPECT_EQ(s.sos.front().items.size(), 3u);
+}
+
+// A customer's discount is a percentage from 0 to 100, as BP creates it and BPCH changes it: more
+// would sell below nothing, less would be a surcharge.
+TEST(GoodsFlow, ADiscountIsAPercentageFromZeroToAHundred) {
+  LangScope en(Lang::en);
+  State s = client();
+  for (const json& discount : {json(150), json(-20), json(100.01), json("-0,5")}) {
+    SCOPED_TRACE(discount.dump());
+    const std::string refusal =
+        "The field 'Customer discount %' takes a value from 0 to 100, not " +
+        plain_number(discount.is_string() ? -0.5 : discount.get<double>());
+    run_steps(s,
+              {{"BP", {{"name", "Sconto"}, {"cust", true}, {"discount", discount}}, refusal, true},
+               {"BPCH", {{"id", kCustomer}, {"discount", discount}}, refusal, true}});
+  }
+  run_steps(s, {{"BP", {{"name", "Tutto gratis"}, {"cust", true}, {"discount", 100}}},
+                {"BPCH", {{"id", kCustomer}, {"discount", "12,5"}}},
+                {"BPCH", {{"id", kCustomer}, {"discount", ""}}}});
+  EXPECT_EQ(find<Bp>(s, kCustomer)->discount, 12.5);
+  run_steps(s, {{"VA01",
+                 {{"cust", s.bps.back().id},
+                  {"items", json::array({{{"mat", "TG102"}, {"qty", 2}, {"price", 50}}})}},
+                 "",
+                 false,
+                 "customer discount K007 100% = −100.00; net 0.00; tax MWST 22% = 0.00"}});
 }
 
 }  // namespace goods_flow

@@ -14,6 +14,15 @@
 #include "util/params.h"
 #include "util/text.h"
 
+Result<double> discount_param(const nlohmann::json& params) {
+  Result<double> discount = number_param(params, "discount");
+  if (!discount) return Err(discount.error());
+  if (*discount >= 0 && *discount <= 100) return discount;
+  return Err(fill(lang_text("Il campo 'Sconto cliente %' accetta un valore da 0 a 100, non {}",
+                            "The field 'Customer discount %' takes a value from 0 to 100, not {}"),
+                  plain_number(*discount)));
+}
+
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   Result<std::string> name = required_param(params, "name", "Nome");
   if (!name) return Err(name.error());
@@ -23,6 +32,12 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
     return Err(lang_text("Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)",
                          "Select at least one role (customer FLCU01 / supplier FLVN01)"));
   }
+  // Read before a number is drawn, so that a refusal leaves the range as it was under either
+  // runner.
+  Result<double> limit = number_param(params, "credit_limit");
+  if (!limit) return Err(limit.error());
+  Result<double> discount = discount_param(params);
+  if (!discount) return Err(discount.error());
   State& state = ctx.state;
   std::string id = utf8_upper(json_text(params, "id"));
   // A partner created with a typed id may hold the number that the range hands out next; the
@@ -50,10 +65,6 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
   bp.terms = whole_param(params, "terms", 30);
-  Result<double> limit = number_param(params, "credit_limit");
-  if (!limit) return Err(limit.error());
-  Result<double> discount = number_param(params, "discount");
-  if (!discount) return Err(discount.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fi/master_data.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "util/lang.h"
@@ -27,6 +28,11 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<double> limit = number_param(params, "credit_limit");
     if (!limit) return Err(limit.error());
     bp->credit_limit = *limit;
+  }
+  if (!json_text(params, "discount").empty()) {
+    Result<double> discount = discount_param(params);
+    if (!discount) return Err(discount.error());
+    bp->discount = *discount;
   }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;
