@@ -259,4 +259,151 @@ TEST(GoodsFlow, ADiscountIsAPercentageFromZeroToAHundred) {
                  "customer discount K007 100% = −100.00; net 0.00; tax MWST 22% = 0.00"}});
 }
 
+// The moving price of a material in company 1010.
+double price_of(const State& s, const char* mat) {
+  const Material* m = find<Material>(s, mat);
+  return m ? moving_price(*m, "1010") : -1;
+}
+
+json initial_entry(const char* mat, double qty, double value) {
+  return {{"mvt", "561"}, {"material", mat}, {"qty", qty}, {"value", value}};
+}
+json issue(const char* mat, double qty) {
+  return {{"mvt", "201"}, {"material", mat}, {"qty", qty}, {"cc", "10101101"}};
+}
+json purchase_order(const char* mat, double qty, double price) {
+  return {{"supp", kSupplier},
+          {"items", json::array({{{"mat", mat}, {"qty", qty}, {"price", price}}})}};
+}
+json invoice(double qty, double amount) {
+  return {{"po", "@po"},
+          {"items", json::array({{{"item", "10"}, {"qty", qty}, {"amount", amount}}})}};
+}
+const json kReceipt = {{"mvt", "101"}, {"po", "@po"}};
+
+// An invoice far below the order price for goods mostly issued: the stock takes the share of the
+// difference that the receipt still has on hand, and never so much that its value would fall
+// below 0; the rest goes to price differences. Each case on RM102 (moving price 1.00) with 10 at
+// 1.00 each before the order of 10 at 10.00 is received.
+TEST(GoodsFlow, AnInvoiceNeverTakesTheMovingPriceBelowZero) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* label;
+    double entered;  // the value of the 10 initially on hand
+    double issued;   // of the 20 once the order is received
+    json invoice;
+    std::string split;
+    double price;  // after the invoice
+  };
+  const Case cases[] = {
+      {"two of twenty left", 10, 18, invoice(2, 2),
+       "Difference -18.00: -3.60 to inventory, the share of the 10 received that the stock of 2 "
+       "still holds (at most its value), -14.40 to price difference account 52100000",
+       3.7},
+      {"the share is more than the stock is worth", 1, 15, invoice(10, 0.01),
+       "Difference -99.99: -25.25 to inventory, the share of the 10 received that the stock of 5 "
+       "still holds (at most its value), -74.74 to price difference account 52100000",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    State s = client();
+    run_steps(s, {{"MM01", {{"mtype", "ROH"}, {"desc", "Bolt"}, {"price", 1}}},
+                  {"MIGO", initial_entry("RM102", 10, c.entered)},
+                  {"ME21N", purchase_order("RM102", 10, 10)},
+                  {"MIGO", kReceipt},
+                  {"MIGO", issue("RM102", c.issued)},
+                  {"MIRO", c.invoice, "", false, c.split}});
+    EXPECT_EQ(price_of(s, "RM102"), c.price);
+    run_steps(s, {{"MIGO", issue("RM102", 20 - c.issued)}});
+  }
+}
+
+// An issue cancelled after the price moved returns what it took out, and the price follows from
+// the value the stock then holds: 10 at 10.00, 5 issued, 5 received for 100.00 (15.00 each), the
+// issue cancelled: 15 worth 200.00.
+TEST(GoodsFlow, ACancelledIssueReturnsTheValueItTookOut) {
+  LangScope en(Lang::en);
+  State s = client();
+  run_steps(s, {{"MM01", {{"mtype", "HAWA"}, {"desc", "Nut"}, {"price", 10}}},
+                {"MIGO", initial_entry("TG103", 10, 100)},
+                {"MIGO", issue("TG103", 5)},
+                {"MIGO", initial_entry("TG103", 5, 100)}});
+  const std::string issued = matdoc_key(s.matdocs[s.matdocs.size() - 2]);
+  EXPECT_EQ(price_of(s, "TG103"), 15);
+  run_steps(s, {{"MBST", {{"matdoc", issued}}}});
+  EXPECT_EQ(s.journal.back().lines[1].amt, 50);  // inventory
+  EXPECT_EQ(price_of(s, "TG103"), 13.33);
+  EXPECT_EQ(stock_value(s, *find<Material>(s, "TG103"), "1010"), 200);
+}
+
+const json kReverseInvoice = {{"doc", "@miro"}};
+
+// 10 valves ordered at 6.00 and received (30 on hand, moving price 5.33), invoiced for 80.00: the
+// difference of 20.00 moves the price to 6.00 and blocks the invoice for payment.
+State invoiced_valves() {
+  State s = client();
+  run_steps(s, {{"ME21N", purchase_order("TG102", 10, 6)},
+                {"MIGO", kReceipt},
+                {"MIRO", invoice(10, 80), "", false,
+                 "Moving average and sufficient stock: difference 20.00 to inventory"}});
+  EXPECT_EQ(price_of(s, "TG102"), 6);
+  return s;
+}
+
+// FB08 of an invoice verification is its cancellation: the order item is invoiced no more, GR/IR,
+// tax, the price difference and the supplier item are turned round as posted, the blocked invoice
+// is gone from MRBR, and the receipt can be invoiced again or cancelled.
+TEST(GoodsFlow, Fb08ReversesAnInvoiceVerificationAsItsCancellation) {
+  LangScope en(Lang::en);
+  State s = invoiced_valves();
+  const JDoc invoice_entry = s.journal.back();
+  Result<TxResult> r = fi_client::run(s, "MRBR", json::object());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->message, "1 rows selected");
+  run_steps(s, {{"FB08", kReverseInvoice, "Document 510000001 reversed with document 510000002",
+                 false, "Moving average price = (30 × 6.00 + -20.00) / 30 = 5.33 (was 6.00)"}});
+  const JDoc& reversal = s.journal.back();
+  ASSERT_EQ(reversal.lines.size(), invoice_entry.lines.size());
+  for (size_t i = 0; i < reversal.lines.size(); ++i) {
+    EXPECT_EQ(reversal.lines[i].gl, invoice_entry.lines[i].gl);
+    EXPECT_EQ(reversal.lines[i].amt, -invoice_entry.lines[i].amt);
+    EXPECT_EQ(reversal.lines[i].qty, -invoice_entry.lines[i].qty);
+  }
+  const PoItem& item = s.pos.back().items[0];
+  EXPECT_EQ(item.ir_qty, 0);
+  EXPECT_EQ(item.ir_amt, 0);
+  r = fi_client::run(s, "MRBR", json::object());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->message, "0 rows selected");
+  run_steps(s, {{"FB08", kReverseInvoice, "Document already reversed with 510000002", true},
+                {"MIRO", {{"po", "@po"}}},
+                {"FB08", kReverseInvoice},
+                {"MBST", {{"matdoc", "@md"}}}});
+  EXPECT_EQ(s.pos.back().items[0].gr_qty, 0);
+}
+
+// Stock issued between the invoice and its reversal carried its share of the difference away:
+// the reversal takes back out of the stock only the share of the received quantity still on
+// hand, the rest from price differences.
+TEST(GoodsFlow, AnInvoiceReversalTakesBackWhatTheStockStillHolds) {
+  LangScope en(Lang::en);
+  struct Case {
+    double issued;      // of the 30 valves after the invoice
+    std::string price;  // the reversal's moving price line, or "!" for none
+    double after;
+  };
+  const Case cases[] = {
+      {24, "Moving average price = (6 × 6.00 + -12.00) / 6 = 4.00 (was 6.00)", 4},
+      {30, "!Moving average price", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.issued);
+    State s = invoiced_valves();
+    run_steps(s,
+              {{"MIGO", issue("TG102", c.issued)}, {"FB08", kReverseInvoice, "", false, c.price}});
+    EXPECT_EQ(price_of(s, "TG102"), c.after);
+  }
+}
+
 }  // namespace goods_flow

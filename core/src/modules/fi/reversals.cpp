@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "fi/open_items.h"
+#include "mm/invoice_reversal.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
@@ -61,16 +62,21 @@ bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
 }
 
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
-// entry's own date), and returns the reversal's number. Positions, not references: posting the
-// reversal appends to the journal and may move every entry.
-Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
+// entry's own date), and returns the reversal's number; what the reversal undid beyond the entry
+// is added to `calc`. Positions, not references: posting the reversal appends to the journal and
+// may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params,
+                                  std::vector<std::string>* calc = nullptr) {
   State& state = ctx.state;
   JDoc reversal = state.journal[index];
   if (!reversal.rev_by.empty()) {
     return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
                     reversal.rev_by));
   }
-  if (!reversible(reversal.src)) {
+  // An invoice verification's entry is reversed as the invoice's cancellation, which the goods
+  // side undoes with it.
+  const bool invoice = reversal.src == "MIRO";
+  if (!reversible(reversal.src) && !invoice) {
     return Err(
         fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
                        "VF11)",
@@ -82,6 +88,8 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   // document stands in the way, another year's namesake included.
   const JDoc& reversed = std::as_const(state.journal)[index];
   for (const Line& l : reversed.lines) {
+    // An invoice's GR/IR lines were cleared against its receipts; its cancellation opens them.
+    if (invoice && l.bp.empty()) continue;
     if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
@@ -106,6 +114,14 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
     l.clr.clear();
     l.commit.clear();
   }
+  std::vector<InvoicedItem> invoiced;
+  if (invoice) {
+    Result<std::vector<InvoicedItem>> planned =
+        plan_invoice_reversal(state, std::as_const(state.journal)[index], reversal);
+    if (!planned) return Err(planned.error());
+    invoiced = std::move(*planned);
+  }
+  const std::string company = reversal.company;
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
@@ -117,6 +133,11 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
                *doc, ctx.today);
   release_commitments(state, state.journal[index]);
+  if (invoice) {
+    std::vector<std::string> undone =
+        undo_invoice(state, invoiced, company, *doc, state.journal.back().pdate);
+    if (calc != nullptr) calc->insert(calc->end(), undone.begin(), undone.end());
+  }
   return doc;
 }
 
@@ -182,16 +203,17 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
   const size_t index = ctx.state.journal.index_of(found);
-  Result<std::string> reversal = reverse_entry(ctx, index, params);
+  std::vector<std::string> calc{
+      lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le partite aperte "
+                "del documento originale e dello storno",
+                "The reversal swaps debit/credit on each line and clears the open items of "
+                "original and reversal against each other")};
+  Result<std::string> reversal = reverse_entry(ctx, index, params, &calc);
   if (!reversal) return Err(reversal.error());
 
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
                                   name->doc, *reversal));
   r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
-  return with_calc(std::move(r),
-                   {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
-                              "partite aperte del documento originale e dello storno",
-                              "The reversal swaps debit/credit on each line and clears the open "
-                              "items of original and reversal against each other")});
+  return with_calc(std::move(r), std::move(calc));
 }
