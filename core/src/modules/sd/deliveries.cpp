@@ -214,6 +214,9 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
                               "Order {} is credit-blocked: delivery not possible"),
                     so->id));
   }
+  // A customer blocked for postings takes no delivery, as it takes no order and no invoice.
+  if (Result<const Bp*> cust = customer_bp(std::as_const(state), so->cust); !cust)
+    return Err(cust.error());
   Result<const Company*> found_company = require<Company>(std::as_const(state), so->company);
   if (!found_company) return Err(found_company.error());
   const Company* company = *found_company;
