@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/fx.h"
 #include "mm/stock.h"
 #include "model/check.h"
 #include "model/lookups.h"
@@ -18,6 +19,7 @@
 #include "model/valuation.h"
 #include "soap/soap.h"
 #include "soap/xml.h"
+#include "support/pp_client.h"
 #include "support/sd_client.h"
 #include "util/format.h"
 
@@ -404,6 +406,95 @@ TEST(GoodsFlow, AnInvoiceReversalTakesBackWhatTheStockStillHolds) {
               {{"MIGO", issue("TG102", c.issued)}, {"FB08", kReverseInvoice, "", false, c.price}});
     EXPECT_EQ(price_of(s, "TG102"), c.after);
   }
+}
+
+// The production tests' client with a pump order of 2 in plant 1710 (company 1710), released
+// unless `release` is false, and 10 RM101 on hand in each plant.
+State order_in_1710(bool release = true) {
+  State s = pp_test::production_client();
+  run_steps(s, {{"MIGO", {{"mvt", "561"}, {"material", "RM101"}, {"qty", 10}, {"plant", "1710"}}},
+                {"CO01", {{"mat", "FG101"}, {"qty", 2}, {"plant", "1710"}, {"release", release}}}});
+  return s;
+}
+
+// A movement for an order is the order's company's: without a plant it is made in the order's,
+// and a plant of another company is refused naming both.
+TEST(GoodsFlow, AMovementForAnOrderIsInTheOrdersCompany) {
+  LangScope en(Lang::en);
+  State s = order_in_1710();
+  const std::string order = s.orders.back().id;
+  const json to_order = {{"mvt", "261"}, {"material", "RM101"}, {"qty", 2}, {"order", order}};
+  json elsewhere = to_order;
+  elsewhere["plant"] = "1010";
+  run_steps(s, {{"MIGO", elsewhere,
+                 "Order " + order +
+                     ": plant 1010 belongs to company code 1010, not to the order's company code "
+                     "1710",
+                 true},
+                {"MIGO", to_order}});
+  EXPECT_EQ(s.matdocs.back().items[0].plant, "1710");
+  EXPECT_EQ(s.journal.back().company, "1710");
+  EXPECT_EQ(stock_qty(s, "RM101", "1710", "0001"), 8);
+  EXPECT_EQ(stock_qty(s, "RM101", "1010", "0001"), 100);
+}
+
+// An order only created takes no goods movement, as it takes no confirmation; released, it does.
+TEST(GoodsFlow, AnUnreleasedOrderTakesNoGoodsMovement) {
+  LangScope en(Lang::en);
+  State s = order_in_1710(false);
+  const std::string order = s.orders.back().id;
+  const std::string refusal = "Order not released (status CRTD)";
+  run_steps(s, {{"MIGO",
+                 {{"mvt", "261"}, {"material", "RM101"}, {"qty", 2}, {"order", order}},
+                 refusal,
+                 true},
+                {"MIGO", {{"mvt", "101"}, {"order", order}}, refusal, true},
+                {"CO11N", {{"order", order}}, refusal, true}});
+  EXPECT_EQ(s.orders.back().status, "CRTD");
+}
+
+// A customer blocked for postings takes no order, delivery or invoice.
+TEST(GoodsFlow, ABlockedCustomerIsNeitherDeliveredNorBilled) {
+  LangScope en(Lang::en);
+  State s = client();
+  run_steps(s, {{"VA01", sales_order("TG102", 2)},
+                {"VA01", sales_order("TG102", 3)},
+                {"VL01N", {{"so", "2"}}},
+                {"BPCH", {{"id", kCustomer}, {"blocked", true}}}});
+  const std::string refusal = std::string("Customer ") + kCustomer + " is blocked";
+  run_steps(s, {{"VA01", sales_order("TG102", 1), refusal, true},
+                {"VL01N", {{"so", "1"}}, refusal, true},
+                {"VF01", {{"dlv", "@dlv"}}, refusal, true},
+                {"BPCH", {{"id", kCustomer}, {"blocked", false}}},
+                {"VF01", {{"dlv", "@dlv"}}}});
+}
+
+// An order of company 1710 is priced in its own currency: the material's sales price (100.00,
+// in the first company's euros) at the day's rate, as the group's translation takes it.
+TEST(GoodsFlow, AnOrderOfAnotherCurrencyTranslatesTheSalesPrice) {
+  LangScope en(Lang::en);
+  State s = client();
+  const double rate = known_fx_rate(s, "EUR", "USD", kToday).value_or(0);
+  ASSERT_GT(rate, 1);
+  const double price = round_cents(100 * rate);
+  run_steps(s, {{"VA01",
+                 {{"cust", kCustomer},
+                  {"company", "1710"},
+                  {"items", json::array({{{"mat", "FG102"}, {"qty", 2}},
+                                         {{"mat", "FG102"}, {"qty", 1}, {"price", 90}}})}},
+                 "",
+                 false,
+                 "Item 10 FG102: sales price 100.00 EUR at rate " + plain_number(rate) + " = " +
+                     format_amount(price) + " USD"}});
+  const So& so = s.sos.back();
+  EXPECT_EQ(so.curr, "USD");
+  EXPECT_EQ(so.items[0].price, price);
+  EXPECT_EQ(so.items[0].net, round_cents(2 * price));
+  // A price entered is the order's own.
+  EXPECT_EQ(so.items[1].price, 90);
+  // In the first company's currency the price stays as the master holds it.
+  run_steps(s, {{"VA01", sales_order("FG102", 1), "", false, "!sales price"}});
+  EXPECT_EQ(s.sos.back().items[0].price, 100);
 }
 
 }  // namespace goods_flow

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "engine/calculations.h"
+#include "engine/fx.h"
 #include "engine/numbers.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
@@ -104,7 +106,26 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<double> price_given = line_number_param(el, "price", line);
     if (!price_given) return Err(price_given.error());
     const double entered = *price_given;
-    const double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    // The material master's prices are in the first company's currency; another company's order
+    // is priced at the sales price translated into its own, as the group's translation does.
+    const std::string& master = view.companies.front().curr;
+    if (!(entered > 0) && price > 0 && master != company->curr) {
+      const std::optional<double> rate = known_fx_rate(view, master, company->curr, ctx.today);
+      if (!rate || !(*rate > 0) || !std::isfinite(*rate)) {
+        return Err(
+            fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",
+                           "Invalid exchange rate from {} to {} on {}: check the exchange "
+                           "rates"),
+                 master, company->curr, ctx.today));
+      }
+      const double sales = price;
+      price = round_cents(sales * *rate);
+      calc.push_back(fill(lang_text("Pos. {} {}: prezzo di vendita {} {} al cambio {} = {} {}",
+                                    "Item {} {}: sales price {} {} at rate {} = {} {}"),
+                          std::to_string(line * 10), *mat_id, format_amount(sales), master,
+                          plain_number(*rate), format_amount(price), company->curr));
+    }
     if (!(price > 0)) {
       return Err(fill(lang_text("Nessun prezzo PR00 per il materiale {} (prezzo di vendita "
                                 "mancante)",
