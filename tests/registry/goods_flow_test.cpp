@@ -1,9 +1,9 @@
 // What is promised, received, invoiced and issued, through the transactions that move it on the
-// sales tests' client: after every step the client holds its invariants (check_state) and those
-// only a sequence of transactions shows: no goods issue takes stock that an earlier delivery still
-// waiting for its own holds, nothing is ordered, billed or valued below zero, every invoice
-// verification can be reversed and every receipt then cancelled, and every movement for an order
-// is in the order's company.
+// sales tests' client: after every step the client holds its invariants (check_state: among them
+// nothing ordered, billed or valued below zero, every order's postings and movements in its own
+// company) and those only a sequence of transactions shows: no goods issue takes stock that an
+// earlier delivery still waiting for its own holds, and every invoice verification can be
+// reversed and every receipt then cancelled.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,25 +57,6 @@ void expect_sound(const State& s) {
     EXPECT_LE(qty, stock_qty(s, mat, plant, sloc) + kQtyEpsilon)
         << "a goods issue took " << mat << " that an earlier delivery holds in " << plant << "/"
         << sloc;
-  }
-
-  for (const So& so : s.sos) {
-    for (const SoItem& it : so.items) EXPECT_GE(it.net, 0) << "order " << so.id;
-  }
-  for (const Bill& b : s.bills) EXPECT_GE(b.net, 0) << "bill " << b.id;
-  for (const Material& m : s.materials) {
-    for (const MatVal& v : m.vals) {
-      EXPECT_GE(v.map, 0) << m.id << " in " << v.company;
-      EXPECT_GE(v.value, 0) << m.id << " in " << v.company;
-    }
-  }
-
-  for (const MatDoc& md : s.matdocs) {
-    for (const MdItem& it : md.items) {
-      if (it.order.empty()) continue;
-      if (const Order* o = find<Order>(s, it.order))
-        EXPECT_EQ(plant_company(s, it.plant), o->company) << "document " << md.id;
-    }
   }
 
   // Every invoice can be taken back, and then no receipt is held by an invoice.
