@@ -366,6 +366,17 @@ TEST(GoodsFlow, Fb08ReversesAnInvoiceVerificationAsItsCancellation) {
   EXPECT_EQ(s.pos.back().items[0].gr_qty, 0);
 }
 
+// An invoice posted before its GR/IR line named the quantity it invoiced (older client files)
+// is taken back by the quantity its GR/IR value buys at the order price.
+TEST(GoodsFlow, AnOlderInvoiceIsTakenBackByItsGrIrValue) {
+  LangScope en(Lang::en);
+  State s = invoiced_valves();
+  for (Line& l : s.journal.back().lines) l.qty = 0;
+  run_steps(s, {{"FB08", kReverseInvoice, "", false,
+                 "Item 10 of PO 4500000001: invoice of 10 taken back, 0 invoiced now"}});
+  EXPECT_EQ(s.pos.back().items[0].ir_qty, 0);
+}
+
 // Stock issued between the invoice and its reversal carried its share of the difference away:
 // the reversal takes back out of the stock only the share of the received quantity still on
 // hand, the rest from price differences.
