@@ -6,6 +6,7 @@
 #include "model/references.h"
 #include "support/asset_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST(As01, RefusesMissingAndUnknownMasterData) {
 
   // A class typed in another case is another class.
   State lower = fi_client::seeded();
-  lower.asset_classes.front().id = "M100";
+  lower.asset_classes.mut(0).id = "M100";
   EXPECT_EQ(run(lower, "AS01", with({{"cls", "m100"}})).error(), "Asset class m100 does not exist");
 }
 
@@ -210,7 +211,7 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
   State retired = start;
   ASSERT_TRUE(run(retired, "ABAVN", {{"asset", id}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
+  classless.assets.mut_back().cls = "GONE";
   auto acq = [&](json change) {
     json p = {{"asset", id}, {"amount", 100}};
     p.update(change);
@@ -240,6 +241,31 @@ State half_depreciated() {
   EXPECT_TRUE(asset_client::depreciate(s, 4));
   EXPECT_EQ(s.assets.back().accum, 4000);
   return s;
+}
+
+// An asset sale is taxed as its company taxes: 22 % in 1010, nothing in 1710, which charges no
+// VAT.
+TEST(Abaon, ASaleIsTaxedAsItsCompanyTaxes) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* company;
+    const char* code;
+    double tax;
+  };
+  for (const Case& c : {Case{"1010", "A1", 220}, Case{"1710", "A0", 0}}) {
+    State s = fi_client::with_partners();
+    const std::string id = create(s, c.company);
+    ASSERT_TRUE(runner_client::run(
+        s, "ABZON",
+        {{"company", c.company}, {"asset", id}, {"amount", 1000}, {"pdate", "2025-01-20"}}));
+    Result<TxResult> r = runner_client::run(
+        s, "ABAON", {{"company", c.company}, {"asset", id}, {"revenue", 1000}, {"bp", kCustomer}});
+    ASSERT_TRUE(r) << c.company << ": " << r.error();
+    const JDoc& e = s.journal.back();
+    EXPECT_EQ(e.lines.at(2).amt, 1000 + c.tax) << c.company;
+    EXPECT_EQ(e.lines.at(3).tax, c.code) << c.company;
+    EXPECT_EQ(e.lines.at(3).amt, -c.tax) << c.company;
+  }
 }
 
 TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
@@ -342,7 +368,7 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   State retired = start;
   ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-04-30"}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
+  classless.assets.mut_back().cls = "GONE";
   const json sale = {
       {"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}, {"pdate", "2025-05-05"}};
   auto with = [&](json change) {

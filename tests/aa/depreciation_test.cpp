@@ -124,10 +124,10 @@ TEST(Afab, SelectsTheCompanysLiveAssetsWithAValue) {
   // 1710's 100001: a transaction that takes a number reaches 1010's asset of that number, so this
   // one gets its value as an import would give it.
   create(s, "1710");
-  s.assets.back().acq = 600;
-  s.assets.back().cap_date = "2025-01-10";
+  s.assets.mut_back().acq = 600;
+  s.assets.mut_back().cap_date = "2025-01-10";
   State no_class = s;
-  no_class.assets.front().cls = "GONE";
+  no_class.assets.mut(0).cls = "GONE";
 
   Result<TxResult> r = depreciate(s, 3);
   ASSERT_TRUE(r) << r.error();

@@ -148,6 +148,23 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
     );
   });
 
+  it('lists a client whose files cannot be read as one it cannot open, with the reason', async () => {
+    const broken = path.join(started.server.dataDir, 'client-300.json');
+    fs.writeFileSync(broken, '{broken');
+    try {
+      await withPage({}, async (page) => {
+        await openApp(page, started.server.base);
+        const option = page.locator('#lclient option[value="300"]');
+        assert.equal(await option.evaluate((o) => o.disabled), true);
+        assert.match(await option.innerText(), /non apribile/);
+        assert.equal(await page.inputValue('#lclient'), '100');
+        assert.match(await text(page, '#lbroken'), /300: .*client-300\.json/);
+      });
+    } finally {
+      fs.rmSync(broken, { force: true });
+    }
+  });
+
   it('keeps the login screen\'s choices of client, language and theme', async () => {
     // A client that the server no longer lists gives way to the demo client.
     const init = () => {

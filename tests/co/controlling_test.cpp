@@ -29,11 +29,11 @@ TEST(CostCenters, KS01StoresUpperCaseIdsAndDefaults) {
        {{"id", "1601"},
         {"name", "Lab"},
         {"pc", "YB600"},
-        {"company", "9999"},
+        {"company", "1710"},
         {"cat", "1"},
         {"resp", "Rossi"},
         {"fc", "NOPE"}});
-  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "9999", "YB600", "1", "Rossi", "NOPE"}));
+  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "1710", "YB600", "1", "Rossi", "NOPE"}));
 }
 
 TEST(CostCenters, RefusalsChangeNothing) {
@@ -57,6 +57,9 @@ TEST(CostCenters, RefusalsChangeNothing) {
           // The profit center is checked before the name.
           {"KS01", {{"id", "N1"}, {"pc", "ZZ"}}, "Profit center ZZ does not exist"},
           {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Nome'"},
+          {"KS01",
+           {{"id", "CCX"}, {"name", "X"}, {"pc", "YB110"}, {"company", "9999"}},
+           "Company code 9999 does not exist"},
           {"KL01", {{"name", "X"}}, "Fill in required entry field 'Tipo attività'"},
           {"KL01", {{"id", "setup"}, {"name", "X"}}, "Activity type SETUP already exists"},
           {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Nome'"},

@@ -90,7 +90,7 @@ TEST(CostEstimate, Refusals) {
   must(
       s, "CA01",
       {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1}}})}});
-  s.boms.back().comps.push_back({"GONE", 1});
+  s.boms.mut_back().comps.push_back({"GONE", 1});
   expect_refusals(s, {
                          {"CK11N", json::object(), "Fill in required entry field 'Materiale'"},
                          {"CK11N", {{"material", "NOPE"}}, "Material NOPE does not exist"},
@@ -172,7 +172,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
     Material& kit = *find<Material>(s, "FG102");
     kit.price_ctrl = c.price_ctrl;
     kit.std = c.old_price;
-    if (c.shared_plant) s.companies[1].plant = "1010";
+    if (c.shared_plant) s.companies.mut(1).plant = "1010";
     const size_t entries = s.journal.size();
     Result<TxResult> r = run(s, "CK11N", {{"material", "FG102"}, {"release", true}});
     ASSERT_TRUE(r) << r.error();

@@ -178,7 +178,7 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
                            {{"pdate", "2025-03-05"}, {"lines", lines}},
                            "Order 400002 belongs to company code 9999, not to company code 1010"}});
   State closed = start;
-  closed.orders.front().status = "CLSD";
+  closed.orders.mut(0).status = "CLSD";
   expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Ordine'"},
                           {"KO88", {{"order", "400009"}}, "Order 400009 does not exist"},
                           {"KO88",

@@ -8,6 +8,7 @@
 #include "docs/display.h"
 #include "docs/road.h"
 #include "docs/views.h"
+#include "model/upgrade.h"
 #include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -309,7 +310,7 @@ TEST(LogisticsDisplay, ItemTablesKeepTheStoredNumbers) {
 TEST(LogisticsDisplay, PurchaseOrderValuesAndPartners) {
   LangScope en(Lang::en);
   State s = road::road().s;
-  Po& po = s.pos.back();
+  Po& po = s.pos.mut_back();
   po.supp = "S-9";  // not a business partner: the order still shows
   po.items = {{.item = "10", .qty = 3, .price = 19.99},
               {.item = "20", .qty = 1, .price = 0.004},
@@ -333,7 +334,7 @@ TEST(LogisticsDisplay, APurchaseOrderListsOnlyLogisticsInvoicesAndEveryMovementO
   const Road& r = road::road();
   State s = r.s;
   // A second receipt line for the order in the same movement, and a return under another type.
-  MatDoc& gr = s.matdocs[s.matdocs.size() - 2];
+  MatDoc& gr = s.matdocs.mut(s.matdocs.size() - 2);
   ASSERT_EQ(gr.id, r.gr);
   gr.items.push_back(gr.items.front());
   MatDoc ret = gr;
@@ -360,21 +361,22 @@ TEST(LogisticsDisplay, APurchaseOrderListsOnlyLogisticsInvoicesAndEveryMovementO
 TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
   LangScope en(Lang::en);
   State s = road::road().s;
-  MatDoc& m = s.matdocs.front();  // an initial stock entry, posted
+  MatDoc& m = s.matdocs.mut(0);  // an initial stock entry, posted
   EXPECT_EQ(show(s, "MD", m.id)["flow"].size(), 1u);
   m.fi_doc = "";
   EXPECT_EQ(show(s, "MD", m.id)["flow"], json::array());
 }
 
 // The cancellation is named with its year, also in a client file written before that year was
-// kept with the cancelled document: then it is the next document of its number.
+// kept with the cancelled document, once read: then it is found from the document's items.
 TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   State s = road::road().s;
   const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
   must(s, "MBST", {{"matdoc", id}});
   const MatDoc& cancel = s.matdocs.back();
   State older = s;
-  older.matdocs[1].cancelled_year = 0;
+  older.matdocs.mut(1).cancelled_year = 0;
+  upgrade_state(older, 1);
   for (const State* client : {&s, &older}) {
     for (Lang l : {Lang::it, Lang::en}) {
       LangScope lang(l);

@@ -100,7 +100,7 @@ TEST_F(TableBrowser, NestedListsStayInTheirRowAndMakeNoColumn) {
 
 TEST_F(TableBrowser, ItemTablesWalkTheNewestDocumentFirstAndStopAtTheLimit) {
   // The newest entry has five lines; three rows are its first three, and nothing older.
-  s.journal.back().lines[1].bp = "C-1";
+  s.journal.mut_back().lines[1].bp = "C-1";
   json acdoca = table("ACDOCA", 3);
   ASSERT_EQ(acdoca["rows"].size(), 3u);
   for (int i = 0; i < 3; ++i) {

@@ -363,13 +363,13 @@ TEST(ReleaseCommitments, GivesBackWhatThePostingConsumed) {
   ASSERT_TRUE(post_document(st, e));
   EXPECT_DOUBLE_EQ(st.commits[0].consumed, 30);
   EXPECT_DOUBLE_EQ(st.commits[1].consumed, 20);
-  st.commits[1].consumed = 15;  // less than the entry took, however that came about
+  st.commits.mut(1).consumed = 15;  // less than the entry took, however that came about
   release_commitments(st, st.journal.back());
   EXPECT_DOUBLE_EQ(st.commits[0].consumed, 0);
   EXPECT_DOUBLE_EQ(st.commits[1].consumed, 0);
 
   // Without funds management nothing was consumed, so nothing is given back.
-  st.commits[0].consumed = 10;
+  st.commits.mut(0).consumed = 10;
   JDoc plain = st.journal.back();
   plain.company = "1010";
   release_commitments(st, plain);

@@ -80,10 +80,10 @@ TEST(CalendarDates, AClientFilesUnpaddedDatesReadAsThoseDays) {
   must(s, "PA30", {{"name", "Anna"}, {"cc", "10101101"}, {"gross", 3000}, {"start", "2025-01-05"}});
   must(s, "FBS1",
        {{"rev_date", "2025-03-01"}, {"lines", against_bank("63000000", 50, {{"cc", "10101101"}})}});
-  s.employees.back().start = "2025-1-5";
-  s.journal.back().rev_date = "2025-3-1";
-  s.journal.back().pdate = "2025-3-15";
-  s.journal.back().lines[0].clr_date = "2025-3-9";
+  s.employees.mut_back().start = "2025-1-5";
+  s.journal.mut_back().rev_date = "2025-3-1";
+  s.journal.mut_back().pdate = "2025-3-15";
+  s.journal.mut_back().lines[0].clr_date = "2025-3-9";
   Result<State> read = read_state(write_state_json(s));
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->employees.back().start, "2025-01-05");
@@ -91,7 +91,7 @@ TEST(CalendarDates, AClientFilesUnpaddedDatesReadAsThoseDays) {
   EXPECT_EQ(read->journal.back().pdate, "2025-03-15");
   EXPECT_EQ(read->journal.back().lines[0].clr_date, "2025-03-09");
   // Texts that are no day are kept as they stand.
-  s.journal.back().pdate = "2025-2-30";
+  s.journal.mut_back().pdate = "2025-2-30";
   read = read_state(write_state_json(s));
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->journal.back().pdate, "2025-2-30");

@@ -115,11 +115,11 @@ TEST(FaglFcv, SelectsTheItemsOpenInForeignCurrencyAtTheKeyDate) {
   State s = client();
   invoice(s, "FB70", 100, {{"curr", "USD"}});
   invoice(s, "FB70", 200, {{"curr", "USD"}});
-  s.journal.back().lines[0].clr = "140000009";
-  s.journal.back().lines[0].clr_date = "2025-03-31";
+  s.journal.mut_back().lines[0].clr = "140000009";
+  s.journal.mut_back().lines[0].clr_date = "2025-03-31";
   invoice(s, "FB70", 300, {{"curr", "USD"}});
-  s.journal.back().lines[0].clr = "140000009";
-  s.journal.back().lines[0].clr_date = "2025-04-01";
+  s.journal.mut_back().lines[0].clr = "140000009";
+  s.journal.mut_back().lines[0].clr_date = "2025-04-01";
   invoice(s, "FB70", 400, {{"curr", "USD"}, {"pdate", "2025-04-01"}});
   invoice(s, "FB70", 500);
   invoice(s, "FB70", 600, {{"curr", "USD"}, {"company", "1710"}});

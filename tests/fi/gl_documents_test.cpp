@@ -6,6 +6,7 @@
 #include "model/state.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "util/format.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -95,6 +96,82 @@ TEST(Fb50, ConvertsAForeignCurrencyAtThePostingDateRate) {
   for (const Line& l : d.lines) sum += l.amt;
   EXPECT_EQ(round_cents(sum), 0);
   EXPECT_EQ(r->calc.at(0), "Total debit = 133.33, total credit = 133.33 → balance 0.00");
+}
+
+// An entry in a foreign currency balances in its document currency and in the company's: a
+// difference typed in the document currency is refused in that currency, and each line's rounding
+// in company currency, which grows with the number of lines, goes to the largest line.
+TEST(Fb50, AnEntryBalancesInBothItsCurrencies) {
+  LangScope en(Lang::en);
+  auto tens = [](const char* company, double amt) {
+    json lines = json::array();
+    for (int i = 0; i < 10; ++i)
+      lines.push_back({{"gl", "62000000"}, {"amt", amt}, {"cc", std::string(company) + "1101"}});
+    return lines;
+  };
+  auto ten_debits = [](double amt) {
+    json lines = json::array();
+    for (int i = 0; i < 10; ++i) lines.push_back(line("62000000", amt, "S", "10101101"));
+    lines.push_back(line("11001000", round_cents(10 * amt), "H"));
+    return lines;
+  };
+  const json off_by_four = json::array({line("11001000", 100, "S"), line("11001020", 100.04, "H")});
+  struct Case {
+    const char* what;
+    const char* code;
+    json params;
+    const char* refused;  // nullptr: posted
+  };
+  const Case cases[] = {
+      {"one currency", "FB50", {{"lines", rent(100)}}, nullptr},
+      {"a difference in dollars",
+       "FB50",
+       {{"curr", "USD"}, {"lines", off_by_four}},
+       "Balance in transaction currency is not zero: -0.04 (debit ≠ credit)"},
+      {"a difference in euros in the dollar company",
+       "FB50",
+       {{"company", "1710"}, {"curr", "EUR"}, {"lines", off_by_four}},
+       "Balance in transaction currency is not zero: -0.04 (debit ≠ credit)"},
+      {"ten invoice lines in dollars",
+       "FB60",
+       {{"bp", fi_client::kSupplier},
+        {"curr", "USD"},
+        {"tax", "V0"},
+        {"lines", tens("1010", 65.01)}},
+       nullptr},
+      {"ten invoice lines in euros in the dollar company",
+       "FB60",
+       {{"company", "1710"},
+        {"bp", fi_client::kSupplier},
+        {"curr", "EUR"},
+        {"tax", "V0"},
+        {"lines", tens("1710", 569.34)}},
+       nullptr},
+      {"ten debits against one credit in dollars",
+       "FB50",
+       {{"curr", "USD"}, {"lines", ten_debits(65.01)}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const State before = s;
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
+    if (c.refused != nullptr) {
+      ASSERT_FALSE(r) << c.what;
+      EXPECT_EQ(r.error(), c.refused) << c.what;
+      EXPECT_EQ(s, before) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.what << ": " << r.error();
+    double sum = 0;
+    double sum_dc = 0;
+    for (const Line& l : s.journal.back().lines) {
+      sum += l.amt;
+      sum_dc += l.amt_dc;
+    }
+    EXPECT_EQ(round_cents(sum), 0) << c.what;
+    EXPECT_EQ(round_cents(sum_dc), 0) << c.what;
+  }
 }
 
 // The first line carries the indicator with +10, the second the same indicator with -10, so the

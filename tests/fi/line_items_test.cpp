@@ -98,7 +98,7 @@ TEST(Fbl1n, ClearingStateAtTheKeyDate) {
     State s = fixture::client();
     s.journal.push_back(fixture::entry("1010", "2025-01-10",
                                        {{"21100000", -10, "", "", "S1"}, {"61000000", 10, "C1"}}));
-    Line& item = s.journal.back().lines[0];
+    Line& item = s.journal.mut_back().lines[0];
     item.clr = c.clr;
     item.clr_date = c.clr_date;
     item.due = c.due;

@@ -122,7 +122,17 @@ TEST(Fs00, RefusesBadInputInItsOrder) {
                       {{{"id", "1"}, {"typ", "XX"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Descrizione'"},
+                      {{{"id", "12191000"}, {"typ", "BS"}, {"text", "T"}, {"recon", "xx"}},
+                       "Reconciliation kind XX is not valid: AP (suppliers), AR (customers), AA "
+                       "(assets), MM (stock) or none"},
+                      {{{"id", "63900000"}, {"typ", "PL"}, {"text", "T"}, {"def_cc", "NOPE"}},
+                       "Cost center NOPE does not exist"},
                   });
+  for (const char* kind : {"", "ap", "AR", "aa", "MM"}) {
+    Client run;
+    ASSERT_TRUE(run(tx_fs00, {{"id", "12191000"}, {"typ", "BS"}, {"text", "T"}, {"recon", kind}}))
+        << kind;
+  }
 }
 
 TEST(Fs00, DerivesTypeAndCategory) {
@@ -151,6 +161,7 @@ TEST(Fs00, DerivesTypeAndCategory) {
 TEST(Fs00, StoresTheAccountAsTyped) {
   LangScope en(Lang::en);
   Client run;
+  run.s.ccs.push_back(CostCenter{"1101", "Admin", "1010"});
   Result<TxResult> r = run(tx_fs00, {{"id", " abc "},
                                      {"typ", "PL"},
                                      {"text", "Lower"},

@@ -108,7 +108,7 @@ TEST(Fmrp, UsedShareInTenthsOfAPercent) {
   ASSERT_TRUE(run(over, "FMBB", budget(100)));
   ASSERT_TRUE(run(over, "FMX1", budget(100)));
   over.budget.push_back(over.budget.back());  // a return beyond what the commitment left
-  over.budget.back().amt = -50;
+  over.budget.mut_back().amt = -50;
   EXPECT_EQ(fmrp(over)->main->rows.at(0)["pct"], 200);
 }
 

@@ -176,7 +176,7 @@ TEST(Migo101, ToleratesTenPercentOverTheOrderedQuantity) {
   for (const Case& c : cases) {
     State s = client();
     const std::string po = order_po(s, json::array({{{"mat", "TG101"}, {"qty", 100}}}));
-    s.pos.back().items[0].gr_qty = c.before;
+    s.pos.mut_back().items[0].gr_qty = c.before;
     const State before = s;
     Result<TxResult> r = run(
         s, "MIGO",
@@ -390,7 +390,7 @@ TEST(Migo, IssueToAnOrderCountsItsComponent) {
   ASSERT_TRUE(
       run(s, "MIGO", {{"mvt", "261"}, {"material", "FG101"}, {"qty", 1}, {"order", "1000001"}}));
   EXPECT_EQ(s.orders[0].comps, production_order().comps);
-  s.orders[0].status = "CLSD";
+  s.orders.mut(0).status = "CLSD";
   Result<TxResult> closed =
       run(s, "MIGO", {{"mvt", "261"}, {"material", "FG101"}, {"qty", 1}, {"order", "1000001"}});
   ASSERT_FALSE(closed);

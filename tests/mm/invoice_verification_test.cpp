@@ -204,7 +204,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
   State s = client();
   const std::string po = received_po(s, kSheetAndPump);
   must(s, "BP", {{"name", "Fornitore Bloccato"}, {"supp", true}});
-  s.bps.back().blocked = true;
+  s.bps.mut_back().blocked = true;
   Po blocked = s.pos.back();
   blocked.id = "4500000099";
   blocked.supp = s.bps.back().id;
@@ -246,7 +246,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   must(s, "MIRO", {{"po", po}, {"items", ten}});
   // A blocked item that was cleared is no longer a matter for release.
   must(s, "MIRO", {{"po", po}, {"items", ten}});
-  s.journal.back().lines.back().clr = "150000001";
+  s.journal.mut_back().lines.back().clr = "150000001";
 
   Result<TxResult> r = run(s, "MRBR", json::object());
   ASSERT_TRUE(r) << r.error();

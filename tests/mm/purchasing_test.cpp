@@ -89,7 +89,7 @@ TEST(Me21n, CopiesTheOpenItemsOfARequisitionAndMarksThemOrdered) {
                       {{"mat", "FG101"}, {"qty", 2}, {"price", 10.005}},
                       {{"text", "Cleaning"}, {"qty", 1}, {"cc", "10101501"}},
                       {{"text", "Rent"}, {"qty", 1}, {"cc", "10101501"}, {"gl", "63000000"}}})}});
-  s.prs.back().items[0].po = "4500000099";  // item 10 is already on an order
+  s.prs.mut_back().items[0].po = "4500000099";  // item 10 is already on an order
 
   Result<TxResult> r = run(s, "ME21N",
                            {{"supp", kSupplier},
@@ -141,8 +141,8 @@ TEST(Me21n, CopiesTheOpenItemsOfARequisitionAndMarksThemOrdered) {
 // as well, rounded to cents.
 TEST(Me21n, PricesItemsWithoutPriceAtTheValuationPrice) {
   State s = client();
-  s.materials[0].vals = {{"1710", 10.125, 0}};  // RM101, price control V: 10.00 in 1010
-  s.materials[1].map = 99;  // FG101, price control S: the moving price does not count
+  s.materials.mut(0).vals = {{"1710", 10.125, 0}};  // RM101, price control V: 10.00 in 1010
+  s.materials.mut(1).map = 99;  // FG101, price control S: the moving price does not count
   must(s, "ME51N",
        {{"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"plant", "1710"}},
                                {{"mat", "FG101"}, {"qty", 1}, {"plant", "1710"}}})}});
@@ -170,10 +170,10 @@ TEST(Me21n, PricesItemsWithoutPriceAtTheValuationPrice) {
 TEST(Me21n, RefusesAndKeepsNothing) {
   State base = client();
   must(base, "BP", {{"name", "Bloccato"}, {"supp", true}});  // 10300003
-  base.bps.back().blocked = true;
+  base.bps.mut_back().blocked = true;
   must(base, "MM01", {{"mtype", "ROH"}, {"desc", "Free sample"}, {"price", 0}});  // RM102
   must(base, "ME51N", {{"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}});
-  base.prs.back().items[0].mat = "GONE";  // without price, so the copy looks the material up
+  base.prs.mut_back().items[0].mat = "GONE";  // without price, so the copy looks the material up
   must(base, "ME51N", {{"items", json::array({{{"mat", "TG101"}, {"qty", 1}, {"price", 5}}})}});
   struct Case {
     json params;

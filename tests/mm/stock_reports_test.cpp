@@ -27,7 +27,7 @@ State with_movements() {
   put_stock(s, "RM101", 3, "0002", "1710");
   must(s, "MIGO", {{"mvt", "201"}, {"material", "RM101"}, {"qty", 2}, {"cc", "10101101"}});
   must(s, "MIGO", {{"mvt", "551"}, {"material", "FG101"}, {"qty", 1}, {"cc", "10101101"}});
-  s.materials[0].vals = {{"1010", 10.13, 81}, {"1710", 10.13, 30.38}};
+  s.materials.mut(0).vals = {{"1010", 10.13, 81}, {"1710", 10.13, 30.38}};
   return s;
 }
 

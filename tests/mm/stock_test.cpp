@@ -119,7 +119,7 @@ TEST(StockValues, ValueEachItemOnTheStockTheOthersLeave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     State s = two_companies({{"M", "P1", "0001", c.on_hand}}, c.ctrl);
-    s.materials[0].vals[0].value = c.held;
+    s.materials.mut(0).vals[0].value = c.held;
     StockValues values;
     for (const Move& m : c.moves)
       EXPECT_EQ(values.change(s, s.materials[0], "C1", m.qty, m.wanted), m.value) << m.qty;
@@ -190,8 +190,8 @@ TEST(UpdateMovingPrice, WeighsTheCompanysStockOnHandAndExplainsItself) {
   };
   for (const Case& c : cases) {
     State s = two_companies(c.stock, c.ctrl);
-    s.materials[0].std = s.materials[0].map = 10;
-    s.materials[0].vals.clear();
+    s.materials.mut(0).std = s.materials.mut(0).map = 10;
+    s.materials.mut(0).vals.clear();
     std::vector<std::string> lines = update_moving_price(s, "M", "C1", c.qty, c.value);
     const Material& m = s.materials[0];
     EXPECT_EQ(moving_price(m, "C1"), c.map) << c.ctrl << " " << c.qty;
@@ -213,7 +213,7 @@ TEST(UpdateMovingPrice, WeighsTheCompanysStockOnHandAndExplainsItself) {
 TEST(UpdateMovingPrice, SpeaksItalian) {
   LangScope it(Lang::it);
   State s = two_companies({{"M", "P1", "0001", 2.5}});
-  s.materials[0].vals = {{"C1", 1000, 2500}};
+  s.materials.mut(0).vals = {{"C1", 1000, 2500}};
   EXPECT_EQ(
       update_moving_price(s, "M", "C1", 2.5, 3000),
       std::vector<std::string>{

@@ -239,7 +239,7 @@ TEST(StockValue, WhatOlderClientFilesHold) {
   EXPECT_EQ(inventory(s, "1010"), 250);
 
   run_steps(s, {{"ME21N", po_of("TG101", 5, 5)}});
-  s.pos.back().items[0].plant = "1710";
+  s.pos.mut_back().items[0].plant = "1710";
   run_steps(s, {{"MIGO", receipt(),
                  "Item 10: plant 1710 belongs to company code 1710, not to the order's company "
                  "code 1010"}});

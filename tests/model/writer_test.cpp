@@ -313,7 +313,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Employee",
      {"pernr", "name", "orgunit", "position", "cc", "company", "gross", "start", "active"}},
     {"Payroll", {"company", "period", "doc", "gross", "heads"}},
-    {"DunNotice", {"run", "date", "cust", "level", "amount", "items"}},
+    {"DunNotice", {"run", "date", "cust", "level", "amount", "items", "company"}},
     {"State",
      {"version",  "client", "client_name", "created", "modules",   "companies",     "users",
       "gl",       "bps",    "materials",   "stock",   "ccs",       "pcs",           "acts",
@@ -476,12 +476,12 @@ TEST(CloneState, CopySharesNothingWithItsSource) {
   State s = filled::state();
   State c = clone_state(s);
   ASSERT_EQ(c, s);
-  c.journal[0].lines[0].amt = -1;
-  c.pos[0].items[0].qty = -1;
-  c.orders[0].comps[0].issued = -1;
-  c.orders[0].ops[0].conf_hrs = -1;
-  c.cycles[0].receivers[0].second = -1;
-  c.users[0].roles[0] = "changed";
+  c.journal.mut(0).lines[0].amt = -1;
+  c.pos.mut(0).items[0].qty = -1;
+  c.orders.mut(0).comps[0].issued = -1;
+  c.orders.mut(0).ops[0].conf_hrs = -1;
+  c.cycles.mut(0).receivers[0].second = -1;
+  c.users.mut(0).roles[0] = "changed";
   c.numbers["NEW"] = 1;
   State again = filled::state();
   EXPECT_EQ(s, again);

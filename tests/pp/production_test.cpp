@@ -102,9 +102,9 @@ TEST(BomRouting, RefusalsChangeNothing) {
 TEST(ProductionOrder, ExplodesTheBomAndCopiesTheRouting) {
   LangScope en(Lang::en);
   State s = production_client();
-  s.boms.back().plant = "1710";  // a bill of materials of another plant still serves
-  s.boms.back().comps[0].qty = 0.3333;
-  s.materials[1].pc = "YB110";
+  s.boms.mut_back().plant = "1710";  // a bill of materials of another plant still serves
+  s.boms.mut_back().comps[0].qty = 0.3333;
+  s.materials.mut(1).pc = "YB110";
   Result<TxResult> r = run(s, "CO01", {{"mat", "FG101"}, {"qty", 3}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Production order 1000001 created and released");
@@ -297,7 +297,7 @@ TEST(Confirmation, RefusalsChangeNothing) {
   const std::string crtd =
       must(s, "CO01", {{"mat", "FG101"}, {"qty", 1}, {"release", false}}).docs.at(0).id;
   const std::string closed = pump_order(s, 1);
-  s.orders.back().status = "CLSD";
+  s.orders.mut_back().status = "CLSD";
   Order internal;
   internal.id = "400001";
   internal.otype = "IO";

@@ -371,7 +371,7 @@ TEST(GoodsFlow, Fb08ReversesAnInvoiceVerificationAsItsCancellation) {
 TEST(GoodsFlow, AnOlderInvoiceIsTakenBackByItsGrIrValue) {
   LangScope en(Lang::en);
   State s = invoiced_valves();
-  for (Line& l : s.journal.back().lines) l.qty = 0;
+  for (Line& l : s.journal.mut_back().lines) l.qty = 0;
   run_steps(s, {{"FB08", kReverseInvoice, "", false,
                  "Item 10 of PO 4500000001: invoice of 10 taken back, 0 invoiced now"}});
   EXPECT_EQ(s.pos.back().items[0].ir_qty, 0);

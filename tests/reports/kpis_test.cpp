@@ -142,7 +142,7 @@ struct EdgeClient : ::testing::Test {
                          .pdate = pdate,
                          .ledger = ledger,
                          .lines = lines});
-    return s.journal.back();
+    return s.journal.mut_back();
   }
   static int32_t year_of(const std::string& d) {
     return d.size() >= 4 ? std::stoi(d.substr(0, 4)) : 0;
@@ -212,7 +212,7 @@ TEST_F(EdgeClient, AClientWithoutCompaniesCountsTheEntriesWithoutOne) {
 
 // Of the company's own plants only, in its currency: 1710's stock is in dollars.
 TEST_F(EdgeClient, StockIsValuedByPriceControl) {
-  s.companies[0].plant = "1010";
+  s.companies.mut(0).plant = "1010";
   s.companies.push_back({.code = "1710", .plant = "1710"});
   s.materials = {{.id = "S1", .price_ctrl = "S", .std = 10, .map = 99},
                  {.id = "V1", .price_ctrl = "V", .std = 99, .map = 2.5}};

@@ -94,7 +94,7 @@ TEST(Vf01, APartialDeliveryIsBilledPerQuantityDelivered) {
   State s = client();
   // 10 pumps at 100.00 with 22 % VAT: net 1,000.00 and tax 220.00, of which 4 are delivered.
   const std::string so = order(s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 10}}}));
-  s.sos.back().items[0].dlv_qty = 6;
+  s.sos.mut_back().items[0].dlv_qty = 6;
   must(s, "VF01", {{"dlv", deliver(s, so)}});
   EXPECT_EQ(s.bills.back().items, (std::vector<BillItem>{{"10", "FG102", 4, 400, 88}}));
   EXPECT_EQ(s.sos.back().items[0].bill_qty, 4);

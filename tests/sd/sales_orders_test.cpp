@@ -149,7 +149,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
   LangScope en(Lang::en);
   State s = client();
   must(s, "BP", {{"name", "Bloccato"}, {"cust", true}});
-  s.bps.back().blocked = true;
+  s.bps.mut_back().blocked = true;
   const std::string blocked = s.bps.back().id;
   const json pump = json::array({{{"mat", "FG102"}, {"qty", 1}}});
   expect_refusals(
@@ -200,11 +200,11 @@ TEST(Va05, ListsNewestFirstWithTheStatusOfEachOrder) {
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 3: completed
   must(s, "VF01", {{"dlv", deliver(s, "3")}});
   order(s, kCustomer, two);  // 4: partly delivered
-  s.sos.back().items[0].dlv_qty = 2;
+  s.sos.mut_back().items[0].dlv_qty = 2;
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 5: credit-blocked
-  s.sos.back().credit_block = true;
+  s.sos.mut_back().credit_block = true;
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 6: no quantity left
-  s.sos.back().items[0].qty = 0;
+  s.sos.mut_back().items[0].qty = 0;
 
   ReportCtx ctx{"STUDENT", kToday, s};
   Result<TxResult> r = tx_va05(ctx, json::object(), "");

@@ -501,6 +501,72 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
   }
 }
 
+// On a simulated client of both companies, foreign-currency invoices, partial and full payments,
+// a reversal, a payment run and a bank statement keep the books right after every step: each
+// entry balances in both its currencies, no item is cleared before it was posted and open items
+// equal the balance at every key date (check_state), and F.01's total assets of each company are
+// the balance of its balance-sheet accounts beginning with 1.
+TEST(SimRun, ForeignCurrencyPostingsAndPaymentsKeepTheBooksOfBothCompanies) {
+  Result<State> made = create_client(sim_params(3, "S", true), "2025-06-13");
+  ASSERT_TRUE(made);
+  State s = std::move(*made);
+  ASSERT_TRUE(check_state(s)) << check_state(s).error();
+  const Bp* supplier = nullptr;
+  const Bp* customer = nullptr;
+  for (const Bp& b : s.bps) {
+    if (!supplier && b.supp && !b.blocked && !b.pay_block) supplier = &b;
+    if (!customer && b.cust && !b.blocked) customer = &b;
+  }
+  ASSERT_TRUE(supplier && customer);
+  const std::string supp = supplier->id;
+  const std::string cust = customer->id;
+  const char* today = "2025-06-13";
+  auto step = [&](const char* code, json params) {
+    Result<TxResult> r = run_transaction_as(s, "STUDENT", today, code, params);
+    EXPECT_TRUE(r) << code << " " << params << ": " << r.error();
+    Result<void> sound = check_state(s);
+    EXPECT_TRUE(sound) << code << " " << params << ": " << sound.error();
+    return s.journal.back().doc;
+  };
+  json three = json::array();
+  for (double amt : {100.01, 200.02, 300.03})
+    three.push_back({{"gl", "63000000"}, {"amt", amt}, {"cc", "10101101"}});
+  const std::string usd = step("FB60", {{"company", "1010"},
+                                        {"bp", supp},
+                                        {"curr", "USD"},
+                                        {"ddate", "2025-05-01"},
+                                        {"lines", three}});
+  const std::string eur =
+      step("FB70", {{"company", "1710"},
+                    {"bp", cust},
+                    {"curr", "EUR"},
+                    {"lines", json::array({{{"gl", "41000000"}, {"amt", 777.77}},
+                                           {{"gl", "41000000"}, {"amt", 333.33}}})}});
+  step("F-53", {{"company", "1010"}, {"bp", supp}, {"docs", usd}, {"amount", 100}});
+  const std::string receipt = step("F-28", {{"company", "1710"}, {"bp", cust}, {"docs", eur}});
+  step("FB08", {{"company", "1710"}, {"doc", receipt}, {"pdate", "2025-06-20"}});
+  step("F110", {{"company", "1010"}, {"bp", supp}, {"execute", true}});
+  const JDoc* invoice = find_doc(s, "1710", eur, 2025);
+  ASSERT_NE(invoice, nullptr);
+  step("FF67", {{"company", "1710"},
+                {"lines", json::array({{{"amt", invoice->lines[0].amt}, {"ref", eur}}})}});
+
+  for (const Company& c : s.companies) {
+    double assets = 0;
+    for (const JDoc& d : s.journal) {
+      if (d.company != c.code || (!d.ledger.empty() && d.ledger != "0L") || d.year > 2025) continue;
+      for (const Line& l : d.lines) {
+        const GlAccount* acc = find<GlAccount>(s, l.gl);
+        if (acc != nullptr && acc->typ == "BS" && l.gl.starts_with('1')) assets += l.amt;
+      }
+    }
+    Result<TxResult> f01 =
+        run_transaction_as(s, "STUDENT", today, "F.01", {{"company", c.code}, {"year", 2025}});
+    ASSERT_TRUE(f01) << f01.error();
+    EXPECT_NEAR(f01->data.at("assets").get<double>(), assets, 0.005) << c.code;
+  }
+}
+
 // Simulated clients across lengths, volumes, the group and funds management, with the first
 // company in another currency, checked where a history used to look after the first company and
 // the first and last year only: each company clears what its opening and its payment runs put on

@@ -464,12 +464,12 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
 TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
   State s = query_client();
   s.bps.resize(1);
-  s.bps[0].id = "A&1";
-  s.bps[0].name = "Impianti & <Co>";
-  s.bps[0].country = "I\"T";
-  s.bps[0].city = "Reggio & Emilia";
-  s.bps[0].vat = "IT<1>";
-  s.bps[0].blocked = true;
+  s.bps.mut(0).id = "A&1";
+  s.bps.mut(0).name = "Impianti & <Co>";
+  s.bps.mut(0).country = "I\"T";
+  s.bps.mut(0).city = "Reggio & Emilia";
+  s.bps.mut(0).vat = "IT<1>";
+  s.bps.mut(0).blocked = true;
   SoapReply r = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
   EXPECT_NE(
       r.text.find("<n0:BusinessPartnerByIDResponse "
@@ -488,8 +488,8 @@ TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
     const char* role;
   } roles[] = {{true, false, "FLCU01"}, {false, true, "FLVN01"}, {false, false, "FLVN01"}};
   for (const RoleCase& c : roles) {
-    s.bps[0].cust = c.cust;
-    s.bps[0].supp = c.supp;
+    s.bps.mut(0).cust = c.cust;
+    s.bps.mut(0).supp = c.supp;
     SoapReply one = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
     EXPECT_EQ(reply_text(one, "Role"), c.role);
   }
@@ -549,8 +549,8 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.text, soap_fault(c.fault));
   }
-  s.materials[0].id = "A&B";
-  s.materials[0].uom = "\"ST\"";
+  s.materials.mut(0).id = "A&B";
+  s.materials.mut(0).uom = "\"ST\"";
   s.stock = {{"A&B", "P<1>", "S&L", 2.5}};
   SoapReply r = handle_soap(s, User{}, service("materialstockquery"),
                             "<Q><Material>A&amp;B</Material></Q>", kToday, kNow);
@@ -567,10 +567,10 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
 TEST(SoapQueries, TextsXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
   State s = query_client();
   s.bps.resize(2);
-  s.bps[0].name = "Repro\x01 S.r.l.";
-  s.bps[1].name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
-  s.bps[1].city = "\x08\x1F";
-  s.materials[0].desc = "Bulloni\x0B";
+  s.bps.mut(0).name = "Repro\x01 S.r.l.";
+  s.bps.mut(1).name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
+  s.bps.mut(1).city = "\x08\x1F";
+  s.materials.mut(0).desc = "Bulloni\x0B";
   const std::string fffd = "\xEF\xBF\xBD";
   SoapReply all = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
   Result<XmlNode> doc = read_xml(all.text);
@@ -613,7 +613,7 @@ TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
 
   // A value that holds the placeholder shows the namespace, as every placeholder of a reply does.
   s.bps.resize(1);
-  s.bps[0].name = "x{NS}y";
+  s.bps.mut(0).name = "x{NS}y";
   SoapReply q = handle_soap(s, User{}, service("businesspartnerquery"), "<a/>", kToday, kNow);
   EXPECT_EQ(reply_text(q, "OrganisationName"), "xhttp://sap.com/xi/SAPGlobal20/Globaly");
   EXPECT_EQ(q.text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap-env:Envelope "

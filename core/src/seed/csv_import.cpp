@@ -294,7 +294,7 @@ void import_assets(Import& im, const Section& sec) {
     // asset stays the last one; another company's asset may carry the same number.
     Result<const AssetClass*> klass = require<AssetClass>(std::as_const(s), s.assets.back().cls);
     if (!klass) return Err(klass.error());
-    Asset& asset = s.assets.back();
+    Asset& asset = s.assets.mut_back();
     asset.acq = round_cents(acq);
     asset.accum = round_cents(accum);
     if (Result<std::string> posted = post_asset_values(im, s, asset, **klass); !posted)

@@ -15,6 +15,12 @@ double tax_rate(std::string_view code) {
   return 0.0;
 }
 
+std::string_view default_tax_code(const State& state, std::string_view company, bool output) {
+  const Company* co = find<Company>(state, company);
+  if (co != nullptr && co->vat_rate == 0) return output ? "A0" : "V0";
+  return output ? "A1" : "V1";
+}
+
 double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std::string_view act,
                      int32_t year) {
   const ActRate* latest = nullptr;

@@ -13,6 +13,10 @@
 
 // The rate of a tax code as a fraction: "V" input tax, "A" output tax; anything else is 0.
 double tax_rate(std::string_view code);
+// The code an invoice of the company is taxed with when it names none: the standard rate's ("A1"
+// output tax, "V1" input tax), or "A0" / "V0" in a company that charges no VAT (its `vat_rate`
+// 0), which a company that is not there is not.
+std::string_view default_tax_code(const State& state, std::string_view company, bool output);
 
 // The planned price of an activity: the year's, else the one of the latest year on record (of
 // equal years the last in the list), else 0.

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -109,6 +110,41 @@ struct FiniteCheck {
   template <class T>
   void visit(std::string_view, const T&) {}
 };
+
+// A partner's open items equal its balance at every key date exactly when no item was cleared
+// before it was posted and the items of one company, partner and kind cleared on each day add up
+// to 0: at a key date the two differ by what was cleared on or before it.
+Result<void> check_clearing(const State& s) {
+  std::map<std::string_view, std::string_view> kind_of;
+  for (const GlAccount& a : s.gl) {
+    if (a.recon == "AP" || a.recon == "AR") kind_of.try_emplace(a.id, a.recon);
+  }
+  using Day = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view>;
+  std::map<Day, double> cleared;
+  for (const JDoc& e : s.journal) {
+    for (size_t i = 0; i < e.lines.size(); ++i) {
+      const Line& l = e.lines[i];
+      if (l.bp.empty() || l.clr.empty()) continue;
+      auto kind = kind_of.find(l.gl);
+      if (kind == kind_of.end()) continue;
+      if (l.clr_date < e.pdate) {
+        return Err(fill(
+            "line {} of journal entry {}/{} of {} is cleared on {}, before its "
+            "posting date {}",
+            std::to_string(i + 1), e.company, e.doc, std::to_string(e.year), l.clr_date, e.pdate));
+      }
+      cleared[{e.company, l.bp, kind->second, l.clr_date}] += l.amt;
+    }
+  }
+  for (const auto& [day, sum] : cleared) {
+    const auto& [company, bp, kind, date] = day;
+    if (std::fabs(sum) >= 0.005) {
+      return Err(fill("the {} items of partner {} in company {} cleared on {} add up to {}", kind,
+                      bp, company, date, std::to_string(sum)));
+    }
+  }
+  return {};
+}
 
 std::string cents(double v) { return json_number_text(round_cents(v)); }
 
@@ -249,9 +285,15 @@ Result<void> check_state(const State& s) {
     std::string year = std::to_string(e.year);
     std::string ref = fill("journal entry {}/{} of {}", e.company, e.doc, year);
     double sum = 0.0;
-    for (const Line& l : e.lines) sum += l.amt;
+    double sum_dc = 0.0;
+    for (const Line& l : e.lines) {
+      sum += l.amt;
+      sum_dc += l.amt_dc;
+    }
     if (std::fabs(sum) >= 0.005)
       return Err(fill("{} does not balance: {}", ref, std::to_string(sum)));
+    if (std::fabs(sum_dc) >= 0.005)
+      return Err(fill("{} does not balance in {}: {}", ref, e.curr, std::to_string(sum_dc)));
     // Hand-made data sets may hold entries without a number; only numbers can collide.
     if (e.doc.empty()) continue;
     if (!seen.insert(fill("{}/{}/{}", e.company, year, e.doc)).second)
@@ -263,6 +305,7 @@ Result<void> check_state(const State& s) {
     if (range == s.numbers.end() || number > range->second)
       return Err(fill("{} lies above the counter of its range", ref));
   }
+  if (Result<void> clearing = check_clearing(s); !clearing) return clearing;
   if (Result<void> stock = check_inventory(s); !stock) return stock;
   if (Result<void> r = check_cost_object_companies(s); !r) return r;
   if (Result<void> r = check_not_negative(s); !r) return r;

@@ -2,8 +2,12 @@
 // one place and checked by `check_state`:
 //   - every number in it is finite: the file writer turns anything else into null, so a NaN
 //     that reached the data would come back from the file as something else;
-//   - every journal entry balances: its lines add up to zero within half a cent;
+//   - every journal entry balances in both its currencies: its lines' `amt` add up to zero within
+//     half a cent, and so do their `amt_dc`;
 //   - no two entries of one company and fiscal year share a number;
+//   - no partner item is cleared before its posting date, and the items of one company,
+//     partner and kind ("AP", "AR") cleared on one day add up to zero, so that a partner's open
+//     items equal its balance at every key date;
 //   - no entry's number lies above the counter of its range ("JE/<company>/<year>/<type>"), so
 //     the range can never hand out a number that is already taken;
 //   - per company, the inventory accounts (of the entries posted to all ledgers) hold the value

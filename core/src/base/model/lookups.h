@@ -142,7 +142,7 @@ const Rec* first_of(const RecordList<Rec>& list, Match match) {
 // snapshot still shares is copied before anyone can write into it.
 template <class Rec>
 Rec* mutable_of(RecordList<Rec>& list, const Rec* r) {
-  return r ? &list[list.index_of(r)] : nullptr;
+  return r ? &list.mut(list.index_of(r)) : nullptr;
 }
 
 // Out of line: a failed lookup is the rare path, and the message machinery stays out of the

@@ -100,6 +100,8 @@ struct State {
       (log, RecordList<LogEntry>))  // oldest first, at most 400 entries
   // clang-format on
 
+  // What is derived from the fields, and not in the file; one added here is added to the size
+  // check in state.cpp too, which refuses any member that is neither.
   FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
   JournalIndex journal_index;  // derived from `journal`; not in `fields`
   SalesIndex sales_index;      // derived from `sos`; not in `fields`

@@ -112,6 +112,11 @@ int64_t day_number(std::string_view date) {
   return days_from_civil(clamp64(p->year, kYearLimit), p->month, p->day);
 }
 
+bool within_four_digit_years(std::string_view date, int64_t days) {
+  // Compared as a difference, so that no number of days can overflow the sum.
+  return days <= days_from_civil(9999, 12, 31) - day_number(date);
+}
+
 Result<std::string> month_end_date(int32_t year, int32_t month) {
   if (month < 1 || month > 12) {
     return Err(fill(lang_text("Periodo {} non valido: indicare un mese da 1 a 12",

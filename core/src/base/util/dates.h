@@ -40,6 +40,9 @@ int32_t period_key(std::string_view date);
 
 // The date `days` later as YYYY-MM-DD; a text that is not a date counts as 1970-01-01.
 std::string add_days(std::string_view date, int64_t days);
+// Whether the date `days` after `date` lies on or before 9999-12-31, the last one written with
+// four digits of year: dates compare as texts, which a fifth digit would break.
+bool within_four_digit_years(std::string_view date, int64_t days);
 // The last day of the month: the day before the first day of the month after. A month outside 1
 // to 12 is refused with a message: a period run given period 13 would otherwise post, without a
 // word, on the last day of January of the next year.

@@ -251,8 +251,8 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);
     if (!customer) return Err(customer.error());
-    // An asset sale is taxed at the standard rate, whatever the company's own VAT rate.
-    const std::string_view tax_code = "A1";
+    // An asset sale is taxed at the standard rate, unless the company charges no VAT at all.
+    const std::string_view tax_code = default_tax_code(state, asset.company, true);
     const double tax = round_cents(tax_rate(tax_code) * revenue);
     Line debit = amount_line((*customer)->recon_ar, revenue + tax);
     debit.bp = *bp_id;

@@ -130,7 +130,7 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> doc = post_document(state, std::move(entry));
     if (!doc) return Err(doc.error());
     for (const auto& [i, dep] : posted) {
-      Asset& a = state.assets[i];
+      Asset& a = state.assets.mut(i);
       a.accum = round_cents(a.accum + dep);
       a.dep_posted.push_back(key);
     }

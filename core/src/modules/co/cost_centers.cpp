@@ -22,6 +22,9 @@ Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(found.error());
   }
   std::string company = company_param(state, params);
+  // A cost center of a company the client does not hold would take any company's postings.
+  if (Result<const Company*> co = require<Company>(std::as_const(state), company); !co)
+    return Err(co.error());
   Result<std::string> name = required_param(params, "name", "Nome");
   if (!name) return Err(name.error());
 

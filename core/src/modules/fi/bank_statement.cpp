@@ -23,14 +23,16 @@
 namespace {
 
 // The item that a receipt pays: a line on a receivables account, still open, for the amount to
-// the cent, of an entry of the company whose number or reference the receipt names; of several,
-// the last in the journal. The journal's index gives the entries of that number or reference, so
+// the cent, of an entry of the company posted by the statement date whose number or reference
+// the receipt names; of several, the last in the journal. An invoice posted later did not exist
+// when the money came in. The journal's index gives the entries of that number or reference, so
 // a receipt reads them alone. The amounts are in cents, so their difference is rounded before it
 // is compared: unrounded, 1,220.00 - 1,219.99 is a hair below one cent and would match.
 std::optional<ItemPos> matching_item(const State& state, std::string_view company,
-                                     std::string_view ref, double amount) {
+                                     std::string_view ref, double amount, std::string_view date) {
   std::optional<ItemPos> found;
   for (size_t e : named_entries(state, company, ref)) {
+    if (state.journal[e].pdate > date) continue;
     const std::vector<Line>& lines = state.journal[e].lines;
     for (size_t i = 0; i < lines.size(); ++i) {
       const Line& l = lines[i];
@@ -81,7 +83,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
                      amount_line(kBankAccount, amount)};
       result = lang_text("Uscita: pareggiato conto transitorio uscite",
                          "Outgoing: outgoing clearing account offset");
-    } else if ((item = matching_item(state, company, ref, amount))) {
+    } else if ((item = matching_item(state, company, ref, amount, *date))) {
       const JDoc& invoice = state.journal[item->entry];
       const Line& open = invoice.lines[item->line];
       entry.typ = "DZ";

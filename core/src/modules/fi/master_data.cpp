@@ -1,6 +1,7 @@
 #include "fi/master_data.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/calculations.h"
 #include "engine/numbers.h"
@@ -9,6 +10,7 @@
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -21,6 +23,13 @@ Result<double> discount_param(const nlohmann::json& params) {
   return Err(fill(lang_text("Il campo 'Sconto cliente %' accetta un valore da 0 a 100, non {}",
                             "The field 'Customer discount %' takes a value from 0 to 100, not {}"),
                   plain_number(*discount)));
+}
+
+Result<void> check_payment_terms(std::string_view from, int64_t days) {
+  if (within_four_digit_years(from, days)) return {};
+  return Err(fill(lang_text("Giorni di pagamento {}: la scadenza cadrebbe dopo il 9999-12-31",
+                            "Payment terms (days) {}: the due date would fall after 9999-12-31"),
+                  std::to_string(days)));
 }
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
@@ -65,6 +74,8 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
   bp.terms = whole_param(params, "terms", 30);
+  if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
+    return Err(terms.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;
@@ -102,16 +113,32 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
   Result<std::string> text = required_param(params, "text", "Descrizione");
   if (!text) return Err(text.error());
+  // An account cannot be changed once created, so what a posting relies on is checked now: a
+  // kind the engine does not post by, or a default cost center that is not there, would refuse
+  // every posting to the account for good.
+  const std::string recon = utf8_upper(json_text(params, "recon"));
+  if (!recon.empty() && recon != "AP" && recon != "AR" && recon != "AA" && recon != "MM") {
+    return Err(fill(lang_text("Tipo riconciliazione {} non valido: AP (fornitori), AR (clienti), "
+                              "AA (cespiti), MM (magazzino) o nessuno",
+                              "Reconciliation kind {} is not valid: AP (suppliers), AR "
+                              "(customers), AA (assets), MM (stock) or none"),
+                    recon));
+  }
+  const std::string def_cc = json_text(params, "def_cc");
+  if (!def_cc.empty()) {
+    if (Result<const CostCenter*> cc = require<CostCenter>(std::as_const(state), def_cc); !cc)
+      return Err(cc.error());
+  }
 
   GlAccount a;
   a.id = *id;
   a.text = *text;
   a.typ = typ;
   a.cat = cat;
-  a.recon = utf8_upper(json_text(params, "recon"));
+  a.recon = recon;
   a.oim = json_flag(params, "oim");
   a.group = json_text(params, "group");
-  a.def_cc = json_text(params, "def_cc");
+  a.def_cc = def_cc;
   a.ci = json_text(params, "ci");
   state.gl.push_back(std::move(a));
 

@@ -85,9 +85,20 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   std::string bank = json_text(params, "bank");
   if (bank.empty()) bank = kBankAccount;
 
-  const std::vector<ItemPos> items =
-      select_items(state, open_items(state, entry.company, *bp, side.kind),
-                   json_text(params, "docs"), entry_year_param(params, entry.pdate));
+  // A payment clears nothing posted after it: such an item is left out when the partner's items
+  // are paid, and refused when it is named.
+  const std::string docs = json_text(params, "docs");
+  std::vector<ItemPos> items = select_items(state, open_items(state, entry.company, *bp, side.kind),
+                                            docs, entry_year_param(params, entry.pdate));
+  for (const ItemPos& p : items) {
+    const JDoc& later = state.journal[p.entry];
+    if (later.pdate <= entry.pdate || docs.empty()) continue;
+    return Err(fill(lang_text("Il documento {} è registrato il {}, dopo la data del pagamento {}",
+                              "Document {} is posted on {}, after the payment date {}"),
+                    entry_key(later), later.pdate, entry.pdate));
+  }
+  std::erase_if(items,
+                [&](const ItemPos& p) { return state.journal[p.entry].pdate > entry.pdate; });
   if (items.empty()) {
     return Err(fill(lang_text("Nessuna partita aperta per {} nella società {}",
                               "No open items for {} in company code {}"),

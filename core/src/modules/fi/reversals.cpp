@@ -34,31 +34,34 @@ bool reversible(std::string_view src) {
 double negated(double x) { return 0.0 - x; }
 
 // A clearing document that is reversed clears nothing any more: the items it cleared (of other
-// entries, same company, cleared by its number on its posting date) are open again, as they are
-// in the reconciliation account once the payment is undone, and can be collected or dunned.
-// Whether it reopened any.
-bool reopen_cleared_by(RecordList<JDoc>& journal, size_t index) {
-  const RecordList<JDoc>& read = journal;
-  const std::string company = read[index].company;
-  const std::string doc = read[index].doc;
-  const std::string date = read[index].pdate;
-  auto cleared_here = [&](const Line& l) {
-    return !l.bp.empty() && l.clr == doc && l.clr_date == date;
-  };
-  // Looked at through the shared list first: only an entry that holds such a line is copied.
-  bool reopened = false;
-  for (size_t e = 0; e < read.size(); ++e) {
-    if (e == index || read[e].company != company) continue;
-    if (std::none_of(read[e].lines.begin(), read[e].lines.end(), cleared_here)) continue;
-    for (Line& l : journal[e].lines) {
-      if (cleared_here(l)) {
-        l.clr.clear();
-        l.clr_date.clear();
-        reopened = true;
-      }
+// entries of its company, cleared by its number in its year, whatever date they carry) are open
+// again, as they are in the reconciliation account once the payment is undone, and can be
+// collected or dunned. Another year's namesake leaves its own items as they are.
+std::vector<ItemPos> cleared_by_entry(const State& state, size_t index) {
+  const JDoc& clearing = state.journal[index];
+  std::vector<ItemPos> items;
+  for (size_t e = 0; e < state.journal.size(); ++e) {
+    const JDoc& d = state.journal[e];
+    if (e == index || d.company != clearing.company) continue;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      const Line& l = d.lines[i];
+      if (!l.bp.empty() && l.clr == clearing.doc && cleared_by(state, d, l, clearing))
+        items.push_back({e, i});
     }
   }
-  return reopened;
+  return items;
+}
+
+// The partner lines of the entry at `index` that it cleared itself.
+std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
+  const JDoc& entry = state.journal[index];
+  std::vector<ItemPos> own;
+  for (size_t i = 0; i < entry.lines.size(); ++i) {
+    const Line& l = entry.lines[i];
+    if (!l.bp.empty() && !l.clr.empty() && cleared_by(state, entry, l, entry))
+      own.push_back({index, i});
+  }
+  return own;
 }
 
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
@@ -125,13 +128,27 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
-  state.journal[index].rev_by = *doc;
-  state.journal[index].rev_year = state.journal.back().year;
-  // The journal's index leaves out the lines that were cleared when it was made.
-  if (reopen_cleared_by(state.journal, index)) drop_journal_index(state);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, index), *doc, ctx.today);
-  set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
-               *doc, ctx.today);
+  // Read before anything changes: what the reversed entry cleared of other entries, and of itself
+  // (a full payment's own partner line).
+  const std::vector<ItemPos> reopened = cleared_by_entry(state, index);
+  std::vector<ItemPos> cleared = cleared_by_itself(state, index);
+  state.journal.mut(index).rev_by = *doc;
+  state.journal.mut(index).rev_year = state.journal.back().year;
+  if (!reopened.empty()) {
+    set_clearing(state.journal, reopened, "", "");
+    // The journal's index leaves out the lines that were cleared when it was made.
+    drop_journal_index(state);
+  }
+  // The reversal clears, on its posting date, the reversed entry's open partner lines and what it
+  // had cleared of itself, together with its own: the items cleared on each day still add up to
+  // 0, so a partner's open items equal its balance at every key date. A reversal dated before the
+  // entry it reverses (an accrual may be) clears on the entry's date, when both exist.
+  const std::vector<ItemPos> open = uncleared_partner_lines(state.journal, index);
+  const std::vector<ItemPos> mirror =
+      uncleared_partner_lines(state.journal, state.journal.size() - 1);
+  cleared.insert(cleared.end(), open.begin(), open.end());
+  cleared.insert(cleared.end(), mirror.begin(), mirror.end());
+  set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
   if (invoice) {
     std::vector<std::string> undone =
@@ -152,7 +169,7 @@ Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!rev_date) return Err(rev_date.error());
   Result<TxResult> r = tx_fb50(ctx, params, "");
   if (!r) return r;
-  JDoc& accrual = ctx.state.journal.back();
+  JDoc& accrual = ctx.state.journal.mut_back();
   accrual.src = "FBS1";
   accrual.rev_date = *rev_date;
   return with_calc(std::move(*r),

@@ -4,8 +4,9 @@
 //
 // A reversal is the mirror of its entry: a copy with every amount negated in both currencies,
 // numbered in the range of the same document type, so the two cancel to the cent. The two are
-// linked (rev_by on the reversed entry, rev_of on the reversal), their open partner items clear
-// each other with the reversal's number, and what the reversed lines consumed of commitments is
+// linked (rev_by on the reversed entry, rev_of on the reversal), their partner items clear each
+// other with the reversal's number on the reversal's posting date, what a reversed clearing
+// document had cleared is open again, and what the reversed lines consumed of commitments is
 // given back. An entry is reversed at most once, a reversal never, and only the entries made by
 // the financial transactions are reversed here; the logistics, asset, payroll and controlling
 // documents are reversed in their own transactions, which undo their other records too.

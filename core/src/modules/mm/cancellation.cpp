@@ -328,7 +328,7 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   cancel.mvt = mvt;
   cancel.user = ctx.user;
   cancel.fi_doc = fi_doc;
-  MatDoc& cancelled = state.matdocs[index];
+  MatDoc& cancelled = state.matdocs.mut(index);
   cancel.text = fill("{} {}", lang_text("Storno", "Cancel"), cancelled.id);
   cancel.items = plan->items;
   apply_plan(state, *plan);

@@ -640,7 +640,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   // Numbered once the entry is posted, so that a refused entry leaves the range as it was; the
   // entry then learns its reference, the material document.
   const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
-  if (!fi_doc.empty()) state.journal.back().refr = number;
+  if (!fi_doc.empty()) state.journal.mut_back().refr = number;
   std::vector<std::string> calc = mv.apply(state);
   for (const MdItem& it : mv.items) {
     if (!it.po.empty())

@@ -40,7 +40,7 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
   }
   if (open.empty() || round_cents(sum) != 0) return;
   for (const ItemPos& at : open) {
-    Line& l = state.journal[at.entry].lines[at.line];
+    Line& l = state.journal.mut(at.entry).lines[at.line];
     l.clr = doc;
     l.clr_date = date;
   }
@@ -56,7 +56,7 @@ void reopen_grir(State& state, std::string_view po, std::string_view item, std::
     for (size_t j = 0; j < e.lines.size(); ++j) {
       const Line& l = e.lines[j];
       if (l.gl != kGrIrClearing || l.refdoc != ref || l.clr != clr || l.clr_date != date) continue;
-      Line& open = state.journal[i].lines[j];
+      Line& open = state.journal.mut(i).lines[j];
       open.clr.clear();
       open.clr_date.clear();
     }

@@ -337,7 +337,7 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
       const Line& l = e.lines[j];
       if (!blocked(l)) continue;
       if (release) {
-        ctx.state.journal[i].lines[j].block.clear();
+        ctx.state.journal.mut(i).lines[j].block.clear();
         ++released;
       }
       t.rows.push_back({{"doc", entry_key(e)},

@@ -33,7 +33,7 @@ double add_stock(State& state, std::string_view mat, std::string_view plant, std
   for (size_t i = 0; i < all.size(); ++i) {
     const Stock& s = all[i];
     if (s.mat == mat && s.plant == plant && s.sloc == sloc) {
-      Stock& changed = state.stock[i];
+      Stock& changed = state.stock.mut(i);
       changed.qty = round_qty(s.qty + delta);
       return changed.qty;
     }

@@ -230,8 +230,8 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   const std::vector<ItemPos> own = uncleared_partner_lines(state.journal, state.journal.size() - 1);
   items.insert(items.end(), own.begin(), own.end());
   set_clearing(state.journal, items, *doc, ctx.today);
-  state.journal[entry].rev_by = *doc;
-  state.journal[entry].rev_year = state.journal.back().year;
+  state.journal.mut(entry).rev_by = *doc;
+  state.journal.mut(entry).rev_year = state.journal.back().year;
 
   Bill& cancelled = **require<Bill>(state, *bill_id);
   cancelled.cancelled = true;

@@ -128,7 +128,7 @@ Response export_reply(const State& snapshot, const User& user) {
   for (size_t i = 0; i < snapshot.users.size(); ++i) {
     if (is_sealed_password(snapshot.users[i].pwd)) continue;
     if (!sealed_copy) sealed_copy = clone_state(snapshot);
-    User& u = sealed_copy->users[i];
+    User& u = sealed_copy->users.mut(i);
     std::string sealed = seal_password(u.pwd);
     if (sealed.empty()) {
       return json_error(500, lang_text("Esportazione non possibile: password non protette",

@@ -38,11 +38,12 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   auto je = [&](std::string_view number, int32_t year) {
     return entry_key(e.company, number, year);
   };
+  // A partner whose year is not known is not linked: its number alone may open a namesake.
   const int32_t rev_year = rev_link_year(s, e);
-  if (!e.rev_of.empty())
+  if (!e.rev_of.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_of, rev_year),
                   lang_text("Documento stornato", "Reversed document"));
-  if (!e.rev_by.empty())
+  if (!e.rev_by.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_by, rev_year), lang_text("Storno", "Reversal"));
   for (const Line& l : e.lines) {
     if (!l.clr.empty() && !cleared_by(s, e, l, e))
