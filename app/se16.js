@@ -38,16 +38,21 @@ async function pageSe16(main, table) {
     const area = $('#se16res', main);
     area.innerHTML = '<span class="spinner"></span>';
     const name = select.value;
-    const r = await api(
-      '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
-    );
+    let r;
+    try {
+      r = await api(
+        '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
+      );
+    } catch (e) {
+      r = { error: e.message };
+    }
     if (!area.isConnected) return;
     if (!r || typeof r !== 'object' || r.error) {
       area.innerHTML = `<div class="msg E" role="alert">${esc(r && r.error)}</div>`;
       return;
     }
     const rows = listOr(r.rows, []).length;
-    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${U('rows')}</h3>
+    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${rows === 1 ? L('riga', 'row') : U('rows')}</h3>
       <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>
       <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
     bindTable(area);

@@ -470,7 +470,8 @@ async function runTx(code, t, form) {
   try {
     r = await api('/api/tx/' + encodeURIComponent(code), { json: params });
   } catch (e) {
-    r = { error: String(e && e.message ? e.message : e) };
+    // No reply: an error, and one that no field of the form can mend.
+    r = { type: 'E', message: String(e && e.message ? e.message : e), unreachable: true };
   }
   if (button) button.disabled = false;
   // The tables of a run belong to the company it was run for (none given: the first company).
@@ -487,7 +488,7 @@ function renderResult(area, result, code, company) {
   const calc = listOr(r.calc, []);
   const tables = listOr(r.tables, []).filter((tb) => tb && typeof tb === 'object');
   let html = `<div class="msg ${esc(type)}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
-    ${type === 'E' ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
+    ${type === 'E' && !r.unreachable ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
   if (docs.length) {
     html += `<h3>${U('documents')}</h3><div class="flow">${docs
       .map(

@@ -18,6 +18,7 @@
 #include "server/update.h"
 #include "server/version.h"
 #include "tx/roles.h"
+#include "tx/runner.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -185,7 +186,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         nlohmann::json made = {
             {"client", created->client}, {"name", created->client_name}, {"ok", true}};
         made["log"] = created->log.empty() ? nlohmann::json(nullptr)
-                                           : nlohmann::json(created->log.back().msg);
+                                           : nlohmann::json(log_message(created->log.back()));
         reply = json_response(200, made, kPlainJsonType);
         return std::move(*created);
       });
@@ -451,5 +452,9 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   } else {
     out.response = serve_asset(path, req.method, &out.head_only);
   }
+  // Each reply of the API names the program that sent it, so that a page whose scripts came from
+  // an earlier version (the program was updated from another tab) notices it and reloads.
+  if (path.rfind("/api/", 0) == 0)
+    out.response.headers.emplace_back("x-zb-program-version", APP_VERSION);
   return out;
 }

@@ -485,12 +485,14 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
-        "Asset 100002 does not exist"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"},
+        "Asset 100002 does not exist in company code 1710"},
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"},
        {"ABZON",
         {{"asset", "1710/100001"}, {"company", "1010"}, {"amount", 1}},
         "1710/100001 names company code 1710, but the company code field holds 1010"},
-       {"ABZON", {{"asset", "1710/100002"}, {"amount", 1}}, "Asset 1710/100002 does not exist"}});
+       {"ABZON",
+        {{"asset", "1710/100002"}, {"amount", 1}},
+        "Asset 100002 does not exist in company code 1710"}});
 }
 
 // A number that one company alone holds names its asset without a company, as the number of the
@@ -513,7 +515,7 @@ TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
   }
   expect_refusals(s, {{"ABZON",
                        {{"asset", "100002"}, {"company", "1010"}, {"amount", 1}},
-                       "Asset 100002 does not exist"}});
+                       "Asset 100002 does not exist in company code 1010"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {

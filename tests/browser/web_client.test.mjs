@@ -34,10 +34,12 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page in a context of its own, then checks the console stayed clean and
-// never showed the password. `refused` names the API path whose 401 the test provokes on purpose.
-function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
+// never showed the password. `refused` names the API path whose 401 the test provokes on purpose;
+// with `unreachable`, the requests that find no program are expected too.
+function withPage({ locale = 'it-IT', init, refused, unreachable } = {}, fn) {
   const expected = (m) => {
     if (!failedToLoad(m)) return false;
+    if (unreachable && m.text().includes('ERR_CONNECTION_REFUSED')) return true;
     const where = new URL(m.location().url).pathname;
     if (!vhLive && m.text().includes('status of 404') && where.startsWith('/api/vh/')) return true;
     return Boolean(refused && m.text().includes('status of 401') && where === refused);
@@ -448,6 +450,33 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             '⛔ ' + c.message,
           );
           assert.equal(await page.inputValue(c.kept[0]), c.kept[1]);
+        }),
+      ),
+    );
+  });
+
+  it('says as an error in the interface language that the program does not answer, and what to do', async () => {
+    const said = {
+      'it-IT': '⛔ Il programma Zelbo non risponde: avvialo di nuovo (o attendi che riparta) e ricarica la pagina.',
+      'en-US': '⛔ The Zelbo program does not answer: start it again (or wait for it to restart) and reload the page.',
+    };
+    await Promise.all(
+      Object.keys(said).map((locale) =>
+        withPage({ locale, unreachable: true }, async (page) => {
+          await openShell(page);
+          await openTx(page, '#/tx/FB50');
+          // From here on the page's requests find no program, as once it has been stopped.
+          await page.route('**/api/**', (r) => r.abort('connectionrefused'));
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg');
+          assert.equal(await page.getAttribute('#txres .msg', 'class'), 'msg E', locale);
+          assert.equal(await text(page, '#txres .msg'), said[locale]);
+          // My Home cannot load its figures: the same words in the page's place, no stack trace.
+          await page.evaluate(() => {
+            location.hash = '#/home';
+          });
+          await page.waitForSelector('#main > .msg.E');
+          assert.equal(await text(page, '#main > .msg.E'), said[locale]);
         }),
       ),
     );

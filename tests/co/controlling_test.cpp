@@ -121,7 +121,7 @@ TEST(Planning, KP06SpreadsOrPlansOnePeriodAndReplacesTheYear) {
   // A plan for one period replaces that period and keeps the others; the plan reads back what
   // was planned.
   r = must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 500}, {"period", "4"}});
-  EXPECT_EQ(r.message, "Plan saved (1 periods) for 10101101/61000000");
+  EXPECT_EQ(r.message, "Plan saved (1 period) for 10101101/61000000");
   EXPECT_TRUE(r.calc.empty());
   spread[3].second = 500;
   std::sort(spread.begin(), spread.end());

@@ -49,7 +49,7 @@ TEST(F150, LevelAndChargeByTheDaysOverdue) {
       EXPECT_EQ(s.bps[1].dun_level, 7) << "the level of the last letter stays";
       continue;
     }
-    EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters") << c.due;
+    EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letter") << c.due;
     EXPECT_EQ(r->tables.at(0).rows, (std::vector<json>{{{"cust", kCustomer},
                                                         {"name", "Cliente Uno"},
                                                         {"items", 1},
@@ -87,7 +87,7 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters");
+  EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letter");
   EXPECT_TRUE(r->docs.empty());
   const ReportTable& t = r->tables.at(0);
   EXPECT_EQ(t.title, "Dunning notices of 2025-03-31");
@@ -118,7 +118,7 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
 
   Result<TxResult> next = run(s, "F150", {{"run_date", "2025-03-31"}, {"company", "1710"}});
   ASSERT_TRUE(next) << next.error();
-  EXPECT_EQ(next->message, "Dunning run 2 executed: 1 letters");
+  EXPECT_EQ(next->message, "Dunning run 2 executed: 1 letter");
   EXPECT_EQ(s.dunning.size(), 2u);
   Result<TxResult> none = run(s, "F150", {{"company", "9999"}});
   ASSERT_TRUE(none);
@@ -200,7 +200,7 @@ TEST(F150, RefusalAndItalianTexts) {
   due_on(s, 100, "2025-03-01");
   Result<TxResult> r = run(s, "F150", json::object());
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->message, "Sollecito 1 eseguito: 1 lettere");
+  EXPECT_EQ(r->message, "Sollecito 1 eseguito: 1 lettera");
   EXPECT_EQ(r->tables.at(0).title, "Solleciti del 2025-03-15");
   EXPECT_EQ(r->tables.at(0).rows.at(0)["days"], 14);
   EXPECT_EQ(r->calc.at(0),

@@ -320,7 +320,7 @@ TEST(Fb50, ItalianTexts) {
                 "Registrazione solo nel ledger 2L (contabilità parallela): non compare negli "
                 "altri ledger"}));
   EXPECT_EQ(run(s, "FB50L", {{"ledger", "3L"}, {"lines", rent()}}).error(),
-            "Ledger ammessi: 0L (leading, IFRS) o 2L (locale ITA GAAP)");
+            "Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi contabili italiani)");
   EXPECT_EQ(run(s, "FB50", {{"lines", json::array({json::object({{"amt", 1}})})}}).error(),
             "Inserire un valore nel campo obbligatorio 'Conto'");
 }

@@ -46,10 +46,12 @@ TEST(Fmx1, EarmarkReservesTheAvailableBudget) {
   ASSERT_TRUE(run(s, "FMX1", budget(700)));
   EXPECT_EQ(available(s), 0);
   EXPECT_EQ(run(s, "FMX1", budget(0.01)).error(), "AVC: available 0.00 insufficient for 0.01");
-  // A pair without budget has nothing available; a funds center that does not exist is a pair
-  // like any other.
-  EXPECT_EQ(run(s, "FMX1", budget(1, {{"fc", "FC-NONE"}})).error(),
+  // A pair without budget has nothing available; a funds center that does not exist is named as
+  // such.
+  EXPECT_EQ(run(s, "FMX1", budget(1, {{"ci", "NONE"}})).error(),
             "AVC: available 0.00 insufficient for 1.00");
+  EXPECT_EQ(run(s, "FMX1", budget(1, {{"fc", "FC-NONE"}})).error(),
+            "Funds center FC-NONE does not exist");
 }
 
 // A commitment against an earmark takes the earmark's funds center and commitment item and uses
@@ -271,7 +273,7 @@ TEST(Fmx1, ItalianTexts) {
   EXPECT_EQ(x->calc.at(0), "Disponibile residuo FC-ADM/GODIMENTO = 100,00");
   Result<TxResult> z = run(s, "FMZ1", {{"ref_doc", "6000000002"}, {"amount", 50}});
   ASSERT_TRUE(z) << z.error();
-  EXPECT_EQ(z->message, "Impegno 6100000001 registrata");
+  EXPECT_EQ(z->message, "Impegno 6100000001 registrato");
   EXPECT_EQ(z->calc.at(0), "L'impegno consuma la prenotazione 6000000002 per 50,00");
   EXPECT_EQ(run(s, "FMZ1", {{"ref_doc", "X"}, {"amount", 1}}).error(),
             "Prenotazione X non trovata");

@@ -126,7 +126,7 @@ TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
            login("STUDENT"));
   json pay = json::parse(paid.body);
   EXPECT_EQ(pay["type"], "S") << pay;
-  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 items cleared");
+  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 item cleared");
   EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001/2025"}, {"kind", "JE"}}}));
 
   const json saved = json::parse(client_file());

@@ -263,7 +263,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   r = run(s, "MRBR", {{"doc", first}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_EQ(r->main->rows[1]["st"], "Blocked");
   EXPECT_EQ(find_doc(s, "1010", first, 2025)->lines.back().block, "");
@@ -271,10 +271,10 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   for (const char* doc : {"999", ""}) {
     r = run(s, "MRBR", {{"doc", doc}});
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
   }
   r = run(s, "MRBR", {{"doc", "*"}, {"company", "1010"}});
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   r = run(s, "MRBR", {{"doc", "*"}});
   EXPECT_EQ(r->message, "0 rows selected");
   EXPECT_EQ(s.journal.back().lines.back().block, "R");
@@ -305,7 +305,7 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
     State s = start;
     Result<TxResult> r = run(s, "MRBR", c.params);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r->message, "1 invoices released") << c.params;
+    EXPECT_EQ(r->message, "1 invoice released") << c.params;
     for (int32_t year : {2024, 2025}) {
       EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
           << c.params << " " << year;

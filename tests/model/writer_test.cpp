@@ -262,7 +262,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"FundsCenter", {"id", "name", "company"}},
     {"PeriodCtl", {"company", "from", "to"}},
     {"Fx", {"from", "to", "rate", "date"}},
-    {"LogEntry", {"ts", "user", "tx", "msg"}},
+    {"LogEntry", {"ts", "user", "tx", "msg", "msg_en"}},
     {"Line",
      {"gl",    "amt",      "amt_dc",  "bp",     "cc",  "order",  "pc",       "asset", "material",
       "plant", "qty",      "tax",     "text",   "due", "clr",    "clr_date", "block", "fc",

@@ -190,7 +190,7 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
     Result<TxResult> some =
         run(fine, "CO11N", {{"order", order}, {"qty", "1.0004"}, {"gr", false}});
     ASSERT_TRUE(some) << some.error();
-    EXPECT_EQ(some->message, "Confirmation saved for 1 units");
+    EXPECT_EQ(some->message, "Confirmation saved for 1 unit");
     EXPECT_EQ(fine.orders.back().conf_qty, 5);
     const State before = fine;
     EXPECT_EQ(run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}}).error(),

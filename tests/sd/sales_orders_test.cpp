@@ -114,7 +114,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
     r = run(s, "VKM1", {{"so", so}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
     ASSERT_TRUE(r->main);
     EXPECT_EQ(r->main->title, "Credit-blocked orders");
     EXPECT_EQ(r->main->rows,
@@ -124,7 +124,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   r = run(s, "VKM1", {{"so", "2"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 orders released");
+  EXPECT_EQ(r->message, "1 order released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_FALSE(s.sos.back().credit_block);
   r = run(s, "VKM1", {{"so", "*"}});

@@ -204,11 +204,14 @@ TEST(SeedCsvImport, NoSectionsImportNothingButTheBalance) {
     ASSERT_EQ(s.log.size(), 1u) << csv;
     EXPECT_EQ(s.log[0].msg, clearing_it("0,00"));
   }
+  // The report speaks the wizard's language; the log keeps it in both.
   LangScope en(Lang::en);
   State s = base_client();
-  EXPECT_EQ(import_csv_client(s, json::object(), kToday),
-            std::vector<std::string>{"Migration clearing 19900000 balance of company 1010 = 0.00 "
-                                     "EUR"});
+  const std::string english = "Migration clearing 19900000 balance of company 1010 = 0.00 EUR";
+  EXPECT_EQ(import_csv_client(s, json::object(), kToday), std::vector<std::string>{english});
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].msg, clearing_it("0,00"));
+  EXPECT_EQ(s.log[0].msg_en, english);
 }
 
 // Accounts are created as FS00 creates them; a row for an account that exists changes nothing and

@@ -363,7 +363,7 @@ TEST(SimRun, SameInputsGiveTheSameClientAndAnotherSeedAnotherOne) {
   EXPECT_EQ(a->log[0].ts, "2025-06-13");
   EXPECT_EQ(a->log[0].user, "SIMULATOR");
   EXPECT_EQ(a->log[0].tx, "WIZARD");
-  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mese di dati");
 }
 
 // A history of fourteen months from early January starts two years back: its first month gets
@@ -466,6 +466,7 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
   EXPECT_TRUE(earmarked);
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_EQ(s.log[0].msg, "Istanza simulata: 6 mesi di dati");
+  EXPECT_EQ(s.log[0].msg_en, "Simulated instance: 6 months of data");
 }
 
 // One month from its first day: a single day, with the Monday's purchasing and no month-end.
@@ -655,7 +656,8 @@ TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
     EXPECT_EQ(po.items.front().gr_qty, 0);  // received two days later at the earliest
   }
   EXPECT_TRUE(s->payrolls.empty());
-  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mese di dati");
+  EXPECT_EQ(s->log[0].msg_en, "Simulated instance: 1 month of data");
 }
 
 }  // namespace

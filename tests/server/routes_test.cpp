@@ -99,7 +99,9 @@ TEST_F(RoutesTest, OnlyLoopbackHostsAreAnswered) {
 TEST_F(RoutesTest, ClientListOfAnEmptyFolderHoldsTheDemoClient) {
   Routed r = call("GET", "/api/clients");
   EXPECT_EQ(r.response.status, 200);
-  EXPECT_EQ(r.response.headers, (HeaderList{{"content-type", "application/json"}}));
+  // The reply names the program's version, as every reply of the API does.
+  EXPECT_EQ(r.response.headers,
+            (HeaderList{{"content-type", "application/json"}, {"x-zb-program-version", "1.0.0"}}));
   EXPECT_EQ(r.response.body,
             "{\"clients\":[{\"client\":\"100\",\"name\":\"Zelbo DEMO\"}],\"mode\":\"local\","
             "\"version\":\"1.0.0\"}");

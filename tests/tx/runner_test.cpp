@@ -140,16 +140,25 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
   }
 }
 
-TEST(RunTransaction, CommitsTheCopyWithOneLogEntry) {
-  State s = fixture::client();
-  Result<TxRun> r =
-      run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
-  ASSERT_TRUE(r) << r.error();
-  ASSERT_EQ(s.bps.size(), 1u);
-  EXPECT_EQ(s.bps[0].id, "10300001");
-  EXPECT_EQ(s.numbers.at("BP"), 10300001u);
-  ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", r->result.message}));
+// The entry keeps the message in both languages, whichever the run spoke: the change itself is
+// made once, numbers and all.
+TEST(RunTransaction, CommitsTheCopyWithOneLogEntryInBothLanguages) {
+  for (Lang lang : {Lang::it, Lang::en}) {
+    LangScope scope(lang);
+    State s = fixture::client();
+    Result<TxRun> r =
+        run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->result.message, lang == Lang::en ? "Business partner 10300001 created"
+                                                  : "Business Partner 10300001 creato");
+    ASSERT_EQ(s.bps.size(), 1u);
+    EXPECT_EQ(s.bps[0].id, "10300001");
+    EXPECT_EQ(s.numbers.at("BP"), 10300001u);
+    ASSERT_EQ(s.log.size(), 1u);
+    EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", "Business Partner 10300001 creato",
+                                  "Business partner 10300001 created"}));
+    EXPECT_EQ(current_lang(), lang) << "the run leaves the thread in the language it found";
+  }
 }
 
 // The master transactions are logged even when their handler changed nothing.
@@ -184,10 +193,10 @@ TEST(RunTransaction, KeepsTheNewest400LogEntries) {
 TEST(AppendLog, TrimsAnOverlongLogFromTheFront) {
   State s;
   for (int i = 0; i < 450; ++i) s.log.push_back(LogEntry{"t", "u", "X", std::to_string(i)});
-  append_log(s, "ts", "me", "SU01", "new");
+  append_log(s, "ts", "me", "SU01", {"nuovo", "new"});
   ASSERT_EQ(s.log.size(), 400u);
   EXPECT_EQ(s.log.front().msg, "51");
-  EXPECT_EQ(s.log.back(), (LogEntry{"ts", "me", "SU01", "new"}));
+  EXPECT_EQ(s.log.back(), (LogEntry{"ts", "me", "SU01", "nuovo", "new"}));
 }
 
 class RunAs : public ::testing::Test {

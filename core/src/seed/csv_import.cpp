@@ -426,10 +426,8 @@ void report_clearing(Import& im) {
   }
 }
 
-}  // namespace
-
-std::vector<std::string> import_csv_client(State& state, const nlohmann::json& csv,
-                                           const std::string& today) {
+std::vector<std::string> import_sections(State& state, const nlohmann::json& csv,
+                                         const std::string& today) {
   Import im{state, today, {}, {}, {}};
   if (!state.companies.empty()) {
     im.company = state.companies.front().code;
@@ -443,12 +441,30 @@ std::vector<std::string> import_csv_client(State& state, const nlohmann::json& c
   import_assets(im, section_of(im, csv, "assets"));
   import_opening(im, section_of(im, csv, "opening"));
   report_clearing(im);
+  return std::move(im.messages);
+}
 
+std::string joined_messages(const std::vector<std::string>& messages) {
   std::string joined;
-  for (const std::string& m : im.messages) {
+  for (const std::string& m : messages) {
     if (!joined.empty()) joined += " | ";
     joined += m;
   }
-  append_log(state, today, std::string(kImportUser), "WIZARD", std::move(joined));
-  return std::move(im.messages);
+  return joined;
+}
+
+}  // namespace
+
+std::vector<std::string> import_csv_client(State& state, const nlohmann::json& csv,
+                                           const std::string& today) {
+  const State before = clone_state(state);
+  std::vector<std::string> messages = import_sections(state, csv, today);
+  // The log keeps the report in both languages: the import runs once more, in the other one, on
+  // a copy of the client as it was, which is then dropped.
+  BothTexts report = with_other_lang(joined_messages(messages), [&] {
+    State again = clone_state(before);
+    return joined_messages(import_sections(again, csv, today));
+  });
+  append_log(state, today, std::string(kImportUser), "WIZARD", std::move(report));
+  return messages;
 }

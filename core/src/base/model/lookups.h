@@ -110,7 +110,9 @@ struct Lookup<Cycle> : LookupBy<&State::cycles, &Cycle::id> {};
 template <>
 struct Lookup<Employee> : LookupBy<&State::employees, &Employee::pernr> {};
 template <>
-struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {};
+struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {
+  static constexpr NotFound missing{"Centro fondi {} non esiste", "Funds center {} does not exist"};
+};
 template <>
 struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
@@ -207,7 +209,8 @@ const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, 
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 // By company and number: every company numbers its assets from the same start, so a number alone
-// can name an asset of each company.
+// can name an asset of each company. `require_asset` names the company in its message, or says
+// that the company does not exist.
 Asset* find_asset(State& state, std::string_view company, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
 Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id);

@@ -207,12 +207,16 @@ struct Fx {
   bool operator==(const Fx&) const = default;
 };
 
+// The message in both languages, so that the log reads in the language of whoever looks at it:
+// `msg` the Italian text, `msg_en` the English. An entry of an older file has no `msg_en`, and its
+// `msg` is in the language of the run that wrote it.
 struct LogEntry {
   ZELBO_FIELDS(
       (ts, std::string),
       (user, std::string),
       (tx, std::string),
-      (msg, std::string))
+      (msg, std::string),
+      (msg_en, std::string))
 
   static constexpr std::string_view kName = "LogEntry";
   bool operator==(const LogEntry&) const = default;

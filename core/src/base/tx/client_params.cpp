@@ -73,8 +73,11 @@ auto find_asset_param(S& state, const nlohmann::json& params)
       if ((found = find_asset(state, c.code, number))) break;
     }
   }
-  if (!found) return Err(fill(lang_text("Cespite {} non esiste", "Asset {} does not exist"), *key));
-  return found;
+  if (found) return found;
+  if (!keyed && json_text(params, "company").empty())
+    return Err(fill(lang_text("Cespite {} non esiste", "Asset {} does not exist"), *key));
+  // A company was named: the message names it, or says that it does not exist.
+  return require_asset(state, *company, number);
 }
 
 }  // namespace

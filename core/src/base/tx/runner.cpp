@@ -58,7 +58,16 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
   if (!res) return Err(res.error());
   if (Result<void> storable = refuse_unstorable(copy, &client.current()); !storable)
     return Err(storable.error());
-  append_log(copy, now, user.id, std::string(code), res->message);
+  // Handlers decide by the client, the parameters and the date alone, so the second run, on a
+  // copy of the same client that is then dropped, ends as this one did; should it not, this
+  // run's own message stands in.
+  BothTexts msg = with_other_lang(res->message, [&] {
+    State again = clone_state(client.current());
+    TxCtx again_ctx{user.id, today, again};
+    Result<TxResult> other = dispatch_transaction(table, again_ctx, code, params);
+    return other ? other->message : res->message;
+  });
+  append_log(copy, now, user.id, std::string(code), std::move(msg));
   check_committed(copy, code);
   client.next = std::move(copy);
   return TxRun{std::move(*res), true};
@@ -97,11 +106,16 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
   return res;
 }
 
-void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg) {
-  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg)});
+void append_log(State& state, std::string ts, std::string user, std::string tx, BothTexts msg) {
+  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg.it),
+                               std::move(msg.en)});
   if (state.log.size() > kMaxLogEntries) {
     state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
   }
+}
+
+const std::string& log_message(const LogEntry& e) {
+  return lang_is_en() && !e.msg_en.empty() ? e.msg_en : e.msg;
 }
 
 Result<void> refuse_unstorable(const State& s, const State* before) {

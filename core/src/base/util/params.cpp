@@ -190,7 +190,7 @@ std::optional<double> read_amount_text(std::string_view text, Lang lang) {
 }
 
 std::optional<double> read_amount_text(std::string_view text) {
-  return read_number(text, current_lang());
+  return read_number(text, typed_lang());
 }
 
 std::optional<double> read_plain_number(std::string_view text) {

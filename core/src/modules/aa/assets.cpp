@@ -122,10 +122,15 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   asset.life_m = life_m;
   asset.serial = json_text(params, "serial");
   const std::string line = fill(
-      lang_text("Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
-                "classe: acquisizione {}, fondo {}",
-                "Useful life {} months taken from class {} ({}); accounts determined by class: "
-                "acquisition {}, accumulated dep. {}"),
+      count_text(static_cast<double>(life_m),
+                 "Vita utile {} mese presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} month taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}",
+                 "Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} months taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}"),
       std::to_string(life_m), klass.id, klass.text, klass.gl_acq, klass.gl_dep);
   state.assets.push_back(std::move(asset));
 

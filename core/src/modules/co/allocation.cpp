@@ -41,6 +41,10 @@ Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_
   if (!sender_cc) return Err(sender_cc.error());
   Result<std::string> act = required_param(params, "act", "Tipo attività");
   if (!act) return Err(act.error());
+  // Before the price: an activity type that does not exist has no price either, and the price's
+  // message would send the student to KP26, which refuses the type in its turn.
+  if (Result<const ActType*> type = require<ActType>(std::as_const(state), *act); !type)
+    return Err(type.error());
   Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;

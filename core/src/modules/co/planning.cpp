@@ -98,8 +98,11 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   } else {
     append(replaced, amount);
   }
-  TxResult r = new_tx_result(fill(lang_text("Pianificazione salvata ({} periodi) per {}/{}",
-                                            "Plan saved ({} periods) for {}/{}"),
-                                  one_period ? "1" : "12", *cc, *gl));
+  TxResult r =
+      new_tx_result(fill(one_period ? lang_text("Pianificazione salvata (1 periodo) per {}/{}",
+                                                "Plan saved (1 period) for {}/{}")
+                                    : lang_text("Pianificazione salvata (12 periodi) per {}/{}",
+                                                "Plan saved (12 periods) for {}/{}"),
+                         *cc, *gl));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -96,7 +96,9 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Sollecito {} eseguito: {} lettere", "Dunning run {} executed: {} letters"),
+      fill(count_text(table.rows.size(), "Sollecito {} eseguito: {} lettera",
+                      "Dunning run {} executed: {} letter", "Sollecito {} eseguito: {} lettere",
+                      "Dunning run {} executed: {} letters"),
            run, std::to_string(table.rows.size())));
   r.tables.push_back(std::move(table));
   return with_calc(

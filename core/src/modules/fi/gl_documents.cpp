@@ -62,8 +62,10 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!ledger) return Err(ledger.error());
     entry.ledger = utf8_upper(*ledger);
     if (entry.ledger != "0L" && entry.ledger != "2L") {
-      return Err(lang_text("Ledger ammessi: 0L (leading, IFRS) o 2L (locale ITA GAAP)",
-                           "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"));
+      return Err(
+          lang_text("Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi "
+                    "contabili italiani)",
+                    "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"));
     }
   }
 

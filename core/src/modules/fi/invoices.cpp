@@ -120,8 +120,11 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<void> ok = check_payment_terms(entry.ddate, terms); !ok) return Err(ok.error());
   const std::string due = add_days(entry.ddate, terms);
   calc.push_back(
-      fill(lang_text("Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
-                     "Due date = document date + {} days (BP payment terms) = {}"),
+      fill(count_text(static_cast<double>(terms),
+                      "Scadenza = data documento + {} giorno (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} day (BP payment terms) = {}",
+                      "Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} days (BP payment terms) = {}"),
            std::to_string(terms), due));
 
   Line partner = empty_line();

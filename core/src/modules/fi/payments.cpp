@@ -160,9 +160,12 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
                        "documento di pareggio {}",
                        "Amount paid = total items → full clearing, clearing document {}"),
              *doc));
-    r = new_tx_result(fill(lang_text("Documento {} registrato; {} partite pareggiate",
-                                     "Document {} posted; {} items cleared"),
-                           *doc, std::to_string(items.size())));
+    r = new_tx_result(
+        fill(count_text(items.size(), "Documento {} registrato; {} partita pareggiata",
+                        "Document {} posted; {} item cleared",
+                        "Documento {} registrato; {} partite pareggiate",
+                        "Document {} posted; {} items cleared"),
+             *doc, std::to_string(items.size())));
   } else {
     calc.push_back(fill(
         lang_text(

@@ -189,8 +189,9 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
       due.push_back(i);
     }
   }
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ratei stornati", "{} accruals reversed"), std::to_string(due.size())));
+  TxResult r = new_tx_result(fill(count_text(due.size(), "{} rateo stornato", "{} accrual reversed",
+                                             "{} ratei stornati", "{} accruals reversed"),
+                                  std::to_string(due.size())));
   // Each accrual is reversed on its own reversal date, not on the key date. The entries were
   // selected by position, so none is looked up again by its number.
   for (size_t i : due) {

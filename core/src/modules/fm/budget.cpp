@@ -20,10 +20,8 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> fc = required_param(params, "fc", "Centro fondi");
   if (!fc) return Err(fc.error());
-  if (find<FundsCenter>(std::as_const(state), *fc) == nullptr) {
-    return Err(
-        fill(lang_text("Centro fondi {} non esiste", "Funds center {} does not exist"), *fc));
-  }
+  if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *fc); !known)
+    return Err(known.error());
   Result<std::string> ci = required_param(params, "ci", "Posta impegni");
   if (!ci) return Err(ci.error());
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));

@@ -37,6 +37,10 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   } else {
     Result<std::string> f = required_param(params, "fc", "Centro fondi");
     if (!f) return Err(f.error());
+    // One that does not exist has no budget either, but the availability check would only say
+    // that nothing is available.
+    if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *f); !known)
+      return Err(known.error());
     Result<std::string> c = required_param(params, "ci", "Posta impegni");
     if (!c) return Err(c.error());
     fc = std::move(*f);
@@ -79,9 +83,9 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   calc.push_back(fill(lang_text("Disponibile residuo {}/{} = {}", "Remaining available {}/{} = {}"),
                       fc, ci, format_amount(budget_available(state, fc, ci, year))));
 
-  TxResult r = new_tx_result(fill(lang_text("{} {} registrata", "{} {} posted"),
-                                  earmark ? lang_text("Prenotazione fondi", "Earmarked funds")
-                                          : lang_text("Impegno", "Funds commitment"),
-                                  id));
+  TxResult r = new_tx_result(
+      fill(earmark ? lang_text("Prenotazione fondi {} registrata", "Earmarked funds {} posted")
+                   : lang_text("Impegno {} registrato", "Funds commitment {} posted"),
+           id));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -349,8 +349,10 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
     }
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} fatture sbloccate", "{} invoices released"), std::to_string(released)));
+  TxResult r =
+      new_tx_result(fill(count_text(released, "{} fattura sbloccata", "{} invoice released",
+                                    "{} fatture sbloccate", "{} invoices released"),
+                         std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

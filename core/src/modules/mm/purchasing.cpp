@@ -106,12 +106,14 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   pr.user = ctx.user;
   pr.items = std::move(items);
   const std::string id = pr.id;
-  const std::string count = std::to_string(pr.items.size());
+  const size_t n = pr.items.size();
   state.prs.push_back(std::move(pr));
 
-  TxResult r = new_tx_result(fill(lang_text("Richiesta d'acquisto {} creata ({} posizioni)",
-                                            "Purchase requisition {} created ({} items)"),
-                                  id, count));
+  TxResult r = new_tx_result(fill(count_text(n, "Richiesta d'acquisto {} creata ({} posizione)",
+                                             "Purchase requisition {} created ({} item)",
+                                             "Richiesta d'acquisto {} creata ({} posizioni)",
+                                             "Purchase requisition {} created ({} items)"),
+                                  id, std::to_string(n)));
   r = with_doc_link(std::move(r), "PR", id);
   return with_calc(
       std::move(r),
@@ -244,7 +246,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   po.user = ctx.user;
   po.items = std::move(items);
   const std::string id = po.id;
-  const std::string count = std::to_string(po.items.size());
+  const size_t n = po.items.size();
   state.pos.push_back(std::move(po));
 
   TxResult r = new_tx_result(
@@ -252,9 +254,11 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   r = with_doc_link(std::move(r), "PO", id);
   return with_calc(
       std::move(r),
-      {fill(lang_text("Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
-                      "PO net value = Σ quantity × price = {} ({} items)"),
-            format_amount(net), count),
+      {fill(count_text(n, "Valore netto ordine = Σ quantità × prezzo = {} ({} posizione)",
+                       "PO net value = Σ quantity × price = {} ({} item)",
+                       "Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
+                       "PO net value = Σ quantity × price = {} ({} items)"),
+            format_amount(net), std::to_string(n)),
        lang_text("L'OdA non genera registrazioni FI: crea un impegno d'acquisto visibile in CO/FM",
                  "The PO creates no FI entry: it creates a purchase commitment visible in CO/FM")});
 }

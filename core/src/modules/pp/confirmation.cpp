@@ -122,7 +122,8 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Conferma registrata per {} unità", "Confirmation saved for {} units"),
+      fill(count_text(m, "Conferma registrata per {} unità", "Confirmation saved for {} unit",
+                      "Conferma registrata per {} unità", "Confirmation saved for {} units"),
            plain_number(m)));
   const std::string plant = order.plant;
   if (!entry.lines.empty()) {

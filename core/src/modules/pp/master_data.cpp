@@ -62,7 +62,9 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   erase_if(state.boms, [&](const Bom& b) { return b.mat == bom.mat; });
   state.boms.push_back(std::move(bom));
   return new_tx_result(fill(
-      lang_text("Distinta base per {} salvata ({} componenti)", "BOM for {} saved ({} components)"),
+      count_text(count, "Distinta base per {} salvata ({} componente)",
+                 "BOM for {} saved ({} component)", "Distinta base per {} salvata ({} componenti)",
+                 "BOM for {} saved ({} components)"),
       *mat, std::to_string(count)));
 }
 
@@ -102,7 +104,9 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const size_t count = routing.ops.size();
   erase_if(state.routings, [&](const Routing& r) { return r.mat == routing.mat; });
   state.routings.push_back(std::move(routing));
-  return new_tx_result(fill(lang_text("Ciclo di lavoro per {} salvato ({} operazioni)",
-                                      "Routing for {} saved ({} operations)"),
+  return new_tx_result(fill(count_text(count, "Ciclo di lavoro per {} salvato ({} operazione)",
+                                       "Routing for {} saved ({} operation)",
+                                       "Ciclo di lavoro per {} salvato ({} operazioni)",
+                                       "Routing for {} saved ({} operations)"),
                             *mat, std::to_string(count)));
 }

@@ -267,8 +267,9 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
          {"st", release ? lang_text("Sbloccato", "Released") : lang_text("Bloccato", "Blocked")}});
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ordini sbloccati", "{} orders released"), std::to_string(released)));
+  TxResult r = new_tx_result(fill(count_text(released, "{} ordine sbloccato", "{} order released",
+                                             "{} ordini sbloccati", "{} orders released"),
+                                  std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

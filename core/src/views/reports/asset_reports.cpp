@@ -76,9 +76,13 @@ Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, st
   const double nbv = round_cents(a.acq - a.accum);
   TxResult r = report_result(
       depreciation_plan(a),
-      {fill(lang_text("Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                      "costanti: {} / {} mesi",
-                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
+      {fill(count_text(static_cast<double>(a.life_m),
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mese",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mesi",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
             format_amount(a.acq), format_amount(a.accum), format_amount(nbv), format_amount(a.acq),
             std::to_string(a.life_m))});
   r.data = {{"asset", asset_to_json(a)}, {"nbv", nbv}};
