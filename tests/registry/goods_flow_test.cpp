@@ -343,7 +343,7 @@ TEST(GoodsFlow, Fb08ReversesAnInvoiceVerificationAsItsCancellation) {
   const JDoc invoice_entry = s.journal.back();
   Result<TxResult> r = fi_client::run(s, "MRBR", json::object());
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->message, "1 rows selected");
+  EXPECT_EQ(r->message, "1 row selected");
   run_steps(s, {{"FB08", kReverseInvoice, "Document 510000001 reversed with document 510000002",
                  false, "Moving average price = (30 × 6.00 + -20.00) / 30 = 5.33 (was 6.00)"}});
   const JDoc& reversal = s.journal.back();
