@@ -155,7 +155,9 @@ function fieldHtml(f, code) {
       <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
   }
   const id = 'txf-' + f.n;
-  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label> ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
+  // A field that another one stands in for is required only without that one.
+  const unless = f.req && f.unless ? ` <span class="muted">(${esc(L('se manca', 'without'))} ${esc(fieldLabel(code, f.unless))})</span>` : '';
+  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label>${unless} ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
 }
 
 // The control of a field or line column, by its type; every control carries the class "ctl".

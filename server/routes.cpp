@@ -162,14 +162,11 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
             }
           }
           if (exists && !overwrite) {
-            // Unlike every other text of a request, this one is English only for the tag "en"
-            // itself.
-            const Lang exact = lang == "en" ? Lang::en : Lang::it;
-            reply = json_error(
-                200,
-                fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"),
-                     number),
-                kPlainJsonType);
+            reply = json_error(200,
+                               fill(lang_text(lang_of_tag(lang), "Il client {} esiste già",
+                                              "Client {} already exists"),
+                                    number),
+                               kPlainJsonType);
             return std::nullopt;
           }
         }

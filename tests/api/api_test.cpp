@@ -13,7 +13,6 @@
 #include "model/reader.h"
 #include "model/valuation.h"
 #include "registry/run.h"
-#include "reports/progress.h"
 #include "seed/client.h"
 #include "support/credentials.h"
 #include "support/lang_scope.h"
@@ -201,13 +200,16 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
     std::string message;  // a part of it, for failures
   } cases[] = {
       {"/api/tx/bp", bp, "STUDENT", "S", true, ""},
-      // The code is decoded once more after the path: %2562 arrives as %62, which is "b".
-      {"/api/tx/%2562P", bp, "STUDENT", "S", true, ""},
+      // The code is decoded once, with the path: %62 is "b", and %2562 the code "%62P".
+      {"/api/tx/%62P", bp, "STUDENT", "S", true, ""},
+      {"/api/tx/%2562P", bp, "STUDENT", "E", false, "La transazione %62P non esiste"},
       {"/api/tx/BP", "  " + bp + "\n", "STUDENT", "S", true, ""},
       // A body that is not exactly one JSON value runs with no parameters at all.
       {"/api/tx/BP", "", "STUDENT", "E", false, "Nome"},
       {"/api/tx/BP", bp + " x", "STUDENT", "E", false, "Nome"},
       {"/api/tx/BP", "{\"name\":", "STUDENT", "E", false, "Nome"},
+      // A report changes the client only by its user's progress, the first time.
+      {"/api/tx/UKM_BP", "", "STUDENT", "I", true, ""},
       {"/api/tx/UKM_BP", "", "STUDENT", "I", false, ""},
       {"/api/tx/nope", bp, "STUDENT", "E", false, "La transazione NOPE non esiste"},
       {"/api/tx/BP", bp, "WAREHOUSE", "E", false,
@@ -221,9 +223,12 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
     json reply = json::parse(r.body);
     EXPECT_EQ(reply["type"], c.type);
     EXPECT_EQ(r.changed, c.changed);
-    if (c.changed) {
+    if (c.changed && c.type == "S") {
       EXPECT_EQ(state.bps.size(), before.bps.size() + 1);
       EXPECT_EQ(state.log.back().tx, "BP");
+    } else if (c.changed) {
+      EXPECT_EQ(state.bps, before.bps);
+      EXPECT_EQ(state.log, before.log);
     } else {
       EXPECT_TRUE(state == before);
     }
@@ -253,8 +258,8 @@ TEST_F(DispatchTest, PurchaseToStockOverTheApi) {
        "Documento materiale 4900000001 registrato", true},
       {"WAREHOUSE", "MIGO", R"({"mvt":"101","po":"4500000001"})", "en", "E",
        "No quantity to receive: PO already fully received", false},
-      {"WAREHOUSE", "MMBE", R"({"material":"TG101"})", "en", "I", "1 row selected", false},
-      {"WAREHOUSE", "MB51", "{}", "it", "I", "1 riga selezionata", false},
+      {"WAREHOUSE", "MMBE", R"({"material":"TG101"})", "en", "I", "1 row selected", true},
+      {"WAREHOUSE", "MB51", "{}", "it", "I", "1 riga selezionata", true},
       {"WAREHOUSE", "MM01", R"({"mtype":"ROH","desc":"x"})", "it", "E",
        "Nessuna autorizzazione per la transazione MM01", false},
   };
@@ -288,7 +293,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
        "Fattura 90000001 salvata, documento contabile 900000001", true},
       {"SALES", "VF11", R"({"bill":"90000001"})", "en", "S",
        "Billing document 90000001 cancelled (document 900000002)", true},
-      {"SALES", "VA05", "{}", "it", "I", "1 riga selezionata", false},
+      {"SALES", "VA05", "{}", "it", "I", "1 riga selezionata", true},
       {"WAREHOUSE", "VA01", R"({"cust":"10300002"})", "it", "E",
        "Nessuna autorizzazione per la transazione VA01", false},
   };
@@ -339,8 +344,8 @@ TEST_F(DispatchTest, ClosingAndFundsOverTheApi) {
        "Earmarked funds 6000000001 posted", true},
       {"BUDGET", "FMZ1", R"({"ref_doc":"6000000001","amount":400})", "it", "S",
        "Impegno 6100000001 registrato", true},
-      {"BUDGET", "FMRP", "{}", "en", "I", "1 row selected", false},
-      {"CFO", "FMRP", "{}", "it", "I", "1 riga selezionata", false},
+      {"BUDGET", "FMRP", "{}", "en", "I", "1 row selected", true},
+      {"CFO", "FMRP", "{}", "it", "I", "1 riga selezionata", true},
       {"CFO", "FMBB", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":1})", "it", "E",
        "Nessuna autorizzazione per la transazione FMBB", false},
   };
@@ -371,7 +376,7 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
       {"ASSET_ACC", "AFAB", R"({"period":2})", "it", "S",
        "Ammortamenti registrati con documento 210000001", true},
       {"ASSET_ACC", "AFAB", R"({"period":2})", "en", "I", "No depreciation to post (repeat run?)",
-       true},
+       false},
       {"ASSET_ACC", "AFAB", R"({"period":13})", "en", "E",
        "Period 13 is not valid: enter a month from 1 to 12", false},
       {"ASSET_ACC", "ABAVN", R"({"asset":"100001"})", "en", "S",
@@ -383,7 +388,7 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
        "Nessun costo da ripartire", true},
       {"HR", "PA30", R"({"name":"Anna Rossi","cc":"10101101","gross":"3.000,00"})", "en", "S",
        "Hiring saved: personnel number 50000001", true},
-      {"HR", "PA20", "{}", "it", "I", "1 riga selezionata", false},
+      {"HR", "PA20", "{}", "it", "I", "1 riga selezionata", true},
       {"HR", "PC00", R"({"period":3})", "it", "S",
        "Payroll eseguito per 1 dipendente, registrato con documento 230000001", true},
       {"HR", "PC00", R"({"period":3})", "en", "E", "Payroll 3/2025 already run and posted", false},
@@ -397,21 +402,23 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
 }
 
 // The reports over the API, each by a role that may run it and in the language its request asks
-// for: none changes the client, and a refusal is an error like any other.
+// for: none changes the books, a user's first run of one is saved in that user's progress, and a
+// refusal is an error like any other.
 TEST_F(DispatchTest, ReportsOverTheApi) {
   const TxStep steps[] = {
-      {"AP_ACC", "FF7A", "{}", "it", "I", "6 righe selezionate", false},
+      {"AP_ACC", "FF7A", "{}", "it", "I", "6 righe selezionate", true},
+      {"AP_ACC", "FF7A", "{}", "en", "I", "6 rows selected", false},
       {"ASSET_ACC", "AS01", R"({"cls":"3200","cc":"10101102","desc":"Server"})", "en", "S",
        "Asset 100001", true},
-      {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", false},
+      {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", true},
       {"ASSET_ACC", "AW01N", R"({"asset":"100009"})", "en", "E", "Asset 100009 does not exist",
        false},
-      {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 row selected", false},
-      {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", false},
-      {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", false},
-      {"CONTROLLER", "KE30", R"({"by":"material"})", "en", "I", "0 rows selected", false},
-      {"CONTROLLER", "KE5Z", "{}", "it", "I", "0 righe selezionate", false},
-      {"BUYER", "ME2N", "{}", "en", "I", "0 rows selected", false},
+      {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 row selected", true},
+      {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", true},
+      {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", true},
+      {"CONTROLLER", "KE30", R"({"by":"material"})", "en", "I", "0 rows selected", true},
+      {"CONTROLLER", "KE5Z", "{}", "it", "I", "0 righe selezionate", true},
+      {"BUYER", "ME2N", "{}", "en", "I", "0 rows selected", true},
       {"BUYER", "KE30", "{}", "it", "E", "Nessuna autorizzazione per la transazione KE30", false},
   };
   run_steps(steps);
@@ -456,8 +463,10 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
       {"/api/table/XYZ", 404, "{\"error\":\"Tabella non disponibile\"}"},
       {"/api/doc/JE/1010/100000001", 200, "\"title\":\"Documento 100000001 – 1010 2025\""},
       {"/api/doc/JE/1010/100000001/2025", 200, "\"title\":\"Documento 100000001"},
-      // Each segment of the key is decoded once more, so an encoded "/" still divides it.
-      {"/api/doc/JE/1010%252F100000001", 200, "\"title\":\"Documento 100000001"},
+      // Each segment is decoded once, with the path: an encoded "/" divides the key, an encoded
+      // "%" is that character.
+      {"/api/doc/JE/1010%2F100000001", 200, "\"title\":\"Documento 100000001"},
+      {"/api/doc/JE/1010%252F100000001", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/je/1010/100000001", 404, "{\"error\":\"Tipo documento sconosciuto\"}"},
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
@@ -648,25 +657,6 @@ TEST_F(DispatchTest, ServiceDirectoryNeedsNoLoginAndNamesTheCommunicationUser) {
                            lower + "/0001");
   }
   ASSERT_EQ(dir["soap"].size(), soap_service_table().size());
-}
-
-TEST(LearningProgress, StudentsCodesAndJournalSources) {
-  State s;
-  EXPECT_EQ(json_write(build_progress(s)), "{\"by_student\":[],\"in_system\":[]}");
-  for (auto [user, tx] : {std::pair{"STUDENT", "FB50"},
-                          {"IMPORT", "WIZARD"},
-                          {"SIMULATOR", "MIGO"},
-                          {"Import", "F-28"},
-                          {"GL_ACC", "FB50"},
-                          {"STUDENT", "F110"}})
-    s.log.push_back({"2025-03-01T10:00:00", user, tx, ""});
-  for (const char* src : {"FB60", "", "F-28", "FB60"}) {
-    JDoc d;
-    d.src = src;
-    s.journal.push_back(d);
-  }
-  EXPECT_EQ(json_write(build_progress(s)),
-            "{\"by_student\":[\"F-28\",\"F110\",\"FB50\"],\"in_system\":[\"\",\"F-28\",\"FB60\"]}");
 }
 
 }  // namespace

@@ -381,6 +381,25 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens from its display link the record of an id holding any character', async () => {
+    // "ZBA", "ZB%41" and "ZB+1" beside "ZB 1": a link decoded once too often opens its neighbour.
+    const ids = ['ZB+1', 'ZB 1', 'ZBA', 'ZB%41', "ZB'1", 'ZB#1', 'ZB?1', 'ZBÈ1'];
+    for (const id of ids) {
+      const made = await asStudent('/api/tx/MM01', { mtype: 'ROH', id, desc: 'probe ' + id, price: 1 });
+      assert.equal(made.type, 'S', `${id}: ${made.message}`);
+      assert.equal(made.docs[0].id, id);
+    }
+    await withShell({}, async (page) => {
+      for (const id of ids) {
+        const href = await page.evaluate((i) => docHref('MAT', i), id);
+        await go(page, href);
+        assert.equal(await page.locator('#main .msg.E').count(), 0, href);
+        const title = await page.innerText('#main h1');
+        assert.ok(title.endsWith(' probe ' + id), `${href}: ${title}`);
+      }
+    });
+  });
+
   it('links journal entries of result rows to the company and year of the row or of the run', async () => {
     const ksb1 = (await asStudent('/api/tx/KSB1', {})).tables[0].rows;
     const companies = new Set(ksb1.map((r) => r.company));

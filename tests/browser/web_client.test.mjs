@@ -399,6 +399,26 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  // What the course shows as a worked example works: every example posts or runs as it is filled,
+  // on the demo client, one after the other as a student would try them.
+  it('posts or runs every transaction that has an example, from its example alone', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const failed = [];
+      for (const code of await page.evaluate(() => Object.keys(EXAMPLES))) {
+        await openTx(page, '#/tx/' + code);
+        await page.click('#txexample');
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        if (!/\bmsg (S|I)\b/.test(await msg.getAttribute('class'))) {
+          failed.push(`${code}: ${(await msg.innerText()).trim()}`);
+        }
+      }
+      assert.deepEqual(failed, []);
+    });
+  });
+
   it('shows a refused run with the server\'s message and its hint, and keeps the form', async () => {
     const cases = [
       {
@@ -416,7 +436,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
           await page.fill(lineControl(1, 'gl'), '');
           await page.locator(lineControl(1, 'gl')).blur();
         },
-        message: "Fill in required entry field 'Conto'",
+        message: "Fill in required entry field 'Account'",
         hint: '💡 Fill in the field marked with *.',
         kept: [lineControl(1, 'amt'), '35'],
       },
@@ -490,7 +510,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       requiredEn: '💡 Fill in the field marked with *.',
       balance: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
       role: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
-      stockEn: '💡 Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+      stockEn: '💡 Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+      gross: "💡 L'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.",
       general:
         "💡 Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l'errore.",
       generalEn: '💡 Read the message, fix the field and retry. The tutor 💬 can explain the error.',
@@ -499,9 +520,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       ['it', 'Periodo 2026/12 non aperto per la società 1010 (vedi OB52)', hints.period],
       ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
       ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
-      ['en', "Fill in required entry field 'Conto'", hints.requiredEn],
-      // "saldo" stands before "obbligatorio", so the balance hint wins.
-      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
+      ['en', "Fill in required entry field 'Account'", hints.requiredEn],
+      // "saldo" stands before "obbligatorio", so the balance hint wins; the gross amount's check
+      // speaks of a balance too, and its own row stands before that.
+      ['it', 'Saldo del documento diverso da zero: 5,00 (campo obbligatorio)', hints.balance],
+      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20', hints.gross],
       ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],
       ['en', 'Deficit of unrestricted stock for material RM104: available 1, required 2', hints.stockEn],
       // A shortage at backflush names what is required, but no field is missing.
@@ -864,6 +887,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         assert.deepEqual(body, c.body, c.tx);
         assert.equal(await page.getAttribute(c.button, 'title'), c.body[1] === 'Nessuna descrizione' ? '' : c.body[1]);
       }
+    });
+  });
+
+  it('names beside a required field the field that stands in for it', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FMZ1');
+      const label = (f) => page.evaluate((n) => document.querySelector(`#txform > .field[data-f="${n}"] .lbl`).textContent.replace(/\s+/g, ' ').trim(), f);
+      assert.equal(await label('fc'), 'Centro fondi (se manca Prenotazione di riferimento) ⓘ');
+      assert.equal(await label('amount'), 'Importo ⓘ');
     });
   });
 

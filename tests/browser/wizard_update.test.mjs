@@ -222,6 +222,43 @@ describe('client wizard', () => {
   });
 });
 
+// The templates as the wizard offers them fit together: imported unchanged, all seven, or the
+// files that post against the migration account with or without the master data, leave it at 0.
+describe('CSV templates', () => {
+  it('leave the migration account at 0 when imported unchanged', async () => {
+    await withPage('en-US', async (page) => {
+      await openApp(page, started.server.base);
+      const templates = await page.evaluate(() => Object.fromEntries(CSV_TEMPLATES.map((t) => [t.k, t.sample])));
+      const subsets = [
+        Object.keys(templates),
+        ['materials', 'stock', 'assets', 'opening'],
+        ['costcenters', 'bp', 'materials', 'stock', 'assets', 'opening'],
+        ['gl', 'costcenters', 'bp', 'materials'],
+      ];
+      for (const [i, keys] of subsets.entries()) {
+        const r = await fetch(started.server.base + '/api/wizard', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json', 'x-zb-lang': 'en' },
+          body: JSON.stringify({
+            client: String(230 + i),
+            client_name: 'Templates',
+            mode: 'import',
+            csv: Object.fromEntries(keys.map((k) => [k, templates[k]])),
+          }),
+        });
+        const made = await r.json();
+        assert.equal(made.ok, true, JSON.stringify(made));
+        // Nothing refused: the import's only message is the migration account's balance.
+        assert.equal(
+          made.log,
+          'Migration clearing 19900000 balance of company 1010 = 0.00 EUR',
+          keys.join(', '),
+        );
+      }
+    });
+  });
+});
+
 describe('a client created again', () => {
   it('sends its tab back to the login screen, which says why, before it posts anything', async () => {
     const { base, api } = started.server;

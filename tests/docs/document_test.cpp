@@ -57,7 +57,7 @@ TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
       {"BILL", "90000009", "Fattura non trovata", "Billing document not found"},
       {"ORD", "400009", "Ordine 400009 non esiste", "Order 400009 does not exist"},
       {"MAT", "m-1", "Materiale m-1 non esiste", "Material m-1 does not exist"},
-      {"BP", "c-1", "Business Partner c-1 non esiste", "Business partner c-1 does not exist"},
+      {"BP", "x-9", "Business Partner x-9 non esiste", "Business partner x-9 does not exist"},
       {"AS", "100009", "Cespite non trovato", "Asset not found"},
   };
   for (const Case& c : cases) {

@@ -213,7 +213,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
   expect_refusals(
       s,
       {
-          {"MIRO", json::object(), "Fill in required entry field 'Ordine d'acquisto'"},
+          {"MIRO", json::object(), "Fill in required entry field 'Purchase order'"},
           {"MIRO", {{"po", "999"}}, "PO 999 does not exist"},
           {"MIRO", {{"po", "4500000099"}}, "Supplier " + blocked.supp + " is blocked"},
           {"MIRO", {{"po", po}, {"pdate", "2025-13-01"}}, "Invalid date '2025-13-01'"},

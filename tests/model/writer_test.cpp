@@ -246,7 +246,7 @@ TEST(StateWriter, EmptyStateHasTheFortyKeysWithEmptyValues) {
 const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Company",
      {"code", "name", "country", "city", "curr", "plant", "sorg", "porg", "fm_active", "vat_rate"}},
-    {"User", {"id", "name", "pwd", "roles", "desc"}},
+    {"User", {"id", "name", "pwd", "roles", "desc", "done"}},
     {"GlAccount", {"id", "text", "typ", "cat", "recon", "oim", "group", "def_cc", "ci", "blocked"}},
     {"Bp", {"id",   "name",     "cust",    "supp",      "country",   "city",    "street",
             "vat",  "email",    "iban",    "recon_ar",  "recon_ap",  "terms",   "credit_limit",

@@ -154,7 +154,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
   const json pump = json::array({{{"mat", "FG102"}, {"qty", 1}}});
   expect_refusals(
       s, {
-             {"VA01", {{"items", pump}}, "Fill in required entry field 'Cliente'"},
+             {"VA01", {{"items", pump}}, "Fill in required entry field 'Customer'"},
              {"VA01", {{"cust", "999"}, {"items", pump}}, "Business partner 999 does not exist"},
              {"VA01",
               {{"cust", kSupplier}, {"items", pump}},
@@ -166,7 +166,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
              {"VA01", {{"cust", kCustomer}}, "Enter at least one item"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"qty", 1}}})}},
-              "Fill in required entry field 'Materiale'"},
+              "Fill in required entry field 'Material'"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "XX"}, {"qty", 1}}})}},
               "Material XX does not exist"},
@@ -178,7 +178,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
               "Order quantity missing"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", true}}})}},
-              "Fill in required entry field 'Quantità'"},
+              "Fill in required entry field 'Quantity'"},
              {"VA01",
               {{"cust", kCustomer},
                {"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 0}}})}},

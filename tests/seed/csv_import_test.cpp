@@ -635,7 +635,8 @@ TEST(SeedCsvImport, ARowIsCheckedAsItsTransactionChecksIt) {
        4, "13100000", "FB50", fb50("13100000", -100), ""},
       {"a partner that does not exist", "opening", opening + "12100000;500;NOBODY\n", 2, "12100000",
        "FB70", invoice("NOBODY", "41000000", 500), ""},
-      {"a partner in lower case", "opening", opening + "12100000;300;c-100\n", 2, "12100000",
+      // BP stored the partner as C-100: both roads find it, and keep the id as stored.
+      {"a partner in lower case", "opening", opening + "12100000;300;c-100\n", 0, "12100000",
        "FB70", invoice("c-100", "41000000", 300), ""},
       {"a supplier on receivables", "opening", opening + "12100000;200;S1\n", 2, "12100000", "FB70",
        invoice("S1", "41000000", 200), ""},

@@ -163,7 +163,9 @@ TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
   } cases[] = {
       {"/api/wizard", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard?sap-language=en", "{\"client\":\"200\"}", "Client 200 already exists"},
-      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Il client 200 esiste già"},
+      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=EN", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=de", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":\"true\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":1}", "Il client 200 esiste già"},
   };

@@ -468,6 +468,12 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
     EXPECT_EQ(partner_ids(r), c.found) << c.id << " " << c.name;
     EXPECT_EQ(reply_text(r, "ReturnedQueryHitsNumberValue"), std::to_string(c.found.size()));
   }
+  // BP stores its ids in upper case; the query finds one by the id typed in any case.
+  s.bps.mut(0).id = "C-100";
+  SoapReply lower =
+      handle_soap(s, User{}, service("businesspartnerquery"),
+                  "<Q><BusinessPartnerID>c-100</BusinessPartnerID></Q>", kToday, kNow);
+  EXPECT_EQ(partner_ids(lower), Ids{"C-100"});
 }
 
 TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {

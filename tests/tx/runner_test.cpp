@@ -161,13 +161,21 @@ TEST(RunTransaction, CommitsTheCopyWithOneLogEntryInBothLanguages) {
   }
 }
 
-// The master transactions are logged even when their handler changed nothing.
-TEST(RunTransaction, LogsARunThatChangedNothing) {
+// A run whose handler changed nothing takes no place in the log: its user's first run of the code
+// is saved in the user's progress alone, and a repeat saves nothing at all.
+TEST(RunTransaction, LogsNoRunThatChangedNothing) {
   State s = fixture::client();
   s.users.push_back(fixture::user("ADMIN", {"SAP_ALL"}));
-  ASSERT_TRUE(run(s, s.users[0], "SU01", {{"id", "ADMIN"}}));
-  ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].tx, "SU01");
+  Result<TxRun> first = run(s, s.users[0], "SU01", {{"id", "ADMIN"}});
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->committed);
+  EXPECT_TRUE(s.log.empty());
+  EXPECT_EQ(s.users[0].done, std::vector<std::string>{"SU01"});
+  const State before = s;
+  Result<TxRun> again = run(s, s.users[0], "SU01", {{"id", "ADMIN"}});
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->committed);
+  EXPECT_TRUE(s == before);
 }
 
 TEST(RunTransaction, KeepsTheNewest400LogEntries) {
@@ -238,7 +246,7 @@ TEST_F(RunAs, PrintsFailuresWhenDebugging) {
   ASSERT_TRUE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "SU01", {{"id", "X"}}));
   ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-03", "NOPE", json::object()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "SIM BP 2025-01-02: Fill in required entry field 'Nome'\n"
+            "SIM BP 2025-01-02: Fill in required entry field 'Name'\n"
             "SIM NOPE 2025-01-03: Transaction not implemented\n");
 }
 

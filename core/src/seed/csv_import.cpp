@@ -332,7 +332,7 @@ Result<Line> opening_line(const Import& im, const json& row) {
   const std::string amount = json_text(row, "amount");
   Result<double> value = amount.empty() ? Result<double>(0.0) : strict_number_text(amount);
   if (!value) return Err(value.error());
-  Result<std::string> gl = required_param(row, "account", "Conto");
+  Result<std::string> gl = required_param(row, "account", lang_text("Conto", "Account"));
   if (!gl) return Err(gl.error());
   Line l;
   l.gl = std::move(*gl);
@@ -354,15 +354,18 @@ Result<Line> opening_line(const Import& im, const json& row) {
   const GlAccount* account = find<GlAccount>(state, l.gl);
   if (account != nullptr && (account->recon == "AR" || account->recon == "AP")) {
     const bool customer = account->recon == "AR";
-    Result<std::string> bp = required_param(row, "bp", customer ? "Cliente" : "Fornitore");
+    Result<std::string> bp = required_param(
+        row, "bp",
+        customer ? lang_text("Cliente", "Customer") : lang_text("Fornitore", "Supplier"));
     if (!bp) return Err(bp.error());
     Result<const Bp*> partner = customer ? customer_bp(state, *bp) : supplier_bp(state, *bp);
     if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
     entered = Entered::by_transaction;
   } else if (!l.bp.empty()) {
-    if (Result<const Bp*> partner = require<Bp>(state, l.bp); !partner) {
-      return Err(partner.error());
-    }
+    Result<const Bp*> partner = require<Bp>(state, l.bp);
+    if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
   }
   State probe = im.state;
   JDoc e = opening_entry(im);

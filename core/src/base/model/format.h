@@ -5,7 +5,7 @@
 //
 //   0, 1  the formats before the number counted: no `rev_year` on journal entries, no
 //         `cancelled_year` on material documents; a log of one entry per change
-//   2     both years kept; a log of one entry per flush
+//   2     both years kept; each user's learning progress (`done`); a log of one entry per flush
 //
 // A file of an older format reads as it always did, and what it lacks is found from what it holds
 // (model/upgrade.h); a file or log of a newer format refuses its client, untouched.

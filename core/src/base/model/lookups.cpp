@@ -56,6 +56,11 @@ Err asset_missing(const State& state, std::string_view company, std::string_view
 
 }  // namespace
 
+std::string stored_bp_id(const State& state, std::string_view typed) {
+  const Bp* bp = find<Bp>(state, typed);
+  return bp ? bp->id : std::string(typed);
+}
+
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
 }

@@ -43,7 +43,10 @@ struct User {
       (name, std::string),
       (pwd, std::string),  // stored form, or a clear password until the client store seals it
       (roles, std::vector<std::string>),
-      (desc, std::string))
+      (desc, std::string),
+      // The catalog codes this user has run with success, in byte order: the learning progress,
+      // kept here because the activity log forgets its older entries.
+      (done, std::vector<std::string>))
 
   static constexpr std::string_view kName = "User";
   bool operator==(const User&) const = default;

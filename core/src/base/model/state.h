@@ -113,3 +113,7 @@ struct State {
 // A copy that behaves as a deep one: no change to either side is seen by the other. The record
 // lists share their chunks until one side writes into them.
 State clone_state(const State& s);
+
+// Whether `after`, a copy of `before` that a change worked on, still holds the same data. Chunks
+// the two still share are equal without a look, so the answer costs what the change touched.
+bool same_data(const State& before, const State& after);

@@ -59,7 +59,7 @@ const Rec* in_named_year(int32_t year, std::string_view implied_date, FindIn in,
 template <class S>
 auto find_asset_param(S& state, const nlohmann::json& params)
     -> Result<decltype(find_asset(state, "", ""))> {
-  Result<std::string> key = required_param(params, "asset", "Cespite");
+  Result<std::string> key = required_param(params, "asset", lang_text("Cespite", "Asset"));
   if (!key) return Err(key.error());
   const std::vector<std::string_view> parts = split_at(*key, '/');
   const bool keyed = parts.size() == 2;

@@ -20,8 +20,8 @@
 #include "util/result.h"
 
 Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
-// F-90 and ABZON: a non-empty "bp" posts against that supplier with input tax, an empty one
-// against the asset acquisition clearing account, whichever code was run.
+// F-90 (variant "SUPPLIER") and ABZON: a non-empty "bp" posts against that supplier with input
+// tax, an empty one against the asset acquisition clearing account; F-90 refuses an empty one.
 Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 // ABAON (variant "SALE") sells to a customer, ABAVN (any other variant) scraps without proceeds.
 Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);

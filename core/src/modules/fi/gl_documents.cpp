@@ -81,7 +81,7 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!amt) return Err(amt.error());
     const double amount = *amt;
     const double sign = is_credit(utf8_upper(json_text(el, "dc"))) ? -1.0 : 1.0;
-    Result<std::string> gl = required_param(el, "gl", "Conto");
+    Result<std::string> gl = required_param(el, "gl", lang_text("Conto", "Account"));
     if (!gl) return Err(gl.error());
     Line l = empty_line();
     l.gl = std::move(*gl);

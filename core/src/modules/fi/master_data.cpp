@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/calculations.h"
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -33,7 +34,7 @@ Result<void> check_payment_terms(std::string_view from, int64_t days) {
 }
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   bool cust = json_flag(params, "cust");
   bool supp = json_flag(params, "supp");
@@ -96,7 +97,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
 
 Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Conto");
+  Result<std::string> id = required_param(params, "id", lang_text("Conto", "Account"));
   if (!id) return Err(id.error());
   if (find<GlAccount>(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
@@ -111,7 +112,8 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (typ == "PL") cat = id->starts_with('4') ? "11" : "1";
     if (typ == "SEC") cat = "42";
   }
-  Result<std::string> text = required_param(params, "text", "Descrizione");
+  Result<std::string> text =
+      required_param(params, "text", lang_text("Descrizione", "Description"));
   if (!text) return Err(text.error());
   // An account cannot be changed once created, so what a posting relies on is checked now: a
   // kind the engine does not post by, or a default cost center that is not there, would refuse
@@ -140,6 +142,10 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   a.group = json_text(params, "group");
   a.def_cc = def_cc;
   a.ci = json_text(params, "ci");
+  if (!a.ci.empty()) {
+    if (Result<void> known = require_commitment_item(state, a.ci); !known)
+      return Err(known.error());
+  }
   state.gl.push_back(std::move(a));
 
   TxResult r =

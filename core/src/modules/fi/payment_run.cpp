@@ -92,7 +92,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!next_run) return Err(next_run.error());
   std::string run_id = utf8_upper(json_text(params, "run_id"));
   if (run_id.empty()) run_id = "F110";
-  const std::string only = json_text(params, "bp");
+  const std::string only = stored_bp_id(state, json_text(params, "bp"));
   const bool execute = json_flag(params, "execute");
 
   ReportTable proposal =

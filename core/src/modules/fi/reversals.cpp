@@ -161,7 +161,9 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
 }  // namespace
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  if (Result<std::string> given = required_param(params, "rev_date", "Data storno"); !given) {
+  if (Result<std::string> given =
+          required_param(params, "rev_date", lang_text("Data storno", "Reversal date"));
+      !given) {
     return Err(given.error());
   }
   // Kept as YYYY-MM-DD: F.81 compares it with its key date as text.
@@ -204,7 +206,8 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());

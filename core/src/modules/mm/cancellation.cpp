@@ -274,7 +274,8 @@ void apply_plan(State& s, const Plan& plan) {
 
 Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "matdoc", "Documento materiale");
+  Result<std::string> id =
+      required_param(params, "matdoc", lang_text("Documento materiale", "Material document"));
   if (!id) return Err(id.error());
   // The cancellation is posted today: without a year the number names this year's document, or
   // the latest of the years before, as a journal entry's number does for FB08.

@@ -149,7 +149,8 @@ struct Receipt {
 // items into stock (a standard-price material at its standard price, the difference to price
 // differences), account-assigned items to their expense account, both against GR/IR.
 Result<Movement> plan_po_receipt(const State& state, const json& params) {
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(state, *po_id);
   if (!found) return Err(found.error());
@@ -278,7 +279,7 @@ struct Place {
 // `plant` is the plant of a movement that names none, the first company's when empty.
 Result<Place> movement_place(const State& state, const json& params, bool transfer,
                              std::string_view plant = {}) {
-  Result<std::string> mat = required_param(params, "material", "Materiale");
+  Result<std::string> mat = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Place p;
   p.mat = std::move(*mat);
@@ -367,7 +368,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   offset.material = p.mat;
   MdItem it = place_item(p, -q, -value);
   if (mvt == "261") {
-    Result<std::string> order = required_param(params, "order", "Ordine");
+    Result<std::string> order = required_param(params, "order", lang_text("Ordine", "Order"));
     if (!order) return Err(order.error());
     Result<const Order*> o = require<Order>(state, *order);
     if (!o) return Err(o.error());
@@ -383,7 +384,8 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
     }
     offset.order = it.order = std::move(*order);
   } else {
-    Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+    Result<std::string> cc =
+        required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
     if (!cc) return Err(cc.error());
     offset.cc = it.cc = std::move(*cc);
   }
@@ -412,10 +414,12 @@ Result<Movement> plan_transfer(const State& state, const json& params) {
   Result<Place> place = movement_place(state, params, true);
   if (!place) return Err(place.error());
   Place& p = *place;
-  Result<std::string> sloc = required_param(params, "sloc", "Magazzino");
+  Result<std::string> sloc =
+      required_param(params, "sloc", lang_text("Magazzino", "Storage location"));
   if (!sloc) return Err(sloc.error());
   p.sloc = std::move(*sloc);
-  Result<std::string> to_sloc = required_param(params, "to_sloc", "Magazzino destinazione");
+  Result<std::string> to_sloc = required_param(
+      params, "to_sloc", lang_text("Magazzino destinazione", "Receiving storage location"));
   if (!to_sloc) return Err(to_sloc.error());
   Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
@@ -594,7 +598,8 @@ Result<std::vector<std::pair<std::string, double>>> items_param(const std::vecto
 
 Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mvt = required_param(params, "mvt", "Tipo movimento");
+  Result<std::string> mvt =
+      required_param(params, "mvt", lang_text("Tipo movimento", "Movement type"));
   if (!mvt) return Err(mvt.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());

@@ -75,7 +75,8 @@ struct Revaluation {
 Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(view, *po_id);
   if (!found) return Err(found.error());

@@ -124,9 +124,11 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> supp = required_param(params, "supp", "Fornitore");
+  Result<std::string> supp = required_param(params, "supp", lang_text("Fornitore", "Supplier"));
   if (!supp) return Err(supp.error());
-  if (auto bp = supplier_bp(state, *supp); !bp) return Err(bp.error());
+  Result<const Bp*> partner = supplier_bp(std::as_const(state), *supp);
+  if (!partner) return Err(partner.error());
+  *supp = (*partner)->id;
   const std::string company_code = company_param(state, params);
   // Empty only in a client without companies: say what is missing rather than that a company
   // with no code does not exist.

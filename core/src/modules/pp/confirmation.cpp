@@ -43,7 +43,7 @@ std::string backflush_message(std::string_view component, std::string_view messa
 
 Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "order", "Ordine");
+  Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
   Result<const Order*> found = require<Order>(std::as_const(state), *id);
   if (!found) return Err(found.error());

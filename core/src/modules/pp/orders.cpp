@@ -33,7 +33,7 @@ std::string no_routing_message(std::string_view material) {
 
 Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mat = required_param(params, "mat", "Materiale");
+  Result<std::string> mat = required_param(params, "mat", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Result<const Material*> material = require<Material>(std::as_const(state), *mat);
   if (!material) return Err(material.error());

@@ -186,7 +186,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> bill_id = required_param(params, "bill", "Fattura");
+  Result<std::string> bill_id =
+      required_param(params, "bill", lang_text("Fattura", "Billing document"));
   if (!bill_id) return Err(bill_id.error());
   Result<const Bill*> found = require<Bill>(std::as_const(state), *bill_id);
   if (!found) return Err(found.error());

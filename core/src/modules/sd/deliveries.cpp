@@ -97,7 +97,7 @@ std::vector<size_t> unissued_deliveries(const State& state) {
 }
 
 Result<const Dlv*> delivery_param(const State& state, const json& params) {
-  Result<std::string> id = required_param(params, "dlv", "Consegna");
+  Result<std::string> id = required_param(params, "dlv", lang_text("Consegna", "Delivery"));
   if (!id) return Err(id.error());
   return require<Dlv>(state, *id);
 }
@@ -204,7 +204,8 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
+  Result<std::string> so_id =
+      required_param(params, "so", lang_text("Ordine cliente", "Sales order"));
   if (!so_id) return Err(so_id.error());
   Result<So*> found = require<So>(state, *so_id);
   if (!found) return Err(found.error());

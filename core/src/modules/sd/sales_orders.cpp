@@ -69,7 +69,7 @@ std::string so_status(const So& so) {
 Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> cust = required_param(params, "cust", "Cliente");
+  Result<std::string> cust = required_param(params, "cust", lang_text("Cliente", "Customer"));
   if (!cust) return Err(cust.error());
   Result<const Bp*> found = customer_bp(view, *cust);
   if (!found) return Err(found.error());
@@ -92,7 +92,7 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<SoItem> items;
   std::vector<std::string> calc;
   for (const json& el : lines) {
-    Result<std::string> mat_id = required_param(el, "mat", "Materiale");
+    Result<std::string> mat_id = required_param(el, "mat", lang_text("Materiale", "Material"));
     if (!mat_id) return Err(mat_id.error());
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());

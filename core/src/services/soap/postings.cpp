@@ -76,6 +76,7 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     if (!bp) {
       out.error = bp.error();
     } else {
+      l.bp = (*bp)->id;
       l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
       l.partner = (*bp)->partner;
     }
