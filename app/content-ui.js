@@ -220,6 +220,11 @@ const UI = {
   data_browser: ['Browser dati', 'Data browser'],
   max_rows: ['Max righe', 'Max rows'],
   rows: ['righe', 'rows'],
+  rows_of: ['di', 'of'],
+  more_rows: [
+    'Per vedere le altre righe, aumenta "Max righe" ed esegui di nuovo.',
+    'To see the other rows, raise "Max rows" and execute again.',
+  ],
 
   // learning pages, quiz, process diagrams
   learn_intro: [

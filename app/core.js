@@ -65,6 +65,7 @@ const NUMBER_FORMATS = new Map();
 // grouped by threes however few digits it has: "1.234,56" in Italian, "1,234.56" in English. The
 // browser's Italian format leaves four-digit numbers ungrouped, so every language is formatted
 // the English way and Italian swaps the two marks: one form per language, as the server writes.
+// A value that rounds to zero has no sign: a balance that nets out is 0,00, never -0,00.
 function nf(v, decimals = 2, most = decimals) {
   if (v == null || v === '') return '';
   const n = Number(v);
@@ -75,6 +76,7 @@ function nf(v, decimals = 2, most = decimals) {
     format = new Intl.NumberFormat('en-US', {
       minimumFractionDigits: decimals,
       maximumFractionDigits: most,
+      signDisplay: 'negative',
     });
     NUMBER_FORMATS.set(key, format);
   }

@@ -90,7 +90,7 @@ function drawTx(main, code, t, values) {
   </div>
   ${t.allowed === false ? `<div class="msg W">🔒 ${U('no_auth')} – ${esc(roles)}. ${U('no_auth_hint')}</div>` : ''}
   ${theory}
-  <form class="form" id="txform" data-help="tx_form" novalidate autocomplete="off">
+  <form class="form" id="txform" data-help="tx_form" data-tx="${esc(code)}" novalidate autocomplete="off">
     ${fields.length ? fields.map((f) => fieldHtml(f, code)).join('') : `<p class="muted">${U('no_params')}</p>`}
   </form>
   <div class="actions" data-help="tx_actions">
@@ -390,10 +390,14 @@ async function openVh(input) {
   // A timer that runs out after the page has changed asks for nothing.
   if (!input.isConnected) return;
   const mine = ++vhRequest;
+  // The form's transaction: where the fields of one type take different records, the list holds
+  // what this one takes.
+  const form = input.closest('form[data-tx]');
+  const tx = form ? '&tx=' + encodeURIComponent(form.dataset.tx) : '';
   let r;
   try {
     r = await api(
-      '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value),
+      '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value) + tx,
     );
   } catch {
     return;

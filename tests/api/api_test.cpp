@@ -458,7 +458,7 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
     uint16_t status;
     std::string body;  // a part of the body that must be there
   } cases[] = {
-      {"/api/table/ekko", 200, "{\"cols\":[],\"rows\":[],\"title\":\"EKKO\"}"},
+      {"/api/table/ekko", 200, "{\"cols\":[],\"rows\":[],\"title\":\"EKKO\",\"total\":0}"},
       {"/api/table/acdoca?top=1", 200, "\"DOCLN\":\"000001\""},
       {"/api/table/XYZ", 404, "{\"error\":\"Tabella non disponibile\"}"},
       {"/api/doc/JE/1010/100000001", 200, "\"title\":\"Documento 100000001 – 1010 2025\""},

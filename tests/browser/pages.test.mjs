@@ -441,7 +441,14 @@ describe('pages', { concurrency: 3 }, () => {
         await page.waitForSelector('#se16res table.grid, #se16res .msg');
         assert.equal(await page.inputValue('#se16t'), name);
         const reply = await asStudent(`/api/table/${name}?top=200`);
-        assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${reply.rows.length} righe`);
+        // A table cut at the limit says how many rows it holds, in Italian's number form, and how
+        // to see the others.
+        const cut = reply.total > reply.rows.length;
+        if (name === 'ACDOCA') assert.ok(cut && reply.total >= 1000, `${reply.total}`);
+        const count = cut ? `${reply.rows.length} di ${await nf(page, reply.total, 0)}` : `${reply.rows.length}`;
+        assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${count} righe`);
+        assert.equal(await page.locator('#se16more').count(), cut ? 1 : 0);
+        if (cut) assert.match(await page.innerText('#se16more'), /aumenta "Max righe"/);
         assert.equal(await page.locator('#se16res table.grid tbody tr:not(.tot)').count(), reply.rows.length);
         if (name === 'ACDOCA') assert.deepEqual(await axeFindings(page), []);
       }
@@ -488,7 +495,7 @@ describe('pages', { concurrency: 3 }, () => {
       assert.ok(cleared > 0);
       await page.fill('#se16n', '3');
       await page.click('#se16go');
-      await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 righe'));
+      await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 di '));
       // A name that is not in the list selects nothing, and the empty name has no table.
       await go(page, '#/se16/NOPE');
       assert.equal(await page.inputValue('#se16t'), '');

@@ -687,6 +687,9 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             );
             assert.ok(row.includes('-' + shown), `${where}: ${row}`);
           }
+          // What rounds to zero has no sign: a balance that nets out is no debt.
+          const zero = locale === 'it-IT' ? '0,00' : '0.00';
+          assert.deepEqual(await page.evaluate(() => [nf(-6.8e-13, 2), nf(-0.004, 2)]), [zero, zero]);
         }),
       ),
     );
@@ -827,6 +830,19 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       await page.keyboard.press('F4');
       await settle(3);
       assert.equal(asked.length, 2);
+    });
+  });
+
+  it('asks value help for what the transaction of its form takes', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/VF01');
+      await page.focus('[data-f="dlv"] .ctl');
+      const [asked] = await Promise.all([
+        page.waitForRequest((r) => new URL(r.url()).pathname === '/api/vh/dlv'),
+        page.keyboard.press('F4'),
+      ]);
+      assert.equal(new URL(asked.url()).searchParams.get('tx'), 'VF01');
     });
   });
 

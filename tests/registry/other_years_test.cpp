@@ -470,7 +470,8 @@ TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
   const json table = json::parse(r.body);
   ASSERT_TRUE(table.contains("rows")) << r.body.substr(0, 300);
   for (const json& row : table["rows"]) {
-    if (!row.contains("bp")) continue;
+    // The leading ledger's rows; the local ledger's repeat them.
+    if (!row.contains("bp") || row["RLDNR"] != "0L") continue;
     const std::string line = row["BELNR"].get<std::string>() + "/" + row["GJAHR"].dump();
     cleared.emplace_back(line, row.contains("links") ? row["links"].value("clr", "") : "");
   }

@@ -86,6 +86,11 @@ Result<const AssetClass*> asset_class_of(const State& state, const Asset& asset)
                   asset.cls, asset.id));
 }
 
+AssetBookValues asset_book_values(const Asset& asset) {
+  if (asset.retired) return {};
+  return {asset.acq, asset.accum, round_cents(asset.acq - asset.accum)};
+}
+
 Line asset_clearing_line(double amount) {
   return amount_line(kAssetAcquisitionClearing, round_cents(amount));
 }

@@ -30,6 +30,10 @@ bool reversible(std::string_view src) {
          std::end(kReversibleSources);
 }
 
+// An invoice verification's entry is reversed as the invoice's cancellation, which the goods side
+// undoes with it.
+bool invoice_verification(const JDoc& entry) { return entry.src == "MIRO"; }
+
 // 0 - x rather than -x, so that a line of 0 stays 0 instead of becoming -0.
 double negated(double x) { return 0.0 - x; }
 
@@ -64,6 +68,38 @@ std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
   return own;
 }
 
+}  // namespace
+
+Result<void> check_reversal(const State& state, const JDoc& entry) {
+  if (!entry.rev_by.empty()) {
+    return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
+                    entry.rev_by));
+  }
+  const bool invoice = invoice_verification(entry);
+  if (!reversible(entry.src) && !invoice) {
+    return Err(
+        fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
+                       "VF11)",
+                       "Document created by {}: reverse in the original transaction (e.g. MIGO, "
+                       "VF11)"),
+             entry.src));
+  }
+  // A full payment clears its own partner line with its own number; only a clearing by another
+  // document stands in the way, another year's namesake included.
+  for (const Line& l : entry.lines) {
+    // An invoice's GR/IR lines were cleared against its receipts; its cancellation opens them.
+    if (invoice && l.bp.empty()) continue;
+    if (!l.clr.empty() && !cleared_by(state, entry, l, entry)) {
+      return Err(
+          lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
+                    "Document contains cleared items: reset clearing first (FBRA)"));
+    }
+  }
+  return {};
+}
+
+namespace {
+
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
 // entry's own date), and returns the reversal's number; what the reversal undid beyond the entry
 // is added to `calc`. Positions, not references: posting the reversal appends to the journal and
@@ -71,34 +107,9 @@ std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
 Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params,
                                   std::vector<std::string>* calc = nullptr) {
   State& state = ctx.state;
+  if (Result<void> ok = check_reversal(state, std::as_const(state.journal)[index]); !ok)
+    return Err(ok.error());
   JDoc reversal = state.journal[index];
-  if (!reversal.rev_by.empty()) {
-    return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
-                    reversal.rev_by));
-  }
-  // An invoice verification's entry is reversed as the invoice's cancellation, which the goods
-  // side undoes with it.
-  const bool invoice = reversal.src == "MIRO";
-  if (!reversible(reversal.src) && !invoice) {
-    return Err(
-        fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
-                       "VF11)",
-                       "Document created by {}: reverse in the original transaction (e.g. MIGO, "
-                       "VF11)"),
-             reversal.src));
-  }
-  // A full payment clears its own partner line with its own number; only a clearing by another
-  // document stands in the way, another year's namesake included.
-  const JDoc& reversed = std::as_const(state.journal)[index];
-  for (const Line& l : reversed.lines) {
-    // An invoice's GR/IR lines were cleared against its receipts; its cancellation opens them.
-    if (invoice && l.bp.empty()) continue;
-    if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
-      return Err(
-          lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
-                    "Document contains cleared items: reset clearing first (FBRA)"));
-    }
-  }
   Result<std::string> pdate = date_param(params, "pdate", reversal.pdate);
   if (!pdate) return Err(pdate.error());
 
@@ -117,10 +128,11 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
     l.clr.clear();
     l.commit.clear();
   }
+  const bool invoice = invoice_verification(state.journal[index]);
   std::vector<InvoicedItem> invoiced;
   if (invoice) {
     Result<std::vector<InvoicedItem>> planned =
-        plan_invoice_reversal(state, std::as_const(state.journal)[index], reversal);
+        plan_invoice_reversal(state, state.journal[index], reversal);
     if (!planned) return Err(planned.error());
     invoiced = std::move(*planned);
   }
@@ -151,8 +163,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
   if (invoice) {
-    std::vector<std::string> undone =
-        undo_invoice(state, invoiced, company, *doc, state.journal.back().pdate);
+    std::vector<std::string> undone = undo_invoice(state, invoiced, company, *doc, *pdate);
     if (calc != nullptr) calc->insert(calc->end(), undone.begin(), undone.end());
   }
   return doc;

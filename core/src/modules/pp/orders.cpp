@@ -89,7 +89,7 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
   // order, as a scan per order would, and a listing stays linear in the size of the client.
   std::map<std::string_view, double> balance;
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       if (!l.order.empty()) balance[l.order] += l.amt;
     }

@@ -193,7 +193,8 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     return result_reply(display_document(state, seg[1], key, req.today));
   }
   if (get && n == 2 && head == "vh")
-    return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));
+    return json_response(
+        200, value_help(state, seg[1], query_param(req.query, "q"), query_param(req.query, "tx")));
   return json_error(404, same_text("unknown api"));
 }
 
