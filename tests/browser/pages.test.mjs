@@ -70,6 +70,18 @@ function drawnToEnd(page, root, rows) {
   );
 }
 
+// Clicks `link` of the drawn page and waits until the page it leads to (its href, or `href` for a
+// button) is drawn in its place: the old page stays in #main until the new one has its data, so a
+// drawn #main alone proves nothing.
+async function follow(page, link, href) {
+  href ??= await link.getAttribute('href');
+  await page.evaluate(() => document.querySelector('#main').firstElementChild?.setAttribute('data-left', ''));
+  await link.click();
+  await page.waitForFunction((h) => location.hash === h && !document.querySelector('#main [data-left]'), href);
+  await settled(page);
+  return href;
+}
+
 async function go(page, hash) {
   await page.evaluate((h) => {
     document.querySelector('#main').replaceChildren();
@@ -212,10 +224,7 @@ describe('pages', { concurrency: 3 }, () => {
         await go(page, c.tx);
         await page.waitForSelector('#txres table.grid a.doclink');
         const link = page.locator('#txres ' + c.link).first();
-        const href = await link.getAttribute('href');
-        await link.click();
-        await page.waitForFunction((h) => location.hash === h, href);
-        await settled(page);
+        const href = await follow(page, link);
         assert.match(await page.innerText('#main h1'), c.kind === 'JE' ? /^📒 Doc\. contabile · / : /^🛒 Ordine d'acquisto · /);
         assert.ok((await page.locator('.objhead > div').count()) > 0);
         if (c.kind === 'JE') {
@@ -224,16 +233,11 @@ describe('pages', { concurrency: 3 }, () => {
           assert.equal(await page.getAttribute('#docfb08', 'href'), `#/tx/FB08/company=${co}&doc=${doc}&year=${year}`);
         }
         const next = page.locator('.flow a.node').filter({ hasNot: page.locator(`small:text-is("${decodeURIComponent(href.split('/').slice(3).join('/'))}")`) }).first();
-        const nextHref = await next.getAttribute('href');
-        await next.click();
-        await page.waitForFunction((h) => location.hash === h, nextHref);
-        await settled(page);
+        const nextHref = await follow(page, next);
         assert.equal(await page.locator('#main .msg.E').count(), 0, nextHref);
         assert.ok((await page.locator('.objhead > div').count()) > 0, nextHref);
         if (c.kind === 'JE') assert.deepEqual(await axeFindings(page), []);
-        await page.click('#docback');
-        await page.waitForFunction((h) => location.hash === h, href);
-        await settled(page);
+        await follow(page, page.locator('#docback'), href);
       }
     });
   });

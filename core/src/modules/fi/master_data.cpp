@@ -17,6 +17,15 @@
 #include "util/params.h"
 #include "util/text.h"
 
+Result<double> discount_param(const nlohmann::json& params) {
+  Result<double> discount = number_param(params, "discount");
+  if (!discount) return Err(discount.error());
+  if (*discount >= 0 && *discount <= 100) return discount;
+  return Err(fill(lang_text("Il campo 'Sconto cliente %' accetta un valore da 0 a 100, non {}",
+                            "The field 'Customer discount %' takes a value from 0 to 100, not {}"),
+                  plain_number(*discount)));
+}
+
 Result<void> check_payment_terms(std::string_view from, int64_t days) {
   if (within_four_digit_years(from, days)) return {};
   return Err(fill(lang_text("Giorni di pagamento {}: la scadenza cadrebbe dopo il 9999-12-31",
@@ -33,6 +42,12 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
     return Err(lang_text("Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)",
                          "Select at least one role (customer FLCU01 / supplier FLVN01)"));
   }
+  // Read before a number is drawn, so that a refusal leaves the range as it was under either
+  // runner.
+  Result<double> limit = number_param(params, "credit_limit");
+  if (!limit) return Err(limit.error());
+  Result<double> discount = discount_param(params);
+  if (!discount) return Err(discount.error());
   State& state = ctx.state;
   std::string id = utf8_upper(json_text(params, "id"));
   // A partner created with a typed id may hold the number that the range hands out next; the
@@ -62,10 +77,6 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.terms = whole_param(params, "terms", 30);
   if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
     return Err(terms.error());
-  Result<double> limit = number_param(params, "credit_limit");
-  if (!limit) return Err(limit.error());
-  Result<double> discount = number_param(params, "discount");
-  if (!discount) return Err(discount.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;

@@ -40,6 +40,11 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!limit) return Err(limit.error());
     bp->credit_limit = *limit;
   }
+  if (!json_text(params, "discount").empty()) {
+    Result<double> discount = discount_param(params);
+    if (!discount) return Err(discount.error());
+    bp->discount = *discount;
+  }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;
 

@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "fi/open_items.h"
+#include "mm/invoice_reversal.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
@@ -28,6 +29,10 @@ bool reversible(std::string_view src) {
   return std::find(std::begin(kReversibleSources), std::end(kReversibleSources), src) !=
          std::end(kReversibleSources);
 }
+
+// An invoice verification's entry is reversed as the invoice's cancellation, which the goods side
+// undoes with it.
+bool invoice_verification(const JDoc& entry) { return entry.src == "MIRO"; }
 
 // 0 - x rather than -x, so that a line of 0 stays 0 instead of becoming -0.
 double negated(double x) { return 0.0 - x; }
@@ -70,7 +75,8 @@ Result<void> check_reversal(const State& state, const JDoc& entry) {
     return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
                     entry.rev_by));
   }
-  if (!reversible(entry.src)) {
+  const bool invoice = invoice_verification(entry);
+  if (!reversible(entry.src) && !invoice) {
     return Err(
         fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
                        "VF11)",
@@ -81,6 +87,8 @@ Result<void> check_reversal(const State& state, const JDoc& entry) {
   // A full payment clears its own partner line with its own number; only a clearing by another
   // document stands in the way, another year's namesake included.
   for (const Line& l : entry.lines) {
+    // An invoice's GR/IR lines were cleared against its receipts; its cancellation opens them.
+    if (invoice && l.bp.empty()) continue;
     if (!l.clr.empty() && !cleared_by(state, entry, l, entry)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
@@ -93,9 +101,11 @@ Result<void> check_reversal(const State& state, const JDoc& entry) {
 namespace {
 
 // Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
-// entry's own date), and returns the reversal's number. Positions, not references: posting the
-// reversal appends to the journal and may move every entry.
-Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
+// entry's own date), and returns the reversal's number; what the reversal undid beyond the entry
+// is added to `calc`. Positions, not references: posting the reversal appends to the journal and
+// may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params,
+                                  std::vector<std::string>* calc = nullptr) {
   State& state = ctx.state;
   if (Result<void> ok = check_reversal(state, std::as_const(state.journal)[index]); !ok)
     return Err(ok.error());
@@ -118,6 +128,15 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
     l.clr.clear();
     l.commit.clear();
   }
+  const bool invoice = invoice_verification(state.journal[index]);
+  std::vector<InvoicedItem> invoiced;
+  if (invoice) {
+    Result<std::vector<InvoicedItem>> planned =
+        plan_invoice_reversal(state, state.journal[index], reversal);
+    if (!planned) return Err(planned.error());
+    invoiced = std::move(*planned);
+  }
+  const std::string company = reversal.company;
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
@@ -143,6 +162,10 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   cleared.insert(cleared.end(), mirror.begin(), mirror.end());
   set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
+  if (invoice) {
+    std::vector<std::string> undone = undo_invoice(state, invoiced, company, *doc, *pdate);
+    if (calc != nullptr) calc->insert(calc->end(), undone.begin(), undone.end());
+  }
   return doc;
 }
 
@@ -212,16 +235,17 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
   const size_t index = ctx.state.journal.index_of(found);
-  Result<std::string> reversal = reverse_entry(ctx, index, params);
+  std::vector<std::string> calc{
+      lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le partite aperte "
+                "del documento originale e dello storno",
+                "The reversal swaps debit/credit on each line and clears the open items of "
+                "original and reversal against each other")};
+  Result<std::string> reversal = reverse_entry(ctx, index, params, &calc);
   if (!reversal) return Err(reversal.error());
 
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
                                   name->doc, *reversal));
   r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
-  return with_calc(std::move(r),
-                   {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
-                              "partite aperte del documento originale e dello storno",
-                              "The reversal swaps debit/credit on each line and clears the open "
-                              "items of original and reversal against each other")});
+  return with_calc(std::move(r), std::move(calc));
 }

@@ -8,8 +8,10 @@
 // other with the reversal's number on the reversal's posting date, what a reversed clearing
 // document had cleared is open again, and what the reversed lines consumed of commitments is
 // given back. An entry is reversed at most once, a reversal never, and only the entries made by
-// the financial transactions are reversed here; the logistics, asset, payroll and controlling
-// documents are reversed in their own transactions, which undo their other records too.
+// the financial transactions are reversed here, and an invoice verification's, as the invoice's
+// cancellation that the goods side undoes with it (mm/invoice_reversal.h); the other logistics,
+// asset, payroll and controlling documents are reversed in their own transactions, which undo
+// their other records too.
 //
 // Nothing changes before the reversal posts, so a refused reversal leaves the client as it was;
 // F.81 stops at the first refusal, which under the users' runner discards the whole run.

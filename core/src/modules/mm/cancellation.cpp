@@ -11,6 +11,7 @@
 #include "engine/posting.h"
 #include "mm/goods_movements.h"
 #include "mm/grir.h"
+#include "mm/purchasing.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -50,18 +51,6 @@ const MatDoc& chain_start(const State& s, const MatDoc& doc) {
     at = before;
   }
   return *at;
-}
-
-// The item of a purchase order, or nullptr; for a State that is const or not.
-template <class St>
-auto find_po_item(St& s, std::string_view po, std::string_view item) {
-  auto* p = find<Po>(s, po);
-  decltype(&p->items.front()) none = nullptr;
-  if (!p) return none;
-  for (auto& i : p->items) {
-    if (i.item == item) return &i;
-  }
-  return none;
 }
 
 // What an item of a document of the chain does with its signed quantity q: a transfer moves q

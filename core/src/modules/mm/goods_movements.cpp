@@ -78,6 +78,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
     return Err(lang_text("Il 101 su ordine vale solo per ordini di produzione",
                          "101 against order only for production orders"));
   }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
   // Nothing typed receives what is open; a quantity below the precision of stock is none.
@@ -275,7 +276,9 @@ struct Place {
   double qty = 0;  // of the movements that take a quantity
 };
 
-Result<Place> movement_place(const State& state, const json& params, bool transfer) {
+// `plant` is the plant of a movement that names none, the first company's when empty.
+Result<Place> movement_place(const State& state, const json& params, bool transfer,
+                             std::string_view plant = {}) {
   Result<std::string> mat = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Place p;
@@ -285,9 +288,13 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
     if (!m) return Err(m.error());
     p.material = *m;
   }
-  Result<std::string> plant = plant_param(state, params);
-  if (!plant) return Err(plant.error());
-  p.plant = std::move(*plant);
+  if (plant.empty() || !json_text(params, "plant").empty()) {
+    Result<std::string> given = plant_param(state, params);
+    if (!given) return Err(given.error());
+    p.plant = std::move(*given);
+  } else {
+    p.plant = plant;
+  }
   Result<std::string> company = company_of_plant(state, p.plant);
   if (!company) return Err(company.error());
   p.company = std::move(*company);
@@ -316,8 +323,9 @@ Line stock_line(const Place& p, double value, double qty) {
 }
 
 // The place of a movement of the quantity "qty", which must be positive.
-Result<Place> place_and_quantity(const State& state, const json& params) {
-  Result<Place> place = movement_place(state, params, false);
+Result<Place> place_and_quantity(const State& state, const json& params,
+                                 std::string_view plant = {}) {
+  Result<Place> place = movement_place(state, params, false, plant);
   if (!place) return place;
   Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
@@ -331,7 +339,16 @@ Result<Place> place_and_quantity(const State& state, const json& params) {
 // quantity as issued for the order's components of that material. The last of a company's stock
 // takes the value left of it, and no issue takes more than its share of that value.
 Result<Movement> plan_issue(const State& state, const json& params, const std::string& mvt) {
-  Result<Place> place = place_and_quantity(state, params);
+  // An issue to an order is from the order's plant unless another is given.
+  std::string order_plant;
+  if (mvt == "261") {
+    if (const Order* o = find<Order>(state, json_text(params, "order"))) {
+      order_plant = o->plant;
+      const Company* c = o->plant.empty() ? find<Company>(state, o->company) : nullptr;
+      if (c != nullptr) order_plant = c->plant;
+    }
+  }
+  Result<Place> place = place_and_quantity(state, params, order_plant);
   if (!place) return Err(place.error());
   const Place& p = *place;
   const double q = p.qty;
@@ -353,7 +370,18 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   if (mvt == "261") {
     Result<std::string> order = required_param(params, "order", lang_text("Ordine", "Order"));
     if (!order) return Err(order.error());
-    if (auto o = require<Order>(state, *order); !o) return Err(o.error());
+    Result<const Order*> o = require<Order>(state, *order);
+    if (!o) return Err(o.error());
+    if (Result<void> released = check_released(**o); !released) return Err(released.error());
+    // Its postings are the order's company's, as the stock it takes must be.
+    const std::string& owner = (*o)->company;
+    if (!owner.empty() && owner != p.company) {
+      return Err(fill(lang_text("Ordine {}: la divisione {} appartiene alla società {}, non alla "
+                                "società {} dell'ordine",
+                                "Order {}: plant {} belongs to company code {}, not to the "
+                                "order's company code {}"),
+                      (*o)->id, p.plant, p.company, owner));
+    }
     offset.order = it.order = std::move(*order);
   } else {
     Result<std::string> cc =
@@ -517,6 +545,11 @@ Result<void> check_over_receipt(const PoItem& item, double qty) {
                             "Item {}: quantity {} exceeds ordered ({} received of {}) beyond "
                             "10% tolerance"),
                   item.item, plain_number(qty), plain_number(item.gr_qty), plain_number(item.qty)));
+}
+
+Result<void> check_released(const Order& order) {
+  if (order.status != "CRTD") return {};
+  return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
 }
 
 void issue_to_components(Order& order, std::string_view mat, double qty) {

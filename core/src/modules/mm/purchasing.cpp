@@ -43,6 +43,24 @@ Result<void> check_item_plant(const State& state, std::string_view company, cons
                   item.item, item.plant, owner, company));
 }
 
+const PoItem* find_po_item(const State& state, std::string_view po, std::string_view item) {
+  const Po* order = find<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (const PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
+
+PoItem* find_po_item(State& state, std::string_view po, std::string_view item) {
+  Po* order = find<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
+
 Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const std::string default_date = add_days(ctx.today, 14);

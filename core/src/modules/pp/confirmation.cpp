@@ -52,9 +52,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
     return Err(lang_text("Conferma possibile solo su ordini di produzione",
                          "Confirmation only for production orders"));
   }
-  if (order.status == "CRTD") {
-    return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
-  }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   // A closed order is settled: a confirmation would charge it again and take it out of CLSD, so
   // it is refused here, before the backflush check or any posting.
   if (order.status == "CLSD") {

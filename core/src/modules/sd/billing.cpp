@@ -75,7 +75,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   Result<const So*> order = require<So>(view, dlv.so);
   if (!order) return Err(order.error());
   const So& so = **order;
-  Result<const Bp*> cust = require<Bp>(view, so.cust);
+  // Billed as FB70 posts to a customer: one blocked for postings is refused.
+  Result<const Bp*> cust = customer_bp(view, so.cust);
   if (!cust) return Err(cust.error());
   const Bp& customer = **cust;
   Result<const Company*> found_company = require<Company>(view, so.company);
