@@ -25,6 +25,7 @@ async function boot() {
       S.client = saved.c;
       S.user = { id: saved.u };
       S.pwd = saved.p;
+      S.instance = typeof saved.i === 'string' ? saved.i : null;
       const r = await api('/api/login', { method: 'POST' });
       if (r && !r.error && r.user) {
         keepLogin(r);
@@ -47,8 +48,10 @@ async function boot() {
     }
     S.user = null;
     S.pwd = '';
+    S.instance = null;
   }
-  renderLogin();
+  // A saved logon to a client that was created again has drawn the login screen already.
+  if (!$('#login')) renderLogin();
 }
 
 boot();

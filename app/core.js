@@ -53,36 +53,50 @@ function tr(v) {
   return String(v);
 }
 
-// One formatter per language and number of decimals: making one costs more than formatting, and a
-// table of thousands of amounts formats each through here.
+// One formatter per number of decimals: making one costs more than formatting, and a table of
+// thousands of amounts formats each through here.
 const NUMBER_FORMATS = new Map();
 
-function nf(v, decimals = 2) {
+// `v` with `decimals` decimals (at most `most`, dropping trailing zeros down to `decimals`),
+// grouped by threes however few digits it has: "1.234,56" in Italian, "1,234.56" in English. The
+// browser's Italian format leaves four-digit numbers ungrouped, so every language is formatted
+// the English way and Italian swaps the two marks: one form per language, as the server writes.
+// A value that rounds to zero has no sign: a balance that nets out is 0,00, never -0,00.
+function nf(v, decimals = 2, most = decimals) {
   if (v == null || v === '') return '';
   const n = Number(v);
   if (!Number.isFinite(n)) return String(v);
-  const key = S.lang + decimals;
+  const key = decimals + '/' + most;
   let format = NUMBER_FORMATS.get(key);
   if (!format) {
-    format = new Intl.NumberFormat(S.lang === 'en' ? 'en-US' : 'it-IT', {
+    format = new Intl.NumberFormat('en-US', {
       minimumFractionDigits: decimals,
-      maximumFractionDigits: decimals,
+      maximumFractionDigits: most,
+      signDisplay: 'negative',
     });
     NUMBER_FORMATS.set(key, format);
   }
-  return format.format(n);
+  const text = format.format(n);
+  return S.lang === 'en' ? text : text.replace(/[.,]/g, (m) => (m === '.' ? ',' : '.'));
 }
+
+// The program's clock is UTC plus one fixed hour, and its today is the date of that clock; the
+// page's today is the same, never the browser's UTC date, which from 23:00 to midnight UTC is the
+// day before (on 31 December, the year before). The exported collection adds the same hour.
+const PROGRAM_CLOCK_AHEAD_MS = 3600000;
 
 function today() {
-  return new Date().toISOString().slice(0, 10);
+  return new Date(Date.now() + PROGRAM_CLOCK_AHEAD_MS).toISOString().slice(0, 10);
 }
 
-function toast(text) {
+// A short word at the foot of the page, gone after `ms` or when clicked.
+function toast(text, ms = 2600) {
   const t = document.createElement('div');
   t.className = 'toast';
   t.textContent = text;
+  t.addEventListener('click', () => t.remove());
   document.body.appendChild(t);
-  setTimeout(() => t.remove(), 2600);
+  setTimeout(() => t.remove(), ms);
 }
 
 function b64(text) {
@@ -189,18 +203,58 @@ const S = {
   progress: null,
   mode: 'local',
   lastTx: null,
+  pageVersion: null, // the program's version on the first reply the page had
+  // The instance of the client the tab logged on to, and why the tab had to log on again.
+  instance: null,
+  notice: null,
 };
 
 // ---- API access -----------------------------------------------------------------------------
 
+// The error of a request that got no reply at all: the program is not running (stopped, or not
+// yet started again after an update). It is said as an error of the interface language, with
+// what to do; `unreachable` tells it from a fault of the page.
+function unreachableError() {
+  const e = new Error(
+    L(
+      'Il programma Zelbo non risponde: avvialo di nuovo (o attendi che riparta) e ricarica la pagina.',
+      'The Zelbo program does not answer: start it again (or wait for it to restart) and reload the page.',
+    ),
+  );
+  e.unreachable = true;
+  return e;
+}
+
+// What `promise` of the network gives, or unreachableError() when no reply came.
+function replied(promise) {
+  return promise.catch(() => {
+    throw unreachableError();
+  });
+}
+
+// A client deleted and created again under its number has the same users with the same password,
+// so credentials alone cannot tell a tab that it now talks to another client. Every reply from a
+// client names the client's instance in this header; the tab keeps the one its logon answered
+// with and names it in every request, which the server refuses when the client's instance is
+// another (409). The tab then leaves for the login screen, which says why, before it sends
+// anything more.
+const INSTANCE_HEADER = 'x-zb-instance';
+const NOTICE_HEADER = 'x-zb-notice';
+const NOTICE_MS = 60000;
+
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
-// JSON; only a network failure rejects.
+// JSON; only a request that got no reply rejects, with unreachableError().
+//
+// Every reply names the version of the program that sent it. A page whose scripts came from
+// another version (the program was updated from another tab) reloads on the first reply that
+// says so, rather than run its old scripts beside the new program.
 async function api(path, opt = {}) {
   const headers = new Headers();
   headers.set('x-zb-lang', S.lang);
   headers.set('sap-client', S.client);
   if (S.user) headers.set('authorization', 'Basic ' + b64(S.user.id + ':' + S.pwd));
+  if (S.user && S.instance) headers.set(INSTANCE_HEADER, S.instance);
   let body = opt.body;
   if (opt.json !== undefined) {
     headers.set('content-type', 'application/json');
@@ -212,14 +266,56 @@ async function api(path, opt = {}) {
   const method = opt.method || (body != null ? 'POST' : 'GET');
   // Credentials travel in the header alone: with the browser's own credentials left out, a 401
   // reaches the screen that asked instead of raising the browser's password prompt.
-  const res = await fetch(url, { method, headers, body, credentials: 'omit' });
-  if (opt.raw) return res;
-  const text = await res.text();
-  try {
-    return JSON.parse(text);
-  } catch {
-    return { error: text || res.statusText, status: res.status };
+  const res = await replied(fetch(url, { method, headers, body, credentials: 'omit' }));
+  const version = res.headers.get('x-zb-program-version');
+  if (version) {
+    if (!S.pageVersion) S.pageVersion = version;
+    if (version !== S.pageVersion) {
+      location.reload();
+      return new Promise(() => {});
+    }
   }
+  // What the server has to tell the users of the client (a file it set aside, and where) comes
+  // once, with the next reply from the client, and stays for a minute or until it is clicked.
+  const notice = res.headers.get(NOTICE_HEADER);
+  if (notice) toast(decodeURIComponent(notice), NOTICE_MS);
+  const instance = res.headers.get(INSTANCE_HEADER);
+  const replaced = S.user && S.instance && instance && instance !== S.instance;
+  // The first reply of a logon names the instance the tab works in from then on.
+  if (S.user && !S.instance && instance && res.ok) S.instance = instance;
+  if (opt.raw && !replaced) return res;
+  const text = await replied(res.text());
+  let reply;
+  try {
+    reply = JSON.parse(text);
+  } catch {
+    reply = { error: text || res.statusText, status: res.status };
+  }
+  if (replaced) {
+    const why = reply && typeof reply.error === 'string' ? reply.error : '';
+    leaveReplacedClient(
+      why ||
+        L(
+          'Il client è stato ricreato dopo l\'accesso: accedere di nuovo.',
+          'The client was created again since you logged on: log on again.',
+        ),
+    );
+    return { error: S.notice, status: res.status };
+  }
+  return reply;
+}
+
+// Forgets the logon to a client that is no longer the one the tab logged on to; the login screen
+// (login.js) listens for the event and says why.
+function leaveReplacedClient(why) {
+  S.user = null;
+  S.pwd = '';
+  S.instance = null;
+  S.meta = null;
+  S.tx = Object.create(null);
+  S.notice = why;
+  session.drop();
+  window.dispatchEvent(new Event('zelbo:client-replaced'));
 }
 
 async function loadMeta() {

@@ -344,9 +344,9 @@ async function send(method, url, body, extra = {}) {
       ${log && html`<p class="mono" id="api-csrf-log">${log}</p>`}
       ${shown.length > 0 && html`<pre class="code" id="api-headers">${shown.join('\n')}</pre>`}
       <pre class="code" id="api-resp">${text ? readable(text).slice(0, BODY_SHOWN_MAX) : html`<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
-  } catch (e) {
+  } catch {
     // The program is unreachable: say so where the reply would be, the page stays usable.
-    out.innerHTML = html`<div class="msg E">⛔ ${L('Errore di rete', 'Network error')}: ${e && e.message ? e.message : e}</div>
+    out.innerHTML = html`<div class="msg E">⛔ ${unreachableError().message}</div>
       ${log && html`<p class="mono">${log}</p>`}`;
   }
 }
@@ -577,7 +577,10 @@ function postman(base) {
         { key: 'password', value: DEMO_PWD },
       ],
     },
-    event: script('prerequest', "pm.collectionVariables.set('today', new Date().toISOString().slice(0, 10));"),
+    event: script(
+      'prerequest',
+      `pm.collectionVariables.set('today', new Date(Date.now() + ${PROGRAM_CLOCK_AHEAD_MS}).toISOString().slice(0, 10));`,
+    ),
     variable: [
       { key: 'base', value: base },
       { key: 'csrf', value: '' },

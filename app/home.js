@@ -132,8 +132,10 @@ async function pageHome(main) {
       html`<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
   );
 
-  const done = listOr(progress.by_student, []).length;
-  const total = listOr(S.meta && S.meta.tx, []).length;
+  // What the user may run is what can be counted, so every code of the total can be reached.
+  const allowed = new Set(listOr(S.meta && S.meta.tx, []).filter((t) => t.allowed).map((t) => t.code));
+  const done = listOr(progress.by_student, []).filter((c) => allowed.has(c)).length;
+  const total = allowed.size;
   const share = total ? Math.min(100, Math.round((done / total) * 100)) : 0;
   const procs = HOME_PROCESSES.map(
     ([id, it, en]) => html` <button type="button" class="btn small" data-proc="${id}">📊 ${L(it, en)}</button>`,

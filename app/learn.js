@@ -7,7 +7,7 @@
 // The course texts are our own content (MANUAL, QUIZ, CERTS, EXERCISES, LANES, PROCESSES): the
 // chapter bodies are markup made with html`…` and go in as they are; the other texts are plain
 // and are escaped like everything else. The only server data is the learning
-// progress, the codes the students have run ("/api/progress"); a diagram and the exercise list ask
+// progress, the codes the user has run ("/api/progress"); a diagram and the exercise list ask
 // for it again each time they are drawn, because a transaction run a moment ago must already
 // count. The best quiz scores live in local storage under "quiz": chapter id -> best fraction.
 //
@@ -38,6 +38,17 @@ async function learnProgress() {
 
 function learnDone() {
   return new Set(listOr(S.progress && S.progress.by_student, []));
+}
+
+// Whether a step of a process diagram is done: a step that posts (one with an accounting entry,
+// or one that names in `done` what shows it) when the user's documents show it, not when its code
+// has been run; a payment proposal, a test run or a run that posted nothing ticks none. Any other
+// step when one of its codes has been run. `ran` is learnDone(), `made` the progress's
+// "documents": the codes that posted the user's entries, and "MIGO:PO" / "MIGO:ORD" for goods
+// movements for a purchase or a production order.
+function procStepDone(step, ran, made) {
+  if (Array.isArray(step.done)) return step.done.some((d) => made.has(d));
+  return listOr(step.tx, []).some((c) => (step.e ? made : ran).has(c));
 }
 
 function learnChip(code, done) {
@@ -127,8 +138,9 @@ function glossaryHtml() {
   return html`<table class="glossary">${rows}</table>`;
 }
 
-// The exercise list, marked from the last progress reply: an exercise whose codes have all been
-// run gets "✅", each code run "✔ ". Without a reply nothing is marked.
+// The exercise list, each with the client it works on, marked from the last progress reply: an
+// exercise whose codes have all been run gets "✅", each code run "✔ ". Without a reply nothing
+// is marked.
 function exercisesHtml() {
   const done = learnDone();
   const blocks = EXERCISES.map((ex, i) => {
@@ -137,6 +149,7 @@ function exercisesHtml() {
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
     const chips = codes.map((c, j) => html`${j > 0 && ' '}${learnChip(c, done.has(c))}`);
     return html`<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${tr(ex.t)}${complete ? ' ✅' : ''}</h3>
+      ${ex.client && html`<p class="muted ex-client">${U('ex_client')}: ${tr(ex.client)}</p>`}
       <ol>${steps.map((s) => html`<li>${s}</li>`)}</ol>
       <div class="row">${chips}</div></div>`;
   });
@@ -237,7 +250,8 @@ async function openProcess(id, code) {
   const p = own(PROCESSES, id);
   if (!p) return;
   await learnProgress();
-  const done = learnDone();
+  const ran = learnDone();
+  const made = new Set(listOr(S.progress && S.progress.documents, []));
   const steps = listOr(p.steps, []);
   const lanes = [];
   for (const s of steps) if (!lanes.includes(s.lane)) lanes.push(s.lane);
@@ -249,7 +263,7 @@ async function openProcess(id, code) {
     y: 10 + lanes.indexOf(s.lane) * PROC_LANE + 22,
   });
   const byId = new Map(steps.map((s) => [s.id, s]));
-  const isDone = (s) => listOr(s.tx, []).some((c) => done.has(c));
+  const isDone = (s) => procStepDone(s, ran, made);
   const hl = code ? steps.find((s) => listOr(s.tx, []).includes(code)) : null;
 
   const laneSvg = lanes

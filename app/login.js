@@ -23,6 +23,7 @@ async function renderLogin() {
         <label class="field">${U('user')}<input id="luser" autocomplete="username" spellcheck="false"></label>
         <label class="field">${U('password')}<input id="lpwd" type="password" autocomplete="current-password"></label>
       </div>
+      <div class="msg E hidden" id="lbroken"></div>
       <div class="cap">${U('demo_users')}</div>
       <div class="users" id="lusers"><span class="spinner"></span></div>
       <div class="row lbtns">
@@ -41,6 +42,10 @@ async function renderLogin() {
     <p class="hint">${U('start_hint')}</p>
   </div></div></div>`;
   $('#lpwd').value = DEMO_PWD;
+  if (S.notice) {
+    $('#lerr').textContent = S.notice;
+    $('#lerr').classList.remove('hidden');
+  }
 
   $('#llang').addEventListener('change', (e) => {
     S.lang = e.target.value === 'en' ? 'en' : 'it';
@@ -74,11 +79,25 @@ async function renderLogin() {
   setupPwa();
   const select = $('#lclient');
   if (!select) return; // the screen was replaced while the list was loading
-  if (!clients.some((c) => String(c.client) === S.client)) S.client = '100';
+  // A client whose files cannot be read is listed, not offered: the reason says which file and
+  // what to do.
+  const openable = (c) => !c.problem;
+  if (!clients.some((c) => String(c.client) === S.client && openable(c))) {
+    const first = clients.find(openable);
+    S.client = first ? String(first.client) : '100';
+  }
   select.innerHTML = html`${clients.map((c) => {
     const n = String(c.client);
-    return html`<option value="${n}"${n === S.client && ' selected'}>${n} – ${c.name}</option>`;
+    const shut = !openable(c);
+    const note = shut && html` – ⛔ ${L('non apribile', 'cannot be opened')}`;
+    return html`<option value="${n}"${n === S.client && ' selected'}${shut && html` disabled title="${c.reason || ''}"`}>${n} – ${c.name}${note}</option>`;
   })}`;
+  const broken = clients.filter((c) => !openable(c));
+  const box = $('#lbroken');
+  if (box && broken.length) {
+    box.innerHTML = html`${broken.map((c) => html`<div>⛔ ${String(c.client)}: ${c.reason || ''}</div>`)}`;
+    box.classList.remove('hidden');
+  }
   loadUsers(S.client);
 }
 
@@ -116,6 +135,10 @@ async function loadUsers(client) {
       pick(b.dataset.id);
       $('#luser').value = b.dataset.id;
       $('#lpwd').value = DEMO_PWD;
+  if (S.notice) {
+    $('#lerr').textContent = S.notice;
+    $('#lerr').classList.remove('hidden');
+  }
     });
   }
   const field = $('#luser');
@@ -134,6 +157,7 @@ async function logon() {
   button.disabled = true;
   S.user = { id: $('#luser').value.trim().toUpperCase() };
   S.pwd = $('#lpwd').value;
+  S.instance = null;
   let r;
   try {
     r = await api('/api/login', { method: 'POST' });
@@ -143,14 +167,16 @@ async function logon() {
   if (!r || r.error || !r.user) {
     S.user = null;
     S.pwd = '';
+    S.instance = null;
     button.disabled = false;
     box.textContent = r && r.error ? String(r.error) : U('login_failed');
     box.classList.remove('hidden');
     return;
   }
   keepLogin(r);
+  S.notice = null;
   await loadMeta();
-  session.set({ u: S.user.id, p: S.pwd, c: S.client });
+  session.set({ u: S.user.id, p: S.pwd, c: S.client, i: S.instance });
   renderShell();
   startRoute();
 }
@@ -163,3 +189,9 @@ function startRoute() {
     route();
   }
 }
+
+// A reply from another instance of the client than the one the tab logged on to ends the logon
+// (core.js): the login screen says why, unless it is already shown, which then says it itself.
+window.addEventListener('zelbo:client-replaced', () => {
+  if (!$('#login')) renderLogin();
+});

@@ -116,6 +116,7 @@ function setTheme(id) {
 function logout() {
   S.user = null;
   S.pwd = '';
+  S.instance = null;
   S.meta = null;
   S.tx = Object.create(null);
   session.drop();
@@ -330,6 +331,9 @@ async function route() {
     if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
     else main.innerHTML = html`<div class="page"><h1>404</h1></div>`;
   } catch (e) {
-    main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
+    // A page that got no reply says so in words; any other failure is a fault of the page, shown
+    // whole for whoever mends it.
+    if (e && e.unreachable) main.innerHTML = html`<div class="msg E" role="alert">⛔ ${e.message}</div>`;
+    else main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
   }
 }

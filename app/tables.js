@@ -60,7 +60,8 @@ function cellText(col, value) {
   if (value == null || value === '') return '';
   if (linkKind(col)) return String(value);
   if (col.t === 'a') return nf(value, 2);
-  if (col.t === 'n') return nf(value, String(value).includes('.') ? 2 : 0);
+  // A quantity with the decimals it has, up to the three that stock keeps.
+  if (col.t === 'n') return nf(value, 0, 3);
   if (typeof value === 'object') return JSON.stringify(value);
   return String(value);
 }
@@ -230,23 +231,27 @@ function columnWidths(cols, rows) {
     }
   }
   return cols.map((c, i) => {
-    const text = numeric[i] ? Math.max(longest[i], nf(-largest[i], decimals[i] ? 2 : 0).length) : longest[i];
+    const text = numeric[i] ? Math.max(longest[i], nf(-largest[i], cols[i].t === 'a' ? 2 : decimals[i] ? 3 : 0).length) : longest[i];
     return Math.min(TABLE_COL_MAX_CH, Math.max(TABLE_COL_MIN_CH, text));
   });
 }
 
-// The row added below a table with more than one row and an amount column, unless the server
-// sent a totals row: "Σ" and the sum of each amount column over all rows.
+// The row added below a table with more than one row and a column that the server states adds up
+// ("sum"), unless the server sent a totals row: "Σ" and the sum of each such column over all rows.
+// Which columns add up is the table's to say: a price, a cumulative or a book value carried from
+// row to row has no total, nor has a column of two currencies or units.
 function totalsHtml(cols, rows) {
-  const amounts = cols.some((c) => c.t === 'a');
-  if (rows.length < 2 || !amounts || rows.some((r) => isTotalRow(cols, r))) return '';
+  const adds = (c) => c.sum === true && (c.t === 'a' || c.t === 'n');
+  if (rows.length < 2 || !cols.some(adds) || rows.some((r) => isTotalRow(cols, r))) return '';
   const cells = cols.map((c, i) => {
     if (i === 0) return html`<td>Σ</td>`;
-    if (c.t !== 'a') return html`<td></td>`;
+    if (!adds(c)) return html`<td></td>`;
     const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
-    // In cents, and never a negative zero: a balanced column sums to a tiny residue.
-    const cents = Math.round(sum * 100) / 100 + 0;
-    return numCell(cents, nf(cents, 2));
+    // Amounts in cents and quantities in the thousandths stock keeps, never a negative zero: a
+    // balanced column sums to a tiny residue.
+    const scale = c.t === 'a' ? 100 : 1000;
+    const total = Math.round(sum * scale) / scale + 0;
+    return numCell(total, cellText(c, total));
   });
   return html`<tr class="tot">${cells}</tr>`;
 }
@@ -374,7 +379,10 @@ const whenIdle =
     : (fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 16);
 
 function drawLater(m) {
-  if (m.idle || (m.drawn >= m.order.length && !m.unplaced.size)) return;
+  // The table says it is still being drawn: its last rows, or the rows' places after a sort.
+  const busy = m.drawn < m.order.length || m.unplaced.size > 0;
+  m.table.toggleAttribute('data-drawing', busy && m.table.isConnected);
+  if (m.idle || !busy) return;
   m.idle = whenIdle((deadline) => {
     m.idle = 0;
     if (!m.table.isConnected) return;
@@ -389,6 +397,7 @@ window.addEventListener('beforeprint', () => {
     const m = TABLE_MODELS.get(table);
     if (!m) continue;
     while (drawStep(m));
+    drawLater(m);
   }
 });
 

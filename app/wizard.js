@@ -192,11 +192,38 @@ function redrawWzOptions(bindOnly) {
   }
 }
 
+// What the server builds from W: its defaults for what is left empty, the company code in upper
+// case, the group company's code beside it and the months as a number. The summary shows these,
+// not what was typed.
+function wzBuilt() {
+  const client = String(W.client).trim();
+  const code = String(W.company_code).trim().toUpperCase() || '1010';
+  return {
+    client,
+    client_name: String(W.client_name).trim() || 'Zelbo ' + client,
+    company_code: code,
+    company_name: String(W.company_name).trim() || 'Vantrel Lab Italia S.r.l.',
+    group_code: code === '1710' ? '1010' : '1710',
+    months: Number(String(W.months).trim()),
+  };
+}
+
+// Four characters, counted as the server counts them: characters, not the bytes they take.
+function wzCodeOk() {
+  return [...(String(W.company_code).trim() || '1010')].length === 4;
+}
+
+function wzMonthsOk() {
+  const m = wzBuilt().months;
+  return Number.isInteger(m) && m >= 1 && m <= 24;
+}
+
 function wzSummaryStep() {
   const row = (label, value) => html`<tr><th>${label}</th><td>${value}</td></tr>`;
+  const b = wzBuilt();
   let data;
   if (W.mode === 'sim') {
-    data = `${U('wz_sim')}: ${W.months} ${U('months')}, ${W.volume}`;
+    data = `${U('wz_sim')}: ${b.months} ${b.months === 1 ? L('mese', 'month') : U('months')}, ${W.volume}`;
   } else if (W.mode === 'import') {
     const keys = Object.keys(W.csv).filter((k) => typeof W.csv[k] === 'string');
     data = `${U('wz_imp')}: ${keys.length ? keys.join(', ') : '—'}`;
@@ -204,10 +231,10 @@ function wzSummaryStep() {
     data = U('wz_empty');
   }
   return html`<table class="grid wz-sum"><tbody>
-    ${row('Client', W.client + ' – ' + W.client_name)}
-    ${row(U('wz_cc'), W.company_code + ' ' + W.company_name)}
+    ${row('Client', b.client + ' – ' + b.client_name)}
+    ${row(U('wz_cc'), b.company_code + ' ' + b.company_name)}
     ${row(U('country'), W.country + ' / ' + W.currency)}
-    ${row(U('wz_group'), W.group ? '✔ 1710 USD' : '—')}
+    ${row(U('wz_group'), W.group ? '✔ ' + b.group_code + ' USD' : '—')}
     ${row(U('wz_fm'), W.fm_active ? '✔' : '—')}
     ${row(U('wz_data'), data)}
   </tbody></table>
@@ -220,7 +247,9 @@ function wzNext() {
     const n = String(W.client).trim();
     if (!/^[0-9]{3}$/.test(n)) return toast(U('wz_client_err'));
     if (n === '100') return toast(U('wz_client_100'));
+    if (!wzCodeOk()) return toast(U('wz_cc_err'));
   }
+  if (W.step === 2 && W.mode === 'sim' && !wzMonthsOk()) return toast(U('wz_months_err'));
   W.step = Math.min(WZ_STEPS.length - 1, W.step + 1);
   drawWizard();
 }
@@ -244,8 +273,8 @@ async function wzCreate() {
     } catch {
       r = { error: text || res.statusText };
     }
-  } catch (e) {
-    r = { error: String(e && e.message ? e.message : e) };
+  } catch {
+    r = { error: unreachableError().message };
   }
   // The wizard may have been closed while the server worked.
   if (!W || !$('#wz-result')) return;

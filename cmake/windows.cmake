@@ -73,3 +73,26 @@ function(zelbo_windows_tests)
   target_compile_options(zelbo_platform_tests PRIVATE -O0)
   target_link_libraries(zelbo_platform_tests PRIVATE zelbo_platform zelbo_gtest)
 endfunction()
+
+# Zelbo.exe's resources (cmake/windows/zelbo.rc.in): the icon, the application manifest and the
+# version information, its version read from server/version.cpp so that it has one home.
+function(zelbo_windows_resources target)
+  enable_language(RC)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/server/version.cpp record REGEX "zelbo-version:[0-9.]+")
+  string(REGEX MATCH "zelbo-version:([0-9]+)\\.([0-9]+)\\.([0-9]+)" _ "${record}")
+  if(NOT CMAKE_MATCH_COUNT EQUAL 3)
+    message(FATAL_ERROR "server/version.cpp holds no version record \"zelbo-version:N.N.N\"")
+  endif()
+  set(ZELBO_VERSION ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
+  set(ZELBO_VERSION_QUAD ${ZELBO_VERSION}.0)
+  set(ZELBO_VERSION_COMMAS ${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0)
+  set(ZELBO_ICON ${CMAKE_SOURCE_DIR}/cmake/windows/zelbo.ico)
+  set(ZELBO_MANIFEST ${CMAKE_BINARY_DIR}/generated/zelbo.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/zelbo.manifest ${ZELBO_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/zelbo.rc.in
+    ${CMAKE_BINARY_DIR}/generated/zelbo.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/zelbo.rc)
+  # The icon is read by the resource compiler, which CMake does not scan for it.
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/generated/zelbo.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${ZELBO_ICON} ${ZELBO_MANIFEST})
+endfunction()

@@ -65,6 +65,14 @@ const char* exe_suffix() {
 #endif
 }
 
+std::string shown_path(std::string path) {
+#ifdef _WIN32
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
 bool is_loopback_ipv4(std::string_view host) {
   if (host.rfind("127.", 0) != 0) return false;
   int dots = 0;

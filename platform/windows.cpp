@@ -42,6 +42,10 @@ using win::wide_separators;
 // as on every other system (the C runtime would write "\r\n" to a file or pipe); set before
 // main, so the banner is right from its first line.
 //
+// Every line reaches the console, or the file or pipe it is redirected to, as it is printed: the
+// C runtime would otherwise hold what goes to a file or pipe, standard error too, until the
+// program ends, and a hard kill would lose the very warnings that say why.
+//
 // QuickEdit (on by default) makes a click into the console window start a selection, and while
 // it lasts the console holds every write to it, and with it every thread that prints, until the
 // user presses Escape: the program would seem to hang. It is turned off for the console the
@@ -51,6 +55,8 @@ const bool g_console_ready = [] {
   SetConsoleOutputCP(CP_UTF8);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(in, &mode))
@@ -287,7 +293,7 @@ std::vector<std::string> process_args() {
 
 // The console calls its control handler on a thread it makes for each event, so `stop` runs there
 // as ordinary code, and a second event finds the first one's work under way.
-std::atomic<void (*)()> g_stop{nullptr};
+std::atomic<int (*)()> g_stop{nullptr};
 std::atomic<bool> g_stopping{false};
 
 BOOL WINAPI console_event(DWORD event) {
@@ -303,15 +309,18 @@ BOOL WINAPI console_event(DWORD event) {
   }
   // The second request does not wait for the first, nor for the console's lock.
   if (g_stopping.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-  if (auto stop = g_stop.load()) stop();
+  const int code = [] {
+    auto stop = g_stop.load();
+    return stop ? stop() : 0;
+  }();
   std::fflush(stdout);
   std::fflush(stderr);
   // Other threads still run: the process ends without the static destructors they might use.
-  TerminateProcess(GetCurrentProcess(), 0);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
   return TRUE;
 }
 
-void on_stop(void (*stop)()) {
+void on_stop(int (*stop)()) {
   g_stop = stop;
   SetConsoleCtrlHandler(console_event, TRUE);
 }

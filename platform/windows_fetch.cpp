@@ -96,6 +96,60 @@ std::string last_error() {
   return text;
 }
 
+// HTTPS goes through the proxy of the user's own settings, a PAC file and automatic detection
+// among them, as the browser does: a school's network often lets nothing else out, and the
+// machine-wide setting (netsh) that WinHTTP reads by default is seldom the one set. Windows 8.1
+// and later read the user's settings themselves; where the system does not know that kind of
+// session, it is opened with the default, and the user's settings are read and applied to each
+// request (`user_proxy`). Plain HTTP goes only to the loopback, straight.
+HINTERNET open_session(const std::wstring& agent, bool loopback_only, bool* user_proxy) {
+  *user_proxy = false;
+  if (loopback_only)
+    return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                       WINHTTP_NO_PROXY_BYPASS, 0);
+  HINTERNET h = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                            WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (h || GetLastError() != ERROR_INVALID_PARAMETER) return h;
+  *user_proxy = true;
+  return WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                     WINHTTP_NO_PROXY_BYPASS, 0);
+}
+
+// The user's proxy settings for `url`, put on `request`; settings that name none, or a PAC file
+// that cannot be read, leave the request going straight, as the browser would.
+void apply_user_proxy(HINTERNET session, HINTERNET request, const std::string& url) {
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG ie{};
+  if (!WinHttpGetIEProxyConfigForCurrentUser(&ie)) return;
+  WINHTTP_PROXY_INFO info{};
+  bool found = false;
+  if (ie.fAutoDetect || ie.lpszAutoConfigUrl) {
+    WINHTTP_AUTOPROXY_OPTIONS auto_options{};
+    auto_options.fAutoLogonIfChallenged = TRUE;
+    if (ie.lpszAutoConfigUrl) {
+      auto_options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+      auto_options.lpszAutoConfigUrl = ie.lpszAutoConfigUrl;
+    } else {
+      auto_options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+      auto_options.dwAutoDetectFlags =
+          WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    }
+    found = WinHttpGetProxyForUrl(session, win::wide(url).c_str(), &auto_options, &info);
+    if (found) WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
+    if (info.lpszProxy) GlobalFree(info.lpszProxy);
+    if (info.lpszProxyBypass) GlobalFree(info.lpszProxyBypass);
+  }
+  if (!found && ie.lpszProxy) {
+    WINHTTP_PROXY_INFO named{};
+    named.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+    named.lpszProxy = ie.lpszProxy;
+    named.lpszProxyBypass = ie.lpszProxyBypass;
+    WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &named, sizeof named);
+  }
+  if (ie.lpszAutoConfigUrl) GlobalFree(ie.lpszAutoConfigUrl);
+  if (ie.lpszProxy) GlobalFree(ie.lpszProxy);
+  if (ie.lpszProxyBypass) GlobalFree(ie.lpszProxyBypass);
+}
+
 }  // namespace
 
 bool split_url(const std::string& url, std::string* scheme, std::string* host) {
@@ -116,11 +170,8 @@ FetchHop fetch_once(const std::string& url, const std::string& user_agent, long 
     hop.error = "URL rejected: Malformed input to a URL function";
     return hop;
   }
-  // Plain HTTP goes straight to the loopback; HTTPS may pass the system's proxy.
-  Handle session(
-      WinHttpOpen(win::wide(user_agent).c_str(),
-                  loopback_only ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  bool user_proxy = false;
+  Handle session(open_session(win::wide(user_agent), loopback_only, &user_proxy));
   if (!session.h) return hop.error = last_error(), hop;
   int t = static_cast<int>(timeout_ms);
   WinHttpSetTimeouts(session.h, t, t, t, t);
@@ -130,6 +181,7 @@ FetchHop fetch_once(const std::string& url, const std::string& user_agent, long 
                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                     p.https ? WINHTTP_FLAG_SECURE : 0));
   if (!request.h) return hop.error = last_error(), hop;
+  if (user_proxy) apply_user_proxy(session.h, request.h, url);
   DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
   Watch watch{loopback_only, false};

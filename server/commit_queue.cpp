@@ -8,7 +8,9 @@
 // alone.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
+#include "model/format.h"
 #include "model/writer.h"
 #include "server/change_log.h"
 #include "server/store_client.h"
@@ -40,24 +42,28 @@ bool same_list(const RecordList<T>& a, const RecordList<T>& b) {
 }
 
 // Puts back the log as it was before entries that could not be flushed: its first `bytes` bytes,
-// through a temporary file renamed over it. Without a flush, which is what just failed, this holds
-// against the program being stopped, the case that matters while the disk misbehaves.
-bool cut_log(const std::string& path, uint64_t bytes) {
+// through a temporary file renamed over it. True once the shortened log is durable: flushed, and
+// its folder after the rename, since a rename whose file a power cut lost would bring the log back
+// empty, and every change acknowledged in it would be gone without a word. A flush the disk
+// refuses still leaves the log shortened, which holds against a stop; false then, and the caller
+// writes both files whole before it acknowledges anything again.
+bool cut_log(const std::string& dir, const std::string& path, uint64_t bytes) {
   std::string text;
   auto read = platform::read_file(path, &text, nullptr);
   if (read == platform::ReadStatus::not_found) return true;
   if (read != platform::ReadStatus::ok) return false;
   if (text.size() <= bytes) return true;
   text.resize(bytes);
+  const std::string tmp = path + ".tmp";
   platform::File f;
-  if (!platform::open_for_write(path + ".tmp", &f, nullptr)) return false;
-  bool written = platform::write_all(f, text, nullptr);
-  if (!platform::close_file(f, nullptr) || !written ||
-      !platform::rename_file(path + ".tmp", path, nullptr)) {
-    platform::remove_file(path + ".tmp", nullptr);
+  if (!platform::open_for_write(tmp, &f, nullptr)) return false;
+  const bool written = platform::write_all(f, text, nullptr);
+  const bool flushed = written && platform::sync_file(f, nullptr);
+  if (!platform::close_file(f, nullptr) || !written || !platform::rename_file(tmp, path, nullptr)) {
+    platform::remove_file(tmp, nullptr);
     return false;
   }
-  return true;
+  return platform::os().sync_dir(dir, nullptr) && flushed;
 }
 
 }  // namespace
@@ -120,10 +126,11 @@ Result<void> Store::run(Client& c, Job& job) {
   }
   work(c, job, group);
   Job* next = nullptr;
+  size_t unfolded = 0;
   {
     std::lock_guard<std::mutex> queue(c.mu);
     const ClientFiles& f = c.files;
-    c.unfolded = f.changes + (f.stale ? 1 : 0);
+    unfolded = c.unfolded = f.changes + (f.stale ? 1 : 0);
     c.log_bytes = f.end;
     c.file_bytes = f.file_bytes;
     // What a load replayed is folded like a change, a moment after it.
@@ -136,6 +143,10 @@ Result<void> Store::run(Client& c, Job& job) {
   if (next) tell(*next, &Job::front);
   for (Job* carried : group)
     if (carried != &job) tell(*carried, &Job::done);
+  // A stop that looked at this client while its first load replayed the log found nothing to
+  // fold: the load folds it then. Asked after the figures above are set, so that a stop either
+  // saw them or had begun by now.
+  if (job.kind == Job::Kind::load && unfolded > 0 && stopping_) (void)fold_client(c, false);
   return std::move(job.outcome);
 }
 
@@ -171,7 +182,7 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
   const bool append = base && f.log_open && !f.stale;
   const Lang mine = current_lang();
   std::shared_ptr<const State> head = base;
-  std::string entries;
+  std::vector<std::string> entries;  // the changes, one flush's entry once all are made
   size_t changes = 0;
   std::vector<Job*> built;  // the jobs that stand or fall with this group's write
   for (Job* j : group) {
@@ -190,8 +201,9 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
       // nothing to seal, since every state that reaches the store is sealed.
       if (!head || !same_list(next->users, head->users)) seal_passwords(*next);
       next->client = c.number;
+      next->version = kFileFormat;
       auto made = std::make_shared<const State>(std::move(*next));
-      if (append) entries += change_entry(*head, *made);
+      if (append) entries.push_back(write_change_json(*head, *made));
       head = std::move(made);
       ++changes;
       built.push_back(j);
@@ -205,10 +217,11 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
   std::string error;
   bool durable = false;
   if (append) {
-    const uint64_t end = f.end + entries.size();
+    const std::string entry = group_entry(entries);
+    const uint64_t end = f.end + entry.size();
     // Entries that would pass the reserved room first reserve more, so that they land in it.
     if (f.reserved != 0 && end > f.reserved) reserve_log(f, end);
-    durable = platform::write_all(f.log, entries, &error) && platform::sync_file(f.log, &error);
+    durable = platform::write_all(f.log, entry, &error) && platform::sync_file(f.log, &error);
     if (durable) {
       f.end = end;
       f.changes += changes;
@@ -218,7 +231,7 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
       std::string ignored;
       if (!write_files(c, *base, &ignored)) {
         close_log(f);
-        if (!cut_log(c.log_path, f.end)) f.stale = true;
+        if (!cut_log(c.dir, c.log_path, f.end)) f.stale = true;
       }
     }
   } else {
@@ -246,13 +259,22 @@ void Store::fold(Client& c, Job& job) {
     const Prepared& p = *job.prepared;
     // What was committed while the file was being written goes into the new log.
     const std::string tail = p.state == current ? std::string() : change_entry(*p.state, *current);
-    done = put_files_in_place(c, p.tmp, p.bytes, p.base, tail, &error);
+    done = put_files_in_place(c, p.tmp, p.id, p.bytes, p.base, tail, &error);
   } else {
     done = write_files(c, *current, &error);
   }
   if (done) return;
-  say_unsaved(c.number, error);
   job.outcome = Err(error);
+  if (!stopping_) return say_unsaved(c.number, error);
+  // The last word of a stop: nothing acknowledged is lost, and the user is told where it is.
+  std::fputs(fill("  Salvataggio del client {} non riuscito: {}; il registro delle modifiche {} "
+                  "tiene le sue modifiche per il prossimo avvio\n"
+                  "  Client {} not saved: {}; its change log {} keeps its changes for the next "
+                  "start\n",
+                  c.number, error, c.log_path, c.number, error, c.log_path)
+                 .c_str(),
+             stderr);
+  std::fflush(stderr);
 }
 
 void Store::erase(Client& c, Job& job) {
@@ -309,7 +331,7 @@ std::optional<Store::Prepared> Store::prepare_fold(Client& c) {
     say_unsaved(c.number, error);
     return std::nullopt;
   }
-  return Prepared{std::move(s), tmp, base_entry(text), text.size()};
+  return Prepared{std::move(s), tmp, base_entry(text), file_id(text), text.size()};
 }
 
 bool Store::fold_client(Client& c, bool prepare) {
@@ -317,7 +339,8 @@ bool Store::fold_client(Client& c, bool prepare) {
     std::lock_guard<std::mutex> lock(c.mu);
     // A group of changes at the front may hold changes made before the stop began, acknowledged
     // after this look: the stop's fold queues behind it all the same, so that the file holds
-    // them. Changes not yet at the front are refused once the stop has begun.
+    // them. Changes not yet at the front are refused once the stop has begun; a first load at
+    // the front folds what it replayed itself (`run`).
     const bool changing =
         !prepare && !c.queue.empty() && c.queue.front()->kind == Job::Kind::change;
     if (c.unfolded == 0 && !changing) return true;
@@ -341,9 +364,11 @@ void Store::fold_all() {
   for (auto& c : all_clients()) (void)fold_client(*c, true);
 }
 
-void Store::stop() {
+bool Store::stop() {
   stopping_ = true;
-  for (auto& c : all_clients()) (void)fold_client(*c, false);
+  bool all = true;
+  for (auto& c : all_clients()) all = fold_client(*c, false) && all;
+  return all;
 }
 
 void Store::folder_loop() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "server/client_problem.h"
 #include "server/http_io.h"
 
 class Store;
@@ -25,8 +26,8 @@ struct AppCtx {
   BodyBudget bodies;
   ConnectionTable connections;
   unsigned request_seconds = kRequestSeconds;
-  // What start-up found wrong with the data folder, in both languages; nothing when it is usable.
-  std::optional<std::string> data_problem;
+  // What start-up found wrong with the data folder; nothing when it is usable.
+  std::optional<TextPair> data_problem;
 
   // Every client's State, in memory and in its files.
   std::shared_ptr<Store> store;
@@ -34,11 +35,11 @@ struct AppCtx {
   std::mutex update_mu;
   nlohmann::json update_status;
 
-  // The listing's client names by file, read once per version of the file (size and time).
+  // What the listing tells of each client that is not loaded, read once per version of its files
+  // (their sizes and times, `stamp`), by client number.
   struct Listed {
-    uint64_t size = 0;
-    int64_t changed_ns = 0;
-    std::string name;
+    std::string stamp;
+    ClientCheck check;
   };
   std::mutex listed_mu;
   std::map<std::string, Listed> listed;

@@ -66,6 +66,26 @@ struct Sink {
   }
 };
 
+// An address as it goes on the wire: a blank, a letter beyond ASCII (as UTF-8 bytes) and the few
+// marks that no address may hold as they are become %XX, as WinHTTP writes them on Windows; libcurl
+// refuses such an address instead, and a folder named "Corso è" on the update server is a real
+// one. What is already a %XX stays as it is.
+std::string escaped_address(const std::string& url) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c > 0x7E || c == ' ' || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
+        c == '`' || c == '{' || c == '|' || c == '}') {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // In the place of the client's own English error text, so English as well.
 std::string failed(const std::string& why) { return same_text("download failed (") + why + ")"; }
 
@@ -85,7 +105,7 @@ Result<std::string> curl_download(const std::string& url,
                                   const std::optional<std::string>& out_file) {
   std::string user_agent = std::string("Zelbo/") + APP_VERSION;
   auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-  std::string target = url;
+  std::string target = escaped_address(url);
   for (int redirects = 0;; ++redirects) {
     if (std::string why = refused_address(target); !why.empty()) return Err(why);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -106,7 +126,7 @@ Result<std::string> curl_download(const std::string& url,
     if (hop.status / 100 != 3 || hop.location.empty())
       return out_file ? std::string() : utf8_lossy(sink.text);
     if (redirects == kMaxRedirects) return Err(failed(same_text("too many redirects")));
-    target = hop.location;
+    target = escaped_address(hop.location);
   }
 }
 

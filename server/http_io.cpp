@@ -111,6 +111,26 @@ const char* reason_of(uint16_t status) {
   }
 }
 
+// The method and the start of the path of a request line that went past its bound: the line is
+// never read whole, but its start tells which kind of caller sent it, so that the refusal comes
+// in the form that caller reads (a fault on a SOAP path).
+Request request_line_start(std::string_view line) {
+  Request req;
+  auto word = [&line]() {
+    size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) begin = line.size();
+    line.remove_prefix(begin);
+    size_t end = std::min(line.find_first_of(" \t"), line.size());
+    std::string_view w = line.substr(0, end);
+    line.remove_prefix(end);
+    return w;
+  };
+  req.method = utf8_lossy(word());
+  std::string_view target = word();
+  req.path = url_decode(target.substr(0, target.find('?')));
+  return req;
+}
+
 }  // namespace
 
 uint64_t parse_content_length(std::string_view v) {
@@ -168,7 +188,8 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   LineReader in(receive);
   std::string line;
   LineReader::Line got = in.read_line(line, kMaxRequestLine);
-  if (got == LineReader::Line::too_long) return refuse(Refusal::line_too_long, Request());
+  if (got == LineReader::Line::too_long)
+    return refuse(Refusal::line_too_long, request_line_start(line));
   if (got != LineReader::Line::ok || !is_valid_utf8(line)) return out;
   std::vector<std::string> words = utf8_split_white(line);
   if (words.size() < 2) return out;
@@ -177,7 +198,7 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   req.method = std::move(words[0]);
   const std::string& target = words[1];
   size_t q = target.find('?');
-  req.path = url_decode(std::string_view(target).substr(0, q));
+  req.path = path_decode(std::string_view(target).substr(0, q));
   if (q != std::string::npos) req.query = target.substr(q + 1);
 
   uint64_t length = 0;
@@ -207,6 +228,12 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   if (coded) return refuse(Refusal::transfer_coding, std::move(req));
 
   length = std::min(length, kMaxBody);
+  // A body larger than the whole budget would never fit, however long the peer waited.
+  if (length > budget.limit) {
+    Incoming over = refuse(Refusal::over_budget, std::move(req));
+    over.unread = length;
+    return over;
+  }
   out.hold = BodyHold(budget);
   std::string body;
   uint64_t taken = 0;
@@ -308,8 +335,9 @@ void discard_rest(platform::Socket conn, uint64_t unread) {
   }
 }
 
-Response refusal_response(Refusal refusal, std::string_view path) {
-  // The request was not read whole, so its language is not known.
+Response refusal_response(Refusal refusal, std::string_view path, uint64_t body_budget) {
+  // The request was not read whole, so its language is not known; the path is, as far as it
+  // came.
   if (refusal == Refusal::line_too_long) {
     const std::string bytes = std::to_string(kMaxRequestLine);
     return error_reply(
@@ -327,17 +355,29 @@ Response refusal_response(Refusal refusal, std::string_view path) {
                             bytes, lines, bytes, lines),
                        kPlainJsonType);
   }
+  // The callers of the services send no language, so every refusal of the edge says both.
   if (refusal == Refusal::transfer_coding) {
     return error_reply(path, 501,
-                       lang_text("Corpo della richiesta in Transfer-Encoding non supportato: "
-                                 "inviarlo con Content-Length",
-                                 "A request body in a Transfer-Encoding is not supported: send it "
-                                 "with Content-Length"),
+                       both_langs("Corpo della richiesta in Transfer-Encoding non supportato: "
+                                  "inviarlo con Content-Length / A request body in a "
+                                  "Transfer-Encoding is not supported: send it with "
+                                  "Content-Length"),
+                       kPlainJsonType);
+  }
+  if (refusal == Refusal::over_budget) {
+    const std::string bytes = std::to_string(body_budget);
+    return error_reply(path, 413,
+                       fill(both_langs("Corpo della richiesta oltre i {} byte che il server tiene "
+                                       "per tutti i corpi insieme: li alza l'opzione --body-budget "
+                                       "BYTES / A request body larger than the {} bytes the server "
+                                       "holds for all bodies together: the option --body-budget "
+                                       "BYTES raises them"),
+                            bytes, bytes),
                        kPlainJsonType);
   }
   Response r = error_reply(path, 503,
-                           lang_text("Server occupato a ricevere altri dati: riprovare tra poco",
-                                     "The server is busy receiving other data: try again shortly"),
+                           both_langs("Server occupato a ricevere altri dati: riprovare tra poco / "
+                                      "The server is busy receiving other data: try again shortly"),
                            kPlainJsonType);
   r.headers.emplace_back("Retry-After", "1");
   return r;

@@ -42,6 +42,7 @@ constexpr uint16_t kLastPort = 4400;
 constexpr int kBacklog = 128;
 constexpr unsigned kWaitMs = 250;
 constexpr int kMaxWaits = 40;
+constexpr unsigned kNoPortPauseMs = 10000;
 // With --wait-port, how often the data folder is asked for again: the program that a self-update
 // replaces lets go of it when it ends, after it has written its client files, which a large
 // client makes take a while.
@@ -51,12 +52,14 @@ constexpr int kMaxFolderWaits = 480;
 constexpr unsigned kAddressPollMs = 100;
 constexpr int kAddressPolls = 150;
 
-// The data folder for this program, or where the program that holds it serves.
+// The data folder for this program, or where the program that holds it serves, or why it can be
+// held by none.
 struct FolderClaim {
-  bool ours = true;  // also when the folder cannot hold the file at all, as before there was one
+  bool ours = true;  // also when the folder cannot hold any file, as before there was a lock
   platform::File lock{};
   bool locked = false;
   std::optional<std::string> elsewhere;  // the holder's address, when it has written it
+  std::optional<std::string> refused;    // why this program does not start
 };
 
 FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
@@ -64,10 +67,17 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
   int waits = 0;
   for (int polls = 0;; ++polls) {
     FolderClaim claim;
-    platform::Hold hold = platform::hold_file(path, &claim.lock, nullptr);
-    // A folder that cannot hold the file is told about with the banner, as it always was.
-    if (hold != platform::Hold::held_elsewhere) {
-      claim.locked = hold == platform::Hold::taken;
+    std::string error;
+    platform::Hold hold = platform::hold_file(path, &claim.lock, &error);
+    if (hold == platform::Hold::taken) {
+      claim.locked = true;
+      return claim;
+    }
+    // A folder that cannot hold files at all is told about with the banner, as it always was:
+    // nothing of it can be changed. One that can is never used without its lock, which a second
+    // program would not see.
+    if (hold == platform::Hold::failed) {
+      if (!data_folder_problem(data_dir)) claim.refused = lock_refused_notice(path, error);
       return claim;
     }
     // The program restarted by a self-update waits for the one it replaces, as for its port.
@@ -80,10 +90,23 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
     uint64_t size = 0;
     int64_t changed = 0;
     std::string text;
+    // A lock file deleted while its holder runs names no address, and never will; on Linux only
+    // a Zelbo holds the folder with it.
+    if (!platform::path_exists(path)) return claim;
+    std::optional<std::string> address;
     if (platform::file_info(path, &size, &changed) && size <= kLockFileMax &&
         platform::read_file(path, &text, nullptr) == platform::ReadStatus::ok)
-      claim.elsewhere = address_in_lock_file(text);
-    if (claim.elsewhere || polls >= kAddressPolls) return claim;
+      address = address_in_lock_file(text);
+    // A Zelbo writes its address as soon as it has bound its port, and answers there; an address
+    // nobody answers at is a past Zelbo's, left in the file that another program now holds.
+    if (address && zelbo_answers(*address)) {
+      claim.elsewhere = address;
+      return claim;
+    }
+    if (address || polls >= kAddressPolls) {
+      claim.refused = held_by_another_program_notice(path, address);
+      return claim;
+    }
     platform::sleep_ms(kAddressPollMs);
   }
 }
@@ -104,7 +127,6 @@ platform::Socket bind_listener(const Options& o, uint16_t* bound) {
     if (port >= kLastPort) {
       std::fprintf(stderr, "Impossibile aprire una porta: %s\n", error.c_str());
       std::fflush(stderr);
-      platform::sleep_ms(10000);
       return platform::kNoSocket;
     }
     ++port;
@@ -123,8 +145,11 @@ constexpr const char* kTemporaryFolderWarning = both_langs(
 // can have changed yet.
 std::atomic<AppCtx*> g_running{nullptr};
 
-void write_clients_and_stop() {
-  if (AppCtx* ctx = g_running.load()) flush_client_files(*ctx);
+// A client file that could not be written ends the program as a failure; its log keeps the
+// changes, as the console says.
+int write_clients_and_stop() {
+  AppCtx* ctx = g_running.load();
+  return ctx && !flush_client_files(*ctx) ? 1 : 0;
 }
 
 }  // namespace
@@ -144,6 +169,11 @@ int main() {
   Options opts = parse_options(platform::process_args());
 
   FolderClaim claim = claim_data_folder(data_dir, opts);
+  if (claim.refused) {
+    std::fputs(claim.refused->c_str(), stderr);
+    std::fflush(stderr);
+    return 1;
+  }
   if (!claim.ours) {
     std::fputs(already_running_notice(claim.elsewhere, data_dir).c_str(), stdout);
     std::fflush(stdout);
@@ -151,13 +181,20 @@ int main() {
     return 0;
   }
 
-  std::optional<std::string> data_problem = prepare_data_folder(data_dir);
+  std::optional<TextPair> data_problem = prepare_data_folder(data_dir);
   platform::remove_file((dir.empty() ? "" : dir + "/") + "Zelbo.old" + platform::exe_suffix(),
                         nullptr);
 
   uint16_t port = 0;
   platform::Socket listener = bind_listener(opts, &port);
-  if (listener == platform::kNoSocket) return 0;
+  if (listener == platform::kNoSocket) {
+    // The folder is let go before the pause, so that a program started meanwhile takes it rather
+    // than waiting for one that will never serve; the pause leaves the message on the screen of a
+    // console window that closes with the program.
+    if (claim.locked) (void)platform::close_file(claim.lock, nullptr);
+    platform::sleep_ms(kNoPortPauseMs);
+    return 1;
+  }
   if (claim.locked) (void)platform::write_all(claim.lock, lock_file_text(port), nullptr);
 
   std::string base = "http://localhost:" + std::to_string(port);
@@ -172,7 +209,7 @@ int main() {
       "  Utente demo: STUDENT / %s   (client 100)\n"
       "\n"
       "  Chiudi questa finestra per arrestare il programma.\n",
-      APP_VERSION, base.c_str(), base.c_str(), data_dir.c_str(),
+      APP_VERSION, base.c_str(), base.c_str(), platform::shown_path(data_dir).c_str(),
       std::string(kInitialPassword).c_str());
   if (data_problem) std::fputs(data_folder_warning(*data_problem).c_str(), stdout);
   if (platform::path_within(dir, platform::temporary_folder()))
@@ -200,7 +237,7 @@ int main() {
   platform::start_thread([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   platform::start_thread([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  platform::start_thread([data_dir] { warn_unreadable_clients(data_dir); });
+  platform::start_thread([ctx] { warn_about_client_files(*ctx); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   serve_connections(ctx, listener, port);

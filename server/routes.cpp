@@ -8,15 +8,17 @@
 #include "api/api.h"
 #include "http/auth.h"
 #include "http/reply.h"
+#include "platform/crypto.h"
 #include "platform/platform.h"
 #include "seed/client.h"
 #include "server/assets.h"
+#include "server/client_scan.h"
 #include "server/http_io.h"
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
 #include "tx/roles.h"
-#include "util/json_cursor.h"
+#include "tx/runner.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -34,16 +36,24 @@ Response update_status_reply(AppCtx& ctx) {
 
 // The data folder that start-up found unusable is looked at again, so that a folder put right
 // while the program runs serves at once.
-std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
+std::optional<TextPair> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
-Response unreadable_reply(const Request& req, const std::string& number, const std::string& why) {
+// Each half of the reply in its own language, the reason too.
+Response unreadable_reply(const Request& req, const std::string& number,
+                          const ClientProblem& problem) {
+  const TextPair why = client_problem_text(number, problem);
+  if (problem.kind == ClientProblem::Kind::unreadable_file)
+    return error_reply(req.path, 500,
+                       fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+                            "ricreare il client / The file of client {} cannot be read ({}); move "
+                            "it away to create the client again",
+                            number, why.it, number, why.en),
+                       kPlainJsonType);
   return error_reply(req.path, 500,
-                     fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
-                          "ricreare il client / The file of client {} cannot be read ({}); move "
-                          "it away to create the client again",
-                          number, why, number, why),
+                     fill("Il client {} non si può aprire: {} / Client {} cannot be opened: {}",
+                          number, why.it, number, why.en),
                      kPlainJsonType);
 }
 
@@ -51,12 +61,77 @@ Response unreadable_reply(const Request& req, const std::string& number, const s
 // file is there and cannot be read.
 Response client_missing_reply(AppCtx& ctx, const Request& req, const std::string& number) {
   if (auto problem = data_folder_unusable(ctx))
-    return error_reply(req.path, 503, fill("Client {} non disponibile: {}", number, *problem),
+    return error_reply(req.path, 503,
+                       fill("Client {} non disponibile: {} / Client {} not available: {}", number,
+                            problem->it, number, problem->en),
                        kPlainJsonType);
   if (auto why = unreadable_client(ctx, number)) return unreadable_reply(req, number, *why);
   return error_reply(req.path, 404,
                      fill(both_langs("Client {} non esiste / does not exist"), number),
                      kPlainJsonType);
+}
+
+// One client number names another client once it is deleted and created again, or overwritten,
+// and the same seeded users with the same password log on to both; a tab that logged on to the
+// first must not go on working in the second. Every reply from a client names its instance, and
+// a request that names another instance than the client's is refused before anything runs. The
+// instance is a one-way digest of the client's CSRF token, which each creation draws anew and
+// nothing changes afterwards, so the reply tells nothing of the token itself.
+constexpr std::string_view kInstanceHeader = "x-zb-instance";
+
+std::string client_instance(const State& s) {
+  unsigned char digest[platform::kSha256Bytes];
+  std::string input = fill("zelbo-instance\n{}\n{}\n{}", s.client, s.created, s.csrf);
+  if (!platform::sha256(input, digest)) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < 12; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+std::optional<Response> other_instance_refusal(const Request& req, const State& s,
+                                               const std::string& instance) {
+  const std::string* named = find_header(req.headers, kInstanceHeader);
+  if (named == nullptr || *named == instance) return std::nullopt;
+  // A change may run on another request's thread, whose language is not this request's.
+  set_lang(lang_of_tag(request_language(req)));
+  return error_reply(
+      req.path, 409,
+      fill(lang_text("Il client {} è stato ricreato dopo l'accesso: nulla è stato eseguito. "
+                     "Accedere di nuovo.",
+                     "Client {} was created again since you logged on: nothing was done. Log on "
+                     "again."),
+           s.client),
+      kPlainJsonType);
+}
+
+void name_instance(Response& r, const std::string& instance) {
+  if (!instance.empty()) r.headers.emplace_back(kInstanceHeader, instance);
+}
+
+// What the store has to tell a client's users (a file or log it set aside) goes with the next
+// reply from that client, whatever the reply's form, in a header of its own: in the request's
+// language, its UTF-8 percent-encoded, since a header carries one byte per character.
+constexpr std::string_view kNoticeHeader = "x-zb-notice";
+
+void add_notice(AppCtx& ctx, const Request& req, const std::string& number, Response& r) {
+  std::optional<TextPair> notice = take_client_notice(ctx, number);
+  if (!notice) return;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : notice->in(lang_of_tag(request_language(req)))) {
+    if (c >= 0x20 && c < 0x7F && c != '%') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  r.headers.emplace_back(kNoticeHeader, std::move(encoded));
 }
 
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
@@ -73,6 +148,16 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
 
   const bool overwrite = params.is_object() && params.contains("overwrite") &&
                          params["overwrite"].is_boolean() && params["overwrite"].get<bool>();
+  // Overwriting removes all of a client's data, as deleting it does, and needs what deleting
+  // needs: a user of that client holding SAP_ALL. The credentials are checked once before the
+  // client's change lock, as a wrong password is slow to refuse, and then on the newest state
+  // under the lock, where the scope keeps a refusal from being derived twice.
+  LogonScope logon;
+  if (overwrite && is_client_number(number) &&
+      platform::path_exists(*client_path(ctx.data_dir, number))) {
+    if (auto current = get_client(ctx, number, req.today, lang))
+      (void)basic_auth(current->users, req.headers, number);
+  }
   // The check, the creation and the save form one change of that client.
   std::optional<Response> reply;
   Result<void> saved = change_client(
@@ -81,26 +166,40 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         if (is_client_number(number)) {
           // A file that cannot be read is never replaced: it may be all that is left of the
           // client.
-          const bool exists = platform::path_exists(*client_path(ctx.data_dir, number));
-          if (auto why = base || !exists ? std::nullopt : unreadable_client(ctx, number)) {
+          const bool on_disk = platform::path_exists(*client_path(ctx.data_dir, number));
+          if (auto why = base || !on_disk ? std::nullopt : unreadable_client(ctx, number)) {
             reply = unreadable_reply(req, number, *why);
             return std::nullopt;
           }
+          const bool exists = base || on_disk;
+          if (exists && overwrite) {
+            auto admin = base ? basic_auth(base->users, req.headers, number) : std::nullopt;
+            if (!admin || !roles_contain_sap_all(admin->roles)) {
+              reply = json_error(
+                  403,
+                  fill(lang_text("Il client {} esiste: solo un suo utente con SAP_ALL può "
+                                 "sovrascriverlo",
+                                 "Client {} exists: only a user of that client holding SAP_ALL "
+                                 "may overwrite it"),
+                       number),
+                  kPlainJsonType);
+              return std::nullopt;
+            }
+          }
           if (exists && !overwrite) {
-            // Unlike every other text of a request, this one is English only for the tag "en"
-            // itself.
-            const Lang exact = lang == "en" ? Lang::en : Lang::it;
-            reply = json_error(
-                200,
-                fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"),
-                     number),
-                kPlainJsonType);
+            reply = json_error(200,
+                               fill(lang_text(lang_of_tag(lang), "Il client {} esiste già",
+                                              "Client {} already exists"),
+                                    number),
+                               kPlainJsonType);
             return std::nullopt;
           }
         }
         // A client that cannot be saved would be lost at the next start.
         if (auto problem = data_folder_unusable(ctx)) {
-          reply = json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
+          reply = json_error(
+              503, fill("Client non creato: {} / Client not created: {}", problem->it, problem->en),
+              kPlainJsonType);
           return std::nullopt;
         }
         auto created = run_wizard(params, req.today, lang);
@@ -111,7 +210,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         nlohmann::json made = {
             {"client", created->client}, {"name", created->client_name}, {"ok", true}};
         made["log"] = created->log.empty() ? nlohmann::json(nullptr)
-                                           : nlohmann::json(created->log.back().msg);
+                                           : nlohmann::json(log_message(created->log.back()));
         reply = json_response(200, made, kPlainJsonType);
         return std::move(*created);
       });
@@ -146,8 +245,14 @@ Routed change_route(AppCtx& ctx, const Request& req, const std::string& number,
                         reply = client_missing_reply(ctx, req, number);
                         return std::nullopt;
                       }
+                      const std::string instance = client_instance(*base);
+                      if ((reply = other_instance_refusal(req, *base, instance))) {
+                        name_instance(*reply, instance);
+                        return std::nullopt;
+                      }
                       ClientSession client{*base, std::nullopt};
                       reply = dispatch_api(client, req);
+                      name_instance(*reply, instance);
                       return std::move(client.next);
                     });
   // A change whose file cannot be written is not made, and the user is told so.
@@ -187,12 +292,19 @@ Routed client_route(AppCtx& ctx, const Request& req, uint16_t port, const std::s
       out.response = client_missing_reply(ctx, req, number);
       return out;
     }
+    const std::string instance = client_instance(*snapshot);
+    if (auto refused = other_instance_refusal(req, *snapshot, instance)) {
+      out.response = std::move(*refused);
+      name_instance(out.response, instance);
+      return out;
+    }
     if (deleting) {
       out.response = delete_client(ctx, *snapshot, req);
       return out;
     }
     ClientSession client{*snapshot, std::nullopt};
     out.response = dispatch_api(client, req);
+    name_instance(out.response, instance);
     if (client.next) {
       // Refused before the lock, yet the route logged the user on and changed the client: its
       // users changed in between (a password just set). The request starts again, as a change.
@@ -226,44 +338,16 @@ std::string resolve_client(const Request& req) {
 
 namespace {
 
-// The "client_name" of a client file's top-level object, read with the cursor and without a tree:
-// the writer puts it third, so the rest of a file of any size is never walked. Empty when the
-// text is not such an object.
-std::string client_name_of(std::string_view text) {
-  JsonCursor c;
-  c.text = text;
-  skip_ws(c);
-  if (peek(c) != '{' || !open_bracket(c)) return {};
-  for (bool first = true;; first = false) {
-    if (next_item(c, '}', first) != Next::item) return {};
-    std::string_view key, value;
-    if (!read_key(c, key)) return {};
-    if (key == "client_name") {
-      if (peek(c) != '"' || !read_string(c, value)) return {};
-      return std::string(value);
-    }
-    if (!skip_value(c)) return {};
+const char* problem_key(ClientProblem::Kind kind) {
+  switch (kind) {
+    case ClientProblem::Kind::damaged_log:
+      return "damaged_log";
+    case ClientProblem::Kind::newer_format:
+      return "newer_format";
+    case ClientProblem::Kind::unreadable_file:
+      break;
   }
-}
-
-// The name a client file gives its client, read once for each version of the file: the listing
-// needs no logon, so a repeated one must not cost a parse of every client that is not loaded.
-std::string listed_client_name(AppCtx& ctx, const std::string& path) {
-  uint64_t size = 0;
-  int64_t changed = 0;
-  if (!platform::file_info(path, &size, &changed)) return {};
-  {
-    std::lock_guard<std::mutex> lock(ctx.listed_mu);
-    auto it = ctx.listed.find(path);
-    if (it != ctx.listed.end() && it->second.size == size && it->second.changed_ns == changed)
-      return it->second.name;
-  }
-  std::string content, name;
-  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok)
-    name = client_name_of(content);
-  std::lock_guard<std::mutex> lock(ctx.listed_mu);
-  ctx.listed[path] = AppCtx::Listed{size, changed, name};
-  return name;
+  return "unreadable_file";
 }
 
 }  // namespace
@@ -271,28 +355,37 @@ std::string listed_client_name(AppCtx& ctx, const std::string& path) {
 Response list_clients(AppCtx& ctx) {
   std::vector<std::string> names;
   platform::list_dir(ctx.data_dir, &names, nullptr);
-  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::pair<std::string, ClientCheck>> found;
   for (const std::string& raw : names) {
-    std::string name = utf8_lossy(raw);
-    if (name.size() < 12 || name.rfind("client-", 0) != 0 ||
-        name.compare(name.size() - 5, 5, ".json") != 0)
-      continue;
-    std::string number = name.substr(7, name.size() - 12);
-    std::string client_name;
-    // A loaded client is named from memory; a file is read without any lock.
+    // Only a name a client can be asked by opens; a name close to one is said at start
+    // (client_scan.h).
+    std::optional<std::string> of_file = client_of_file_name(raw);
+    if (!of_file) continue;
+    std::string number = std::move(*of_file);
+    ClientCheck check;
+    // A loaded client is named from memory; files are read without any lock, once per version.
     if (auto cached = cached_client(ctx, number)) {
-      client_name = cached->client_name;
-    } else {
-      client_name = listed_client_name(ctx, ctx.data_dir + "/" + raw);
+      check.name = cached->client_name;
+    } else if (auto listed = listed_client(ctx, number)) {
+      check = std::move(*listed);
+      // What the store met when it last tried is the newer word.
+      if (auto problem = unreadable_client(ctx, number)) check.problem = std::move(problem);
     }
-    found.emplace_back(std::move(number), std::move(client_name));
+    found.emplace_back(std::move(number), std::move(check));
   }
   if (std::none_of(found.begin(), found.end(), [](const auto& e) { return e.first == "100"; }))
-    found.emplace_back("100", "Zelbo DEMO");
+    found.emplace_back("100", ClientCheck{"Zelbo DEMO", std::nullopt});
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json list = nlohmann::json::array();
-  for (auto& [number, name] : found) list.push_back({{"client", number}, {"name", name}});
+  for (auto& [number, check] : found) {
+    nlohmann::json entry = {{"client", number}, {"name", check.name}};
+    if (check.problem) {
+      entry["problem"] = problem_key(check.problem->kind);
+      entry["reason"] = client_problem_text(number, *check.problem).both();
+    }
+    list.push_back(std::move(entry));
+  }
   return json_response(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}},
                        kPlainJsonType);
 }
@@ -380,8 +473,13 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
     out.response = list_clients(ctx);
   } else if (path.rfind("/api/", 0) == 0 || path.rfind("/sap/", 0) == 0) {
     out = client_route(ctx, req, port, lang);
+    add_notice(ctx, req, resolve_client(req), out.response);
   } else {
     out.response = serve_asset(path, req.method, &out.head_only);
   }
+  // Each reply of the API names the program that sent it, so that a page whose scripts came from
+  // an earlier version (the program was updated from another tab) notices it and reloads.
+  if (path.rfind("/api/", 0) == 0)
+    out.response.headers.emplace_back("x-zb-program-version", APP_VERSION);
   return out;
 }

@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "engine/numbers.h"
+#include "model/format.h"
 #include "model/reader.h"
+#include "model/upgrade.h"
 #include "model/writer.h"
 #include "seed/client.h"
 #include "server/change_log.h"
@@ -59,94 +61,193 @@ void say_log_unwritten(const std::string& client, const std::string& error) {
                client.c_str(), client.c_str(), error.c_str());
 }
 
-const char* const kForAnotherFile =
-    "non appartiene al file del client accanto (rimesso da una copia?) / does not belong to the "
-    "client file beside it (restored from a copy?)";
-const char* const kWithoutClientFile =
-    "il suo file del client non c'è più / its client file is gone";
+// A warning on the console: a line in each language, or one line when both say the same.
+std::string warning_lines(const TextPair& text) {
+  if (text.it == text.en) return "  ATTENZIONE / WARNING: " + text.it + "\n";
+  return "  ATTENZIONE: " + text.it + "\n  WARNING: " + text.en + "\n";
+}
+
+void say_warning(const TextPair& text) {
+  std::fputs(warning_lines(text).c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// What the client's next reply tells its user, beside the console.
+void tell_client(Store::Client& c, TextPair text) {
+  std::lock_guard<std::mutex> lock(c.mu);
+  c.notices.push_back(std::move(text));
+}
+
+TextPair for_another_file() {
+  return {"non appartiene al file del client accanto (rimesso da una copia?)",
+          "does not belong to the client file beside it (restored from a copy?)"};
+}
+
+// The first free name "{named}.{what}-N", `named` being `path` unless given.
+std::string aside_name(const std::string& path, const char* what, const std::string& named = {}) {
+  for (int i = 1;; ++i) {
+    std::string aside = (named.empty() ? path : named) + "." + what + "-" + std::to_string(i);
+    if (!platform::path_exists(aside)) return aside;
+  }
+}
 
 // Moves a log that is not the client's own out of the way, under a name that says what it is and
 // that the client listing ignores (it takes only "client-NNN.json"), and never over another one.
-bool set_aside(const std::string& log_path, const char* what, const char* why, std::string* error) {
+// The console says so, and, unless it is the user's own recovery file, so does the client's next
+// reply: the changes the log holds are not in the client.
+bool set_aside(Store::Client& c, const std::string& log_path, const char* what, const TextPair& why,
+               std::string* error, const std::string& named = {}) {
   if (!platform::path_exists(log_path)) return true;
-  std::string aside;
-  for (int i = 1;; ++i) {
-    aside = log_path + "." + what + "-" + std::to_string(i);
-    if (!platform::path_exists(aside)) break;
-  }
+  const std::string aside = aside_name(log_path, what, named);
   if (!platform::rename_file(log_path, aside, error)) return false;
-  std::fputs(fill("  ATTENZIONE / WARNING: {}: {}; messo da parte come / set aside as {}\n",
-                  log_path, why, aside)
-                 .c_str(),
-             stderr);
-  std::fflush(stderr);
+  say_warning({fill("{}: {}; messo da parte come {}", log_path, why.it, aside),
+               fill("{}: {}; set aside as {}", log_path, why.en, aside)});
+  const bool recovery_file = !named.empty();
+  if (!recovery_file)
+    tell_client(c, {fill("Modifiche messe da parte: il registro {} ({}) ora è {}, e le modifiche "
+                         "che contiene non sono nel client {}.",
+                         log_path, why.it, aside, c.number),
+                    fill("Changes set aside: the change log {} ({}) is now {}, and the changes it "
+                         "holds are not in client {}.",
+                         log_path, why.en, aside, c.number)});
   return true;
 }
 
-// Reads the log beside the client file read as `file_text` into `s`, and opens it to go on. A log
-// that does not belong to the file is set aside, unless a fold cut between its renames left its
-// new log naming the file: that one is taken, since it holds everything the old one held. False,
-// with `why`, when the log refuses the client.
-bool read_log(Store::Client& c, const std::string& file_text, State& s, std::string* why) {
+// What a client's logs give the client file read as `file_text`, decided from their bytes alone,
+// so that a check can tell what a load would do without doing it. The log applies when its base
+// names the file; otherwise the next log, which a fold cut between its renames leaves naming the
+// new file; a recovery file, when there is one, comes before both.
+struct LogsRead {
+  enum class Source { none, log, next, recover };
+  Source source = Source::none;
+  LogReplay replay;
+  std::string text;  // the source's bytes
+  bool log_foreign = false, next_foreign = false;
+  std::optional<ClientProblem> problem;
+};
+
+struct LogPaths {
+  const std::string &log, &next, &recover;
+};
+
+// Reads one log at `path` into `r`; false with nothing read when there is none. A damaged log
+// refuses the client unless `up_to_damage`, and so does one of a newer format.
+bool read_one_log(const std::string& path, std::string_view file_text, State& s, LogsRead& r,
+                  bool up_to_damage) {
+  std::string why;
+  r.text.clear();
+  auto status = platform::read_file(path, &r.text, &why);
+  if (status == platform::ReadStatus::not_found) return false;
+  if (status != platform::ReadStatus::ok) {
+    r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, same_in_both(why)};
+    return true;
+  }
+  r.replay = replay_log(r.text, file_text, s);
+  if (r.replay.shape == LogShape::newer)
+    r.problem =
+        ClientProblem{ClientProblem::Kind::newer_format, path, damaged_log_reason(r.replay)};
+  if (r.replay.shape == LogShape::damaged && !up_to_damage)
+    r.problem = ClientProblem{ClientProblem::Kind::damaged_log, path, damaged_log_reason(r.replay)};
+  return true;
+}
+
+LogsRead read_logs(const LogPaths& at, std::string_view file_text, State& s) {
+  LogsRead r;
+  if (read_one_log(at.recover, file_text, s, r, true)) {
+    r.source = LogsRead::Source::recover;
+    // Whatever it holds before its damage is what the user asked for; a recovery file that names
+    // another client file gives nothing, and is not taken.
+    if (!r.problem && r.replay.shape == LogShape::foreign)
+      r.problem =
+          ClientProblem{ClientProblem::Kind::unreadable_file, at.recover, for_another_file()};
+    return r;
+  }
+  const std::pair<LogsRead::Source, const std::string*> logs[] = {
+      {LogsRead::Source::log, &at.log}, {LogsRead::Source::next, &at.next}};
+  for (const auto& [source, path] : logs) {
+    LogsRead one;
+    State from = s;
+    if (!read_one_log(*path, file_text, from, one, false)) continue;
+    one.source = source;
+    one.log_foreign = r.log_foreign;
+    const LogShape shape = one.replay.shape;
+    if (one.problem || shape == LogShape::whole || shape == LogShape::torn) {
+      if (!one.problem) s = std::move(from);
+      return one;
+    }
+    (source == LogsRead::Source::log ? r.log_foreign : r.next_foreign) = shape == LogShape::foreign;
+  }
+  return r;
+}
+
+// Reads the logs beside the client file read as `file_text` into `s` (read_logs), and opens the
+// log to go on. A log that does not belong to the file is set aside; a next log taken becomes the
+// log. `*format` is the oldest format read. False, with `problem`, when the logs refuse the
+// client; nothing on disk has changed then.
+bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t* format,
+              ClientProblem* problem) {
   ClientFiles& f = c.files;
-  std::string text;
-  auto status = platform::read_file(c.log_path, &text, why);
-  if (status != platform::ReadStatus::ok && status != platform::ReadStatus::not_found) return false;
-  const bool have_log = status == platform::ReadStatus::ok;
-  LogReplay r;
-  r.shape = LogShape::empty;
-  if (have_log) r = replay_log(text, file_text, s);
-  if (r.shape == LogShape::damaged) {
-    *why = damaged_log_reason(r);
+  LogsRead r = read_logs(LogPaths{c.log_path, c.next_path, c.recover_path}, file_text, s);
+  if (r.problem) {
+    *problem = *r.problem;
     return false;
   }
-  if (r.shape == LogShape::whole || r.shape == LogShape::torn) {
+  std::string error;
+  auto refuse = [&](const std::string& path) {
+    *problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, same_in_both(error)};
+    return false;
+  };
+  f.log_ours = true;
+  if (r.source == LogsRead::Source::recover) {
+    // The files are written whole from what it gave once the load has made the client (`load`),
+    // and it is set aside after them; a log or next log beside it is whatever the user left.
+    const TextPair beside_recovery{"accanto a un file di recupero, che lo sostituisce",
+                                   "beside a recovery file, which replaces it"};
+    if (!set_aside(c, c.log_path, "damaged", beside_recovery, &error)) return refuse(c.log_path);
+    if (!set_aside(c, c.next_path, "damaged", beside_recovery, &error)) return refuse(c.next_path);
+    f.recovered = c.recover_path;
+    f.changes = r.replay.changes;
+    f.stale = true;
+    if (r.replay.format != 0) *format = std::min(*format, r.replay.format);
+    return true;
+  }
+  if (r.source == LogsRead::Source::next) {
+    // The log it replaces is the one its fold wrote the file from, and holds nothing more.
+    if (!platform::rename_file(c.next_path, c.log_path, &error)) return refuse(c.next_path);
+  } else if (r.source == LogsRead::Source::log) {
     // A fold cut before its renames: its new log names a file that never got in place, and the
     // old log holds all it holds.
     platform::remove_file(c.next_path, nullptr);
-  } else {
-    std::string next;
-    State taken = s;
-    LogReplay n;
-    n.shape = LogShape::empty;
-    if (platform::read_file(c.next_path, &next, nullptr) == platform::ReadStatus::ok)
-      n = replay_log(next, file_text, taken);
-    if (n.shape == LogShape::damaged) {
-      *why = damaged_log_reason(n);
-      return false;
-    }
-    if (n.shape == LogShape::whole || n.shape == LogShape::torn) {
-      if (!platform::rename_file(c.next_path, c.log_path, why)) return false;
-      r = n;
-      s = std::move(taken);
-      text = std::move(next);
-    } else {
-      if (r.shape == LogShape::foreign &&
-          !set_aside(c.log_path, "for-another-file", kForAnotherFile, why))
-        return false;
-      if (n.shape == LogShape::foreign &&
-          !set_aside(c.next_path, "for-another-file", kForAnotherFile, why))
-        return false;
-      // No log to go on: the next change writes both files.
-      return f.log_ours = true;
-    }
   }
-  f.log_ours = true;
-  f.changes = r.changes;
-  if (r.shape == LogShape::torn) {
-    // A write cut short by a stop is never acknowledged; but a changed byte in the last entry
-    // reads the same, so what is dropped is said rather than lost in silence.
-    const std::string at = std::to_string(r.end);
-    std::fputs(fill("  ATTENZIONE / WARNING: {}: una modifica non finita tolta dal byte {} / an "
-                    "unfinished change dropped from byte {}\n",
-                    c.log_path, at, at)
-                   .c_str(),
-               stderr);
-    std::fflush(stderr);
+  if (r.source == LogsRead::Source::none) {
+    if (r.log_foreign && !set_aside(c, c.log_path, "for-another-file", for_another_file(), &error))
+      return refuse(c.log_path);
+    if (r.next_foreign &&
+        !set_aside(c, c.next_path, "for-another-file", for_another_file(), &error))
+      return refuse(c.next_path);
+    // No log to go on: the next change writes both files.
+    return true;
   }
-  std::string error;
-  if ((r.shape == LogShape::torn && !zero_torn_tail(c.log_path, text, r.end, &error)) ||
-      !open_log(c.log_path, r.end, f, &error)) {
+  const LogReplay& replay = r.replay;
+  f.changes = replay.changes;
+  *format = std::min(*format, replay.format);
+  if (replay.shape == LogShape::torn) {
+    // A flush cut short is never acknowledged; but a changed byte in the last entry reads the
+    // same, so what is dropped is said rather than lost in silence.
+    const std::string at = std::to_string(replay.end);
+    say_warning(
+        {fill("{}: una scrittura non finita (mai confermata) tolta dal byte {}", c.log_path, at),
+         fill("{}: an unfinished write (never acknowledged) dropped from byte {}", c.log_path,
+              at)});
+  }
+  if (replay.format < kFileFormat) {
+    // A log of an older program is not gone on after: the next write starts one of this format,
+    // soon when it holds anything the file lacks.
+    f.stale = replay.changes > 0 || replay.shape == LogShape::torn;
+    return true;
+  }
+  if ((replay.shape == LogShape::torn && !zero_torn_tail(c.log_path, r.text, replay.end, &error)) ||
+      !open_log(c.log_path, replay.end, f, &error)) {
     // The changes read stay in the snapshot; the next change writes both files whole.
     f.log_open = false;
     say_log_unwritten(c.number, error);
@@ -156,25 +257,43 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, std::str
 
 enum class Loaded { ok, missing, unusable };
 
-// The client as its file and log hold it; `where` names the file that refused it.
-Loaded read_client(Store::Client& c, State& out, std::string* why, std::string* where) {
-  std::string content;
-  *where = c.path;
-  auto status = platform::read_file(c.path, &content, why);
+// Reads a client file into `out`; `problem` says why it refuses the client.
+Loaded read_client_file(const std::string& path, State& out, std::string* text,
+                        ClientProblem* problem) {
+  std::string error;
+  auto status = platform::read_file(path, text, &error);
   if (status == platform::ReadStatus::not_found) return Loaded::missing;
-  if (status != platform::ReadStatus::ok) return Loaded::unusable;
-  auto parsed = read_state(content);
-  if (!parsed) {
-    *why = parsed.error();
-    return Loaded::unusable;
+  TextPair why = same_in_both(error);
+  if (status == platform::ReadStatus::ok) {
+    auto parsed = read_state(*text);
+    if (parsed) {
+      out = std::move(*parsed);
+      return Loaded::ok;
+    }
+    // The reader says why in the thread's language; a refusal is read again in each.
+    why = in_each_lang([&] { return read_state(*text).error(); });
   }
-  out = std::move(*parsed);
-  *where = c.log_path;
-  if (!read_log(c, content, out, why)) return Loaded::unusable;
+  const bool newer = status == platform::ReadStatus::ok && stated_format(*text) > kFileFormat;
+  *problem = ClientProblem{
+      newer ? ClientProblem::Kind::newer_format : ClientProblem::Kind::unreadable_file, path, why};
+  return Loaded::unusable;
+}
+
+// The client as its file and logs hold it.
+Loaded read_client(Store::Client& c, State& out, ClientProblem* problem) {
+  std::string content;
+  const Loaded file = read_client_file(c.path, out, &content, problem);
+  if (file != Loaded::ok) return file;
+  uint32_t format = out.version;
+  if (!read_log(c, content, out, &format, problem)) return Loaded::unusable;
   c.files.file_bytes = content.size();
+  c.files.file_id = file_id(content);
+  uint64_t size = 0;
+  if (!platform::file_info(c.path, &size, &c.files.file_changed)) c.files.file_changed = 0;
   // A file copied under another name belongs to the name it has now, so that saving it can never
   // replace the file of the client it was copied from.
   out.client = c.number;
+  upgrade_state(out, format);
   raise_counters(out);
   seal_passwords(out);
   return Loaded::ok;
@@ -209,7 +328,8 @@ Store::Client::Client(const std::string& data_dir, const std::string& n)
       dir(data_dir),
       path(data_dir + "/client-" + n + ".json"),
       log_path(sibling(path, "log")),
-      next_path(sibling(path, "next")) {}
+      next_path(sibling(path, "next")),
+      recover_path(data_dir + "/recover-client-" + n + ".log") {}
 
 void say_unsaved(const std::string& client, const std::string& error) {
   std::fprintf(stderr, "  Salvataggio del client %s non riuscito / Client %s not saved: %s\n",
@@ -243,8 +363,54 @@ bool write_flushed(const std::string& path, const std::string& text, std::string
   return false;
 }
 
-bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes,
-                        const std::string& base, const std::string& tail, std::string* error) {
+namespace {
+
+// Whether the client file in place is the one this store last read or wrote there, or there is
+// none. Its size and time tell at once; only a file whose time moved is read to be told by its
+// hash, as the log's base names it.
+bool file_is_ours(Store::Client& c) {
+  ClientFiles& f = c.files;
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(c.path, &size, &changed)) return !platform::path_exists(c.path);
+  if (f.file_id.empty()) return false;
+  if (size == f.file_bytes && changed == f.file_changed) return true;
+  std::string text;
+  if (platform::read_file(c.path, &text, nullptr) != platform::ReadStatus::ok ||
+      file_id(text) != f.file_id)
+    return false;
+  f.file_changed = changed;
+  return true;
+}
+
+// A client file that this store did not write, or read, in its place (another student's copy put
+// over it, a file dropped in while the client was made) is set aside before the store writes its
+// own, never written over; the console and the client's next reply name both files and how to
+// open the other one. False, with nothing changed, when it cannot be moved.
+bool keep_file_from_outside(Store::Client& c, std::string* error) {
+  if (file_is_ours(c)) return true;
+  const std::string aside = aside_name(c.path, "from-outside");
+  if (!platform::rename_file(c.path, aside, error)) return false;
+  const std::string free = c.dir + "/" + free_client_file(c.dir, c.number);
+  const TextPair text{
+      fill("{} non è il file che Zelbo ha letto o scritto per ultimo per il client {} (copiato o "
+           "cambiato fuori da Zelbo?): è messo da parte come {}, e {} tiene il client {} come "
+           "Zelbo lo ha. Per aprire l'altro, rinominalo in {}.",
+           c.path, c.number, aside, c.path, c.number, free),
+      fill("{} is not the file Zelbo last read or wrote for client {} (copied or changed outside "
+           "Zelbo?): it is set aside as {}, and {} holds client {} as Zelbo has it. To open the "
+           "other one, rename it to {}.",
+           c.path, c.number, aside, c.path, c.number, free)};
+  say_warning(text);
+  tell_client(c, text);
+  return true;
+}
+
+}  // namespace
+
+bool put_files_in_place(Store::Client& c, const std::string& tmp, const std::string& id,
+                        uint64_t bytes, const std::string& base, const std::string& tail,
+                        std::string* error) {
   ClientFiles& f = c.files;
   auto give_up = [&] {
     platform::remove_file(tmp, nullptr);
@@ -254,11 +420,18 @@ bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes
   if (!f.log_ours) {
     const bool file_there = platform::path_exists(c.path);
     const char* what = file_there ? "for-another-file" : "without-client-file";
-    const char* why = file_there ? kForAnotherFile : kWithoutClientFile;
-    if (!set_aside(c.log_path, what, why, error) || !set_aside(c.next_path, what, why, error))
+    const TextPair why =
+        file_there ? for_another_file()
+                   : TextPair{"il suo file del client non c'è più", "its client file is gone"};
+    if (!set_aside(c, c.log_path, what, why, error) || !set_aside(c, c.next_path, what, why, error))
       return give_up();
     f.log_ours = true;
   }
+  // The time the file will have in place: a rename keeps it.
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(tmp, &size, &changed)) changed = 0;
+  if (!keep_file_from_outside(c, error)) return give_up();
   const std::string next = base + tail;
   if (!write_flushed(c.next_path, next, error)) return give_up();
   if (!platform::rename_file(tmp, c.path, error)) {
@@ -268,6 +441,8 @@ bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes
   // From here the client file is the new one, and the old log applies to nothing.
   close_log(f);
   f.file_bytes = bytes;
+  f.file_id = id;
+  f.file_changed = changed;
   f.changes = tail.empty() ? 0 : 1;
   f.stale = false;
   (void)platform::os().sync_dir(c.dir, nullptr);
@@ -286,7 +461,7 @@ bool write_files(Store::Client& c, const State& s, std::string* error) {
   const std::string text = write_state_json(s);
   const std::string tmp = sibling(c.path, "tmp");
   return write_flushed(tmp, text, error) &&
-         put_files_in_place(c, tmp, text.size(), base_entry(text), "", error);
+         put_files_in_place(c, tmp, file_id(text), text.size(), base_entry(text), "", error);
 }
 
 std::shared_ptr<Store::Client> Store::client(const std::string& number) {
@@ -309,10 +484,32 @@ void Store::publish(Client& c, std::shared_ptr<const State> s) {
   std::swap(c.snapshot, s);
 }
 
-std::optional<std::string> Store::unreadable(const std::string& number) {
+std::optional<ClientProblem> Store::unreadable(const std::string& number) {
   std::lock_guard<std::mutex> lock(clients_mu_);
   auto it = clients_.find(number);
   return it == clients_.end() ? std::nullopt : it->second->unreadable;
+}
+
+std::optional<TextPair> Store::take_notice(const std::string& number) {
+  std::shared_ptr<Client> c;
+  {
+    std::lock_guard<std::mutex> lock(clients_mu_);
+    auto it = clients_.find(number);
+    if (it == clients_.end()) return std::nullopt;
+    c = it->second;
+  }
+  std::vector<TextPair> notices;
+  {
+    std::lock_guard<std::mutex> lock(c->mu);
+    notices.swap(c->notices);
+  }
+  if (notices.empty()) return std::nullopt;
+  TextPair all = std::move(notices.front());
+  for (size_t i = 1; i < notices.size(); ++i) {
+    all.it += " " + notices[i].it;
+    all.en += " " + notices[i].en;
+  }
+  return all;
 }
 
 std::shared_ptr<const State> Store::get(const std::string& number, const std::string& today,
@@ -332,8 +529,26 @@ void Store::load(Client& c, const Job& job) {
   ClientFiles& f = c.files;
   if (f.loaded) return;
   State s;
-  std::string why, where;
-  switch (read_client(c, s, &why, &where)) {
+  ClientProblem problem;
+  Loaded read = read_client(c, s, &problem);
+  if (read == Loaded::ok && !f.recovered.empty()) {
+    // The client as the recovery file gave it is put in place whole before the file is set
+    // aside, so that no moment leaves the client without the changes it gave.
+    std::string error;
+    if (write_files(c, s, &error)) {
+      const std::string taken = std::to_string(f.changes);
+      (void)set_aside(
+          c, f.recovered, "damaged",
+          {fill("{} modifiche intere riprese", taken), fill("{} whole changes taken", taken)},
+          &error, c.log_path);
+      f.changes = 0;
+    } else {
+      problem = ClientProblem{ClientProblem::Kind::unreadable_file, c.path, same_in_both(error)};
+      read = Loaded::unusable;
+    }
+    f.recovered.clear();
+  }
+  switch (read) {
     case Loaded::ok:
       break;
     case Loaded::missing: {
@@ -356,15 +571,20 @@ void Store::load(Client& c, const Job& job) {
       break;
     }
     case Loaded::unusable: {
-      if (f.warned != why) std::fputs(unreadable_client_warning(where, why).c_str(), stderr);
-      f.warned = why;
+      // Nothing read is kept: the next load reads the files afresh.
+      std::optional<ClientProblem> warned = std::move(f.warned);
+      close_log(f);
+      f = ClientFiles{};
+      if (warned != problem)
+        std::fputs(unreadable_client_warning(c.number, problem).c_str(), stderr);
+      f.warned = problem;
       std::lock_guard<std::mutex> lock(clients_mu_);
-      c.unreadable = why;
+      c.unreadable = std::move(problem);
       return;
     }
   }
   f.loaded = true;
-  f.warned.clear();
+  f.warned.reset();
   publish(c, std::make_shared<const State>(std::move(s)));
 }
 
@@ -376,6 +596,25 @@ bool is_client_number(std::string_view s) {
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number) {
   if (!is_client_number(number)) return std::nullopt;
   return data_dir + "/client-" + std::string(number) + ".json";
+}
+
+std::optional<std::string> client_of_file_name(std::string_view name) {
+  if (name.size() != 15 || !name.starts_with("client-") || !name.ends_with(".json") ||
+      !is_client_number(name.substr(7, 3)))
+    return std::nullopt;
+  return std::string(name.substr(7, 3));
+}
+
+std::string free_client_file(const std::string& data_dir, std::string_view after,
+                             const std::set<std::string>& promised) {
+  const int from = is_client_number(after) ? std::stoi(std::string(after)) : 100;
+  for (int step = 1; step < 1000; ++step) {
+    const int n = (from + step) % 1000;
+    if (n <= 100) continue;
+    const std::string name = fill("client-{}.json", std::to_string(n));
+    if (!promised.count(name) && !platform::path_exists(data_dir + "/" + name)) return name;
+  }
+  return "client-NNN.json";
 }
 
 std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
@@ -404,7 +643,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
   return ctx.store->cached(number);
 }
 
-void flush_client_files(AppCtx& ctx) { ctx.store->stop(); }
+bool flush_client_files(AppCtx& ctx) { return ctx.store->stop(); }
 
 void fold_client_files(AppCtx& ctx) { ctx.store->fold_all(); }
 
@@ -412,28 +651,37 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   return ctx.store->remove(number);
 }
 
-std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number) {
+std::optional<ClientProblem> unreadable_client(AppCtx& ctx, const std::string& number) {
   return ctx.store->unreadable(number);
 }
 
-std::optional<std::string> data_folder_problem(const std::string& data_dir) {
+std::optional<TextPair> take_client_notice(AppCtx& ctx, const std::string& number) {
+  return ctx.store->take_notice(number);
+}
+
+std::optional<TextPair> data_folder_problem(const std::string& data_dir) {
   std::vector<std::string> names;
   std::string error;
   if (!platform::list_dir(data_dir, &names, &error)) {
-    return fill(
-        "la cartella dei dati {} non si può aprire ({}) / the data folder {} cannot be "
-        "opened ({})",
-        data_dir, error, data_dir, error);
+    return TextPair{fill("la cartella dei dati {} non si può aprire ({}): nessun client si può "
+                         "leggere o salvare",
+                         data_dir, error),
+                    fill("the data folder {} cannot be opened ({}): no client can be read or saved",
+                         data_dir, error)};
   }
-  // A folder can be listed and still refuse new files (read-only, full, another owner's).
+  // A folder can be listed and still refuse new files (read-only, full, another owner's): what it
+  // holds is read, and nothing can be saved.
   std::string probe = data_dir + "/.zelbo-probe";
   if (platform::write_file_durable(probe, probe + ".tmp", "ok", &error) ==
       platform::DurableWrite::failed) {
     platform::remove_file(probe + ".tmp", nullptr);
-    return fill(
-        "nella cartella dei dati {} non si può scrivere ({}) / the data folder {} cannot "
-        "be written ({})",
-        data_dir, error, data_dir, error);
+    return TextPair{fill("nella cartella dei dati {} non si può scrivere ({}): i client che "
+                         "contiene si leggono, ma nessuna modifica e nessun nuovo client si può "
+                         "salvare",
+                         data_dir, error),
+                    fill("the data folder {} cannot be written ({}): the clients it holds are "
+                         "read, but no change and no new client can be saved",
+                         data_dir, error)};
   }
   platform::remove_file(probe, nullptr);
   return std::nullopt;
@@ -442,29 +690,76 @@ std::optional<std::string> data_folder_problem(const std::string& data_dir) {
 void remove_interrupted_saves(const std::string& data_dir) {
   std::vector<std::string> names;
   if (!platform::list_dir(data_dir, &names, nullptr)) return;
+  // Only the names the store writes its temporary files under: "client-NNN.tmp",
+  // "client-NNN.log.tmp" and "client-NNN.fold-K.tmp"; a file of the user's is never removed.
   for (const std::string& name : names) {
-    if (name.size() < 11 || name.rfind("client-", 0) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
+    if (name.size() < 14 || !name.starts_with("client-") || !name.ends_with(".tmp") ||
+        !is_client_number(std::string_view(name).substr(7, 3)))
       continue;
-    platform::remove_file(data_dir + "/" + name, nullptr);
+    const std::string_view middle = std::string_view(name).substr(10, name.size() - 14);
+    const bool fold = middle.starts_with(".fold-") && middle.size() > 6 &&
+                      middle.find_first_not_of("0123456789", 6) == std::string_view::npos;
+    if (middle.empty() || middle == ".log" || fold)
+      platform::remove_file(data_dir + "/" + name, nullptr);
   }
 }
 
-std::optional<std::string> prepare_data_folder(const std::string& data_dir) {
+std::optional<TextPair> prepare_data_folder(const std::string& data_dir) {
   platform::create_dirs(data_dir, nullptr);
   remove_interrupted_saves(data_dir);
   return data_folder_problem(data_dir);
 }
 
-std::string data_folder_warning(const std::string& problem) {
-  return fill(
-      "\n  ATTENZIONE / WARNING: {}.\n"
-      "  Nessun client si può leggere o salvare / No client can be read or saved.\n",
-      problem);
+std::string data_folder_warning(const TextPair& problem) {
+  return fill("\n  ATTENZIONE: {}.\n  WARNING: {}.\n", problem.it, problem.en);
 }
 
-std::string unreadable_client_warning(const std::string& path, const std::string& why) {
-  return "  ATTENZIONE / WARNING: " + path + ": " + why + "\n";
+TextPair client_problem_text(const std::string& number, const ClientProblem& problem) {
+  TextPair text{problem.path + ": " + problem.why.it, problem.path + ": " + problem.why.en};
+  if (problem.kind != ClientProblem::Kind::damaged_log) return text;
+  const size_t slash = problem.path.find_last_of('/');
+  const std::string name = problem.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string recover = "recover-client-" + number + ".log";
+  text.it += fill(
+      ". Rinomina {} in {}: Zelbo apre il client con ogni modifica intera prima del danno e tiene "
+      "il registro danneggiato, invariato, accanto al client",
+      name, recover);
+  text.en += fill(
+      ". Rename {} to {}: Zelbo opens the client with every whole change before the damage and "
+      "keeps the damaged log, unchanged, beside it",
+      name, recover);
+  return text;
+}
+
+std::string unreadable_client_warning(const std::string& number, const ClientProblem& problem) {
+  return warning_lines(client_problem_text(number, problem));
+}
+
+std::optional<ClientCheck> check_client_files(const std::string& data_dir,
+                                              const std::string& number) {
+  // Any name the listing found, not only a client number's.
+  const std::string base = data_dir + "/client-" + number;
+  const std::string path = base + ".json";
+  State s;
+  std::string text;
+  ClientCheck out;
+  ClientProblem problem;
+  switch (read_client_file(path, s, &text, &problem)) {
+    case Loaded::missing:
+      return std::nullopt;
+    case Loaded::unusable:
+      out.problem = std::move(problem);
+      return out;
+    case Loaded::ok:
+      break;
+  }
+  const std::string log = base + ".log", next = base + ".next",
+                    recover = data_dir + "/recover-client-" + number + ".log";
+  LogsRead r = read_logs(LogPaths{log, next, recover}, text, s);
+  out.name = s.client_name;
+  out.problem = std::move(r.problem);
+  out.log_to_set_aside = r.source == LogsRead::Source::none && (r.log_foreign || r.next_foreign);
+  return out;
 }
 
 void seal_passwords(State& s) {
@@ -473,10 +768,10 @@ void seal_passwords(State& s) {
   // slow.
   std::map<std::string, std::string> sealed;
   for (size_t i = 0; i < s.users.size(); ++i) {
-    const std::string& pwd = std::as_const(s.users)[i].pwd;
+    const std::string& pwd = s.users[i].pwd;
     if (is_sealed_password(pwd)) continue;
     auto [it, fresh] = sealed.try_emplace(pwd);
     if (fresh) it->second = seal_password(pwd);
-    if (!it->second.empty()) s.users[i].pwd = it->second;
+    if (!it->second.empty()) s.users.mut(i).pwd = it->second;
   }
 }

@@ -6,6 +6,7 @@
 #include "model/references.h"
 #include "support/asset_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -47,11 +48,15 @@ TEST(As01, CreatesAnAssetWithoutValueNumberedPerCompany) {
   EXPECT_EQ(create(s, "1010", 0, "3100"), "100003");
   EXPECT_EQ(create(s, "1710"), "100001");
   EXPECT_EQ(create(s, "1010"), "100004");
-  // A cost center of another company is taken as it is.
+  // A cost center of another company is refused: the depreciation would post on it.
+  r = run(s, "AS01",
+          {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Cost center 10101101 belongs to company code 1010, not to company code 1710");
   ASSERT_TRUE(run(s, "AS01",
-                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "10101101"}, {"desc", "Tornio"}}));
+                  {{"cls", "3000"}, {"company", "1710"}, {"cc", "17101101"}, {"desc", "Tornio"}}));
   EXPECT_EQ(s.assets.back().id, "100002");
-  EXPECT_EQ(s.assets.back().cc, "10101101");
 
   LangScope it(Lang::it);
   r = run(s, "AS01", {{"cls", "3100"}, {"cc", "10101101"}, {"desc", "Scrivania"}});
@@ -88,22 +93,22 @@ TEST(As01, RefusesMissingAndUnknownMasterData) {
   };
   expect_refusals(
       fi_client::seeded(),
-      {{"AS01", with({{"cls", ""}}), "Fill in required entry field 'Classe cespite'"},
+      {{"AS01", with({{"cls", ""}}), "Fill in required entry field 'Asset class'"},
        {"AS01", with({{"cls", "9999"}}), "Asset class 9999 does not exist"},
        {"AS01", with({{"cls", "3000 "}, {"company", "9999"}}), "Company code 9999 does not exist"},
-       {"AS01", with({{"cc", nullptr}}), "Fill in required entry field 'Centro di costo'"},
+       {"AS01", with({{"cc", nullptr}}), "Fill in required entry field 'Cost center'"},
        {"AS01", with({{"cc", "10109999"}}), "Cost center 10109999 does not exist"}});
 
   // The description is read after the number is drawn: the second runner keeps the range moved.
   State s = fi_client::seeded();
   Result<TxResult> r = run(s, "AS01", with({{"desc", " "}}));
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "Fill in required entry field 'Descrizione'");
+  EXPECT_EQ(r.error(), "Fill in required entry field 'Description'");
   EXPECT_TRUE(s.assets.empty());
 
   // A class typed in another case is another class.
   State lower = fi_client::seeded();
-  lower.asset_classes.front().id = "M100";
+  lower.asset_classes.mut(0).id = "M100";
   EXPECT_EQ(run(lower, "AS01", with({{"cls", "m100"}})).error(), "Asset class m100 does not exist");
 }
 
@@ -135,11 +140,7 @@ TEST(F90, PostsTheSupplierFormWithInputTaxAndTheClearingFormWithout) {
        "Integrated acquisition with supplier (F-90): debit asset 1,000.00 + tax 0.00 / credit "
        "supplier 1,000.00",
        "ZZ"},
-      // The form follows the partner field, not the code that was run.
-      {"F-90",
-       json::object(),
-       {{"16000000", 1000, "100001"}, {"21950000", -1000, ""}},
-       "Acquisition with automatic offsetting entry (ABZON) to account 21950000"},
+      // ABZON's form follows the partner field; F-90 refuses to go without one.
       {"ABZON",
        {{"bp", kSupplier}},
        {{"16000000", 1000, "100001"}, {"12600000", 220, ""}, {"21100000", -1220, ""}},
@@ -206,18 +207,19 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
   State retired = start;
   ASSERT_TRUE(run(retired, "ABAVN", {{"asset", id}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
+  classless.assets.mut_back().cls = "GONE";
   auto acq = [&](json change) {
     json p = {{"asset", id}, {"amount", 100}};
     p.update(change);
     return p;
   };
   expect_refusals(start,
-                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
+                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Asset'"},
+                   {"F-90", acq(json::object()), "Fill in required entry field 'Supplier'"},
                    {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", nullptr}}), "Acquisition amount missing"},
+                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Amount'"},
                    {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
                    {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
                    {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
@@ -236,6 +238,31 @@ State half_depreciated() {
   EXPECT_TRUE(asset_client::depreciate(s, 4));
   EXPECT_EQ(s.assets.back().accum, 4000);
   return s;
+}
+
+// An asset sale is taxed as its company taxes: 22 % in 1010, nothing in 1710, which charges no
+// VAT.
+TEST(Abaon, ASaleIsTaxedAsItsCompanyTaxes) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* company;
+    const char* code;
+    double tax;
+  };
+  for (const Case& c : {Case{"1010", "A1", 220}, Case{"1710", "A0", 0}}) {
+    State s = fi_client::with_partners();
+    const std::string id = create(s, c.company);
+    ASSERT_TRUE(runner_client::run(
+        s, "ABZON",
+        {{"company", c.company}, {"asset", id}, {"amount", 1000}, {"pdate", "2025-01-20"}}));
+    Result<TxResult> r = runner_client::run(
+        s, "ABAON", {{"company", c.company}, {"asset", id}, {"revenue", 1000}, {"bp", kCustomer}});
+    ASSERT_TRUE(r) << c.company << ": " << r.error();
+    const JDoc& e = s.journal.back();
+    EXPECT_EQ(e.lines.at(2).amt, 1000 + c.tax) << c.company;
+    EXPECT_EQ(e.lines.at(3).tax, c.code) << c.company;
+    EXPECT_EQ(e.lines.at(3).amt, -c.tax) << c.company;
+  }
 }
 
 TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
@@ -268,9 +295,9 @@ TEST(Abaon, SaleAndScrappingPostGainOrLoss) {
         {"12100000", 7320, ""},
         {"22000000", -1320, ""}},
        {nbv, "Sales revenue 6,000.00 (+ tax 1,320.00) charged to customer 10300002"}},
-      // A sale without proceeds is accepted: the whole net book value is a loss.
+      // A sale for nothing is accepted: the whole net book value is a loss.
       {"ABAON",
-       nullptr,
+       "0",
        {{"16000000", -10000, "100001"},
         {"16010000", 4000, "100001"},
         {"12100000", 0, ""},
@@ -317,7 +344,7 @@ TEST(Abaon, ScrapsAFullyDepreciatedAndANeverAcquiredAssetWithTwoLines) {
   const std::string full = create(s, "1010", 2);
   acquire(s, full, 500, "2025-01-31");
   ASSERT_TRUE(asset_client::depreciate(s, 3));
-  ASSERT_TRUE(run(s, "ABAVN", {{"asset", full}}));
+  ASSERT_TRUE(run(s, "ABAVN", {{"asset", full}, {"pdate", "2025-03-31"}}));
   EXPECT_EQ(asset_lines(s), (std::vector<asset_client::AssetLine>{{"16000000", -500, full},
                                                                   {"16010000", 500, full}}));
   EXPECT_EQ(s.journal.back().text, "Rottamazione " + full);
@@ -336,10 +363,11 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   LangScope en(Lang::en);
   State start = half_depreciated();
   State retired = start;
-  ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}}));
+  ASSERT_TRUE(run(retired, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-04-30"}}));
   State classless = start;
-  classless.assets.back().cls = "GONE";
-  const json sale = {{"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}};
+  classless.assets.mut_back().cls = "GONE";
+  const json sale = {
+      {"asset", "100001"}, {"revenue", 100}, {"bp", kCustomer}, {"pdate", "2025-05-05"}};
   auto with = [&](json change) {
     json p = sale;
     p.update(change);
@@ -347,14 +375,24 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   };
   expect_refusals(
       start,
-      {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Cespite'"},
+      {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Asset'"},
        {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
-       {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
+       {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Customer'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
+       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Sales revenue'"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
+       {"ABAON", with({{"revenue", -1000}}),
+        "Sales revenue -1,000.00 is not valid: enter an amount of 0 or more"},
+       // Before the depreciation of April: the asset did not hold that value then.
        {"ABAVN",
-        {{"asset", "100001"}, {"pdate", "2023-12-31"}},
-        "Posting period 12/2023 is not open for company code 1010 (see OB52)"}});
+        {{"asset", "100001"}, {"pdate", "2025-04-29"}},
+        "Retirement date 2025-04-29 is before the asset's last posting (2025-04-30)"},
+       {"ABAVN",
+        {{"asset", "100001"}, {"pdate", "2025-01-10"}},
+        "Retirement date 2025-01-10 is before the asset's last posting (2025-04-30)"},
+       {"ABAVN",
+        {{"asset", "100001"}, {"pdate", "2026-01-31"}},
+        "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});
   expect_refusals(retired, {{"ABAVN", {{"asset", "100001"}}, "Asset already retired"},
                             {"ABAON", sale, "Asset already retired"}});
   expect_refusals(classless, {{"ABAON", sale, "Asset class GONE of asset 100001 does not exist"}});
@@ -403,11 +441,15 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       // Naming no company is naming the first one.
       {"ABZON", {{"amount", 100}}, "1010"},
       {"ABAVN", json::object(), "1010"},
+      // The key of the asset's own link names its company.
+      {"ABZON", {{"amount", 100}, {"asset", "1710/100001"}}, "1710"},
+      {"ABAVN", {{"asset", "1710/100001"}, {"company", "1710"}}, "1710"},
+      {"ABZON", {{"amount", 100}, {"asset", "1010/100001"}}, "1010"},
   };
   for (const Case& c : cases) {
     State s = start;
     json p = c.params;
-    p["asset"] = "100001";
+    if (!p.contains("asset")) p["asset"] = "100001";
     p["pdate"] = "2025-02-10";
     Result<TxResult> r = run(s, c.code, p);
     ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
@@ -432,13 +474,45 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
   explorer = run(view, "AW01N", {{"asset", "100001"}});
   ASSERT_TRUE(explorer) << explorer.error();
   EXPECT_EQ(explorer->data["asset"]["company"], "1010");
+  explorer = run(view, "AW01N", {{"asset", "1710/100001"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1710");
 
   expect_refusals(
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
-        "Asset 100002 does not exist"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"}});
+        "Asset 100002 does not exist in company code 1710"},
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"},
+       {"ABZON",
+        {{"asset", "1710/100001"}, {"company", "1010"}, {"amount", 1}},
+        "1710/100001 names company code 1710, but the company code field holds 1010"},
+       {"ABZON",
+        {{"asset", "1710/100002"}, {"amount", 1}},
+        "Asset 100002 does not exist in company code 1710"}});
+}
+
+// A number that one company alone holds names its asset without a company, as the number of the
+// first company's asset always did: the link AS01 answers works as well.
+TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
+  LangScope en(Lang::en);
+  State s = two_companies_one_number();
+  Result<TxResult> made =
+      run(s, "AS01", {{"cls", "3000"}, {"company", "1710"}, {"cc", "1710PROD"}, {"desc", "Fresa"}});
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_EQ(made->docs.at(0).id, "1710/100002");
+  for (const std::string& named : {std::string("100002"), made->docs.at(0).id}) {
+    State t = s;
+    Result<TxResult> r =
+        run(t, "ABZON", {{"asset", named}, {"amount", 100}, {"pdate", "2025-02-10"}});
+    ASSERT_TRUE(r) << named << ": " << r.error();
+    EXPECT_EQ(t.journal.back().company, "1710") << named;
+    EXPECT_EQ(find_asset(t, "1710", "100002")->acq, 100) << named;
+    EXPECT_EQ(t.journal.back().lines.front().asset, "100002") << named;
+  }
+  expect_refusals(s, {{"ABZON",
+                       {{"asset", "100002"}, {"company", "1010"}, {"amount", 1}},
+                       "Asset 100002 does not exist in company code 1010"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {
@@ -446,9 +520,10 @@ TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirem
   State s = two_companies_one_number();
   ASSERT_TRUE(run(s, "ABAVN", {{"asset", "100001"}, {"pdate", "2025-02-01"}}));
   ASSERT_TRUE(asset_of(s, "1010").retired);
-  const json in_1710 = {{"asset", "100001"}, {"company", "1710"}, {"pdate", "2025-02-10"}};
+  const json in_1710 = {{"asset", "100001"}, {"company", "1710"}, {"pdate", "2025-02-28"}};
   json acquisition = in_1710;
   acquisition["amount"] = 1600;
+  acquisition["pdate"] = "2025-02-10";
   Result<TxResult> r = run(s, "ABZON", acquisition);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(asset_of(s, "1710").acq, 3600);

@@ -4,6 +4,8 @@
 
 #include "support/asset_client.h"
 #include "support/lang_scope.h"
+#include "util/dates.h"
+#include "util/format.h"
 
 namespace {
 
@@ -75,12 +77,18 @@ TEST(Afab, CatchesUpMissedMonthsAndPostsNothingOnARepeat) {
   EXPECT_EQ(std::get<1>(asset_lines(s).at(0)), 600);
   EXPECT_EQ(s.assets.back().accum, 1200);
 
-  // Back to an earlier month: the excess is taken back down to that month's plan.
-  ASSERT_TRUE(depreciate(s, 2));
-  EXPECT_EQ(asset_lines(s), (std::vector<asset_client::AssetLine>{{"64000000", -800, "100001"},
-                                                                  {"16010000", 800, "100001"}}));
-  EXPECT_EQ(s.assets.back().accum, 400);
-  EXPECT_EQ(s.assets.back().dep_posted, (std::vector<int32_t>{202503, 202506, 202502}));
+  // Runs go forward: a month before the last one run would take depreciation back on a date
+  // before it was posted, and is refused.
+  const State after_june = s;
+  for (int period : {2, 5}) {
+    r = depreciate(s, period);
+    ASSERT_FALSE(r) << period;
+    EXPECT_EQ(r.error(),
+              "Depreciation has already run up to period 6/2025 of company code 1010: an earlier "
+              "period can no longer be run");
+    EXPECT_EQ(s, after_june);
+  }
+  EXPECT_EQ(s.assets.back().dep_posted, (std::vector<int32_t>{202503, 202506}));
 }
 
 TEST(Afab, PlansFromTheCapitalizationMonthUpToTheValue) {
@@ -116,10 +124,10 @@ TEST(Afab, SelectsTheCompanysLiveAssetsWithAValue) {
   // 1710's 100001: a transaction that takes a number reaches 1010's asset of that number, so this
   // one gets its value as an import would give it.
   create(s, "1710");
-  s.assets.back().acq = 600;
-  s.assets.back().cap_date = "2025-01-10";
+  s.assets.mut_back().acq = 600;
+  s.assets.mut_back().cap_date = "2025-01-10";
   State no_class = s;
-  no_class.assets.front().cls = "GONE";
+  no_class.assets.mut(0).cls = "GONE";
 
   Result<TxResult> r = depreciate(s, 3);
   ASSERT_TRUE(r) << r.error();
@@ -185,3 +193,65 @@ TEST(Afab, TakesTodaysMonthAndRefusesAMonthOutsideTheYear) {
 }
 
 }  // namespace
+
+namespace asset_order {
+
+// The asset's balances on its two accounts at a day: (cost, accumulated depreciation, a credit).
+std::pair<double, double> balances_at(const State& s, const std::string& day) {
+  double cost = 0.0, accumulated = 0.0;
+  for (const JDoc& d : s.journal) {
+    if (d.pdate > day) continue;
+    for (const Line& l : d.lines) {
+      if (l.asset != "100001") continue;
+      if (l.gl == "16000000") cost += l.amt;
+      if (l.gl == "16010000") accumulated += l.amt;
+    }
+  }
+  return {round_cents(cost), round_cents(accumulated)};
+}
+
+// Whatever order the runs and the retirement are tried in, at every month end the accumulated
+// depreciation lies between 0 and the cost, and both are 0 once the asset is retired.
+TEST(AssetOrder, AtEveryMonthEndTheDepreciationLiesWithinTheCost) {
+  struct Step {
+    const char* code;
+    json params;
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{"AFAB", {{"period", 6}}}, {"AFAB", {{"period", 3}}}, {"ABAVN", {{"pdate", "2025-03-31"}}}},
+      {{"AFAB", {{"period", 6}}},
+       {"AFAB", {{"year", 2024}, {"period", 12}}},
+       {"ABAVN", {{"pdate", "2025-01-10"}}},
+       {"ABAVN", {{"pdate", "2025-07-31"}}}},
+      {{"ABAVN", {{"pdate", "2025-01-10"}}},
+       {"AFAB", {{"period", 2}}},
+       {"ABAVN", {{"pdate", "2025-02-28"}}}},
+  };
+  for (const auto& steps : sequences) {
+    State s = capitalized();
+    for (const Step& step : steps) {
+      json p = step.params;
+      p["asset"] = "100001";
+      if (std::string_view(step.code) == "AFAB") {
+        p = {{"company", "1010"}, {"year", 2025}};
+        p.update(step.params);
+      }
+      (void)run(s, step.code, p);
+    }
+    for (int32_t y : {2024, 2025}) {
+      for (int32_t m = 1; m <= 12; ++m) {
+        const std::string end = *month_end_date(y, m);
+        const auto [cost, accumulated] = balances_at(s, end);
+        EXPECT_GE(cost, 0) << end;
+        EXPECT_LE(accumulated, 0) << end;
+        EXPECT_LE(-accumulated, cost) << end;
+        if (s.assets.back().retired && end >= s.assets.back().ret_date) {
+          EXPECT_EQ(cost, 0) << end;
+          EXPECT_EQ(accumulated, 0) << end;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace asset_order

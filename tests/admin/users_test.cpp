@@ -33,12 +33,34 @@ TEST(Su01, RefusesBadInputAndChangesNothing) {
   expect_refusals(
       tx_su01, start,
       {
-          {{{"roles", "SAP_ALL"}}, "Fill in required entry field 'Utente'"},
+          {{{"roles", "SAP_ALL"}}, "Fill in required entry field 'User'"},
           {{{"id", "X"}, {"roles", "SAP_BR_CFO SAP_BR_FOO"}}, "Role SAP_BR_FOO does not exist"},
           {{{"id", "ADMIN"}, {"roles", "sap_all,,sap_al"}}, "Role SAP_AL does not exist"},
           {{{"id", "eve:x"}, {"roles", "SAP_ALL"}}, "User ID EVE:X must not contain \":\""},
           {{{"id", ":"}}, "User ID : must not contain \":\""},
+          {{{"id", "X"}, {"pwd", std::string("pw\0", 3)}},
+           "The password must not contain the character NUL"},
+          {{{"id", "admin"}, {"roles", "SAP_BR_CFO"}},
+           "ADMIN is the last user holding SAP_ALL: the client would be left without an "
+           "administrator. Give SAP_ALL to another user first"},
       });
+}
+
+TEST(Su01, SapAllMovesOnlyWhileAnotherUserHoldsIt) {
+  LangScope en(Lang::en);
+  Client run;
+  run.s.users = {fixture::user("ADMIN", {"SAP_ALL"}), fixture::user("EVA", {"SAP_BR_CFO"})};
+  // Keeping SAP_ALL among other roles, or changing only the password, keeps an administrator.
+  ASSERT_TRUE(run(tx_su01, {{"id", "ADMIN"}, {"roles", "SAP_BR_CFO SAP_ALL"}}));
+  ASSERT_TRUE(run(tx_su01, {{"id", "ADMIN"}, {"pwd", "new"}}));
+  ASSERT_TRUE(run(tx_su01, {{"id", "EVA"}, {"roles", "SAP_ALL"}}));
+  ASSERT_TRUE(run(tx_su01, {{"id", "ADMIN"}, {"roles", "SAP_BR_CFO"}}));
+  Result<TxResult> last = run(tx_su01, {{"id", "EVA"}, {"roles", "SAP_BR_CFO"}});
+  ASSERT_FALSE(last);
+  EXPECT_EQ(last.error(),
+            "EVA is the last user holding SAP_ALL: the client would be left without an "
+            "administrator. Give SAP_ALL to another user first");
+  EXPECT_EQ(run.s.users[1].roles, std::vector<std::string>{"SAP_ALL"});
 }
 
 TEST(Su01, ChangesOnlyWhatIsFilled) {

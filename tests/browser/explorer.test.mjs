@@ -20,19 +20,21 @@ const started = startForFile();
 // Runs `fn` with a page logged on as STUDENT at the explorer's route `selection`. `refused` matches
 // the statuses of the error replies that the test provokes on purpose, which Chromium reports in
 // its console.
-function withExplorer({ selection = '', refused } = {}, fn) {
+function withExplorer({ selection = '', refused, time } = {}, fn) {
   const expected = (m) => {
     if (refused && new RegExp(`status of ${refused}`).test(m.text())) return true;
     // The shell's icons and manifest are the web client test's concern.
     const where = new URL(m.location().url || 'about:blank');
     return failedToLoad(m) && !/^\/(sap|api)\//.test(where.pathname);
   };
-  const setup = (context) =>
-    context.addInitScript((pwd) => {
+  const setup = async (context) => {
+    if (time) await context.clock.install({ time });
+    await context.addInitScript((pwd) => {
       // Documents without storage of their own (a download's) are none of the explorer's.
       if (location.protocol !== 'http:') return;
       sessionStorage.setItem('zelbo.session', JSON.stringify({ u: 'STUDENT', p: pwd, c: '100' }));
     }, DEMO_PWD);
+  };
   const options = { locale: 'it-IT', acceptDownloads: true, expected, setup };
   return withContext(started.browser, options, async (page) => {
     await page.goto(started.server.base + '/app/#/api/' + selection);
@@ -52,6 +54,11 @@ async function sendAndRead(page) {
     body: await page.innerText('#api-resp'),
     log: (await page.locator('#api-csrf-log').count()) ? await page.innerText('#api-csrf-log') : '',
   };
+}
+
+// The program's today at the instant `ms`: its clock is UTC plus one hour.
+function programToday(ms) {
+  return new Date(ms + 3600000).toISOString().slice(0, 10);
 }
 
 // The status of the last reply that `curl -i` printed.
@@ -160,7 +167,7 @@ describe('API explorer', { concurrency: true }, () => {
 
   it('posts the sample journal entry over SOAP on today\'s date', async () => {
     await withExplorer({ selection: 's:JournalEntryCreateRequestConfirmation_In' }, async (page) => {
-      const day = new Date().toISOString().slice(0, 10);
+      const day = programToday(Date.now());
       const envelope = await page.inputValue('#api-body');
       assert.ok(envelope.includes(`<PostingDate>${day}</PostingDate>`), envelope);
       const reply = await sendAndRead(page);
@@ -207,6 +214,29 @@ describe('API explorer', { concurrency: true }, () => {
       assert.deepEqual(replies, expected);
       // The address names the panel last shown, for a reload to come back to.
       assert.equal(hash, '#/api/' + expected.at(-1)[0]);
+    });
+  });
+
+  // At 23:30 UTC on 31 December the program's clock already reads 00:30 on 1 January: the sample
+  // envelope, the collection's today and the collection's own script for it all take its date.
+  it('dates the samples and the collection on the program\'s today, not on the UTC date', async () => {
+    const time = new Date(Date.UTC(2026, 11, 31, 23, 30));
+    await withExplorer({ selection: 's:JournalEntryCreateRequestConfirmation_In', time }, async (page) => {
+      assert.match(await page.inputValue('#api-body'), /<PostingDate>2027-01-01<\/PostingDate>/);
+      const [file] = await Promise.all([page.waitForEvent('download'), page.click('#api-postman')]);
+      const collection = JSON.parse(fs.readFileSync(await file.path(), 'utf8').slice(1));
+      assert.equal(collection.variable.find((v) => v.key === 'today').value, '2027-01-01');
+      const set = {};
+      const pm = { collectionVariables: { set: (k, v) => (set[k] = v) } };
+      const script = collection.event.find((e) => e.listen === 'prerequest').script.exec.join('\n');
+      const RealDate = Date;
+      const FixedDate = class extends RealDate {
+        static now() {
+          return time.getTime();
+        }
+      };
+      new Function('pm', 'Date', script)(pm, FixedDate);
+      assert.equal(set.today, '2027-01-01');
     });
   });
 

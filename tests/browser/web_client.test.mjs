@@ -34,12 +34,16 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page in a context of its own, then checks the console stayed clean and
-// never showed the password. `refused` names the API path whose 401 the test provokes on purpose.
-function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
+// never showed the password. `refused` names the API path whose 401 the test provokes on purpose,
+// `missing` the one whose 404; with `unreachable`, the requests that find no program are expected
+// too.
+function withPage({ locale = 'it-IT', init, refused, missing, unreachable } = {}, fn) {
   const expected = (m) => {
     if (!failedToLoad(m)) return false;
+    if (unreachable && m.text().includes('ERR_CONNECTION_REFUSED')) return true;
     const where = new URL(m.location().url).pathname;
     if (!vhLive && m.text().includes('status of 404') && where.startsWith('/api/vh/')) return true;
+    if (missing && m.text().includes('status of 404') && where === missing) return true;
     return Boolean(refused && m.text().includes('status of 401') && where === refused);
   };
   const setup = init && ((context) => context.addInitScript(init));
@@ -84,7 +88,10 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       }));
       assert.ok(!kept.local.includes(DEMO_PWD), kept.local);
       assert.ok(!kept.url.includes(DEMO_PWD), kept.url);
-      assert.deepEqual(JSON.parse(kept.saved), { u: 'STUDENT', p: DEMO_PWD, c: '100' });
+      // With the instance of the client it logged on to, which every reply names.
+      const saved = JSON.parse(kept.saved);
+      assert.match(String(saved.i), /^[0-9a-f]{24}$/);
+      assert.deepEqual({ ...saved, i: undefined }, { u: 'STUDENT', p: DEMO_PWD, c: '100', i: undefined });
 
       await page.evaluate(() => (location.hash = '#/tx/FB50'));
       await page.reload();
@@ -143,6 +150,59 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
         }),
       ),
     );
+  });
+
+  it('lists a client whose files cannot be read as one it cannot open, with the reason', async () => {
+    const broken = path.join(started.server.dataDir, 'client-300.json');
+    fs.writeFileSync(broken, '{broken');
+    try {
+      await withPage({}, async (page) => {
+        await openApp(page, started.server.base);
+        const option = page.locator('#lclient option[value="300"]');
+        assert.equal(await option.evaluate((o) => o.disabled), true);
+        assert.match(await option.innerText(), /non apribile/);
+        assert.equal(await page.inputValue('#lclient'), '100');
+        assert.match(await text(page, '#lbroken'), /300: .*client-300\.json/);
+      });
+    } finally {
+      fs.rmSync(broken, { force: true });
+    }
+  });
+
+  it('shows what the program set aside of a client with the next reply from it', async () => {
+    // A client open in the program whose file another student's copy replaces: the program's next
+    // write of the file sets the copy aside, and the next reply for the client says where.
+    const made = await fetch(started.server.base + '/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ client: '302', mode: 'empty' }),
+    });
+    assert.equal((await made.json()).ok, true);
+    const file = path.join(started.server.dataDir, 'client-302.json');
+    const copy = JSON.stringify({ ...JSON.parse(fs.readFileSync(file, 'utf8')), client_name: 'Altro' });
+    fs.writeFileSync(file, copy);
+    const changed = await started.server.api('ADMIN', '/api/tx/SU01?sap-client=302', { id: 'NEWCOMER' });
+    assert.equal(changed.json.type, 'S', JSON.stringify(changed.json));
+    const aside = file + '.from-outside-1';
+    for (let waited = 0; !fs.existsSync(aside) && waited < 30000; waited += 20) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    try {
+      assert.equal(fs.readFileSync(aside, 'utf8'), copy);
+      const init = () => {
+        if (location.protocol === 'http:') localStorage.setItem('zelbo.client', '"302"');
+      };
+      await withPage({ init }, async (page) => {
+        await openApp(page, started.server.base);
+        const toast = page.locator('.toast', { hasText: 'messo da parte come' });
+        await toast.waitFor();
+        assert.match(await toast.innerText(), /client-302\.json\.from-outside-1/);
+      });
+    } finally {
+      for (const name of ['client-302.json', 'client-302.log', 'client-302.json.from-outside-1']) {
+        fs.rmSync(path.join(started.server.dataDir, name), { force: true });
+      }
+    }
   });
 
   it('keeps the login screen\'s choices of client, language and theme', async () => {
@@ -337,6 +397,48 @@ async function postFb50(text, lines) {
 
 const lineControl = (row, col) => `[data-f="lines"] tbody tr:nth-child(${row}) [data-c="${col}"] .ctl`;
 
+// A client of the test's own, empty as the wizard makes it, so that the demo client stays as the
+// other tests find it; returns a call of a transaction there as STUDENT, which must succeed.
+async function ownClient(client) {
+  const made = await fetch(started.server.base + '/api/wizard', {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ client, mode: 'empty' }),
+  });
+  assert.equal(made.status, 200);
+  return async (code, body) => {
+    const r = await apiCall(`/api/tx/${code}?sap-client=${client}`, body);
+    assert.ok(['S', 'I'].includes(r.json.type), `${code}: ${r.json.message}`);
+    return r.json;
+  };
+}
+
+// Logs on to `client` from a new logon screen and waits for the shell.
+async function openShellOf(page, client) {
+  await openApp(page, started.server.base);
+  await page.waitForSelector(`#lclient option[value="${client}"]`, { state: 'attached' });
+  await page.selectOption('#lclient', client);
+  await page.waitForSelector('.users .u.on');
+  await logOn(page);
+  await page.waitForSelector('#sysbar');
+}
+
+// The cells of the totals row of the first table in `scope`, by column heading; null without one.
+// The first result table under `scope` once all its rows are drawn (the rows after its first
+// come while the page is idle).
+const wholeTable = (page, scope) => page.waitForSelector(`${scope} table.grid:not([data-drawing])`);
+
+// The totals row of the table, the server's or the one the page adds below the rows.
+const totalsRow = async (page, scope) => {
+  await wholeTable(page, scope);
+  return page.$eval(`${scope} table.grid`, (table) => {
+    const row = table.querySelector('tbody tr.tot, tfoot tr.tot');
+    if (!row) return null;
+    const heads = [...table.tHead.rows[0].cells].map((c) => c.innerText.trim());
+    return Object.fromEntries(heads.map((h, i) => [h, row.cells[i].textContent]));
+  });
+};
+
 describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
   it('posts FB50 from its example and shows the document link and the calculation', async () => {
     await withPage({}, async (page) => {
@@ -377,6 +479,26 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  // What the course shows as a worked example works: every example posts or runs as it is filled,
+  // on the demo client, one after the other as a student would try them.
+  it('posts or runs every transaction that has an example, from its example alone', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const failed = [];
+      for (const code of await page.evaluate(() => Object.keys(EXAMPLES))) {
+        await openTx(page, '#/tx/' + code);
+        await page.click('#txexample');
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        if (!/\bmsg (S|I)\b/.test(await msg.getAttribute('class'))) {
+          failed.push(`${code}: ${(await msg.innerText()).trim()}`);
+        }
+      }
+      assert.deepEqual(failed, []);
+    });
+  });
+
   it('shows a refused run with the server\'s message and its hint, and keeps the form', async () => {
     const cases = [
       {
@@ -394,7 +516,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
           await page.fill(lineControl(1, 'gl'), '');
           await page.locator(lineControl(1, 'gl')).blur();
         },
-        message: "Fill in required entry field 'Conto'",
+        message: "Fill in required entry field 'Account'",
         hint: '💡 Fill in the field marked with *.',
         kept: [lineControl(1, 'amt'), '35'],
       },
@@ -433,6 +555,33 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     );
   });
 
+  it('says as an error in the interface language that the program does not answer, and what to do', async () => {
+    const said = {
+      'it-IT': '⛔ Il programma Zelbo non risponde: avvialo di nuovo (o attendi che riparta) e ricarica la pagina.',
+      'en-US': '⛔ The Zelbo program does not answer: start it again (or wait for it to restart) and reload the page.',
+    };
+    await Promise.all(
+      Object.keys(said).map((locale) =>
+        withPage({ locale, unreachable: true }, async (page) => {
+          await openShell(page);
+          await openTx(page, '#/tx/FB50');
+          // From here on the page's requests find no program, as once it has been stopped.
+          await page.route('**/api/**', (r) => r.abort('connectionrefused'));
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg');
+          assert.equal(await page.getAttribute('#txres .msg', 'class'), 'msg E', locale);
+          assert.equal(await text(page, '#txres .msg'), said[locale]);
+          // My Home cannot load its figures: the same words in the page's place, no stack trace.
+          await page.evaluate(() => {
+            location.hash = '#/home';
+          });
+          await page.waitForSelector('#main > .msg.E');
+          assert.equal(await text(page, '#main > .msg.E'), said[locale]);
+        }),
+      ),
+    );
+  });
+
   it('takes the hint of the first pattern that the message holds, in any case', async () => {
     const hints = {
       period: '💡 Apri il periodo con OB52 o usa una data in un periodo aperto.',
@@ -441,7 +590,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       requiredEn: '💡 Fill in the field marked with *.',
       balance: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
       role: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
-      stockEn: '💡 Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+      stockEn: '💡 Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+      gross: "💡 L'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.",
       general:
         "💡 Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l'errore.",
       generalEn: '💡 Read the message, fix the field and retry. The tutor 💬 can explain the error.',
@@ -450,9 +600,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       ['it', 'Periodo 2026/12 non aperto per la società 1010 (vedi OB52)', hints.period],
       ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
       ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
-      ['en', "Fill in required entry field 'Conto'", hints.requiredEn],
-      // "saldo" stands before "obbligatorio", so the balance hint wins.
-      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
+      ['en', "Fill in required entry field 'Account'", hints.requiredEn],
+      // "saldo" stands before "obbligatorio", so the balance hint wins; the gross amount's check
+      // speaks of a balance too, and its own row stands before that.
+      ['it', 'Saldo del documento diverso da zero: 5,00 (campo obbligatorio)', hints.balance],
+      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20', hints.gross],
       ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],
       ['en', 'Deficit of unrestricted stock for material RM104: available 1, required 2', hints.stockEn],
       // A shortage at backflush names what is required, but no field is missing.
@@ -484,10 +636,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         body: { order: '9999999', qty: '5', backflush: true, gr: false },
       },
       { code: 'VL01N', fill: { so: '9999999' }, body: { so: '9999999', pgi: false } },
+      // A partner that does not exist has no flags to show: only the one ticked is sent.
       { code: 'BPCH', fill: { id: '99999999', pay_block: true }, body: { id: '99999999', pay_block: true } },
       { code: 'FB50', fill: {}, body: { lines: [empty, empty] } },
     ];
-    await withPage({}, async (page) => {
+    await withPage({ missing: '/api/doc/BP/99999999' }, async (page) => {
       await openShell(page);
       for (const c of cases) {
         await openTx(page, '#/tx/' + c.code);
@@ -508,6 +661,185 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  // A change screen shows the partner's blocks as the partner has them and sends every flag it
+  // shows: a block is taken off as it was put on, and naming a blocked partner and pressing Enter
+  // at once keeps the block. What each run stores is read back from the client file.
+  it('shows a partner\'s blocks as they stand and sends every flag it shows, ticked or not', async () => {
+    const at = await ownClient('260');
+    const supplier = (await at('BP', { name: 'Fornitore Bloccabile', supp: true })).docs[0].id;
+    const file = path.join(started.server.dataDir, 'client-260.json');
+    const stored = () => {
+      try {
+        const bp = JSON.parse(fs.readFileSync(file, 'utf8')).bps.find((b) => b.id === supplier);
+        return [bp.blocked, bp.pay_block];
+      } catch {
+        return null; // not written yet, or being replaced this moment
+      }
+    };
+    // The client file holds a change once the program has folded its change log into it.
+    const storedAs = async (want, where) => {
+      for (const until = Date.now() + 60000; Date.now() < until; ) {
+        if (JSON.stringify(stored()) === JSON.stringify(want)) break;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.deepEqual(stored(), want, where);
+    };
+    const flags = ['blocked', 'pay_block', 'add_cust', 'add_supp'];
+    for (const [locale, flag, changed] of [
+      ['it-IT', 'blocked', 'modificato'],
+      ['en-US', 'pay_block', 'changed'],
+    ]) {
+      const other = flag === 'blocked' ? 'pay_block' : 'blocked';
+      await withPage({ locale }, async (page) => {
+        await openShellOf(page, '260');
+        // Run with the boxes as `ticked` says once the partner's blocks show: the request carries
+        // all four flags as they show.
+        const runWith = async (ticked, where) => {
+          await openTx(page, '#/tx/BPCH/id=' + supplier);
+          await page.waitForFunction((id) => document.querySelector('#txform').dataset.flagsOf === id, supplier);
+          const shown = {};
+          for (const f of flags) shown[f] = await page.isChecked(`[data-f="${f}"] .ctl`);
+          for (const [f, on] of Object.entries(ticked)) await page.setChecked(`[data-f="${f}"] .ctl`, on);
+          const [request] = await Promise.all([
+            page.waitForRequest((r) => r.method() === 'POST' && new URL(r.url()).pathname === '/api/tx/BPCH'),
+            page.click('#txrun'),
+          ]);
+          const sent = request.postDataJSON();
+          assert.deepEqual(sent, { id: supplier, ...Object.fromEntries(flags.map((f) => [f, sent[f]])) }, where);
+          await page.waitForSelector('#txres .msg.S');
+          assert.match(await text(page, '#txres .msg'), new RegExp(`BP ${supplier} ${changed}`));
+          return { shown, sent };
+        };
+        const before = stored() || [false, false];
+        const on = await runWith({ [flag]: true }, `${flag} ticked`);
+        assert.equal(on.shown[flag], false, locale);
+        assert.equal(on.sent[flag], true);
+        await storedAs(flag === 'blocked' ? [true, before[1]] : [before[0], true], `${flag} stored`);
+        // Named and run at once, without leaving the field: the block the partner has is kept.
+        await openTx(page, '#/tx/BPCH');
+        await page.fill('[data-f="id"] .ctl', supplier);
+        const [kept] = await Promise.all([
+          page.waitForRequest((r) => r.method() === 'POST' && new URL(r.url()).pathname === '/api/tx/BPCH'),
+          page.press('[data-f="id"] .ctl', 'Enter'),
+        ]);
+        assert.equal(kept.postDataJSON()[flag], true, `${flag} kept by Enter`);
+        await page.waitForSelector('#txres .msg.S');
+        // Shown ticked, as the partner has it; unticked, it is sent as false and taken off.
+        const off = await runWith({ [flag]: false }, `${flag} unticked`);
+        assert.equal(off.shown[flag], true, locale);
+        assert.equal(off.sent[flag], false);
+        assert.equal(off.sent[other], off.shown[other]);
+        await storedAs([false, false], `${flag} taken off`);
+      });
+    }
+    // Unblocked, the supplier takes invoices again.
+    await at('FB60', { bp: supplier, gross: 122, lines: [{ gl: '63000000', amt: 100, cc: '10101101' }] });
+  });
+
+  // A date the browser cannot read (typed in part) has no value: the run stops there, with the
+  // field marked and a message in the interface language, and sends nothing.
+  it('refuses a date typed in part, marks its field and sends nothing', async () => {
+    for (const [locale, message] of [
+      ['it-IT', /^Il campo '(.+)' non contiene una data o un numero completo: completarlo o svuotarlo$/],
+      ['en-US', /^The field '(.+)' does not hold a complete date or number: complete it or empty it$/],
+    ]) {
+      await withPage({ locale }, async (page) => {
+        await openShell(page);
+        const posts = [];
+        page.on('request', (r) => r.method() === 'POST' && r.url().includes('/api/tx/') && posts.push(r.url()));
+        for (const code of ['FB50', 'MIGO', 'F-28']) {
+          await openTx(page, '#/tx/' + code);
+          await page.click('#txexample');
+          const date = '[data-f="pdate"] .ctl';
+          await page.fill(date, '');
+          await page.focus(date);
+          await page.keyboard.type('11');
+          assert.equal(await page.inputValue(date), '', code);
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg.E');
+          const shown = (await text(page, '#txres .msg')).split('\n')[0].replace(/^⛔\s*/, '');
+          const m = message.exec(shown);
+          assert.ok(m, `${code}: ${shown}`);
+          assert.equal(m[1], await page.evaluate((c) => fieldLabel(c, 'pdate'), code));
+          assert.equal(await page.getAttribute(date, 'aria-invalid'), 'true', code);
+          assert.ok(await page.$eval(date, (el) => el === document.activeElement), code);
+        }
+        assert.deepEqual(posts, [], 'nothing sent');
+      });
+    }
+  });
+
+  // A Σ row sums what adds up in the books and nothing else: a movement list of one material adds
+  // up to its stock, the stock values to what inventory holds, the depreciation of a plan to the
+  // asset's cost, a journal entry's lines to zero; a price, a book value carried from year to year
+  // and a quantity of two units get no total, and the liquidity forecast, whose last row is the
+  // cumulative of the others, none at all.
+  it('totals only the columns that add up, each a total of the books, in both languages', async () => {
+    const at = await ownClient('270');
+    const sheet = (await at('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 })).docs[0].id;
+    const valve = (await at('MM01', { mtype: 'HAWA', desc: 'Valvola', price: 5, uom: 'EA' })).docs[0].id;
+    await at('MIGO', { mvt: '561', material: sheet, qty: 10 });
+    await at('MIGO', { mvt: '561', material: sheet, qty: 5.5 });
+    await at('MIGO', { mvt: '201', material: sheet, qty: 2, cc: '10101101' });
+    await at('MIGO', { mvt: '561', material: valve, qty: 4 });
+    const supplier = (await at('BP', { name: 'Fornitore', supp: true })).docs[0].id;
+    await at('ME21N', {
+      supp: supplier,
+      items: [
+        { mat: sheet, qty: 3, price: 10 },
+        { mat: valve, qty: 2, price: 5 },
+      ],
+    });
+    const asset = (await at('AS01', { cls: '3000', desc: 'Pressa', cc: '10101101', life_m: 24 })).docs[0].id;
+    await at('ABZON', { asset, amount: 2400 });
+    const entry = (
+      await at('FB50', {
+        lines: [
+          { gl: '67000000', dc: 'S', amt: '250', cc: '10101101' },
+          { gl: '11001000', dc: 'H', amt: '250' },
+        ],
+      })
+    ).docs[0].id;
+    const inventory = (await apiCall('/api/kpi?sap-client=270')).json.stock_value;
+    const sheetStock = (await at('MMBE', { material: sheet })).tables[0].rows[0];
+
+    for (const locale of ['it-IT', 'en-US']) {
+      await withPage({ locale }, async (page) => {
+        await openShellOf(page, '270');
+        const L = (it, en) => (locale === 'it-IT' ? it : en);
+        // A number as the page writes it.
+        const shownAs = (v, d = 2, most = d) => page.evaluate(([x, a, b]) => nf(x, a, b), [v, d, most]);
+        const report = async (hash) => {
+          await openTx(page, hash);
+          await page.waitForSelector('#txres table.grid');
+          return totalsRow(page, '#txres');
+        };
+
+        const movements = await report(`#/tx/MB51/material=${sheet}&_run=1`);
+        assert.equal(movements[L('Qtà', 'Qty')], await shownAs(sheetStock.qty, 0, 3));
+        assert.equal(movements[L('Valore', 'Value')], await shownAs(sheetStock.value));
+
+        const stock = await report('#/tx/MMBE/_run=1');
+        assert.equal(stock[L('Valore', 'Value')], await shownAs(inventory));
+        assert.equal(stock[L('Prezzo', 'Price')], '');
+        assert.equal(stock[L('Libero', 'Unrestricted')], '', 'kilograms and pieces');
+
+        const plan = await report(`#/tx/AW01N/asset=${asset}&_run=1`);
+        assert.equal(plan[L('Ammortamento', 'Depreciation')], await shownAs(2400));
+        assert.equal(plan[L('Valore inizio', 'Start NBV')], '');
+        assert.equal(plan[L('Valore fine', 'End NBV')], '');
+
+        assert.equal(await report('#/tx/FF7A/_run=1'), null, 'the liquidity forecast');
+        assert.equal(await report('#/tx/ME2N/_run=1'), null, 'prices and quantities of two units');
+
+        await page.evaluate((h) => (location.hash = h), `#/doc/JE/${entry}`);
+        await page.waitForSelector('#main .doc table.grid');
+        const lines = await totalsRow(page, '#main .doc');
+        assert.equal(lines[L('Importo', 'Amount')], await shownAs(0));
+      });
+    }
+  });
+
   it('sorts Italian amounts as numbers and exports the table as Italian CSV', async () => {
     await postFb50('ordinamento', [
       ['67000000', 'S', '12345.67', '10101101'],
@@ -522,14 +854,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.equal(await page.inputValue('[data-f="key"] .ctl'), '67000000');
 
       // The amounts as shown, the totals row marked.
-      const column = () =>
-        page.evaluate(() => {
+      const column = async () => {
+        await wholeTable(page, '#txres');
+        return page.evaluate(() => {
           const table = document.querySelector('#txres table.grid');
           const i = [...table.tHead.rows[0].cells].findIndex((c) => c.innerText === 'Importo');
           return [...table.querySelectorAll('tbody tr, tfoot tr')].map(
             (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].textContent,
           );
         });
+      };
       const value = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
       for (const order of ['asc', 'desc']) {
         await page.click('#txres th .sort:text-is("Importo")');
@@ -557,6 +891,70 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.ok(lines[0].includes('"Conto o BP/Account or BP"'), lines[0]);
       assert.ok(lines.some((l) => l.includes('"12345,67"')), 'a decimal comma, no grouping');
     });
+  });
+
+  it('stores an FB50 amount as each language types it and shows it in that language\'s one form', async () => {
+    // "1.500" is fifteen hundred in Italian and one and a half in English; four-digit amounts are
+    // grouped in Italian too.
+    // Each amount as typed, as stored and as shown.
+    const languages = [
+      {
+        locale: 'it-IT',
+        amounts: [['1.234,56', 1234.56, '1.234,56'], ['1.500', 1500, '1.500,00'], ['1,500', 1.5, '1,50']],
+      },
+      {
+        locale: 'en-US',
+        amounts: [['1,234.56', 1234.56, '1,234.56'], ['1,500', 1500, '1,500.00'], ['1.500', 1.5, '1.50']],
+      },
+    ];
+    await Promise.all(
+      languages.map(({ locale, amounts }) =>
+        withPage({ locale }, async (page) => {
+          await openApp(page, started.server.base);
+          await logOn(page);
+          await page.waitForSelector('#sysbar');
+          for (const [typed, stored, shown] of amounts) {
+            const where = `${locale} ${typed}`;
+            await openTx(page, '#/tx/FB50');
+            await page.click('#txexample');
+            await page.fill(lineControl(1, 'amt'), typed);
+            await page.fill(lineControl(2, 'amt'), typed);
+            await page.click('#txrun');
+            const node = page.locator('#txres .flow .node');
+            await node.waitFor();
+            const id = (await node.innerText()).split('\n')[1];
+            const doc = await apiCall('/api/doc/JE/' + id);
+            const posted = doc.json.tables[0].rows.map((r) => r.amt);
+            assert.deepEqual(posted, [stored, -stored], where);
+
+            await node.click();
+            await waitForHash(page, `#/doc/JE/${id}`);
+            await page.waitForSelector('#main .doc table.grid');
+            const cells = await page.$$eval('#main .doc .rtable', (ts) =>
+              [...ts[0].querySelectorAll('td.n')].map((c) => c.innerText),
+            );
+            assert.ok(cells.includes(shown) && cells.includes('-' + shown), `${where}: ${cells}`);
+            const tAccounts = await page.$$eval('#main .doc .tacc .dr', (d) => d.map((c) => c.innerText));
+            assert.ok(tAccounts.includes(shown), `${where}: ${tAccounts}`);
+
+            await openTx(page, '#/tx/FBL3N/key=11001000&_run=1');
+            await wholeTable(page, '#txres');
+            const row = await page.$$eval(
+              '#txres table.grid tbody tr',
+              (rows, n) => {
+                const found = rows.find((r) => [...r.cells].some((c) => c.textContent === n));
+                return found ? [...found.cells].map((c) => c.textContent) : [];
+              },
+              id,
+            );
+            assert.ok(row.includes('-' + shown), `${where}: ${row}`);
+          }
+          // What rounds to zero has no sign: a balance that nets out is no debt.
+          const zero = locale === 'it-IT' ? '0,00' : '0.00';
+          assert.deepEqual(await page.evaluate(() => [nf(-6.8e-13, 2), nf(-0.004, 2)]), [zero, zero]);
+        }),
+      ),
+    );
   });
 
   it('opens the document display from FB03, and stays on the form for a missing document', async () => {
@@ -598,6 +996,40 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         if (c.runs) await page.waitForSelector('#txres .msg');
       }
     });
+  });
+
+  it('cancels the material document of the value help row picked, not its namesake of today', async () => {
+    // A client of its own, so that the demo client stays as the other tests find it: material
+    // document 4900000001 of last year and of this year, each a receipt of stock.
+    const at230 = await ownClient('230');
+    const material = await at230('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 });
+    const year = new Date().getFullYear();
+    const keys = [];
+    for (const [pdate, qty] of [[`${year - 1}-12-01`, 5], ['', 3]]) {
+      const r = await at230('MIGO', { mvt: '561', material: material.docs[0].id, qty, pdate });
+      keys.push(r.docs[0].id);
+    }
+    const [lastYears, todays] = keys;
+    assert.equal(lastYears.split('/')[0], todays.split('/')[0]);
+
+    await withPage({}, async (page) => {
+      await openShellOf(page, '230');
+      await openTx(page, '#/tx/MBST');
+      await page.focus('[data-f="matdoc"] .ctl');
+      await page.keyboard.type(lastYears.split('/')[0]);
+      await page.waitForSelector('.dd > div:nth-child(2)');
+      const rows = page.locator('.dd > div');
+      assert.deepEqual(await rows.locator('.k').allInnerTexts(), [todays, lastYears]);
+      await rows.nth(1).dispatchEvent('mousedown');
+      assert.equal(await page.inputValue('[data-f="matdoc"] .ctl'), lastYears);
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      assert.match(await text(page, '#txres .msg'), / 562\)/);
+    });
+    const cancelled = async (key) =>
+      (await apiCall(`/api/doc/MD/${key}?sap-client=230`)).json.flow.some((n) => n.kind === 'MD');
+    assert.equal(await cancelled(lastYears), true);
+    assert.equal(await cancelled(todays), false);
   });
 
   it('asks for value help once the typing has rested for 200 ms', async () => {
@@ -647,6 +1079,19 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       await page.keyboard.press('F4');
       await settle(3);
       assert.equal(asked.length, 2);
+    });
+  });
+
+  it('asks value help for what the transaction of its form takes', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/VF01');
+      await page.focus('[data-f="dlv"] .ctl');
+      const [asked] = await Promise.all([
+        page.waitForRequest((r) => new URL(r.url()).pathname === '/api/vh/dlv'),
+        page.keyboard.press('F4'),
+      ]);
+      assert.equal(new URL(asked.url()).searchParams.get('tx'), 'VF01');
     });
   });
 
@@ -707,6 +1152,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         assert.deepEqual(body, c.body, c.tx);
         assert.equal(await page.getAttribute(c.button, 'title'), c.body[1] === 'Nessuna descrizione' ? '' : c.body[1]);
       }
+    });
+  });
+
+  it('names beside a required field the field that stands in for it', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FMZ1');
+      const label = (f) => page.evaluate((n) => document.querySelector(`#txform > .field[data-f="${n}"] .lbl`).textContent.replace(/\s+/g, ' ').trim(), f);
+      assert.equal(await label('fc'), 'Centro fondi (se manca Prenotazione di riferimento) ⓘ');
+      assert.equal(await label('amount'), 'Importo ⓘ');
     });
   });
 

@@ -29,11 +29,11 @@ TEST(CostCenters, KS01StoresUpperCaseIdsAndDefaults) {
        {{"id", "1601"},
         {"name", "Lab"},
         {"pc", "YB600"},
-        {"company", "9999"},
+        {"company", "1710"},
         {"cat", "1"},
         {"resp", "Rossi"},
         {"fc", "NOPE"}});
-  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "9999", "YB600", "1", "Rossi", "NOPE"}));
+  EXPECT_EQ(s.ccs.back(), (CostCenter{"1601", "Lab", "1710", "YB600", "1", "Rossi", "NOPE"}));
 }
 
 TEST(CostCenters, RefusalsChangeNothing) {
@@ -44,9 +44,7 @@ TEST(CostCenters, RefusalsChangeNothing) {
   expect_refusals(
       s,
       {
-          {"KS01",
-           {{"name", "X"}, {"pc", "YB110"}},
-           "Fill in required entry field 'Centro di costo'"},
+          {"KS01", {{"name", "X"}, {"pc", "YB110"}}, "Fill in required entry field 'Cost center'"},
           {"KS01",
            {{"id", "Abc"}, {"name", "X"}, {"pc", "YB110"}},
            "Cost center ABC already exists"},
@@ -56,10 +54,13 @@ TEST(CostCenters, RefusalsChangeNothing) {
            "Profit center yb110 does not exist"},
           // The profit center is checked before the name.
           {"KS01", {{"id", "N1"}, {"pc", "ZZ"}}, "Profit center ZZ does not exist"},
-          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Nome'"},
-          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Tipo attività'"},
+          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Name'"},
+          {"KS01",
+           {{"id", "CCX"}, {"name", "X"}, {"pc", "YB110"}, {"company", "9999"}},
+           "Company code 9999 does not exist"},
+          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Activity type'"},
           {"KL01", {{"id", "setup"}, {"name", "X"}}, "Activity type SETUP already exists"},
-          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Nome'"},
+          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Name'"},
       });
 }
 
@@ -82,7 +83,7 @@ TEST(CostCenters, KL01UnitDefaultsToHoursAndIsUpperCased) {
 TEST(Planning, KP26KeepsOnePricePerCostCenterActivityAndYear) {
   LangScope en(Lang::en);
   State s = fi_client::seeded();
-  EXPECT_EQ(must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", "12,345"}}).message,
+  EXPECT_EQ(must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", "12.345"}}).message,
             "Rate 10101101/LAB 2025 = 12.35 per unit");
   must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"rate", 20}});
   must(s, "KP26", {{"cc", "10101101"}, {"act", "LAB"}, {"year", 2026}, {"rate", 30}});
@@ -115,33 +116,66 @@ TEST(Planning, KP06SpreadsOrPlansOnePeriodAndReplacesTheYear) {
   for (int32_t p = 1; p <= 12; ++p) spread.emplace_back(p, 83.33);
   EXPECT_EQ(lines(), spread);
 
+  // A plan for one period replaces that period and keeps the others; the plan reads back what
+  // was planned.
   r = must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 500}, {"period", "4"}});
-  EXPECT_EQ(r.message, "Plan saved (1 periods) for 10101101/61000000");
+  EXPECT_EQ(r.message, "Plan saved (1 period) for 10101101/61000000");
   EXPECT_TRUE(r.calc.empty());
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{4, 500}}));
-
+  spread[3].second = 500;
+  std::sort(spread.begin(), spread.end());
+  auto sorted = [&] {
+    auto l = lines();
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  EXPECT_EQ(sorted(), spread);
+  must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 600}, {"period", 5}});
+  spread[4].second = 600;
+  EXPECT_EQ(sorted(), spread);
   must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 70}, {"dist", "1"}});
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{1, 70}}));
+  spread[0].second = 70;
+  EXPECT_EQ(sorted(), spread);
+
+  // A plan for the whole year replaces the year.
+  must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 120}});
+  std::vector<std::pair<int32_t, double>> tens;
+  for (int32_t p = 1; p <= 12; ++p) tens.emplace_back(p, 10);
+  EXPECT_EQ(sorted(), tens);
 
   // Another year of the same pair is a plan of its own.
   must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 1200}, {"year", 2024}});
-  EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, double>>{{1, 70}}));
+  EXPECT_EQ(sorted(), tens);
 }
 
 TEST(Planning, RefusalsChangeNothing) {
   LangScope en(Lang::en);
+  // Each with the number it requires, so that the refusal is the one the case is about.
   expect_refusals(
       fi_client::seeded(),
       {
-          {"KP26", {{"act", "LAB"}}, "Fill in required entry field 'Centro di costo'"},
-          {"KP26", {{"cc", "nope"}, {"act", "LAB"}}, "Cost center nope does not exist"},
-          {"KP26", {{"cc", "10101101"}}, "Fill in required entry field 'Tipo attività'"},
-          {"KP26", {{"cc", "10101101"}, {"act", "lab"}}, "Activity type lab does not exist"},
-          {"KP06", {{"cc", "nope"}, {"gl", "61000000"}}, "Cost center nope does not exist"},
-          {"KP06", {{"cc", "10101101"}}, "Fill in required entry field 'Elemento di costo'"},
+          {"KP26", {{"act", "LAB"}, {"rate", 1}}, "Fill in required entry field 'Cost center'"},
+          {"KP26",
+           {{"cc", "nope"}, {"act", "LAB"}, {"rate", 1}},
+           "Cost center nope does not exist"},
+          {"KP26",
+           {{"cc", "10101101"}, {"rate", 1}},
+           "Fill in required entry field 'Activity type'"},
+          {"KP26",
+           {{"cc", "10101101"}, {"act", "lab"}, {"rate", 1}},
+           "Activity type lab does not exist"},
+          {"KP26", {{"cc", "10101101"}, {"act", "LAB"}}, "Fill in required entry field 'Price'"},
           {"KP06",
-           {{"cc", "10101101"}, {"gl", "6100"}},
+           {{"cc", "nope"}, {"gl", "61000000"}, {"amount", 1}},
+           "Cost center nope does not exist"},
+          {"KP06",
+           {{"cc", "10101101"}, {"amount", 1}},
+           "Fill in required entry field 'Cost element'"},
+          {"KP06",
+           {{"cc", "10101101"}, {"gl", "6100"}, {"amount", 1}},
            "G/L account 6100 does not exist in chart of accounts YCOA"},
+          {"KP06",
+           {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", " "}},
+           "Fill in required entry field 'Amount'"},
       });
 }
 
@@ -228,13 +262,15 @@ TEST(Allocation, RefusalsPostNothing) {
   expect_refusals(
       start,
       {
-          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'CdC emittente'"},
+          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'Sender cost center'"},
           {"KB21N", with({{"sender", "1010prod"}}), "Cost center 1010prod does not exist"},
-          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Tipo attività'"},
-          {"KB21N", no_qty, "Quantity missing"},
+          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Activity type'"},
+          {"KB21N", no_qty, "Fill in required entry field 'Quantity'"},
           {"KB21N", with({{"qty", 0}}), "Quantity missing"},
           {"KB21N", with({{"qty", "-1"}}), "Quantity missing"},
-          {"KB21N", with({{"qty", true}}), "Quantity missing"},
+          {"KB21N", with({{"qty", true}}), "Fill in required entry field 'Quantity'"},
+          {"KB21N", with({{"qty", "2 ore"}}),
+           "Invalid amount or quantity in field 'Quantity': 2 ore"},
           {"KB21N", with({{"pdate", "03/15/2025"}}),
            "Invalid date '03/15/2025' (format YYYY-MM-DD)"},
           {"KB21N", with({{"act", "MNT"}}), "No planned activity price for 1010PROD/MNT (KP26)"},

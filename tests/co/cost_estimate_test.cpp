@@ -87,10 +87,12 @@ TEST(CostEstimate, ValuesComponentsAtTheirValuationPriceAndActivitiesAtThePlanne
 TEST(CostEstimate, Refusals) {
   LangScope en(Lang::en);
   State s = kit_client();
-  must(s, "CA01", {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}});
-  s.boms.back().comps.push_back({"GONE", 1});
+  must(
+      s, "CA01",
+      {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1}}})}});
+  s.boms.mut_back().comps.push_back({"GONE", 1});
   expect_refusals(s, {
-                         {"CK11N", json::object(), "Fill in required entry field 'Materiale'"},
+                         {"CK11N", json::object(), "Fill in required entry field 'Material'"},
                          {"CK11N", {{"material", "NOPE"}}, "Material NOPE does not exist"},
                          {"CK11N", {{"material", "SG101"}}, "No BOM for SG101 (CS01)"},
                          {"CK11N", {{"material", "FG102"}}, "Material GONE does not exist"},
@@ -170,7 +172,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
     Material& kit = *find<Material>(s, "FG102");
     kit.price_ctrl = c.price_ctrl;
     kit.std = c.old_price;
-    if (c.shared_plant) s.companies[1].plant = "1010";
+    if (c.shared_plant) s.companies.mut(1).plant = "1010";
     const size_t entries = s.journal.size();
     Result<TxResult> r = run(s, "CK11N", {{"material", "FG102"}, {"release", true}});
     ASSERT_TRUE(r) << r.error();

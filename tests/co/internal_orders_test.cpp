@@ -69,8 +69,10 @@ TEST(Ko01, CreatesReleasedOrdersNumberedFromTheRange) {
 
   expect_refusals(
       fi_client::seeded(),
-      {{"KO01", {{"settle_to", "10101202"}}, "Fill in required entry field 'Descrizione'"},
-       {"KO01", {{"text", "Fiera"}}, "Fill in required entry field 'Ricevente liquidazione (CdC)'"},
+      {{"KO01", {{"settle_to", "10101202"}}, "Fill in required entry field 'Description'"},
+       {"KO01",
+        {{"text", "Fiera"}},
+        "Fill in required entry field 'Settlement receiver (cost center)'"},
        {"KO01", {{"text", "Fiera"}, {"settle_to", "X"}}, "Cost center X does not exist"}});
 }
 
@@ -103,9 +105,9 @@ TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
             std::make_tuple(std::string("94300000"), 570.25, std::string("10101202"), id));
   EXPECT_EQ(s.orders.back().status, "REL");
 
-  // The settlement's credit carries the order: nothing is left, and `close` waits for a posting.
+  // The settlement's credit carries the order: nothing is left to settle, again or ever.
   const State settled = s;
-  r = run(s, "KO88", {{"order", id}, {"close", true}});
+  r = run(s, "KO88", {{"order", id}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'W');
   EXPECT_EQ(r->message, "No balance to settle");
@@ -120,6 +122,20 @@ TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(s.journal.back().lines[1].amt, 0.01);
   EXPECT_EQ(s.orders.back().status, "CLSD");
+
+  // A settled order with nothing left closes, and takes no postings after.
+  State open = settled;
+  r = run(open, "KO88", {{"order", id}, {"close", true}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'S');
+  EXPECT_EQ(r->message, "Order 400001 closed");
+  EXPECT_TRUE(r->docs.empty());
+  EXPECT_EQ(open.orders.back().status, "CLSD");
+  EXPECT_EQ(open.journal.size(), settled.journal.size());
+  json lines = json::array(
+      {{{"gl", "63000000"}, {"amt", 5}, {"order", id}}, {{"gl", "11001000"}, {"amt", -5}}});
+  expect_refusals(
+      open, {{"FB50", {{"pdate", "2025-03-05"}, {"lines", lines}}, "Order 400001 is closed"}});
 }
 
 TEST(Ko88, SettlesAProductionOrderAsAVarianceEitherWay) {
@@ -157,15 +173,19 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
   const std::string id = create_order(start);
   const std::string foreign = create_order(start, "9999");
   charge(start, id, 100);
-  charge(start, foreign, 100);
+  // An order of another company takes no costs of 1010, so it never has a balance to settle.
+  json lines = json::array({{{"gl", "63000000"}, {"amt", 100}, {"order", foreign}},
+                            {{"gl", "11001000"}, {"amt", -100}}});
+  expect_refusals(start, {{"FB50",
+                           {{"pdate", "2025-03-05"}, {"lines", lines}},
+                           "Order 400002 belongs to company code 9999, not to company code 1010"}});
   State closed = start;
-  closed.orders.front().status = "CLSD";
-  expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Ordine'"},
+  closed.orders.mut(0).status = "CLSD";
+  expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Order'"},
                           {"KO88", {{"order", "400009"}}, "Order 400009 does not exist"},
                           {"KO88",
                            {{"order", id}, {"pdate", "31.3.2025"}},
                            "Invalid date '31.3.2025' (format YYYY-MM-DD)"},
-                          {"KO88", {{"order", foreign}}, "Company code 9999 does not exist"},
                           {"KO88",
                            {{"order", id}, {"pdate", "2026-01-31"}, {"close", true}},
                            "Posting period 1/2026 is not open for company code 1010 (see OB52)"}});

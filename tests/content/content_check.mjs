@@ -5,25 +5,35 @@
 //            outside the manual's bodies; quiz options four
 //   tx       every transaction code the content names exists in the catalog
 //   route    every route, chapter, quiz chapter, process and space referred to exists
-//   process  steps have unique ids, a lane of LANES, a column, codes; edges join existing steps
-//   exercise every exercise is checked by codes that the activity log records
+//   process  steps have unique ids, a lane of LANES, a column, codes, and what shows them done
+//            among their codes; edges join existing steps
+//   exercise every exercise names its client, and each code it is checked by is one a step runs
 //   html     the manual's bodies parse and use only the allowed tags, the same sections per language
-//   page     the page loads the content scripts first, in their order, before the application
+//   page     the page loads the markup tag and then the content scripts first, in their order,
+//            before the application
 import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 
 export const CONTENT_SCRIPTS = ['content-ui.js', 'content-manual.js', 'content-learn.js'];
+// The manual's bodies are written with the markup tag, which the page loads before them.
+const PAGE_FIRST = ['markup.js', ...CONTENT_SCRIPTS];
 const NAMES = ['MODULES', 'SPACES', 'MANUAL', 'GLOSSARY', 'QUIZ', 'CERTS', 'EXERCISES', 'LANES',
   'PROCESSES', 'FAQ'];
 
 // The constants the check reads, as plain data (a deep copy, so a test may break it freely).
 export function loadContent(appDir) {
   const context = vm.createContext({});
-  for (const name of CONTENT_SCRIPTS) {
+  for (const name of PAGE_FIRST) {
     const file = path.join(appDir, name);
     new vm.Script(fs.readFileSync(file, 'utf8'), { filename: file }).runInContext(context);
   }
+  // A body made with the tag is read as the markup it holds, as the page reads it.
+  vm.runInContext(
+    `for (const ch of MANUAL) for (const l of ['it', 'en'])
+       if (ch.body && typeof ch.body[l] === 'object' && ch.body[l] !== null) ch.body[l] = String(ch.body[l]);`,
+    context,
+  );
   const picked = vm.runInContext(`({${NAMES.join(',')}})`, context);
   const content = JSON.parse(JSON.stringify(picked));
   content.scripts = pageScripts(fs.readFileSync(path.join(appDir, 'index.html'), 'utf8'));
@@ -63,7 +73,7 @@ const FILLED_BY_APP = new Set(['glossary', 'exercises']);
 const NOT_CODES = new Set([
   'RM101', 'RM102', 'RM103', 'RM104', 'FG201', 'FG202', 'TG301', 'TG302',
   'YB110', 'YB120', 'YB600', 'YB900', 'FC-ADM', 'FC-IT', 'FC-COMM',
-  'PR00', 'K007', 'MT940', 'CAMT.053',
+  'PR00', 'K007', 'MT940', 'CAMT.053', 'FAC1010', 'DEMO-CREDIT',
 ]);
 // A code-like word: upper-case letters and digits, perhaps joined by "_", "." or "-", with a
 // digit or a joint in it (the catalog's codes all have one or the other, or are plain words
@@ -216,6 +226,10 @@ export function checkContent(c, catalog) {
       if (!Number.isInteger(s.x) || s.x < 0) fault('process', where, `column ${s.x}`);
       if (!Array.isArray(s.tx) || s.tx.length === 0) fault('process', where, 'no transaction');
       codes(`${where}.tx`, s.tx);
+      // What shows a step done is a code of the step, or one with the kind of its document.
+      const own = (d) => Array.isArray(s.tx) && s.tx.includes(String(d).replace(/:(PO|ORD)$/, ''));
+      if (s.done !== undefined && (!Array.isArray(s.done) || s.done.length === 0 || !s.done.every(own)))
+        fault('process', where, `done ${JSON.stringify(s.done)} is not a code of the step`);
       mentions(`${where}.d`, s.d);
     });
     if (steps.size === 0) fault('process', `PROCESSES.${id}`, 'no steps');
@@ -224,14 +238,18 @@ export function checkContent(c, catalog) {
     });
   }
 
-  // exercise: done means every code is in the log of transactions run, which holds every code
-  // but the reports (they change nothing, so nothing of them is saved).
+  // exercise: done means every listed code has been run, so each is one that a step of the
+  // exercise has the student run, in both languages; and the exercise names the client it needs.
   (c.EXERCISES || []).forEach((ex, i) => {
     const where = `EXERCISES[${i}]`;
     if (!Array.isArray(ex.tx) || ex.tx.length === 0) return fault('exercise', where, 'nothing to check');
+    if (ex.client === undefined) fault('exercise', where, 'no client named');
     codes(`${where}.tx`, ex.tx);
-    for (const tx of ex.tx) {
-      if (catalog.get(tx) === 'report') fault('exercise', where, `${tx} is a report, which the log never records`);
+    for (const lang of ['it', 'en']) {
+      const named = new Set([].concat(ex.steps?.[lang] ?? []).flatMap((t) => String(t).match(CODE_LIKE) ?? []));
+      for (const tx of ex.tx) {
+        if (!named.has(tx)) fault('exercise', where, `${tx} is in no step (${lang})`);
+      }
     }
     mentions(`${where}.steps`, ex.steps);
   });
@@ -252,11 +270,11 @@ export function checkContent(c, catalog) {
     }
   });
 
-  // page: the content first, in order, then the application.
+  // page: the markup tag and the content first, in order, then the application.
   const scripts = (c.scripts || []).map((s) => s.replace(/^\.\//, ''));
-  const order = CONTENT_SCRIPTS.map((s) => scripts.indexOf(s));
-  if (order.some((i, k) => i !== k) || scripts.length <= CONTENT_SCRIPTS.length) {
-    fault('page', 'index.html', `scripts ${scripts.join(', ')}: the content scripts must come first, in order, then the application`);
+  const order = PAGE_FIRST.map((s) => scripts.indexOf(s));
+  if (order.some((i, k) => i !== k) || scripts.length <= PAGE_FIRST.length) {
+    fault('page', 'index.html', `scripts ${scripts.join(', ')}: the markup tag and the content scripts must come first, in order, then the application`);
   }
   return faults;
 }

@@ -54,19 +54,20 @@ inline State client() {
   s.stock.push_back({.mat = "M-1", .plant = "1010", .sloc = "0001", .qty = 7});
   for (std::string n : {"1", "2"}) {
     s.pos.push_back({.id = "450000000" + n, .supp = "S-1", .company = "1010"});
-    s.pos.back().items.push_back({.item = "10", .mat = "M-1", .qty = 3, .price = 19.99});
+    s.pos.mut_back().items.push_back({.item = "10", .mat = "M-1", .qty = 3, .price = 19.99});
     s.sos.push_back({.id = "1000000" + n, .cust = "C-1", .company = "1010"});
-    s.sos.back().items.push_back({.item = "10", .mat = "M-1", .qty = 2});
+    s.sos.mut_back().items.push_back({.item = "10", .mat = "M-1", .qty = 2});
     s.matdocs.push_back({.id = "490000000" + n, .year = 2025, .date = kToday, .mvt = "101"});
     s.dlvs.push_back({.id = "8000000" + n, .so = "1000000" + n, .date = kToday});
     s.bills.push_back({.id = "9000000" + n, .cust = "C-1", .net = 100});
     s.orders.push_back({.id = "40000" + n, .otype = "IO", .text = "Fiera " + n, .status = "REL"});
   }
-  s.matdocs.back().items = {{.mat = "M-1", .qty = 1, .po = "4500000002"},
-                            {.mat = "M-1", .qty = 2, .po = "4500000002"}};
-  s.dlvs.back().items.push_back({.item = "10", .mat = "M-1", .qty = 2});
-  s.bills.back().items.push_back({.item = "10", .mat = "M-1", .qty = 2, .net = 100});
-  s.assets.push_back({.id = "100001", .cls = "3000", .desc = "Tornio", .dep_posted = {202501}});
+  s.matdocs.mut_back().items = {{.mat = "M-1", .qty = 1, .po = "4500000002"},
+                                {.mat = "M-1", .qty = 2, .po = "4500000002"}};
+  s.dlvs.mut_back().items.push_back({.item = "10", .mat = "M-1", .qty = 2});
+  s.bills.mut_back().items.push_back({.item = "10", .mat = "M-1", .qty = 2, .net = 100});
+  s.assets.push_back(
+      {.id = "100001", .cls = "3000", .desc = "Tornio", .company = "1010", .dep_posted = {202501}});
   s.boms.push_back({.mat = "M-1", .plant = "1010", .comps = {{.mat = "R-1", .qty = 2}}});
   s.budget.push_back({.doc = "B1", .fc = "FC-ADM", .ci = "GODIMENTO", .year = 2025, .amt = 1e6});
   s.commits.push_back({.id = "E1", .typ = "PREN", .fc = "FC-ADM", .ci = "GODIMENTO", .amt = 500});

@@ -25,13 +25,13 @@ json flow_node(std::string kind, std::string id, std::string text) {
 struct DocumentDisplay : ::testing::Test {
   State s = views::client();
   json show(std::string_view kind, std::string_view key) { return display::show(s, kind, key); }
-  JDoc& entry(size_t i) { return s.journal.at(i); }
+  JDoc& entry(size_t i) { return s.journal.mut(i); }
 };
 
 TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
   s.companies.push_back({.code = "9999"});
   s.journal.push_back(s.journal.front());
-  s.journal.back().company = "8888";  // a company the client does not have
+  s.journal.mut_back().company = "8888";  // a company the client does not have
   struct Case {
     const char* kind;
     const char* key;
@@ -57,7 +57,7 @@ TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
       {"BILL", "90000009", "Fattura non trovata", "Billing document not found"},
       {"ORD", "400009", "Ordine 400009 non esiste", "Order 400009 does not exist"},
       {"MAT", "m-1", "Materiale m-1 non esiste", "Material m-1 does not exist"},
-      {"BP", "c-1", "Business Partner c-1 non esiste", "Business partner c-1 does not exist"},
+      {"BP", "x-9", "Business Partner x-9 non esiste", "Business partner x-9 does not exist"},
       {"AS", "100009", "Cespite non trovato", "Asset not found"},
   };
   for (const Case& c : cases) {
@@ -222,17 +222,19 @@ TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) 
   // An entry of another company that names the payment as its clearing document is no part of
   // this flow.
   s.journal.push_back(entry(2));
-  s.journal.back().company = "1710";
+  s.journal.mut_back().company = "1710";
   EXPECT_EQ(show("JE", "1010/" + pay)["flow"].size(), 2u);
 
-  // The links are set by hand, without the year of the reversal, as a client file written before
-  // that year was kept holds them: entry 1 reversed by entry 2, posted by a goods movement and a
-  // billing document. The partner of a reversal is then the entry of the number that names it.
+  // The links are set by hand: entry 1 reversed by entry 2, posted by a goods movement and a
+  // billing document; a partner whose year is not known is not linked.
   entry(0).rev_by = "100000002";
   entry(1).rev_of = "100000001";
-  s.matdocs[0].fi_doc = "1010/100000001";
-  s.bills[1].fi_doc = "1010/100000001";
-  s.bills[1].date = "2025-03-15";
+  EXPECT_EQ(show("JE", "1010/100000002")["flow"], json::array());
+  entry(0).rev_year = 2025;
+  entry(1).rev_year = 2025;
+  s.matdocs.mut(0).fi_doc = "1010/100000001";
+  s.bills.mut(1).fi_doc = "1010/100000001";
+  s.bills.mut(1).date = "2025-03-15";
   EXPECT_EQ(show("JE", "1010/100000001")["flow"],
             json::array({flow_node("JE", "1010/100000002/2025", "Reversal"),
                          flow_node("MD", "4900000001/2025", "Material doc. 101"),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "docs/display.h"
+#include "model/check.h"
 #include "model/references.h"
 #include "seed/client.h"
 #include "support/lang_scope.h"
@@ -109,6 +110,16 @@ bool leads_back(const Shown& from, size_t at, const json& target) {
     if (names(target, flow[i]["kind"], flow[i]["id"])) return true;
   }
   return false;
+}
+
+// Among the rest, each company's inventory accounts hold what its stock is worth after every
+// movement, cancellation and price change of the history.
+TEST(SimulatedFlows, TheHistoryLeavesTheClientSound) {
+  for (const Simulated& client : kClients) {
+    SCOPED_TRACE(client.name);
+    Result<void> sound = check_state(client.state());
+    EXPECT_TRUE(sound) << sound.error();
+  }
 }
 
 TEST(SimulatedFlows, TheHistoryCrossesTheYearWithNumbersOfBothYears) {

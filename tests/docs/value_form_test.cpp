@@ -51,7 +51,7 @@ TEST(ValueForm, EveryKindShowsExactlyItsFieldsInByteOrder) {
       {"GlAccount", [&] { return gl_account_to_json(s.gl[0]); },
        "blocked,cat,ci,def_cc,group,id,oim,recon,text,typ"},
       {"Material", [&] { return material_to_json(s.materials[0]); },
-       "desc,group,id,map,mtype,pc,price_ctrl,sales,std,uom,vclass"},
+       "desc,group,id,map,mtype,pc,price_ctrl,sales,std,uom,vals,vclass"},
       {"Stock", [&] { return stock_to_json(s.stock[0]); }, "mat,plant,qty,sloc"},
       {"Po", [&] { return po_to_json(s.pos[0]); }, "company,curr,date,id,porg,supp,user"},
       {"PoItem", [&] { return po_item_to_json(s.pos[0].items[0]); },
@@ -149,14 +149,13 @@ TEST(ValueForm, ItemRowsCarryTheirDocumentFirst) {
   Line l;
   l.gl = "11001000";
   l.amt = -5;
-  const json row = acdoca_rows(e, l, 12);
+  const json row = acdoca_rows(e, l, 12, "0L");
   EXPECT_EQ(json_write(row),
             "{\"BELNR\":\"100000007\",\"BLART\":\"SA\",\"BUDAT\":\"2025-03-15\",\"DOCLN\":"
             "\"000012\",\"GJAHR\":2025,\"RBUKRS\":\"1010\",\"RLDNR\":\"0L\",\"amt\":-5.0,"
             "\"amt_dc\":0.0,\"gl\":\"11001000\"}");
-  e.ledger = "2L";
-  EXPECT_EQ(acdoca_rows(e, l, 1)["RLDNR"], "2L");
-  EXPECT_EQ(acdoca_rows(e, l, 1234567)["DOCLN"], "1234567");
+  EXPECT_EQ(acdoca_rows(e, l, 1, "2L")["RLDNR"], "2L");
+  EXPECT_EQ(acdoca_rows(e, l, 1234567, "0L")["DOCLN"], "1234567");
 
   Po po;
   po.id = "4500000001";
@@ -175,7 +174,8 @@ TEST(ValueForm, ItemRowsCarryTheirDocumentFirst) {
   md.date = "2025-03-01";
   md.items.resize(1);
   const json mrow = matdoc_rows(md, md.items[0]);
-  EXPECT_EQ(keys(mrow), "BUDAT,BWART,MBLNR,amt,cc,dlv,mat,order,plant,po,po_item,qty,sloc,to_sloc");
+  EXPECT_EQ(keys(mrow),
+            "BUDAT,BWART,MBLNR,amt,cc,dlv,map,mat,order,plant,po,po_item,qty,sloc,to_sloc");
   EXPECT_EQ(mrow["MBLNR"], "4900000001");
   EXPECT_EQ(mrow["BWART"], "101");
   EXPECT_EQ(mrow["BUDAT"], "2025-03-01");

@@ -28,7 +28,8 @@ TEST(Calculations, ActivityRateFallsBackToTheLatestYear) {
   EXPECT_DOUBLE_EQ(activity_rate(rates, "1103", "LAB", 2025), 0);
 }
 
-TEST(Calculations, CreditExposureCountsOpenReceivablesAndUnbilledOrders) {
+// Of one company only: another company's items and orders are in another currency.
+TEST(Calculations, CreditExposureCountsOpenReceivablesAndUnbilledOrdersOfTheCompany) {
   State st;
   st.gl = {GlAccount{.id = "12100000", .recon = "AR"}, GlAccount{.id = "40000000", .typ = "PL"}};
   Line ar{.gl = "12100000", .amt = 1220, .bp = "C1"};
@@ -36,20 +37,26 @@ TEST(Calculations, CreditExposureCountsOpenReceivablesAndUnbilledOrders) {
   Line revenue{.gl = "40000000", .amt = -1000, .bp = "C1"};
   Line unknown{.gl = "99999999", .amt = 77, .bp = "C1"};
   Line other{.gl = "12100000", .amt = 300, .bp = "C2"};
-  st.journal.push_back(JDoc{.lines = {ar, cleared, revenue, unknown, other}});
+  st.journal.push_back(JDoc{.company = "1010", .lines = {ar, cleared, revenue, unknown, other}});
+  st.journal.push_back(JDoc{.company = "1710", .lines = {ar}});
   st.sos.push_back(
       So{.cust = "C1",
+         .company = "1010",
          .items = {SoItem{.qty = 10, .net = 1000, .tax = 220, .bill_qty = 4},
                    SoItem{.qty = 2, .net = 50, .bill_qty = 3}, SoItem{.qty = 0, .net = 999}}});
-  st.sos.push_back(So{.cust = "C2", .items = {SoItem{.qty = 1, .net = 10}}});
-  auto e = credit_exposure(st, "C1");
+  st.sos.push_back(So{.cust = "C1", .company = "1710", .items = {SoItem{.qty = 1, .net = 10}}});
+  st.sos.push_back(So{.cust = "C2", .company = "1010", .items = {SoItem{.qty = 1, .net = 10}}});
+  auto e = credit_exposure(st, "C1", "1010");
   EXPECT_DOUBLE_EQ(e.open_items, 1220);
   EXPECT_DOUBLE_EQ(e.open_orders, 732);
+  e = credit_exposure(st, "C1", "1710");
+  EXPECT_DOUBLE_EQ(e.open_items, 1220);
+  EXPECT_DOUBLE_EQ(e.open_orders, 10);
 
   // The listing over all customers gives each one the figures it gets alone.
-  auto all = credit_exposures(st);
+  auto all = credit_exposures(st, "1010");
   for (const char* id : {"C1", "C2"}) {
-    auto one = credit_exposure(st, id);
+    auto one = credit_exposure(st, id, "1010");
     ASSERT_TRUE(all.count(id)) << id;
     EXPECT_EQ(all.at(id).open_items, one.open_items) << id;
     EXPECT_EQ(all.at(id).open_orders, one.open_orders) << id;

@@ -55,7 +55,7 @@ TEST(Funds, ActualsFollowTheJournalAsItChanges) {
   EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 850);
 
   // The last entry rewritten, the journal cut back, a copy, another State in the same place.
-  st.journal.back() = posting(2025, "", 70);
+  st.journal.mut_back() = posting(2025, "", 70);
   EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 830);
   st.journal.pop_back();
   EXPECT_DOUBLE_EQ(budget_available(st, "FC01", "EXP", 2025), 900);

@@ -120,8 +120,12 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
        "Invalid date '2025-13-01'"},
       {"closed period", with(ok, [](JDoc& e) { e.pdate = "2026-01-15"; }),
        "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
-      {"month not a number", with(ok, [](JDoc& e) { e.pdate = "2025-3-15"; }),
-       "Posting period 0/2025 is not open for company code 1010 (see OB52)"},
+      {"no day of the calendar", with(ok, [](JDoc& e) { e.pdate = "2025-02-29"; }),
+       "Invalid date '2025-02-29'"},
+      {"year of five digits", with(ok, [](JDoc& e) { e.pdate = "61217-02-02"; }),
+       "Invalid date '61217-02-02'"},
+      {"document date no day", with(ok, [](JDoc& e) { e.ddate = "2025-04-31"; }),
+       "Invalid date '2025-04-31'"},
       {"one line", with(ok, [](JDoc& e) { e.lines.pop_back(); }),
        "A document needs at least two line items"},
       {"unbalanced", entry({ln("11001000", 100), ln("40000000", -99.99)}),
@@ -215,23 +219,27 @@ TEST(PostDocument, RefusalsLeaveTheStateUnchanged) {
   }
 }
 
-// A range that spans a year end holds 202600 numerically, the period of "2026-3-15", whose month
-// is not a number; such a date must not post into a period that no report shows.
-TEST(PostDocument, OnlyMonthsOneToTwelveAreOpen) {
+// A date typed without leading zeros is that day: it posts in its own period and is kept as
+// YYYY-MM-DD, the form every reader of the journal cuts and compares.
+TEST(PostDocument, DatesAreKeptAsYearMonthDay) {
   LangScope en(Lang::en);
   State st = ledger();
   st.periods = {PeriodCtl{"1010", 202501, 202612}};
-  const State before = st;
   JDoc e = entry({ln("62000000", 5), ln("11001000", -5)});
-  for (const char* pdate : {"2026-3-15", "2026-3-5", "2025-1-31"}) {
-    e.pdate = pdate;
-    auto r = post_document(st, e);
-    ASSERT_FALSE(r) << pdate;
-    EXPECT_EQ(r.error(), fill("Posting period 0/{} is not open for company code 1010 (see OB52)",
-                              std::string(pdate).substr(0, 4)));
-    EXPECT_TRUE(st == before) << pdate;
+  for (const auto& [typed, kept] :
+       {std::pair{"2026-3-15", "2026-03-15"}, std::pair{"2026-3-5", "2026-03-05"},
+        std::pair{" 2025-1-31", "2025-01-31"}}) {
+    e.pdate = typed;
+    e.ddate = typed;
+    ASSERT_TRUE(post_document(st, e)) << typed;
+    EXPECT_EQ(st.journal.back().pdate, kept);
+    EXPECT_EQ(st.journal.back().ddate, kept);
   }
-  e.pdate = "2026-03-15";
+  e.pdate = "2024-02-29";
+  e.ddate = "";
+  st.periods = {PeriodCtl{"1010", 202401, 202812}};
+  EXPECT_TRUE(post_document(st, e));
+  e.pdate = "2028-02-29";
   EXPECT_TRUE(post_document(st, e));
 }
 
@@ -355,13 +363,13 @@ TEST(ReleaseCommitments, GivesBackWhatThePostingConsumed) {
   ASSERT_TRUE(post_document(st, e));
   EXPECT_DOUBLE_EQ(st.commits[0].consumed, 30);
   EXPECT_DOUBLE_EQ(st.commits[1].consumed, 20);
-  st.commits[1].consumed = 15;  // less than the entry took, however that came about
+  st.commits.mut(1).consumed = 15;  // less than the entry took, however that came about
   release_commitments(st, st.journal.back());
   EXPECT_DOUBLE_EQ(st.commits[0].consumed, 0);
   EXPECT_DOUBLE_EQ(st.commits[1].consumed, 0);
 
   // Without funds management nothing was consumed, so nothing is given back.
-  st.commits[0].consumed = 10;
+  st.commits.mut(0).consumed = 10;
   JDoc plain = st.journal.back();
   plain.company = "1010";
   release_commitments(st, plain);

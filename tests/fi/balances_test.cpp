@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/lang_scope.h"
 #include "support/tx_fixture.h"
 #include "util/json_write.h"
@@ -101,7 +103,7 @@ TEST(Faglb03, UnknownCompanyGivesTheTotalRowAlone) {
   LangScope it(Lang::it);
   State s = journal_client();
   TxResult r = run(tx_faglb03, s, {{"company", "9999"}, {"ledger", "2L"}});
-  EXPECT_EQ(r.message, "1 righe selezionate");
+  EXPECT_EQ(r.message, "1 riga selezionata");
   EXPECT_EQ(r.main->title, "Bilancio di verifica 9999 – 2025 periodo 1-12 ledger 2L");
   ASSERT_EQ(fixture::rows(r).size(), 1u);
   EXPECT_EQ(fixture::rows(r)[0]["text"], "Totale");
@@ -126,25 +128,43 @@ TEST(Faglgvtr, CarriesBalanceSheetAccountsAndThePnLIntoRetainedEarnings) {
 
   TxResult r = run(tx_faglgvtr, s, {{"year", "2025"}});
   EXPECT_EQ(r.type, 'I');
-  EXPECT_EQ(r.main->title, "Balance carryforward 2025 → 2026");
+  EXPECT_EQ(r.main->title, "Balance carryforward 2025 → 2026 ledger 0L");
   EXPECT_EQ(r.main->cols, (std::vector<ReportCol>{{"gl", "Conto/Account", 's'},
                                                   {"text", "Descr./Description", 's'},
-                                                  {"cf", "Riporto/Carried forward", 'a'}}));
+                                                  {"cf", "Riporto/Carried forward", 'a', kAdds}}));
   EXPECT_EQ(
       fixture::rows(r),
-      (std::vector<json>{{{"cf", 1150.0}, {"gl", "11001000"}, {"text", "Bank"}},
-                         {{"cf", -1150.0}, {"gl", "33000000"}, {"text", "Retained earnings"}}}));
+      (std::vector<json>{{{"cf", 1157.0}, {"gl", "11001000"}, {"text", "Bank"}},
+                         {{"cf", -1157.0}, {"gl", "33000000"}, {"text", "Retained earnings"}}}));
   EXPECT_EQ(r.message, "2 rows selected");
   EXPECT_EQ(r.calc, (std::vector<std::string>{
                         "Balance sheet accounts carry their balance forward; the P&L result "
-                        "1,150.00 goes to 33000000 Retained earnings"}));
+                        "1,157.00 goes to 33000000 Retained earnings"}));
 
   TxResult prev = run(tx_faglgvtr, s, json::object());
-  EXPECT_EQ(prev.main->title, "Balance carryforward 2024 → 2025");
+  EXPECT_EQ(prev.main->title, "Balance carryforward 2024 → 2025 ledger 0L");
   EXPECT_EQ(
       fixture::rows(prev),
       (std::vector<json>{{{"cf", 1000.0}, {"gl", "11001000"}, {"text", "Bank"}},
                          {{"cf", -1000.0}, {"gl", "33000000"}, {"text", "Retained earnings"}}}));
+}
+
+// Each ledger carries forward what the trial balance of the next year opens with in that ledger:
+// the entries of all ledgers and its own, never another's.
+TEST(Faglgvtr, CarriesForwardPerLedgerWhatTheNextYearsTrialBalanceOpensWith) {
+  const State s = journal_client();
+  for (const char* ledger : {"0L", "2L"}) {
+    std::map<std::string, double> carried, opened;
+    const TxResult forward = run(tx_faglgvtr, s, {{"year", 2025}, {"ledger", ledger}});
+    for (const json& row : fixture::rows(forward)) carried[row["gl"]] = row["cf"];
+    const TxResult next = run(tx_faglb03, s, {{"year", 2026}, {"ledger", ledger}});
+    for (const json& row : fixture::rows(next)) {
+      if (row["gl"] != "Σ" && row["cf"] != 0.0) opened[row["gl"]] = row["cf"];
+    }
+    EXPECT_EQ(carried, opened) << ledger;
+  }
+  const TxResult local = run(tx_faglgvtr, s, {{"year", 2025}, {"ledger", "2L"}});
+  EXPECT_EQ(fixture::rows(local)[0]["cf"], 1161.0);
 }
 
 TEST(Faglgvtr, ShowsAProfitPositiveInTheLanguageOfTheRequest) {

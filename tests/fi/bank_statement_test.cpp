@@ -39,7 +39,7 @@ TEST(Ff67, MatchesAReceiptByReferenceAndAmount) {
     State s = base;
     Result<TxResult> r = run(s, "FF67", statement(json::array({c.line})));
     ASSERT_TRUE(r) << c.line << ": " << r.error();
-    EXPECT_EQ(r->message, "Bank statement processed: 1 documents posted") << c.line;
+    EXPECT_EQ(r->message, "Bank statement processed: 1 document posted") << c.line;
     const JDoc& e = s.journal.back();
     const double amount = e.lines[0].amt;
     EXPECT_EQ(e.src, "FF67");
@@ -78,7 +78,7 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
                            statement(json::array({
                                {{"amt", "-500,00"}, {"text", "Wire out"}},
                                {{"amt", 0}, {"ref", "ORD-1"}},
-                               {{"amt", "0,004"}},
+                               {{"amt", "0.004"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},
                                {{"amt", 300}, {"ref", "ORD-1"}},
@@ -95,7 +95,7 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
                          "number or reference and with the amount"}));
   const ReportTable& t = r->tables.at(0);
   EXPECT_EQ(t.title, "Bank statement processing");
-  EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"amt", "Importo/Amount", 'a'},
+  EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"amt", "Importo/Amount", 'a', kAdds},
                                             {"ref", "Rif./Ref", 's'},
                                             {"doc", "Doc.", 's'},
                                             {"res", "Esito/Result", 's'}}));

@@ -45,21 +45,28 @@ TEST(Cxe, TranslatesSumsAndEliminatesIntercompanyItems) {
   TxResult r = run(s, json::object());
   EXPECT_EQ(r.type, 'I');
   EXPECT_EQ(r.main->title, "Group consolidation 2025 (EUR)");
-  EXPECT_EQ(r.main->cols, (std::vector<ReportCol>{{"grp", "Voce/Item", 's'},
-                                                  {"1010", "1010", 'a'},
-                                                  {"2010", "2010", 'a'},
-                                                  {"elim", "Eliminazioni/Eliminations", 'a'},
-                                                  {"cons", "Consolidato/Consolidated", 'a'}}));
+  EXPECT_EQ(r.main->cols,
+            (std::vector<ReportCol>{{"grp", "Voce/Item", 's'},
+                                    {"1010", "1010", 'a', kAdds},
+                                    {"2010", "2010", 'a', kAdds},
+                                    {"elim", "Eliminazioni/Eliminations", 'a', kAdds},
+                                    {"cons", "Consolidato/Consolidated", 'a', kAdds}}));
   EXPECT_EQ(fixture::rows(r), (std::vector<json>{
                                   row("Cash and banks", 60, 100, 0, 160),
+                                  // 2024's revenue, carried into retained earnings, and what
+                                  // the eliminated items leave: 2010 booked its side at 0.
+                                  row("Equity", -100, 0, 300, 200),
                                   row("Intercompany items", 300, 0, -300, 0),
                                   row("Operating expenses", 40, 0, 0, 40),
                                   row("Revenue", -300, -100, 0, -400),
                               }));
-  EXPECT_EQ(r.message, "4 rows selected");
-  ASSERT_EQ(r.calc.size(), 2u);
+  EXPECT_EQ(r.message, "5 rows selected");
+  ASSERT_EQ(r.calc.size(), 3u);
   EXPECT_EQ(r.calc[0], "Translation 2010 USD→EUR at rate 0.5 (simplified: single closing rate)");
   EXPECT_TRUE(r.calc[1].starts_with("Intercompany elimination:")) << r.calc[1];
+  EXPECT_EQ(r.calc[2],
+            "Difference of the eliminated intercompany items 300.00 (exchange rates or "
+            "reconciliation) shown in equity");
 }
 
 TEST(Cxe, OrdersRowsByTheLabelsOfTheLanguage) {
@@ -68,8 +75,9 @@ TEST(Cxe, OrdersRowsByTheLabelsOfTheLanguage) {
   TxResult r = run(s, json::object());
   std::vector<std::string> labels;
   for (const json& row : fixture::rows(r)) labels.push_back(row["grp"]);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Costi operativi", "Disponibilità liquide",
-                                              "Partite infragruppo", "Ricavi"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Costi operativi", "Disponibilità liquide",
+                                      "Partite infragruppo", "Patrimonio netto", "Ricavi"}));
   EXPECT_EQ(r.main->title, "Consolidato di gruppo 2025 (EUR)");
   EXPECT_EQ(fixture::rows(r)[2]["cons"], 0.0);
 }
@@ -79,7 +87,7 @@ TEST(Cxe, GroupCurrencyIsUpperCasedAndWholeRatesHaveNoDecimals) {
   State s = group_client();
   TxResult r = run(s, {{"group_curr", "usd"}});
   EXPECT_EQ(r.main->title, "Group consolidation 2025 (USD)");
-  ASSERT_EQ(r.calc.size(), 2u);
+  ASSERT_EQ(r.calc.size(), 3u);
   EXPECT_EQ(r.calc[0], "Translation 1010 EUR→USD at rate 2 (simplified: single closing rate)");
   EXPECT_EQ(fixture::rows(r)[0], row("Cash and banks", 120, 200, 0, 320));
 }

@@ -44,11 +44,11 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
   EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"doc", "Doc.", 's'},
                                             {"bp", "BP", 's'},
                                             {"curr", "Div./Curr", 's'},
-                                            {"fc", "Importo div./FC amount", 'a'},
-                                            {"booked", "Contabilizzato/Booked", 'a'},
+                                            {"fc", "Importo div./FC amount", 'a', kAdds},
+                                            {"booked", "Contabilizzato/Booked", 'a', kAdds},
                                             {"rate", "Cambio/Rate", 'n'},
-                                            {"val", "Valutato/Valued", 'a'},
-                                            {"diff", "Differenza/Difference", 'a'}}));
+                                            {"val", "Valutato/Valued", 'a', kAdds},
+                                            {"diff", "Differenza/Difference", 'a', kAdds}}));
   EXPECT_EQ(t.rows, (std::vector<json>{{{"doc", "1010/" + receivable + "/2025"},
                                         {"bp", fi_client::kCustomer},
                                         {"curr", "USD"},
@@ -99,8 +99,13 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
   EXPECT_EQ(last_lines(s), (Lines{{"12100099", -50}, {"21100099", 25}, {"72100000", 25}}));
   // The open items keep their booked amounts, so the next run values them afresh.
   EXPECT_EQ(s.journal[0].lines, before.journal[0].lines);
-  ASSERT_TRUE(run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}, {"post", true}}));
-  EXPECT_EQ(s.journal.size(), 6u);
+  // A valuation stands once for its key date: a second run would book the difference twice.
+  const State valued = s;
+  Result<TxResult> again = run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}, {"post", true}});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), "Valuation at 2025-03-31 already posted with document 100000001");
+  EXPECT_EQ(s, valued);
+  EXPECT_TRUE(run(s, "FAGL_FCV", {{"key_date", "2025-03-31"}}));
 }
 
 // Open at the key date: posted on or before it, not cleared or cleared only after it, in a
@@ -110,11 +115,11 @@ TEST(FaglFcv, SelectsTheItemsOpenInForeignCurrencyAtTheKeyDate) {
   State s = client();
   invoice(s, "FB70", 100, {{"curr", "USD"}});
   invoice(s, "FB70", 200, {{"curr", "USD"}});
-  s.journal.back().lines[0].clr = "140000009";
-  s.journal.back().lines[0].clr_date = "2025-03-31";
+  s.journal.mut_back().lines[0].clr = "140000009";
+  s.journal.mut_back().lines[0].clr_date = "2025-03-31";
   invoice(s, "FB70", 300, {{"curr", "USD"}});
-  s.journal.back().lines[0].clr = "140000009";
-  s.journal.back().lines[0].clr_date = "2025-04-01";
+  s.journal.mut_back().lines[0].clr = "140000009";
+  s.journal.mut_back().lines[0].clr_date = "2025-04-01";
   invoice(s, "FB70", 400, {{"curr", "USD"}, {"pdate", "2025-04-01"}});
   invoice(s, "FB70", 500);
   invoice(s, "FB70", 600, {{"curr", "USD"}, {"company", "1710"}});

@@ -6,6 +6,7 @@
 #include "model/state.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "util/format.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -97,6 +98,82 @@ TEST(Fb50, ConvertsAForeignCurrencyAtThePostingDateRate) {
   EXPECT_EQ(r->calc.at(0), "Total debit = 133.33, total credit = 133.33 → balance 0.00");
 }
 
+// An entry in a foreign currency balances in its document currency and in the company's: a
+// difference typed in the document currency is refused in that currency, and each line's rounding
+// in company currency, which grows with the number of lines, goes to the largest line.
+TEST(Fb50, AnEntryBalancesInBothItsCurrencies) {
+  LangScope en(Lang::en);
+  auto tens = [](const char* company, double amt) {
+    json lines = json::array();
+    for (int i = 0; i < 10; ++i)
+      lines.push_back({{"gl", "62000000"}, {"amt", amt}, {"cc", std::string(company) + "1101"}});
+    return lines;
+  };
+  auto ten_debits = [](double amt) {
+    json lines = json::array();
+    for (int i = 0; i < 10; ++i) lines.push_back(line("62000000", amt, "S", "10101101"));
+    lines.push_back(line("11001000", round_cents(10 * amt), "H"));
+    return lines;
+  };
+  const json off_by_four = json::array({line("11001000", 100, "S"), line("11001020", 100.04, "H")});
+  struct Case {
+    const char* what;
+    const char* code;
+    json params;
+    const char* refused;  // nullptr: posted
+  };
+  const Case cases[] = {
+      {"one currency", "FB50", {{"lines", rent(100)}}, nullptr},
+      {"a difference in dollars",
+       "FB50",
+       {{"curr", "USD"}, {"lines", off_by_four}},
+       "Balance in transaction currency is not zero: -0.04 (debit ≠ credit)"},
+      {"a difference in euros in the dollar company",
+       "FB50",
+       {{"company", "1710"}, {"curr", "EUR"}, {"lines", off_by_four}},
+       "Balance in transaction currency is not zero: -0.04 (debit ≠ credit)"},
+      {"ten invoice lines in dollars",
+       "FB60",
+       {{"bp", fi_client::kSupplier},
+        {"curr", "USD"},
+        {"tax", "V0"},
+        {"lines", tens("1010", 65.01)}},
+       nullptr},
+      {"ten invoice lines in euros in the dollar company",
+       "FB60",
+       {{"company", "1710"},
+        {"bp", fi_client::kSupplier},
+        {"curr", "EUR"},
+        {"tax", "V0"},
+        {"lines", tens("1710", 569.34)}},
+       nullptr},
+      {"ten debits against one credit in dollars",
+       "FB50",
+       {{"curr", "USD"}, {"lines", ten_debits(65.01)}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const State before = s;
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
+    if (c.refused != nullptr) {
+      ASSERT_FALSE(r) << c.what;
+      EXPECT_EQ(r.error(), c.refused) << c.what;
+      EXPECT_EQ(s, before) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.what << ": " << r.error();
+    double sum = 0;
+    double sum_dc = 0;
+    for (const Line& l : s.journal.back().lines) {
+      sum += l.amt;
+      sum_dc += l.amt_dc;
+    }
+    EXPECT_EQ(round_cents(sum), 0) << c.what;
+    EXPECT_EQ(round_cents(sum_dc), 0) << c.what;
+  }
+}
+
 // The first line carries the indicator with +10, the second the same indicator with -10, so the
 // entry balances whichever side the indicator means and a negative amount shows the side flip.
 TEST(Fb50, DebitCreditIndicators) {
@@ -124,7 +201,7 @@ TEST(Fb50, DebitCreditIndicators) {
 TEST(Fb50, RoundsLinesToCentsButTotalsTheEnteredAmounts) {
   LangScope en(Lang::en);
   State s = seeded();
-  json lines = json::array({line("11001000", 10.004, "S"), line("11001000", "10,004", "S"),
+  json lines = json::array({line("11001000", 10.004, "S"), line("11001000", "10.004", "S"),
                             line("11000000", 20, "H"), line("11001000", 0.125, "S"),
                             line("11000000", 0.125, "H"), line("11000000", 0, "H")});
   Result<TxResult> r = run(s, "FB50", {{"lines", lines}});
@@ -136,27 +213,25 @@ TEST(Fb50, RoundsLinesToCentsButTotalsTheEnteredAmounts) {
             (std::vector<std::string>{"Total debit = 20.13, total credit = 20.13 → balance 0.01"}));
 }
 
-TEST(Fb50l, PostsToOneLedgerOrToAll) {
+TEST(Fb50l, PostsToTheLedgerGiven) {
   LangScope en(Lang::en);
-  const std::string only =
-      "Posted only in ledger {} (parallel accounting): not visible in other "
-      "ledgers";
   struct Case {
     const char* ledger;
     const char* stored;
-    bool second_line;
   };
-  const Case cases[] = {
-      {"0L", "0L", true}, {"0l", "0L", true}, {" 2l ", "2L", true}, {"", "", false}};
+  const Case cases[] = {{"0L", "0L"}, {"0l", "0L"}, {" 2l ", "2L"}};
   for (const Case& c : cases) {
     State s = seeded();
     Result<TxResult> r = run(s, "FB50L", {{"ledger", c.ledger}, {"lines", rent()}});
     ASSERT_TRUE(r) << c.ledger << ": " << r.error();
     EXPECT_EQ(s.journal.back().ledger, c.stored);
     EXPECT_EQ(s.journal.back().src, "FB50L");
-    std::vector<std::string> calc{"Total debit = 1,234.56, total credit = 1,234.56 → balance 0.00"};
-    if (c.second_line) calc.push_back(fill(only, c.stored));
-    EXPECT_EQ(r->calc, calc) << c.ledger;
+    EXPECT_EQ(r->calc, (std::vector<std::string>{
+                           "Total debit = 1,234.56, total credit = 1,234.56 → balance 0.00",
+                           fill("Posted only in ledger {} (parallel accounting): not visible in "
+                                "other ledgers",
+                                c.stored)}))
+        << c.ledger;
   }
 }
 
@@ -184,10 +259,12 @@ TEST(Fb50, RefusalsChangeNothing) {
           {"FB50L",
            {{"ledger", "1L"}, {"lines", json::array({json::object({{"amt", 1}})})}},
            "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"},
+          // Without a ledger the entry would belong to every ledger, as FB50's do.
+          {"FB50L", {{"ledger", " "}, {"lines", ok}}, "Fill in required entry field 'Ledger'"},
           {"FB50",
            {{"lines", json::array({json::object({{"amt", 1}, {"dc", "S"}})})}},
-           "Fill in required entry field 'Conto'"},
-          {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Conto'"},
+           "Fill in required entry field 'Account'"},
+          {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Account'"},
           {"FB50", json::object(), "A document needs at least two line items"},
           {"FB50",
            {{"lines", json::array({line("11001000", 0, "S")})}},
@@ -243,7 +320,7 @@ TEST(Fb50, ItalianTexts) {
                 "Registrazione solo nel ledger 2L (contabilità parallela): non compare negli "
                 "altri ledger"}));
   EXPECT_EQ(run(s, "FB50L", {{"ledger", "3L"}, {"lines", rent()}}).error(),
-            "Ledger ammessi: 0L (leading, IFRS) o 2L (locale ITA GAAP)");
+            "Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi contabili italiani)");
   EXPECT_EQ(run(s, "FB50", {{"lines", json::array({json::object({{"amt", 1}})})}}).error(),
             "Inserire un valore nel campo obbligatorio 'Conto'");
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
+#include "util/dates.h"
 
 namespace {
 
@@ -54,6 +58,41 @@ TEST(Fb60, PostsTheSupplierItemTheExpenseAndTheInputTax) {
   EXPECT_EQ(d.lines[1].cc, "10101101");
   EXPECT_EQ(d.lines[1].customer, "");
   EXPECT_EQ(d.lines[2].tax, "V1");
+}
+
+// Without a tax code an invoice is taxed as its own company taxes: the standard 22 %, or nothing
+// in a company that charges no VAT (1710). A code given holds in either.
+TEST(Fb60, TheDefaultTaxCodeIsTheCompanysOwn) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* code;
+    const char* company;
+    const char* tax;  // given, or empty
+    const char* posted_code;
+    double tax_amount;
+  };
+  const Case cases[] = {
+      {"FB70", "1010", "", "A1", 220},   {"FB70", "1710", "", "A0", 0},
+      {"FB60", "1010", "", "V1", 220},   {"FB60", "1710", "", "V0", 0},
+      {"FB70", "1710", "a1", "A1", 220}, {"FB60", "1710", "V2", "V2", 100},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const bool fb60 = c.code == std::string("FB60");
+    json p = {
+        {"company", c.company},
+        {"bp", fb60 ? kSupplier : kCustomer},
+        {"lines", json::array({fb60 ? expense(1000, "63000000", std::string(c.company) + "1101")
+                                    : json{{"gl", "41000000"}, {"amt", 1000}}})}};
+    if (*c.tax) p["tax"] = c.tax;
+    Result<TxResult> r = runner_client::run(s, c.code, p);
+    ASSERT_TRUE(r) << c.code << " " << c.company << ": " << r.error();
+    const JDoc& d = s.journal.back();
+    EXPECT_EQ(d.lines[0].tax, c.posted_code) << c.code << " " << c.company << " " << c.tax;
+    EXPECT_EQ(d.lines[0].amt_dc, (fb60 ? -1 : 1) * (1000 + c.tax_amount))
+        << c.code << " " << c.company;
+    EXPECT_EQ(d.lines.size(), c.tax_amount != 0 ? 3u : 2u) << c.code << " " << c.company;
+  }
 }
 
 TEST(Fb70, RoundsEachLineAndCarriesTheCustomerOnRevenue) {
@@ -189,13 +228,71 @@ TEST(Fb60, PaymentBlockOnTheSupplierItemOnly) {
   EXPECT_EQ(blocks, (std::vector<std::string>{"R", "", ""}));
 }
 
-// Empty rows of the form, zero and negative amounts are passed over before their account is
-// looked at; what is left must hold one line.
-TEST(Fb60, IgnoresLinesWithoutAPositiveAmount) {
+// Empty rows of the form and zero amounts are passed over before their account is looked at;
+// what is left must hold one line. A row filled in but for its amount is refused, and so is a
+// negative amount, naming its line, rather than dropped from the invoice.
+TEST(Fb60, PassesOverEmptyLinesAndRefusesANegativeOne) {
+  LangScope en(Lang::en);
   State s = fi_client::with_partners();
-  json lines = json::array({expense(0, ""), {{"amt", "-5"}}, {{"text", "no amount"}}, expense(50)});
-  ASSERT_TRUE(run(s, "FB60", supplier_invoice(lines)));
-  EXPECT_EQ(s.journal.back().lines.size(), 3u);
+  json lines = json::array(
+      {expense(0, ""), {{"amt", "-0,004"}}, expense(1000), expense(50), json::object()});
+  ASSERT_TRUE(runner_client::run(s, "FB60", supplier_invoice(lines)));
+  EXPECT_EQ(s.journal.back().lines.size(), 4u);
+  json no_amount = lines;
+  no_amount.push_back({{"text", "no amount"}});
+  lines[3] = expense(-200);
+  fi_client::expect_refusals(
+      s, {{"FB60", supplier_invoice(no_amount), "Fill in required entry field 'Amount'"},
+          {"FB60", supplier_invoice(lines),
+           "Negative amount in line item 4: an invoice has positive amounts only (to credit it, "
+           "reverse the invoice with FB08)"}});
+}
+
+// Payment terms are refused, naming the field, where the due date they give would fall after
+// 9999-12-31, the last date with four digits of year: in the partner's master record (counted
+// from today) and in an invoice (counted from its document date).
+TEST(Fb60, PaymentTermsPastTheLastDateAreRefused) {
+  LangScope en(Lang::en);
+  const int64_t last = day_number("9999-12-31") - day_number(fi_client::kToday);
+  auto refusal = [](int64_t days) {
+    return "Payment terms (days) " + std::to_string(days) +
+           ": the due date would fall after 9999-12-31";
+  };
+  struct Case {
+    const char* code;
+    json params;
+    std::string refused;  // empty: accepted
+  };
+  const json one = json::array({expense(100)});
+  const Case cases[] = {
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", last}}, ""},
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", last + 1}}, refusal(last + 1)},
+      {"BP", {{"name", "Slow"}, {"supp", true}, {"terms", 3000000}}, refusal(3000000)},
+      {"BPCH", {{"id", kSupplier}, {"terms", last}}, ""},
+      {"BPCH", {{"id", kSupplier}, {"terms", 3000000}}, refusal(3000000)},
+      {"FB60", {{"bp", kSupplier}, {"terms", last}, {"lines", one}}, ""},
+      {"FB60", {{"bp", kSupplier}, {"terms", 3000000}, {"lines", one}}, refusal(3000000)},
+      {"FB60",
+       {{"bp", kSupplier}, {"terms", 9300000000000000000.0}, {"lines", one}},
+       refusal(std::numeric_limits<int64_t>::max())},
+      {"FB70",
+       {{"bp", kCustomer},
+        {"terms", last + 1},
+        {"lines", json::array({{{"gl", "41000000"}, {"amt", 100}}})}},
+       refusal(last + 1)},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    const State before = s;
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
+      continue;
+    }
+    ASSERT_FALSE(r) << c.code << " " << c.params;
+    EXPECT_EQ(r.error(), c.refused) << c.code << " " << c.params;
+    EXPECT_EQ(s, before) << c.code;
+  }
 }
 
 // Every refusal leaves the client as it was, in the order header, partner, lines, gross, engine.
@@ -204,18 +301,18 @@ TEST(Fb60, Refusals) {
   State start = fi_client::with_partners();
   ASSERT_TRUE(run(start, "BP", {{"name", "Blocked"}, {"supp", true}, {"cust", true}}));
   const std::string blocked = start.bps.back().id;
-  start.bps.back().blocked = true;
+  start.bps.mut_back().blocked = true;
   ASSERT_TRUE(run(start, "BP", {{"name", "No ledger"}, {"supp", true}}));
   const std::string no_recon = start.bps.back().id;
-  start.bps.back().recon_ap = "";
+  start.bps.mut_back().recon_ap = "";
   const json one = json::array({expense(100)});
   fi_client::expect_refusals(
       start, {
                  {"FB60",
                   {{"company", "9999"}, {"bp", kSupplier}, {"lines", one}},
                   "Company code 9999 does not exist"},
-                 {"FB60", {{"lines", one}}, "Fill in required entry field 'Fornitore'"},
-                 {"FB70", {{"lines", one}}, "Fill in required entry field 'Cliente'"},
+                 {"FB60", {{"lines", one}}, "Fill in required entry field 'Supplier'"},
+                 {"FB70", {{"lines", one}}, "Fill in required entry field 'Customer'"},
                  {"FB60", {{"bp", "4711"}, {"lines", one}}, "Business partner 4711 does not exist"},
                  {"FB60",
                   {{"bp", kCustomer}, {"lines", one}},
@@ -229,7 +326,7 @@ TEST(Fb60, Refusals) {
                  {"FB70", {{"bp", blocked}, {"lines", one}}, "Customer " + blocked + " is blocked"},
                  {"FB60",
                   {{"bp", kSupplier}, {"lines", json::array({{{"amt", 5}}})}},
-                  "Fill in required entry field 'Conto'"},
+                  "Fill in required entry field 'Account'"},
                  {"FB60",
                   {{"bp", kSupplier}, {"lines", json::array({expense(0)})}},
                   "Enter at least one expense/revenue line"},

@@ -69,7 +69,8 @@ TEST(Fb03, FindsTheEntryOfTheYearGivenOrOfTheCurrentYear) {
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001/" + year}}));
     EXPECT_TRUE(r->tables.empty() && r->calc.empty() && !r->main);
   }
-  EXPECT_EQ(run(s, "FB03", json::object()).error(), "Fill in required entry field 'Documento'");
+  EXPECT_EQ(run(s, "FB03", json::object()).error(),
+            "Fill in required entry field 'Document number'");
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "FB03", {{"doc", "9"}}).error(), "Documento 9 non trovato nella società 1010");
   EXPECT_EQ(run(s, "FB03", {{"doc", "100000001"}})->message, "Documento 100000001 New");
@@ -98,7 +99,7 @@ TEST(Fbl1n, ClearingStateAtTheKeyDate) {
     State s = fixture::client();
     s.journal.push_back(fixture::entry("1010", "2025-01-10",
                                        {{"21100000", -10, "", "", "S1"}, {"61000000", 10, "C1"}}));
-    Line& item = s.journal.back().lines[0];
+    Line& item = s.journal.mut_back().lines[0];
     item.clr = c.clr;
     item.clr_date = c.clr_date;
     item.due = c.due;

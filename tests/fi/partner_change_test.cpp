@@ -14,7 +14,7 @@ using nlohmann::json;
 // The customer of the fixture, blocked for payment and posting, with terms 30 and a limit of 5000.
 State blocked_customer() {
   State s = fi_client::with_partners();
-  Bp& b = s.bps[1];
+  Bp& b = s.bps.mut(1);
   b.blocked = true;
   b.pay_block = true;
   b.credit_limit = 5000;
@@ -40,6 +40,8 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
       {{{"pay_block", "0"}, {"blocked", nullptr}}, [](Bp& b) { b.pay_block = false; }},
       {{{"terms", 45.9}}, [](Bp& b) { b.terms = 45; }},
       {{{"terms", "60"}}, [](Bp& b) { b.terms = 60; }},
+      {{{"terms", 0.5}}, [](Bp& b) { b.terms = 0; }},
+      {{{"terms", "0,5"}}, [](Bp& b) { b.terms = 0; }},
       {{{"terms", 0}}, [](Bp&) {}},
       {{{"terms", -5}}, [](Bp&) {}},
       {{{"terms", true}}, [](Bp&) {}},
@@ -60,7 +62,7 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
     EXPECT_EQ(r->message, "BP 10300002 changed");
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"BP", kCustomer}}));
     State expected = blocked_customer();
-    c.expect(expected.bps[1]);
+    c.expect(expected.bps.mut(1));
     EXPECT_EQ(s, expected) << c.params;
   }
 }
@@ -83,13 +85,15 @@ TEST(Bpch, Refusals) {
                                  {"BPCH", {{"id", "10300002x"}}, "BP 10300002x does not exist"},
                              });
   State s = blocked_customer();
-  s.bps[1].id = "C1";
-  EXPECT_EQ(run(s, "BPCH", {{"id", "c1"}}).error(), "BP c1 does not exist");
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "BPCH", {{"id", "4711"}}).error(), "BP 4711 non esiste");
-  Result<TxResult> r = run(s, "BPCH", {{"id", "C1"}});
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->message, "BP C1 modificato");
+  // BP stores its ids in upper case: the change finds C1 typed in any case and names it as stored.
+  s.bps.mut(1).id = "C1";
+  for (const char* typed : {"C1", "c1"}) {
+    Result<TxResult> r = run(s, "BPCH", {{"id", typed}});
+    ASSERT_TRUE(r) << typed;
+    EXPECT_EQ(r->message, "BP C1 modificato");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fi/open_items.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::vector<std::pair<std::string, std::string>> clearings(const State& s, std::
 
 TEST(F53, FullPaymentClearsTheInvoiceAndItsOwnLine) {
   LangScope en(Lang::en);
-  for (json amount : {json(nullptr), json("1220,004"), json(0), json(-3)}) {
+  for (json amount : {json(nullptr), json("1220.004"), json(0), json(-3)}) {
     State s = fi_client::with_partners();
     const std::string inv = invoice(s, "FB60", 1220);
     json p = {{"bp", kSupplier}, {"pdate", "2025-03-20"}, {"text", "Wire"}};
@@ -35,7 +36,7 @@ TEST(F53, FullPaymentClearsTheInvoiceAndItsOwnLine) {
     Result<TxResult> r = run(s, "F-53", p);
     ASSERT_TRUE(r) << amount << ": " << r.error();
     EXPECT_EQ(r->type, 'S');
-    EXPECT_EQ(r->message, "Document 150000001 posted; 1 items cleared");
+    EXPECT_EQ(r->message, "Document 150000001 posted; 1 item cleared");
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/150000001/2025"}}));
     EXPECT_EQ(r->calc,
               (std::vector<std::string>{
@@ -169,6 +170,64 @@ TEST(F53, ANumberOfTwoYearsMeansTheYearGivenOrThePaymentsYear) {
   }
 }
 
+// A payment, a receipt or a run clears only what was posted by its own date: a named item posted
+// later is refused, one found by partner is left out, and a statement line whose only match is
+// later is unassigned. The same on the invoice's own date clears it.
+TEST(Clearing, NothingIsClearedBeforeItWasPosted) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* code;
+    json params;
+    const char* refused;  // nullptr: posted
+    bool clears;          // the invoice
+  };
+  const Case cases[] = {
+      {"F-28",
+       {{"bp", kCustomer}, {"docs", "180000001"}, {"pdate", "2025-12-01"}},
+       "Document 1010/180000001/2025 is posted on 2025-12-10, after the payment date 2025-12-01",
+       false},
+      {"F-53",
+       {{"bp", kSupplier}, {"docs", "190000001"}, {"pdate", "2025-12-01"}},
+       "Document 1010/190000001/2025 is posted on 2025-12-10, after the payment date 2025-12-01",
+       false},
+      {"F-28",
+       {{"bp", kCustomer}, {"pdate", "2025-12-09"}},
+       "No open items for 10300002 in company code 1010",
+       false},
+      {"F-28", {{"bp", kCustomer}, {"docs", "180000001"}, {"pdate", "2025-12-10"}}, nullptr, true},
+      {"F-53", {{"bp", kSupplier}, {"pdate", "2025-12-10"}}, nullptr, true},
+      {"F110", {{"run_date", "2025-12-05"}, {"execute", true}}, nullptr, false},
+      {"F110", {{"run_date", "2025-12-10"}, {"execute", true}}, nullptr, true},
+      {"FF67",
+       {{"date", "2025-12-05"}, {"lines", json::array({{{"amt", 1000}, {"ref", "180000001"}}})}},
+       nullptr,
+       false},
+      {"FF67",
+       {{"date", "2025-12-10"}, {"lines", json::array({{{"amt", 1000}, {"ref", "180000001"}}})}},
+       nullptr,
+       true},
+  };
+  State base = fi_client::with_partners();
+  // Both due on 2025-11-01, posted on 2025-12-10.
+  invoice(base, "FB70", 1000, {{"pdate", "2025-12-10"}, {"ddate", "2025-10-02"}});
+  invoice(base, "FB60", 1000, {{"pdate", "2025-12-10"}, {"ddate", "2025-10-02"}});
+  for (const Case& c : cases) {
+    State s = base;
+    Result<TxResult> r = runner_client::run(s, c.code, c.params);
+    if (c.refused != nullptr) {
+      ASSERT_FALSE(r) << c.code << " " << c.params;
+      EXPECT_EQ(r.error(), c.refused) << c.code << " " << c.params;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.code << " " << c.params << ": " << r.error();
+    const bool customer = c.code != std::string("F-53") && c.code != std::string("F110");
+    const Line& item = s.journal[customer ? 0 : 1].lines[0];
+    EXPECT_EQ(!item.clr.empty(), c.clears) << c.code << " " << c.params;
+    fi_client::expect_open_items_are_the_balance(s, customer ? "AR" : "AP",
+                                                 customer ? kCustomer : kSupplier, c.code);
+  }
+}
+
 TEST(F53, RefusalsChangeNothing) {
   LangScope en(Lang::en);
   State start = fi_client::with_partners();
@@ -176,7 +235,7 @@ TEST(F53, RefusalsChangeNothing) {
   const std::string paid = invoice(start, "FB60", 10);
   ASSERT_TRUE(run(start, "F-53", {{"bp", kSupplier}, {"docs", paid}}));
   ASSERT_TRUE(run(start, "BP", {{"name", "Blocked"}, {"supp", true}}));
-  start.bps.back().blocked = true;
+  start.bps.mut_back().blocked = true;
   const std::string blocked = start.bps.back().id;
   fi_client::expect_refusals(
       start, {
@@ -215,8 +274,8 @@ TEST(F28, CollectsFromAnyPartnerWithOpenReceivables) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
   invoice(s, "FB70", 610);
-  s.bps[1].blocked = true;
-  s.bps[1].cust = false;
+  s.bps.mut(1).blocked = true;
+  s.bps.mut(1).cust = false;
   Result<TxResult> r = run(s, "F-28", {{"bp", kCustomer}, {"amount", 110}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Document 140000001 posted as partial payment");
@@ -254,9 +313,9 @@ TEST(F53, ItemsOnTheWrongSide) {
 // item from a manual payment.
 TEST(F53, EarliestItemChoosesTheAccountAndBlocksDoNotMatter) {
   State s = fi_client::with_partners();
-  s.bps[0].recon_ap = "21110000";
+  s.bps.mut(0).recon_ap = "21110000";
   invoice(s, "FB60", 100);
-  s.bps[0].recon_ap = "21100000";
+  s.bps.mut(0).recon_ap = "21100000";
   ASSERT_TRUE(
       run(s, "FB60",
           {{"bp", kSupplier},

@@ -7,12 +7,12 @@
 #include "model/check.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 
 namespace {
 
 using fi_client::invoice;
 using fi_client::kSupplier;
-using fi_client::kToday;
 using fi_client::run;
 using nlohmann::json;
 
@@ -60,7 +60,7 @@ TEST(Fbs1, RefusalsPostNothing) {
   fi_client::expect_refusals(
       fi_client::seeded(),
       {
-          {"FBS1", no_date, "Fill in required entry field 'Data storno'"},
+          {"FBS1", no_date, "Fill in required entry field 'Reversal date'"},
           {"FBS1", accrual("1010", "2025-03-31", "2025-13-01"), "Invalid date '2025-13-01'"},
           {"FBS1", accrual("1010", "2025-03-31", "1 April"),
            "Invalid date '1 April' (format YYYY-MM-DD)"},
@@ -163,10 +163,11 @@ TEST(Fb08, MirrorsTheEntryAndClearsItsOpenItems) {
     EXPECT_EQ(rev.lines[i].due, original.lines[i].due);
   }
   EXPECT_EQ(s.journal.front().rev_by, "190000002");
-  // The supplier lines of both carry the reversal and today; the expense lines stay as they were.
+  // The supplier lines of both carry the reversal and its posting date; the expense lines stay as
+  // they were.
   for (const JDoc* d : {&s.journal.front(), &s.journal.back()}) {
     EXPECT_EQ(d->lines[0].clr, "190000002");
-    EXPECT_EQ(d->lines[0].clr_date, kToday);
+    EXPECT_EQ(d->lines[0].clr_date, "2025-03-20");
     EXPECT_EQ(d->lines[1].clr, "");
   }
   EXPECT_TRUE(open_items(s, "1010", kSupplier, "AP").empty());
@@ -190,7 +191,8 @@ TEST(Fb08, AFullPaymentButNotAnInvoiceItClearedWhichItReopens) {
   EXPECT_EQ(s.journal.back().typ, "KZ");
   EXPECT_EQ(s.journal[0].lines[0].clr, "") << "the invoice is open again";
   EXPECT_EQ(s.journal[0].lines[0].clr_date, "");
-  EXPECT_EQ(s.journal[1].lines[1].clr, pay) << "the payment's own line keeps its own number";
+  EXPECT_EQ(s.journal[1].lines[1].clr, s.journal.back().doc)
+      << "the payment's own line is cleared with the reversal";
   EXPECT_EQ(s.journal[1].rev_by, s.journal.back().doc);
   EXPECT_EQ(s.journal.back().lines[1].clr, s.journal.back().doc);
 
@@ -257,7 +259,7 @@ TEST(Fb08, RefusalsChangeNothing) {
   fi_client::expect_refusals(
       s,
       {
-          {"FB08", json::object(), "Fill in required entry field 'Documento'"},
+          {"FB08", json::object(), "Fill in required entry field 'Document number'"},
           {"FB08", {{"doc", "100000099"}}, "Document 100000099 not found"},
           {"FB08", {{"doc", "100000001"}, {"company", "1710"}}, "Document 100000001 not found"},
           {"FB08", {{"doc", "100000001"}}, "Document already reversed with 100000002"},
@@ -379,6 +381,158 @@ TEST(Fb08, GivesBackWhatTheReversedLinesConsumedOfACommitment) {
   EXPECT_EQ(s.commits.back().consumed, 0);
   EXPECT_EQ(s.journal.back().lines[1].commit, "") << "a reversal line names no commitment";
   EXPECT_EQ(budget_available(s, "FC-ADM", "GODIMENTO", 2025), before);
+}
+
+json fb60(const char* pdate, double net = 1000) {
+  return {{"bp", kSupplier},
+          {"pdate", pdate},
+          {"lines", json::array({{{"gl", "63000000"}, {"amt", net}, {"cc", "10101101"}}})}};
+}
+
+json fb70(const char* pdate, double net = 1000) {
+  return {{"bp", fi_client::kCustomer},
+          {"pdate", pdate},
+          {"lines", json::array({{{"gl", "41000000"}, {"amt", net}}})}};
+}
+
+// What a reversal clears, it clears on its own posting date (on the reversed entry's, should that
+// be later), and a reversed payment's own line goes with it: at every key date, before, between and
+// after the postings, the partner's open items are its balance, whichever day the reversal is dated
+// and whatever today is.
+TEST(Fb08, ClearsOnItsPostingDateSoOpenItemsAreTheBalanceAtEveryKeyDate) {
+  LangScope en(Lang::en);
+  struct Step {
+    const char* code;
+    json params;
+    int reverse = -1;  // FB08 of the entry that this earlier step posted
+  };
+  struct Case {
+    const char* what;
+    const char* kind;
+    std::vector<Step> steps;
+  };
+  const json pay = {{"bp", kSupplier}, {"pdate", "2025-03-10"}};
+  const json collect = {{"bp", fi_client::kCustomer}, {"pdate", "2025-03-10"}};
+  const Case cases[] = {
+      {"payment reversed on its own date",
+       "AP",
+       {{"FB60", fb60("2025-03-02")}, {"F-53", pay}, {"FB08", json::object(), 1}}},
+      {"payment reversed two days later",
+       "AP",
+       {{"FB60", fb60("2025-03-02")}, {"F-53", pay}, {"FB08", {{"pdate", "2025-03-12"}}, 1}}},
+      {"receipt reversed",
+       "AR",
+       {{"FB70", fb70("2025-03-02")}, {"F-28", collect}, {"FB08", json::object(), 1}}},
+      {"bank statement receipt reversed",
+       "AR",
+       {{"FB70", fb70("2025-03-02")},
+        {"FF67",
+         {{"date", "2025-03-10"}, {"lines", json::array({{{"amt", 1220}, {"ref", "180000001"}}})}}},
+        {"FB08", json::object(), 1}}},
+      {"final payment after a partial one reversed",
+       "AP",
+       {{"FB60", fb60("2025-03-02")},
+        {"F-53", {{"bp", kSupplier}, {"pdate", "2025-03-05"}, {"amount", 400}}},
+        {"F-53", pay},
+        {"FB08", json::object(), 2}}},
+      {"partial payment reversed",
+       "AP",
+       {{"FB60", fb60("2025-03-02")},
+        {"F-53", {{"bp", kSupplier}, {"pdate", "2025-03-05"}, {"amount", 400}}},
+        {"FB08", {{"pdate", "2025-03-08"}}, 1}}},
+      {"invoice reversed after today",
+       "AP",
+       {{"FB60", fb60("2025-03-02")}, {"FB08", {{"pdate", "2025-03-20"}}, 0}}},
+      {"invoice reversed on a date before its own",
+       "AP",
+       {{"FB60", fb60("2025-03-10")}, {"FB08", {{"pdate", "2025-03-01"}}, 0}}},
+      {"payment reversed after today",
+       "AP",
+       {{"FB60", fb60("2025-03-02")}, {"F-53", pay}, {"FB08", {{"pdate", "2025-03-20"}}, 1}}},
+  };
+  for (const Case& c : cases) {
+    State s = fi_client::with_partners();
+    std::vector<std::string> docs;
+    for (const Step& step : c.steps) {
+      json p = step.params;
+      if (step.reverse >= 0) p["doc"] = docs.at(static_cast<size_t>(step.reverse));
+      Result<TxResult> r = runner_client::run(s, step.code, p);
+      ASSERT_TRUE(r) << c.what << ", " << step.code << ": " << r.error();
+      docs.push_back(s.journal.back().doc);
+    }
+    const std::string bp = std::string(c.kind) == "AP" ? kSupplier : fi_client::kCustomer;
+    fi_client::expect_open_items_are_the_balance(s, c.kind, bp, c.what);
+    // On its own date, or on the reversed entry's when that is later.
+    const JDoc& reversal = s.journal.back();
+    std::string cleared_on = reversal.pdate;
+    for (const JDoc& d : s.journal) {
+      if (d.rev_by == reversal.doc) cleared_on = std::max(cleared_on, d.pdate);
+    }
+    for (const JDoc& d : s.journal) {
+      for (const Line& l : d.lines) {
+        if (l.clr == reversal.doc) {
+          EXPECT_EQ(l.clr_date, cleared_on) << c.what;
+        }
+      }
+    }
+  }
+}
+
+// Reversing an entry reopens exactly what it cleared: items cleared by last year's entry of the
+// same number stay cleared, even where their clearing date is the reversed entry's posting date
+// (a client file written before reversals cleared on their own posting date holds the day the
+// reversal ran).
+TEST(Fb08, ReopensOnlyWhatTheReversedEntryClearedNotANamesakesItems) {
+  LangScope en(Lang::en);
+  const char* today = "2026-03-15";
+  for (const char* code : {"FB70", "FB60"}) {
+    const bool customer = code == std::string("FB70");
+    const char* kind = customer ? "AR" : "AP";
+    const std::string bp = customer ? fi_client::kCustomer : kSupplier;
+    State s = fi_client::with_partners();
+    ASSERT_TRUE(runner_client::run(s, "OB52",
+                                   {{"company", "1010"}, {"from", 202501}, {"to", 202712}}, today));
+    const std::string old = invoice(s, code, 100, {{"pdate", "2025-06-01"}});
+    ASSERT_TRUE(runner_client::run(s, "FB08",
+                                   {{"doc", old}, {"year", 2025}, {"pdate", "2025-06-02"}}, today));
+    const std::string old_reversal = s.journal.back().doc;
+    for (size_t e : {size_t{0}, s.journal.size() - 1}) s.journal.mut(e).lines[0].clr_date = today;
+    invoice(s, code, 200, {{"pdate", today}});
+    const std::string namesake = invoice(s, code, 300, {{"pdate", today}});
+    ASSERT_EQ(namesake, old_reversal);
+
+    ASSERT_TRUE(runner_client::run(s, "FB08", {{"doc", namesake}, {"year", 2026}}, today)) << code;
+    EXPECT_EQ(s.journal[0].lines[0].clr, old_reversal) << code;
+    EXPECT_EQ(s.journal[1].lines[0].clr, old_reversal) << code;
+    const fi_client::Position now = fi_client::position(s, kind, bp, today);
+    EXPECT_EQ(now.open, customer ? 200 : -200) << code;
+    fi_client::expect_open_items_are_the_balance(s, kind, bp, code);
+  }
+}
+
+// Document types outside the number ranges' table start where "SA" does; a number that the
+// company and year already hold is passed over, so two payments of such types have numbers of
+// their own, and reversing one reopens only what it cleared.
+TEST(Fb08, TypesOutsideTheRangesNumberEveryEntryOnItsOwn) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  ASSERT_TRUE(runner_client::run(s, "FB50", {{"lines", rent(10)}}));
+  const std::string a = invoice(s, "FB70", 100);
+  const std::string b = invoice(s, "FB70", 200);
+  ASSERT_TRUE(runner_client::run(s, "F-28",
+                                 {{"bp", fi_client::kCustomer}, {"docs", a}, {"doc_type", "X1"}}));
+  const std::string first = s.journal.back().doc;
+  ASSERT_TRUE(runner_client::run(s, "F-28",
+                                 {{"bp", fi_client::kCustomer}, {"docs", b}, {"doc_type", "X2"}}));
+  const std::string second = s.journal.back().doc;
+  EXPECT_EQ(first, "100000002");
+  EXPECT_EQ(second, "100000003");
+  ASSERT_TRUE(runner_client::run(s, "FB50", {{"lines", rent(10)}}));
+  EXPECT_EQ(s.journal.back().doc, "100000004");
+
+  ASSERT_TRUE(runner_client::run(s, "FB08", {{"doc", first}}));
+  EXPECT_EQ(s.journal[1].lines[0].clr, "") << "the invoice the reversed payment cleared";
+  EXPECT_EQ(s.journal[2].lines[0].clr, second) << "the other payment's invoice";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
+#include "support/runner_client.h"
 #include "support/tx_fixture.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST(F01, SectionsOfTheYearAndTheirTotals) {
                          "Net income = revenue 2,000.00 − expenses 500.00 = 1,500.00",
                          "Net income balances the statement: Total assets = Total liabilities and "
                          "equity"}));
+}
+
+// A balance-sheet account numbered as an asset is one, whatever its second digit: F.01's total
+// assets are the balance of the accounts beginning with 1.
+TEST(F01, EveryBalanceSheetAccountBeginningWithOneIsAnAsset) {
+  LangScope en(Lang::en);
+  for (const char* id : {"14500000", "15100000", "17100000", "18100000"}) {
+    State s = fi_client::with_partners();
+    ASSERT_TRUE(runner_client::run(s, "FS00", {{"id", id}, {"text", "Deposits"}, {"typ", "BS"}}));
+    ASSERT_TRUE(runner_client::run(
+        s, "FB50",
+        {{"lines", json::array({{{"gl", id}, {"amt", 1000}, {"dc", "S"}},
+                                {{"gl", "11001000"}, {"amt", 1000}, {"dc", "H"}}})}}));
+    Result<TxResult> r = runner_client::run(s, "F.01", json::object());
+    ASSERT_TRUE(r) << id << ": " << r.error();
+    EXPECT_EQ(
+        statement_rows(*r),
+        (std::vector<StatementRow>{{"Assets", "Cash and banks", -1000},
+                                   {"Assets", "Other assets", 1000},
+                                   {"Liabilities and equity", "Retained earnings (prior years)", 0},
+                                   {"Liabilities and equity", "Net income for the year", 0},
+                                   {"Σ", "Total assets", 0},
+                                   {"Σ", "Total liabilities and equity", 0}}))
+        << id;
+  }
 }
 
 // Whatever the selection, a ledger that balances gives equal totals on both sides.

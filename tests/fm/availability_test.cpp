@@ -59,10 +59,10 @@ TEST(Fmrp, ShowsBudgetCommitmentsActualsAndAvailabilityPerPair) {
   EXPECT_EQ(t.title, "Budget availability 2025");
   EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"fc", "Centro fondi/Funds ctr", 's'},
                                             {"ci", "Posta/Cmmt item", 's'},
-                                            {"budget", "Budget", 'a'},
-                                            {"commit", "Impegnato/Committed", 'a'},
-                                            {"actual", "Consuntivo/Actual", 'a'},
-                                            {"avail", "Disponibile/Available", 'a'},
+                                            {"budget", "Budget", 'a', kAdds},
+                                            {"commit", "Impegnato/Committed", 'a', kAdds},
+                                            {"actual", "Consuntivo/Actual", 'a', kAdds},
+                                            {"avail", "Disponibile/Available", 'a', kAdds},
                                             {"pct", "% consumo/% used", 'n'}}));
   auto row = [](const char* fc, const char* ci, double b, double c, double a, double av,
                 double pct) {
@@ -108,7 +108,7 @@ TEST(Fmrp, UsedShareInTenthsOfAPercent) {
   ASSERT_TRUE(run(over, "FMBB", budget(100)));
   ASSERT_TRUE(run(over, "FMX1", budget(100)));
   over.budget.push_back(over.budget.back());  // a return beyond what the commitment left
-  over.budget.back().amt = -50;
+  over.budget.mut_back().amt = -50;
   EXPECT_EQ(fmrp(over)->main->rows.at(0)["pct"], 200);
 }
 
@@ -118,7 +118,7 @@ TEST(Fmrp, ItalianTexts) {
   ASSERT_TRUE(run(s, "FMBB", budget(10)));
   Result<TxResult> r = fmrp(s);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->message, "1 righe selezionate");
+  EXPECT_EQ(r->message, "1 riga selezionata");
   EXPECT_EQ(r->main->title, "Controllo budget 2025");
   EXPECT_EQ(r->calc.at(0),
             "Disponibile = budget (stanziamenti ± variazioni) − impegni aperti (prenotazioni + "

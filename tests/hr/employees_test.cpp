@@ -37,10 +37,10 @@ TEST(Pa30, HiresUnderTheNextPersonnelNumber) {
                   {{"pernr", "77"}, {"name", "Bo"}, {"cc", "17101201"}, {"gross", "1.234,567"}}));
   EXPECT_EQ(s.employees.back(), (Employee{"50000002", "Bo", "", "", "17101201", "1710", 1234.57,
                                           fi_client::kToday, true}));
-  // The day is not checked against the month.
-  ASSERT_TRUE(run(s, "PA30", hire({{"start", "2025-02-30"}})));
+  // A start typed without leading zeros is that day, kept as YYYY-MM-DD.
+  ASSERT_TRUE(run(s, "PA30", hire({{"start", "2025-2-3"}})));
   EXPECT_EQ(s.employees.back().pernr, "50000003");
-  EXPECT_EQ(s.employees.back().start, "2025-02-30");
+  EXPECT_EQ(s.employees.back().start, "2025-02-03");
 
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "PA30", hire())->message, "Assunzione registrata: matricola 50000004");
@@ -49,13 +49,27 @@ TEST(Pa30, HiresUnderTheNextPersonnelNumber) {
 TEST(Pa30, RefusesAHireWithoutCostCenterNameOrValidStart) {
   LangScope en(Lang::en);
   expect_refusals(fi_client::seeded(),
-                  {{"PA30", hire({{"cc", ""}}), "Fill in required entry field 'Centro di costo'"},
+                  {{"PA30", hire({{"cc", ""}}), "Fill in required entry field 'Cost center'"},
                    {"PA30", hire({{"cc", "99"}}), "Cost center 99 does not exist"},
-                   {"PA30", hire({{"cc", "99"}, {"name", ""}}), "Cost center 99 does not exist"}});
+                   {"PA30", hire({{"cc", "99"}, {"name", ""}}), "Cost center 99 does not exist"},
+                   {"PA30", hire({{"gross", -1000}}),
+                    "Gross pay -1,000.00 is not valid: enter an amount of 0 or more"}});
+  // A change is checked as a hire is, and keeps the employee in the company that pays it: a cost
+  // center of another company would carry 1010's salaries into 1710's books.
+  State hired = fi_client::seeded();
+  ASSERT_TRUE(run(hired, "PA30", hire()));
+  expect_refusals(
+      hired, {{"PA30",
+               {{"pernr", "50000001"}, {"cc", "NONE"}, {"gross", 10}},
+               "Cost center NONE does not exist"},
+              {"PA30",
+               {{"pernr", "50000001"}, {"cc", "17101201"}},
+               "Cost center 17101201 belongs to company code 1710, not to company code 1010"}});
   // These come after the number is drawn, which only the runner's discarded copy gives back.
   for (const auto& [params, error] :
-       {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Nome'"},
-        std::pair{hire({{"start", "1.1.2025"}}), "Invalid date '1.1.2025' (format YYYY-MM-DD)"}}) {
+       {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Name'"},
+        std::pair{hire({{"start", "1.1.2025"}}), "Invalid date '1.1.2025' (format YYYY-MM-DD)"},
+        std::pair{hire({{"start", "2025-02-30"}}), "Invalid date '2025-02-30'"}}) {
     State s = fi_client::seeded();
     Result<TxResult> r = run(s, "PA30", params);
     ASSERT_FALSE(r) << params;
@@ -79,9 +93,7 @@ TEST(Pa30, ChangesPayCostCenterAndPositionAndDeactivatesForGood) {
       {{{"gross", true}}, 3000, "10101101", "Contabile", true},
       {{{"gross", "2.500,50"}}, 2500.5, "10101101", "Contabile", true},
       {{{"gross", 3100.456}}, 3100.46, "10101101", "Contabile", true},
-      // Taken without a check, and the company stays the hiring one.
-      {{{"cc", "17101201"}}, 3000, "17101201", "Contabile", true},
-      {{{"cc", "NONE"}, {"position", ""}}, 3000, "NONE", "Contabile", true},
+      {{{"cc", "10101102"}, {"position", ""}}, 3000, "10101102", "Contabile", true},
       {{{"position", "Capo contabile"}, {"name", "X"}, {"start", "2030-01-01"}},
        3000,
        "10101101",

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "http/api_server.h"
+#include "platform/platform.h"
+#include "server/instance.h"
 
 namespace {
 
@@ -95,6 +97,67 @@ TEST(OneProgramPerFolder, AProgramWithAFolderOfItsOwnRunsBesideTheFirst) {
   EXPECT_NE(first.port(), second.port());
   EXPECT_EQ(harness::request(second.port(), "GET", "/api/ping").status, 200);
   EXPECT_EQ(harness::request(first.port(), "GET", "/api/ping").status, 200);
+}
+
+// The lock holds whatever becomes of its file: with the file deleted while the first program runs,
+// a second one is still sent away, and the first goes on alone.
+TEST(OneProgramPerFolder, ADeletedLockFileStillHoldsTheFolder) {
+  TempDir dir;
+  auto first = first_program(dir);
+  const uint16_t port = first->port();
+  ASSERT_NE(port, 0) << first->output();
+  std::filesystem::remove(dir.file("data/zelbo.lock"));
+  Server second(dir.path, kQuietStart);
+  EXPECT_EQ(second.wait_exit(), 0) << second.output() << second.errors();
+  second.wait_for("Zelbo is already running with the data in: ");
+  EXPECT_NE(second.output().find("Zelbo is already running with the data in: "), std::string::npos)
+      << second.output();
+  EXPECT_EQ(second.output().find("Indirizzo:"), std::string::npos) << second.output();
+  EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
+}
+
+// Another program holding the lock file (a backup or sync tool keeps it open), with the address of
+// a Zelbo that ran before still in it: nothing answers there, so the start says that another
+// program holds the file, not that Zelbo runs, and ends as a failure with the folder untouched.
+TEST(OneProgramPerFolder, ALockHeldByAnotherProgramIsToldFromARunningZelbo) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  const std::string client = slurp(dir.file("data/client-100.json"));
+  const uint16_t port = harness::unused_port();
+  ASSERT_NE(port, 0);
+  const std::string lock = dir.file("data/zelbo.lock");
+  platform::File held;
+  ASSERT_EQ(platform::hold_file(lock, &held, nullptr), platform::Hold::taken);
+  ASSERT_TRUE(platform::write_all(held, lock_file_text(port), nullptr));
+  Server refused(dir.path, kQuietStart);
+  EXPECT_EQ(refused.wait_exit(), 1) << refused.output() << refused.errors();
+  for (const std::string& said : {"Zelbo non parte: " + lock + " è tenuto da un altro programma",
+                                  "Zelbo does not start: " + lock +
+                                      " is held by another program (a backup or sync tool?), "
+                                      "and no Zelbo answers at http://localhost:" +
+                                      std::to_string(port) + "/app/"})
+    EXPECT_TRUE(refused.wait_for_error(said)) << refused.errors();
+  EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+  EXPECT_EQ(slurp(dir.file("data/client-100.json")), client);
+  platform::close_file(held, nullptr);
+}
+
+// A lock that cannot be taken at all (a folder of its name) refuses the start with a message in
+// both languages, rather than running without it: a second program would not see the first.
+TEST(OneProgramPerFolder, ALockThatCannotBeTakenRefusesTheStart) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  std::filesystem::create_directories(dir.path / "data" / "zelbo.lock");
+  const std::string client = slurp(dir.file("data/client-100.json"));
+  Server refused(dir.path, kQuietStart);
+  EXPECT_EQ(refused.wait_exit(), 1) << refused.output() << refused.errors();
+  const std::string lock = dir.file("data/zelbo.lock");
+  for (const std::string& said : {"Zelbo non parte: non può bloccare " + lock,
+                                  "Zelbo does not start: it cannot lock " + lock})
+    EXPECT_TRUE(refused.wait_for_error(said)) << refused.errors();
+  EXPECT_EQ(refused.output().find("Indirizzo:"), std::string::npos) << refused.output();
+  EXPECT_EQ(slurp(dir.file("data/client-100.json")), client);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("data/client-100.log")));
 }
 
 }  // namespace

@@ -124,6 +124,51 @@ TEST_F(SoapOverHttp, HeadOnAWsdlAnswersAsGetWithoutTheBody) {
   }
 }
 
+// A posting service posts on POST alone: any other method, however a client spells it, is told
+// which ones the address takes and changes nothing, even with a valid envelope and credentials.
+TEST_F(SoapOverHttp, APostingAddressPostsOnPostAlone) {
+  nlohmann::json partner =
+      tx("BP", {{"name", "Fornitore metodi"}, {"supp", true}}, login("STUDENT"));
+  ASSERT_EQ(partner["type"], "S") << partner;
+  const std::string invoice =
+      "<SupplierInvoice><CompanyCode>1010</CompanyCode><PostingDate>2025-03-01</PostingDate>"
+      "<InvoicingParty>" +
+      partner["docs"][0]["id"].get<std::string>() +
+      "</InvoicingParty><GLItem><GLAccount>63000000</GLAccount><Amount>10</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem></SupplierInvoice>";
+  const struct {
+    const char* service;
+    const std::string& body;
+  } services[] = {{"journalentrycreaterequestconfirmation", kEntry},
+                  {"supplierinvoicecreate", invoice}};
+  const std::string headers = "Content-Type: text/xml; charset=utf-8\r\n" + login("API_USER");
+  for (const auto& service : services) {
+    const std::string target = std::string(kBase) + service.service;
+    for (const char* method : {"DELETE", "PUT", "PATCH", "get", "post", "Post", "MERGE", "FOO"}) {
+      SCOPED_TRACE(std::string(method) + " " + service.service);
+      const std::string lines = journal_lines();
+      Reply r = harness::request(port, method, target, service.body, headers);
+      EXPECT_EQ(r.status, 405) << r.raw;
+      EXPECT_EQ(r.header("Allow"), "GET, HEAD, POST");
+      EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+      EXPECT_NE(r.body.find("<faultstring"), std::string::npos) << r.body;
+      EXPECT_EQ(r.body.find("AccountingDocument"), std::string::npos) << r.body;
+      EXPECT_EQ(journal_lines(), lines);
+    }
+    for (const char* method : {"GET", "HEAD"}) {
+      Reply r = harness::request(port, method, target, service.body, headers);
+      EXPECT_EQ(r.status, 200) << method << " " << r.raw;
+      if (std::string(method) == "GET") {
+        EXPECT_NE(r.body.find("<wsdl:definitions"), std::string::npos) << r.body;
+      }
+    }
+    const std::string lines = journal_lines();
+    Reply posted = harness::request(port, "POST", target, service.body, headers);
+    EXPECT_EQ(posted.status, 200) << posted.raw;
+    EXPECT_NE(journal_lines(), lines) << service.service << posted.body;
+  }
+}
+
 // Every occurrence of `from` in `text` replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -163,7 +208,8 @@ TEST_F(SoapOverHttp, AnAmountThatCannotBeStoredIsRefusedNotPostedAsZero) {
     EXPECT_EQ(invoice.status, 200);
     EXPECT_NE(invoice.body.find("<Log><MaximumSeverityCode>3</MaximumSeverityCode><Item>"
                                 "<SeverityCode>3</SeverityCode><Note>Importo o quantità non "
-                                "valida nella riga 1</Note>"),
+                                "valida: " +
+                                amount + "</Note>"),
               std::string::npos)
         << invoice.body;
   }
@@ -358,12 +404,20 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
   } cases[] = {
       {"a body in a transfer coding",
        start + "Transfer-Encoding: chunked\r\n\r\n4\r\n<a/>\r\n0\r\n\r\n", 501, "Client",
+       "Corpo della richiesta in Transfer-Encoding non supportato: inviarlo con Content-Length / "
        "A request body in a Transfer-Encoding is not supported: send it with Content-Length"},
+      {"a request line past its bound",
+       "POST " + std::string(kBase) + "journalentrycreaterequestconfirmation?x=" +
+           std::string(70000, 'a') + " HTTP/1.1\r\nHost: localhost\r\n\r\n",
+       414, "Client", "Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes"},
       {"headers past their bound", start + pad + "\r\n", 431, "Client",
        "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
        "65536 bytes or 200 lines"},
-      {"a body past the budget", start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '),
-       503, "Server", "The server is busy receiving other data: try again shortly"},
+      {"a body larger than the whole budget",
+       start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '), 413, "Client",
+       "Corpo della richiesta oltre i 4096 byte che il server tiene per tutti i corpi insieme: li "
+       "alza l'opzione --body-budget BYTES / A request body larger than the 4096 bytes the server "
+       "holds for all bodies together: the option --body-budget BYTES raises them"},
   };
   const std::string saved = client_file();
   for (const Case& c : cases) {

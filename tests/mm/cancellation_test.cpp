@@ -7,8 +7,13 @@
 #include <tuple>
 
 #include "mm/stock.h"
+#include "model/accounts.h"
+#include "model/check.h"
 #include "model/lookups.h"
+#include "model/references.h"
+#include "model/valuation.h"
 #include "support/mm_client.h"
+#include "util/format.h"
 
 namespace {
 
@@ -113,6 +118,97 @@ TEST(Mbst, CancelsEveryKindOfMovement) {
   }
 }
 
+// What a movement and its cancellation change, and MMBE's value with the inventory accounts, which
+// must agree.
+struct Standing {
+  std::map<StockKey, double> stock;
+  RecordList<Po> pos;
+  RecordList<Order> orders;
+  std::map<std::string, std::pair<double, double>> valued;  // material -> price, value in 1010
+  bool operator==(const Standing&) const = default;
+};
+
+Standing standing_of(State& s) {
+  Standing st{stock_of(s), s.pos, s.orders, {}};
+  for (const Material& m : s.materials)
+    st.valued[m.id] = {valuation_price(m, "1010"), stock_value(s, m, "1010")};
+  Result<TxResult> overview = run(s, "MMBE", json::object());
+  EXPECT_TRUE(overview) << overview.error();
+  double shown = 0;
+  if (overview) {
+    for (const json& row : overview->main->rows) shown += row["value"].get<double>();
+  }
+  double booked = 0;
+  for (const JDoc& e : s.journal) {
+    for (const Line& l : e.lines) {
+      if (is_inventory_account(l.gl)) booked += l.amt;
+    }
+  }
+  EXPECT_EQ(round_cents(shown), round_cents(booked));
+  Result<void> sound = check_state(s);
+  EXPECT_TRUE(sound) << sound.error();
+  return st;
+}
+
+// A cancellation of a cancellation does again what the movement did, and so on down the chain:
+// stock by storage location, the value and price of the stock, the quantities of purchase
+// orders, production orders and their components.
+TEST(Mbst, EachCancellationInAChainUndoesTheOneBefore) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* label;
+    json params;
+    const char* types;  // of the chain's four cancellations
+  };
+  const Case cases[] = {
+      {"receipt for purchase order", {{"mvt", "101"}, {"po", "4500000001"}}, "102 103 104 105"},
+      {"receipt for order", {{"mvt", "101"}, {"order", "1000001"}, {"qty", 2}}, "102 103 104 105"},
+      {"issue to cost center",
+       {{"mvt", "201"}, {"material", "RM101"}, {"qty", 3}, {"cc", "10101101"}},
+       "202 203 204 205"},
+      {"issue to order",
+       {{"mvt", "261"}, {"material", "RM101"}, {"qty", 4}, {"order", "1000001"}},
+       "262 263 264 265"},
+      {"transfer",
+       {{"mvt", "311"}, {"material", "RM101"}, {"qty", 3}, {"sloc", "0001"}, {"to_sloc", "0002"}},
+       "312 313 314 315"},
+      {"scrapping",
+       {{"mvt", "551"}, {"material", "RM101"}, {"qty", 1}, {"cc", "10101101"}},
+       "552 553 554 555"},
+      {"initial entry",
+       {{"mvt", "561"}, {"material", "TG101"}, {"qty", 4}, {"value", 30}},
+       "562 563 564 565"},
+      {"inventory surplus",
+       {{"mvt", "701"}, {"material", "RM101"}, {"counted", 12}},
+       "702 703 704 705"},
+      {"inventory shortage",
+       {{"mvt", "701"}, {"material", "RM101"}, {"counted", 7}},
+       "703 704 705 706"},
+  };
+  State start = client();
+  put_stock(start, "RM101", 10);
+  start.orders.push_back(production_order());
+  // At 30 against a moving price of 10: the receipt moves the price, its cancellation takes it
+  // back.
+  order_po(start, json::array({{{"mat", "RM101"}, {"qty", 5}, {"price", 30}}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    State s = start;
+    const Standing before = standing_of(s);
+    must(s, "MIGO", c.params);
+    const Standing after = standing_of(s);
+    ASSERT_NE(after, before);
+    std::string types;
+    for (int i = 1; i <= 4; ++i) {
+      SCOPED_TRACE(i);
+      must(s, "MBST", {{"matdoc", matdoc_key(s.matdocs.back())}});
+      types += (i > 1 ? " " : "") + s.matdocs.back().mvt;
+      EXPECT_TRUE(standing_of(s) == (i % 2 == 1 ? before : after));
+    }
+    EXPECT_EQ(types, c.types);
+  }
+}
+
 TEST(Mbst, ACancellationCanItselfBeCancelledButNothingTwice) {
   LangScope en(Lang::en);
   State s = client();
@@ -144,7 +240,7 @@ TEST(Mbst, RefusalsChangeNothing) {
   s.matdocs.push_back(goods_issue);
   expect_refusals(
       s, {
-             {"MBST", json::object(), "Fill in required entry field 'Documento materiale'"},
+             {"MBST", json::object(), "Fill in required entry field 'Material document'"},
              {"MBST", {{"matdoc", "123"}}, "Material document 123 does not exist"},
              {"MBST", {{"matdoc", "4900000099"}}, "Reverse goods issue from the delivery (VL09)"},
              // 3 moved to 0002, of which 2 were issued since.

@@ -6,6 +6,7 @@
 
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "model/valuation.h"
 #include "registry/run.h"
 #include "support/mm_client.h"
 
@@ -95,7 +96,7 @@ TEST(Migo101, MovingPriceGoesToStockAtThePoPriceAndMovesTheAverage) {
                                           {"13100000", 600, 50, "RM101", "1010", "", "", po},
                                           {"21700000", -600, 0, "RM101", "", "", "", po + "/10"},
                                       }));
-  EXPECT_EQ(s.materials[0].map, 10.67);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.67);
   EXPECT_EQ(qty_at(s, "RM101"), 150);
 }
 
@@ -126,7 +127,7 @@ TEST(Migo101, ReceivesEveryOpenItemInOneEntry) {
                                           {"21700000", -140, 0, "RM101", "", "", "", po + "/30"},
                                       }));
   EXPECT_EQ(s.journal.back().lines[2].text, "Cleaning");
-  EXPECT_EQ(s.materials[0].map, 13);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 13);
   EXPECT_EQ(qty_at(s, "RM101"), 10);
   EXPECT_EQ(qty_at(s, "RM101", "0002"), 10);
   EXPECT_EQ(s.stock.size(), 2u);  // the account-assigned item is expensed, not stocked
@@ -175,7 +176,7 @@ TEST(Migo101, ToleratesTenPercentOverTheOrderedQuantity) {
   for (const Case& c : cases) {
     State s = client();
     const std::string po = order_po(s, json::array({{{"mat", "TG101"}, {"qty", 100}}}));
-    s.pos.back().items[0].gr_qty = c.before;
+    s.pos.mut_back().items[0].gr_qty = c.before;
     const State before = s;
     Result<TxResult> r = run(
         s, "MIGO",
@@ -389,7 +390,7 @@ TEST(Migo, IssueToAnOrderCountsItsComponent) {
   ASSERT_TRUE(
       run(s, "MIGO", {{"mvt", "261"}, {"material", "FG101"}, {"qty", 1}, {"order", "1000001"}}));
   EXPECT_EQ(s.orders[0].comps, production_order().comps);
-  s.orders[0].status = "CLSD";
+  s.orders.mut(0).status = "CLSD";
   Result<TxResult> closed =
       run(s, "MIGO", {{"mvt", "261"}, {"material", "FG101"}, {"qty", 1}, {"order", "1000001"}});
   ASSERT_FALSE(closed);
@@ -438,8 +439,8 @@ TEST(Migo311, MovesStockBetweenStorageLocationsWithoutAnEntry) {
        "Quantity not available in issuing storage location"},
       {{{"material", "NONE"}, {"qty", 1}, {"sloc", "0001"}, {"to_sloc", "0002"}},
        "Quantity not available in issuing storage location"},
-      {{{"qty", 1}, {"to_sloc", "0002"}}, "Fill in required entry field 'Magazzino'"},
-      {{{"qty", 1}, {"sloc", "0001"}}, "Fill in required entry field 'Magazzino destinazione'"},
+      {{{"qty", 1}, {"to_sloc", "0002"}}, "Fill in required entry field 'Storage location'"},
+      {{{"qty", 1}, {"sloc", "0001"}}, "Fill in required entry field 'Receiving storage location'"},
       {{{"qty", 1}, {"plant", "9999"}}, "Plant 9999 does not exist"},
   };
   for (const Case& c : cases) {
@@ -473,7 +474,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
        {{"13200000", 50, 5, "FG101", "1010", "", "", ""}, {"19900000", -50, 0, "", "", "", "", ""}},
        10},
       {"RM101",
-       "60,004",
+       "60.004",
        {{"13100000", 60, 5, "RM101", "1010", "", "", ""}, {"19900000", -60, 0, "", "", "", "", ""}},
        12},
   };
@@ -491,7 +492,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
     EXPECT_EQ(posted(s.journal.back()), c.lines);
     EXPECT_EQ(s.matdocs.back().items[0].amt, -c.lines[1].amt);
     EXPECT_EQ(qty_at(s, c.mat), 5);
-    EXPECT_EQ(find<Material>(s, c.mat)->map, c.map);
+    EXPECT_EQ(moving_price(*find<Material>(s, c.mat), "1010"), c.map);
   }
 
   // A moving price takes in what the entry brings, before the stock is raised.
@@ -502,7 +503,7 @@ TEST(Migo561, TakesOverStockAgainstTheMigrationClearingAccount) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->calc.front(),
             "Moving average price = (100 × 10.00 + 600.00) / 150 = 10.67 (was 10.00)");
-  EXPECT_EQ(s.materials[0].map, 10.67);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.67);
 }
 
 TEST(Migo701, NoDifferenceChangesNothing) {
@@ -536,7 +537,7 @@ TEST(Migo, RefusalsLeaveTheClientUnchanged) {
   const Case cases[] = {
       {{{"material", "RM101"}},
        "Inserire un valore nel campo obbligatorio 'Tipo movimento'",
-       "Fill in required entry field 'Tipo movimento'"},
+       "Fill in required entry field 'Movement type'"},
       {{{"mvt", "999"}},
        "Movimenti supportati: 101, 201, 261, 311, 551, 561, 701",
        "Supported movements: 101, 201, 261, 311, 551, 561, 701"},
@@ -548,7 +549,7 @@ TEST(Migo, RefusalsLeaveTheClientUnchanged) {
        "Invalid date '15.03.2025' (format YYYY-MM-DD)"},
       {{{"mvt", "201"}},
        "Inserire un valore nel campo obbligatorio 'Materiale'",
-       "Fill in required entry field 'Materiale'"},
+       "Fill in required entry field 'Material'"},
       {{{"mvt", "551"}, {"material", "XX1"}},
        "Materiale XX1 non esiste",
        "Material XX1 does not exist"},
@@ -563,19 +564,19 @@ TEST(Migo, RefusalsLeaveTheClientUnchanged) {
        "Quantity missing"},
       {{{"mvt", "201"}, {"material", "RM101"}, {"qty", 1}},
        "Inserire un valore nel campo obbligatorio 'Centro di costo'",
-       "Fill in required entry field 'Centro di costo'"},
+       "Fill in required entry field 'Cost center'"},
       {{{"mvt", "551"}, {"material", "RM101"}, {"qty", 1}},
        "Inserire un valore nel campo obbligatorio 'Centro di costo'",
-       "Fill in required entry field 'Centro di costo'"},
+       "Fill in required entry field 'Cost center'"},
       {{{"mvt", "261"}, {"material", "RM101"}, {"qty", 1}},
        "Inserire un valore nel campo obbligatorio 'Ordine'",
-       "Fill in required entry field 'Ordine'"},
+       "Fill in required entry field 'Order'"},
       {{{"mvt", "261"}, {"material", "RM101"}, {"qty", 1}, {"order", "42"}},
        "Ordine 42 non esiste",
        "Order 42 does not exist"},
       {{{"mvt", "101"}},
        "Inserire un valore nel campo obbligatorio 'Ordine d'acquisto'",
-       "Fill in required entry field 'Ordine d'acquisto'"},
+       "Fill in required entry field 'Purchase order'"},
       {{{"mvt", "101"}, {"po", "4509"}}, "OdA 4509 non esiste", "PO 4509 does not exist"},
       {{{"mvt", "101"}, {"order", "42"}}, "Ordine 42 non esiste", "Order 42 does not exist"},
       // The engine's refusals: a closed period, a cost center that does not exist.
@@ -661,10 +662,13 @@ TEST(ItemsParam, ReadsItemAndQuantityOfEachElement) {
                                    {{"item", 20}, {"qty", 3}},
                                    {{"item", "30"}},
                                    "40",
-                                   {{"qty", "x"}}};
+                                   {{"item", "50"}, {"qty", "1,0004"}}};
   const std::vector<std::pair<std::string, double>> expected = {
-      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"", 0}};
+      {"10", 2.5}, {"20", 3}, {"30", 0}, {"", 0}, {"50", 1}};
   EXPECT_EQ(*items_param(items), expected);
+  const std::vector<json> bad = {{{"item", "10"}, {"qty", 1}}, {{"item", "20"}, {"qty", "x"}}};
+  EXPECT_EQ(items_param(bad).error(),
+            "Importo o quantità non valida nella riga 2, campo 'Quantità': x");
 }
 
 }  // namespace

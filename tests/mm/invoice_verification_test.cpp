@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/lookups.h"
+#include "model/valuation.h"
 #include "support/mm_client.h"
 #include "util/format.h"
 
@@ -112,7 +113,7 @@ TEST(Miro, APriceVarianceBeyondTenPercentBlocksThePayment) {
     EXPECT_EQ(je.lines[1].plant, "1010");
     EXPECT_EQ(je.lines.back().block, c.type == 'W' ? "R" : "");
     for (size_t i = 0; i + 1 < je.lines.size(); ++i) EXPECT_EQ(je.lines[i].block, "");
-    EXPECT_EQ(s.materials[0].map, c.map);
+    EXPECT_EQ(moving_price(s.materials[0], "1010"), c.map);
     EXPECT_EQ(s.pos.back().items[0].ir_amt, c.amount);
   }
 }
@@ -124,7 +125,7 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
       s, json::array({{{"mat", "FG101"}, {"qty", 5}, {"price", 12}},
                       {{"mat", "RM101"}, {"qty", 10}, {"price", 10}},
                       {{"text", "Pulizie"}, {"qty", 1}, {"price", 100}, {"cc", "10101501"}}}));
-  // Half the sheets are used up: too few left to carry the difference.
+  // Half the sheets are used up: the half left carries half the difference.
   must(s, "MIGO", {{"mvt", "201"}, {"material", "RM101"}, {"qty", 5}, {"cc", "10101501"}});
   Result<TxResult> r =
       run(s, "MIRO",
@@ -138,22 +139,25 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
   EXPECT_EQ(last_lines(s), (Lines{{"21700000", 60},
                                   {"52100000", 1},
                                   {"21700000", 100},
-                                  {"52100000", 1},
+                                  {"13100000", 0.5},
+                                  {"52100000", 0.5},
                                   {"21700000", 100},
                                   {"61500000", 5},
                                   {"21100000", -267}}));
-  EXPECT_EQ(s.journal.back().lines[5].cc, "10101501");
+  EXPECT_EQ(s.journal.back().lines[6].cc, "10101501");
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Pos. 10: storno EM/FR = qtà 5 × prezzo OdA 12,00 = 60,00",
                          "Differenza 1,00 su conto differenze prezzo 52100000 (prezzo standard o "
                          "stock insufficiente)",
                          "Pos. 20: storno EM/FR = qtà 10 × prezzo OdA 10,00 = 100,00",
-                         "Differenza 1,00 su conto differenze prezzo 52100000 (prezzo standard o "
-                         "stock insufficiente)",
+                         "Prezzo medio mobile = (5 × 10,00 + 0,50) / 5 = 10,10 (prima 10,00)",
+                         "Differenza 1,00: 0,50 sul magazzino, la quota dei 10 ricevuti che lo "
+                         "stock di 5 ancora contiene (al più il suo valore), 0,50 su conto "
+                         "differenze prezzo 52100000",
                          "Pos. 30: storno EM/FR = qtà 1 × prezzo OdA 100,00 = 100,00",
                          "Differenza prezzo 5,00 imputata al CdC 10101501",
                          "Imponibile 267,00 + IVA 0,00 (0%) = totale 267,00"}));
-  EXPECT_EQ(s.materials[0].map, 10);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.1);
 }
 
 TEST(Miro, MoreInvoicedThanReceivedBlocksByTheThreeWayMatch) {
@@ -200,7 +204,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
   State s = client();
   const std::string po = received_po(s, kSheetAndPump);
   must(s, "BP", {{"name", "Fornitore Bloccato"}, {"supp", true}});
-  s.bps.back().blocked = true;
+  s.bps.mut_back().blocked = true;
   Po blocked = s.pos.back();
   blocked.id = "4500000099";
   blocked.supp = s.bps.back().id;
@@ -209,7 +213,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
   expect_refusals(
       s,
       {
-          {"MIRO", json::object(), "Fill in required entry field 'Ordine d'acquisto'"},
+          {"MIRO", json::object(), "Fill in required entry field 'Purchase order'"},
           {"MIRO", {{"po", "999"}}, "PO 999 does not exist"},
           {"MIRO", {{"po", "4500000099"}}, "Supplier " + blocked.supp + " is blocked"},
           {"MIRO", {{"po", po}, {"pdate", "2025-13-01"}}, "Invalid date '2025-13-01'"},
@@ -242,7 +246,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   must(s, "MIRO", {{"po", po}, {"items", ten}});
   // A blocked item that was cleared is no longer a matter for release.
   must(s, "MIRO", {{"po", po}, {"items", ten}});
-  s.journal.back().lines.back().clr = "150000001";
+  s.journal.mut_back().lines.back().clr = "150000001";
 
   Result<TxResult> r = run(s, "MRBR", json::object());
   ASSERT_TRUE(r) << r.error();
@@ -259,7 +263,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   r = run(s, "MRBR", {{"doc", first}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_EQ(r->main->rows[1]["st"], "Blocked");
   EXPECT_EQ(find_doc(s, "1010", first, 2025)->lines.back().block, "");
@@ -267,17 +271,18 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   for (const char* doc : {"999", ""}) {
     r = run(s, "MRBR", {{"doc", doc}});
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
   }
   r = run(s, "MRBR", {{"doc", "*"}, {"company", "1010"}});
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   r = run(s, "MRBR", {{"doc", "*"}});
   EXPECT_EQ(r->message, "0 rows selected");
   EXPECT_EQ(s.journal.back().lines.back().block, "R");
 }
 
 // The first invoice of each year takes the same number: a number alone releases today's year's,
-// or the latest year's before it, and a year names the other.
+// or the latest year's before it, and a year names the other; so does the key of the listing's
+// own column. A year that is no year, or a key against the fields beside it, releases nothing.
 TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   LangScope en(Lang::en);
   State start = client();
@@ -293,15 +298,28 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
   };
   for (const Case& c : std::vector<Case>{{{{"doc", doc}}, 2025},
                                          {{{"doc", doc}, {"year", 2024}}, 2024},
-                                         {{{"doc", doc}, {"year", "2025"}}, 2025}}) {
+                                         {{{"doc", doc}, {"year", "2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc + "/2024"}}, 2024},
+                                         {{{"doc", "1010/" + doc + "/2025"}}, 2025},
+                                         {{{"doc", "1010/" + doc}, {"year", 2024}}, 2024}}) {
     State s = start;
     Result<TxResult> r = run(s, "MRBR", c.params);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r->message, "1 invoices released") << c.params;
+    EXPECT_EQ(r->message, "1 invoice released") << c.params;
     for (int32_t year : {2024, 2025}) {
       EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
           << c.params << " " << year;
     }
+  }
+  for (const json& params :
+       {json{{"doc", doc}, {"year", -2025}}, json{{"doc", "1010/" + doc + "/2024"}, {"year", 2025}},
+        json{{"doc", "1010/" + doc + "/2024"}, {"company", "1710"}}}) {
+    State s = start;
+    Result<TxResult> r = run(s, "MRBR", params);
+    if (r) {
+      EXPECT_EQ(r->message, "2 rows selected") << params;
+    }
+    EXPECT_EQ(s.journal, start.journal) << params;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/numbers.h"
+#include "model/reader.h"
+#include "model/writer.h"
 #include "support/mm_client.h"
 
 namespace {
@@ -44,7 +47,7 @@ TEST(Mm01, StoresTheEnteredValuesWithTheirDefaults) {
                            {{"mtype", "ROH"},
                             {"id", "bolt-8"},
                             {"desc", "Bolt M8"},
-                            {"price", "12,345"},
+                            {"price", "12.345"},
                             {"sales", 20.005},
                             {"price_ctrl", "s"},
                             {"group", "fasteners"}});
@@ -61,22 +64,24 @@ TEST(Mm01, StoresTheEnteredValuesWithTheirDefaults) {
                    {"id", 4711},
                    {"desc", "Frame"},
                    {"uom", "kg"},
+                   {"price", "0"},
                    {"pc", "YB120"},
-                   {"price_ctrl", "x"}}));
+                   {"price_ctrl", "v"}}));
   const Material& m = s.materials.back();
   EXPECT_EQ(m.id, "4711");
   EXPECT_EQ(m.uom, "KG");
   EXPECT_EQ(m.pc, "YB120");
-  EXPECT_EQ(m.price_ctrl, "X");  // kept as typed; it values like a moving price
+  EXPECT_EQ(m.price_ctrl, "V");
   EXPECT_EQ(m.std, 0);
-  EXPECT_EQ(run(s, "MM01", {{"mtype", "ROH"}, {"desc", "Nut"}, {"price_ctrl", "X"}})->calc.at(1),
-            "Price control X: moving average price, recalculated at each goods receipt");
+  EXPECT_EQ(run(s, "MM01", {{"mtype", "HALB"}, {"desc", "Nut"}, {"price", 1}, {"price_ctrl", "V"}})
+                ->calc.at(1),
+            "Price control V: moving average price, recalculated at each goods receipt");
 }
 
 TEST(Mm01, NumbersEachTypeInItsOwnRangeAndPassesOverTypedIds) {
   State s = fi_client::seeded();
   auto create = [&](const char* mtype, std::string id = "") {
-    json p = {{"mtype", mtype}, {"desc", "x"}};
+    json p = {{"mtype", mtype}, {"desc", "x"}, {"price", 1}};
     if (!id.empty()) p["id"] = id;
     Result<TxResult> r = run(s, "MM01", p);
     return r ? r->docs.at(0).id : r.error();
@@ -92,32 +97,68 @@ TEST(Mm01, NumbersEachTypeInItsOwnRangeAndPassesOverTypedIds) {
   EXPECT_EQ(s.numbers.at("MAT/RM"), 106u);
 }
 
+// What a client reads back is what it saved: a material or partner typed past its range's
+// counter moves the counter when it is made, as a load of the file would, so the next number is
+// the same before and after a restart and the load moves nothing.
+TEST(Mm01, ATypedIdPastTheCounterMovesItAsARestartWould) {
+  State s = fi_client::seeded();
+  ASSERT_TRUE(run(s, "MM01", {{"mtype", "ROH"}, {"id", "RM650"}, {"desc", "x"}, {"price", 1}}));
+  ASSERT_TRUE(run(s, "BP", {{"id", "10300050"}, {"name", "Typed"}, {"cust", true}}));
+  const auto counters = s.numbers;
+  Result<State> restarted = read_state(write_state_json(s));
+  ASSERT_TRUE(restarted) << restarted.error();
+  raise_counters(*restarted);
+  EXPECT_EQ(restarted->numbers, counters);
+  for (State* t : {&s, &*restarted}) {
+    EXPECT_EQ(run(*t, "MM01", {{"mtype", "ROH"}, {"desc", "y"}, {"price", 1}})->docs.at(0).id,
+              "RM651");
+    EXPECT_EQ(run(*t, "BP", {{"name", "Drawn"}, {"cust", true}})->docs.at(0).id, "10300051");
+  }
+}
+
 TEST(Mm01, RefusalsChangeNothing) {
   State s = fi_client::seeded();
-  ASSERT_TRUE(run(s, "MM01", {{"mtype", "ROH"}, {"id", "RM9"}, {"desc", "x"}}));
+  ASSERT_TRUE(run(s, "MM01", {{"mtype", "ROH"}, {"id", "RM9"}, {"desc", "x"}, {"price", 1}}));
   struct Case {
     json params;
     const char *it, *en;
   };
   const Case cases[] = {
-      {{{"mtype", "FER"}, {"desc", "x"}},
+      {{{"mtype", "FER"}, {"desc", "x"}, {"price", 1}},
        "Tipo materiale: ROH (materia prima), HALB (semilavorato), FERT (prodotto finito), HAWA "
        "(merce)",
        "Material type: ROH (raw), HALB (semi-finished), FERT (finished), HAWA (trading goods)"},
-      {{{"desc", "x"}},
+      {{{"desc", "x"}, {"price", 1}},
        "Tipo materiale: ROH (materia prima), HALB (semilavorato), FERT (prodotto finito), HAWA "
        "(merce)",
        "Material type: ROH (raw), HALB (semi-finished), FERT (finished), HAWA (trading goods)"},
-      {{{"mtype", "HAWA"}, {"id", "rm9"}, {"desc", "x"}},
+      {{{"mtype", "HAWA"}, {"id", "rm9"}, {"desc", "x"}, {"price", 1}},
        "Materiale RM9 esiste già",
        "Material RM9 already exists"},
-      {{{"mtype", "ROH"}, {"desc", "  "}},
+      {{{"mtype", "ROH"}, {"desc", "  "}, {"price", 1}},
        "Inserire un valore nel campo obbligatorio 'Descrizione'",
-       "Fill in required entry field 'Descrizione'"},
+       "Fill in required entry field 'Description'"},
+      // Nothing but S and V: any other control was half valued as a moving price.
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", 1}, {"price_ctrl", "X"}},
+       "Controllo prezzo: S (prezzo standard) o V (prezzo medio mobile)",
+       "Price control: S (standard price) or V (moving average price)"},
       // The description is checked after the id, so a duplicate wins over a missing text.
-      {{{"mtype", "ROH"}, {"id", "RM9"}},
+      {{{"mtype", "ROH"}, {"id", "RM9"}, {"price", 1}},
        "Materiale RM9 esiste già",
        "Material RM9 already exists"},
+      // Stock is valued at the price: none, a text that is no number or one below 0 is refused.
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", " "}},
+       "Inserire un valore nel campo obbligatorio 'Prezzo'",
+       "Fill in required entry field 'Price'"},
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", "€ 10"}},
+       "Importo o quantità non valida nel campo 'Prezzo': € 10",
+       "Invalid amount or quantity in field 'Price': € 10"},
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", -10}},
+       "Il prezzo non può essere negativo",
+       "A price cannot be negative"},
+      {{{"mtype", "ROH"}, {"desc", "x"}, {"price", 10}, {"sales", "-1"}},
+       "Il prezzo non può essere negativo",
+       "A price cannot be negative"},
   };
   for (const Case& c : cases) {
     for (Lang lang : {Lang::it, Lang::en}) {
@@ -134,7 +175,7 @@ TEST(Mm01, RefusalsChangeNothing) {
 TEST(Mm01, SpeaksItalian) {
   LangScope it(Lang::it);
   State s = fi_client::seeded();
-  Result<TxResult> r = run(s, "MM01", {{"mtype", "FERT"}, {"desc", "Pompa"}});
+  Result<TxResult> r = run(s, "MM01", {{"mtype", "FERT"}, {"desc", "Pompa"}, {"price", "1.500"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Materiale FG101 creato");
   EXPECT_EQ(r->calc,

@@ -55,8 +55,10 @@ TEST(Me51n, RefusesAnIncompleteItemAndKeepsNothing) {
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 0}}}), "Quantity missing"},
       {json::array({{{"mat", "RM101"}, {"qty", "-1"}}}), "Quantity missing"},
-      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Quantity missing"},
-      {json::array({{{"mat", "RM101"}}}), "Quantity missing"},
+      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Fill in required entry field 'Quantity'"},
+      {json::array({{{"mat", "RM101"}}}), "Fill in required entry field 'Quantity'"},
+      {json::array({{{"mat", "RM101"}, {"qty", "1 pz"}}}),
+       "Invalid amount or quantity in line item 1, field 'Quantity': 1 pz"},
       {json::array({"RM101"}),
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 1}},
@@ -87,7 +89,7 @@ TEST(Me21n, CopiesTheOpenItemsOfARequisitionAndMarksThemOrdered) {
                       {{"mat", "FG101"}, {"qty", 2}, {"price", 10.005}},
                       {{"text", "Cleaning"}, {"qty", 1}, {"cc", "10101501"}},
                       {{"text", "Rent"}, {"qty", 1}, {"cc", "10101501"}, {"gl", "63000000"}}})}});
-  s.prs.back().items[0].po = "4500000099";  // item 10 is already on an order
+  s.prs.mut_back().items[0].po = "4500000099";  // item 10 is already on an order
 
   Result<TxResult> r = run(s, "ME21N",
                            {{"supp", kSupplier},
@@ -134,33 +136,33 @@ TEST(Me21n, CopiesTheOpenItemsOfARequisitionAndMarksThemOrdered) {
   EXPECT_TRUE(again == s);
 }
 
-// A copied item without price takes the material's valuation price, the standard price for
-// price control S and the moving average otherwise; an entered one as well, rounded to cents.
+// A copied item without price takes the material's valuation price in the order's company, the
+// standard price for price control S and the company's moving average otherwise; an entered one
+// as well, rounded to cents.
 TEST(Me21n, PricesItemsWithoutPriceAtTheValuationPrice) {
   State s = client();
-  s.materials[0].map = 10.125;  // RM101, price control V
-  s.materials[1].map = 99;      // FG101, price control S: the moving price does not count
+  s.materials.mut(0).vals = {{"1710", 10.125, 0}};  // RM101, price control V: 10.00 in 1010
+  s.materials.mut(1).map = 99;  // FG101, price control S: the moving price does not count
   must(s, "ME51N",
-       {{"items", json::array({{{"mat", "RM101"}, {"qty", 1}}, {{"mat", "FG101"}, {"qty", 1}}})}});
+       {{"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"plant", "1710"}},
+                               {{"mat", "FG101"}, {"qty", 1}, {"plant", "1710"}}})}});
   Result<TxResult> r =
       run(s, "ME21N",
           {{"supp", kSupplier},
            {"pr", "10000001"},
            {"company", "1710"},
-           {"items",
-            json::array({{{"mat", "RM101"}, {"qty", 1}},
-                         {{"mat", "FG101"}, {"qty", 1}, {"sloc", "0002"}},
-                         {{"mat", "FG101"}, {"qty", 1}, {"price", "7,5"}, {"plant", "1010"}}})}});
+           {"items", json::array({{{"mat", "RM101"}, {"qty", 1}},
+                                  {{"mat", "FG101"}, {"qty", 1}, {"sloc", "0002"}},
+                                  {{"mat", "FG101"}, {"qty", 1}, {"price", "7,5"}}})}});
   ASSERT_TRUE(r) << r.error();
   const Po& po = s.pos.back();
   EXPECT_EQ(po.company, "1710");
   EXPECT_EQ(po.curr, "USD");
   ASSERT_EQ(po.items.size(), 5u);
   const double prices[] = {10.125, 10, 10.13, 10, 7.5};
-  const char* plants[] = {"1010", "1010", "1710", "1710", "1010"};
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(po.items[i].price, prices[i]) << i;
-    EXPECT_EQ(po.items[i].plant, plants[i]) << i;
+    EXPECT_EQ(po.items[i].plant, "1710") << i;
   }
   EXPECT_EQ(po.items[3].sloc, "0002");
 }
@@ -168,17 +170,18 @@ TEST(Me21n, PricesItemsWithoutPriceAtTheValuationPrice) {
 TEST(Me21n, RefusesAndKeepsNothing) {
   State base = client();
   must(base, "BP", {{"name", "Bloccato"}, {"supp", true}});  // 10300003
-  base.bps.back().blocked = true;
-  must(base, "MM01", {{"mtype", "ROH"}, {"desc", "Free sample"}});  // RM102, price 0
+  base.bps.mut_back().blocked = true;
+  must(base, "MM01", {{"mtype", "ROH"}, {"desc", "Free sample"}, {"price", 0}});  // RM102
   must(base, "ME51N", {{"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}});
-  base.prs.back().items[0].mat = "GONE";  // without price, so the copy looks the material up
+  base.prs.mut_back().items[0].mat = "GONE";  // without price, so the copy looks the material up
+  must(base, "ME51N", {{"items", json::array({{{"mat", "TG101"}, {"qty", 1}, {"price", 5}}})}});
   struct Case {
     json params;
     const char* en;
   };
   const json one = json::array({{{"mat", "TG101"}, {"qty", 1}}});
   const Case cases[] = {
-      {{{"items", one}}, "Fill in required entry field 'Fornitore'"},
+      {{{"items", one}}, "Fill in required entry field 'Supplier'"},
       {{{"supp", "99"}, {"items", one}}, "Business partner 99 does not exist"},
       {{{"supp", kCustomer}, {"items", one}}, "BP 10300002 has no supplier role (FLVN01)"},
       {{{"supp", "10300003"}, {"items", one}}, "Supplier 10300003 is blocked"},
@@ -197,10 +200,26 @@ TEST(Me21n, RefusesAndKeepsNothing) {
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}},
        "Net price missing"},
       // Rows without a positive quantity are left out; with none left there is no item.
-      {{{"supp", kSupplier},
-        {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, {{"mat", "XX"}}, "TG101"})}},
+      {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, "TG101"})}},
        "Enter at least one item"},
+      {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", " "}}})}},
+       "Fill in required entry field 'Quantity'"},
       {{{"supp", kSupplier}}, "Enter at least one item"},
+      // An order buys for one company: a receipt into another's plant was posted in the one and
+      // issued in the other. A requisition's item is held to it as well.
+      {{{"supp", kSupplier},
+        {"items", json::array({{{"mat", "TG101"}, {"qty", 1}},
+                               {{"mat", "TG101"}, {"qty", 1}, {"plant", "1710"}}})}},
+       "Item 20: plant 1710 belongs to company code 1710, not to the order's company code 1010"},
+      {{{"supp", kSupplier},
+        {"items", json::array({{{"text", "Consulting"},
+                                {"qty", 1},
+                                {"price", 5},
+                                {"cc", "10101101"},
+                                {"plant", "9999"}}})}},
+       "Item 10: plant 9999 belongs to no company code, the order is of company code 1010"},
+      {{{"supp", kSupplier}, {"company", "1710"}, {"pr", "10000002"}},
+       "Item 10: plant 1010 belongs to company code 1010, not to the order's company code 1710"},
   };
   LangScope en(Lang::en);
   for (const Case& c : cases) {

@@ -17,7 +17,8 @@ std::vector<std::string> column(const TxResult& r, const char* key) {
 }
 
 // RM101 (moving 10.00) 8 in 0001 after an issue of 2 and 3 in 0002 of plant 1710, FG101
-// (standard 10.00) issued down to 0, TG101 (moving 5.00) 4.5 in 0001.
+// (standard 10.00) issued down to 0, TG101 (moving 5.00) 4.5 in 0001. RM101's price and value
+// are then set in both companies as invoices may leave them.
 State with_movements() {
   State s = client();
   put_stock(s, "RM101", 10);
@@ -26,7 +27,7 @@ State with_movements() {
   put_stock(s, "RM101", 3, "0002", "1710");
   must(s, "MIGO", {{"mvt", "201"}, {"material", "RM101"}, {"qty", 2}, {"cc", "10101101"}});
   must(s, "MIGO", {{"mvt", "551"}, {"material", "FG101"}, {"qty", 1}, {"cc", "10101101"}});
-  s.materials[0].map = 10.125;  // as invoices may leave it
+  s.materials.mut(0).vals = {{"1010", 10.13, 81}, {"1710", 10.13, 30.38}};
   return s;
 }
 
@@ -62,9 +63,9 @@ TEST(Mmbe, ValuesEachStockEntryAtItsMaterialsPrice) {
        {"sloc", "0001"},
        {"qty", 8.0},
        {"uom", "PC"},
-       {"price", 10.125},
+       {"price", 10.13},
        {"ctrl", "V"},
-       {"value", 81.0}},
+       {"value", 81.0}},  // what the company's stock is worth, not 8 × 10.13
       {{"mat", "TG101"},
        {"desc", "Valve"},
        {"plant", "1010"},
@@ -80,14 +81,17 @@ TEST(Mmbe, ValuesEachStockEntryAtItsMaterialsPrice) {
        {"sloc", "0002"},
        {"qty", 3.0},
        {"uom", "PC"},
-       {"price", 10.125},
+       {"price", 10.13},
        {"ctrl", "V"},
        {"value", 30.38}},
   };
   EXPECT_EQ(rows(*r), expected);
-  EXPECT_EQ(r->calc, std::vector<std::string>{
-                         "Stock value = Σ quantity × price (standard S or moving average V) = "
-                         "133.88"});
+  // Each company values its plants' stock in its own currency: never one sum of both.
+  EXPECT_EQ(r->calc, (std::vector<std::string>{
+                         "Stock value 1010 = Σ quantity × price (standard S or moving average V) = "
+                         "103.50 EUR",
+                         "Stock value 1710 = Σ quantity × price (standard S or moving average V) = "
+                         "30.38 USD"}));
 
   Result<TxResult> one = report(s, "MMBE", {{"material", "RM101"}});
   EXPECT_EQ(column(*one, "plant"), (std::vector<std::string>{"1010", "1710"}));

@@ -13,7 +13,8 @@
 
 namespace {
 
-// A new client with one posted entry, built by client creation and FB50.
+// A new client with one posted entry, built by client creation and FB50, then a supplier invoice
+// paid in full.
 const State& posted_client() {
   static const State s = [] {
     auto c = create_client(nlohmann::json{{"client", "310"}, {"mode", "empty"}}, "2025-03-14");
@@ -25,6 +26,15 @@ const State& posted_client() {
                                          {{"gl", "11001000"}, {"dc", "H"}, {"amt", "10"}}})}};
     auto r = run_transaction_as(out, "TEST", "2025-03-14", "FB50", fb50);
     EXPECT_TRUE(r) << r.error();
+    nlohmann::json fb60 = {
+        {"bp", "10300001"},
+        {"lines", nlohmann::json::array({{{"gl", "63000000"}, {"amt", 50}, {"cc", "10101101"}}})}};
+    for (auto [code, params] : {std::pair{"BP", nlohmann::json{{"name", "S"}, {"supp", true}}},
+                                {"FB60", fb60},
+                                {"F-53", {{"bp", "10300001"}}}}) {
+      auto step = run_transaction_as(out, "TEST", "2025-03-14", code, params);
+      EXPECT_TRUE(step) << code << ": " << step.error();
+    }
     return out;
   }();
   return s;
@@ -46,7 +56,8 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
     std::function<void(State&)> apply;
     const char* named;
   } cases[] = {
-      {"unbalanced entry", [](State& s) { s.journal[0].lines[0].amt += 0.01; }, "does not balance"},
+      {"unbalanced entry", [](State& s) { s.journal.mut(0).lines[0].amt += 0.01; },
+       "does not balance"},
       {"entry twice", [](State& s) { s.journal.push_back(s.journal[0]); }, "is there twice"},
       {"counter behind its entries",
        [](State& s) {
@@ -60,13 +71,47 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
          s.numbers.erase("JE/" + e.company + "/" + std::to_string(e.year) + "/" + e.typ);
        },
        "above the counter"},
+      {"item cleared before it was posted",
+       [](State& s) { s.journal.mut(1).lines[0].clr_date = "2025-03-13"; },
+       "before its posting date"},
+      {"item cleared on another day than its payment",
+       [](State& s) { s.journal.mut(1).lines[0].clr_date = "2025-03-20"; },
+       "cleared on 2025-03-14 add up to"},
+      {"cost center of another company",
+       [](State& s) {
+         CostCenter cc;
+         cc.id = "99991101";
+         cc.company = "9999";
+         s.ccs.push_back(cc);
+         s.journal.mut(0).lines[0].cc = "99991101";
+       },
+       "posts on 99991101 of another company"},
+      {"movement for an order of another company",
+       [](State& s) {
+         s.orders.push_back(Order{.id = "1000001", .company = "1710"});
+         s.matdocs.push_back(
+             MatDoc{.id = "4900000001",
+                    .year = 2025,
+                    .items = {MdItem{.mat = "M1", .plant = "1010", .order = "1000001"}}});
+       },
+       "moves stock of plant 1010 for order 1000001 of another company"},
+      {"order item below 0",
+       [](State& s) {
+         s.sos.push_back(So{.id = "1", .items = {SoItem{.item = "10", .net = -50}}});
+       },
+       "sales order 1 item 10 is worth less than 0"},
+      {"moving price below 0",
+       [](State& s) {
+         s.materials.push_back(Material{.id = "M1", .vals = {{"1010", -3.5, 0}}});
+       },
+       "material M1 is valued below 0 in company 1010"},
       {"stock quantity not a number",
        [nan](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", nan});
        },
        "state.stock[0].qty"},
-      {"infinite quantity in a journal line", [inf](State& s) { s.journal[0].lines[1].qty = inf; },
-       "state.journal[0].lines[1].qty"},
+      {"infinite quantity in a journal line",
+       [inf](State& s) { s.journal.mut(0).lines[1].qty = inf; }, "state.journal[0].lines[1].qty"},
   };
   for (const Case& c : cases) {
     State s = posted_client();
@@ -95,31 +140,31 @@ TEST(CheckState, AChangeIsReadWhereItCanHaveTouchedTheClient) {
       {"a new entry",
        [inf](State& s) {
          s.journal.push_back(s.journal[0]);
-         s.journal.back().lines[0].amt = inf;
+         s.journal.mut_back().lines[0].amt = inf;
        },
        true},
-      {"a changed entry", [inf](State& s) { s.journal[0].lines[0].qty = inf; }, true},
-      {"a changed company", [inf](State& s) { s.companies[0].vat_rate = inf; }, true},
+      {"a changed entry", [inf](State& s) { s.journal.mut(0).lines[0].qty = inf; }, true},
+      {"a changed company", [inf](State& s) { s.companies.mut(0).vat_rate = inf; }, true},
       {"a new stock entry",
        [inf](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", inf});
        },
        true},
-      {"a finite change", [](State& s) { s.stock[100].qty = 2; }, false},
-      {"the first record", [inf](State& s) { s.stock[0].qty = inf; }, true},
-      {"the last record of a chunk", [inf](State& s) { s.stock[63].qty = inf; }, true},
-      {"the first record of the next chunk", [inf](State& s) { s.stock[64].qty = inf; }, true},
-      {"a record in the last chunk", [inf](State& s) { s.stock[199].qty = inf; }, true},
+      {"a finite change", [](State& s) { s.stock.mut(100).qty = 2; }, false},
+      {"the first record", [inf](State& s) { s.stock.mut(0).qty = inf; }, true},
+      {"the last record of a chunk", [inf](State& s) { s.stock.mut(63).qty = inf; }, true},
+      {"the first record of the next chunk", [inf](State& s) { s.stock.mut(64).qty = inf; }, true},
+      {"a record in the last chunk", [inf](State& s) { s.stock.mut(199).qty = inf; }, true},
       {"two chunks, the later one damaged",
        [inf](State& s) {
-         s.stock[10].qty = 3;
-         s.stock[150].qty = inf;
+         s.stock.mut(10).qty = 3;
+         s.stock.mut(150).qty = inf;
        },
        true},
       {"the list shorter, its last record damaged",
        [inf](State& s) {
          s.stock.resize(130);
-         s.stock[129].qty = inf;
+         s.stock.mut(129).qty = inf;
        },
        true},
   };

@@ -39,9 +39,9 @@ So order(size_t n) {
 
 // Settles what a payment, a delivery and a billing document would, after it was indexed.
 void settle(State& s, size_t n) {
-  s.journal[n].lines[0].clr = "140000001";
-  s.sos[n].items[0].dlv_qty = 5;
-  s.sos[n].items[0].bill_qty = 5;
+  s.journal.mut(n).lines[0].clr = "140000001";
+  s.sos.mut(n).items[0].dlv_qty = 5;
+  s.sos.mut(n).items[0].bill_qty = 5;
 }
 
 // As the engine posts and VA01 adds: each index takes what came before each new record. Every
@@ -50,7 +50,7 @@ void post(State& s, size_t from, size_t to) {
   for (size_t n = from; n < to; ++n) {
     index_journal(s);
     s.journal.push_back(entry(n));
-    if (n % 7 == 0) s.journal.back().lines[0].clr = "140000001";
+    if (n % 7 == 0) s.journal.mut_back().lines[0].clr = "140000001";
     index_sales(s);
     s.sos.push_back(order(n));
   }
@@ -175,12 +175,12 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
     void (*change)(State&);
   };
   const Case cases[] = {
-      {"partner", [](State& t) { t.journal[3].lines[0].bp = "C7"; }},
-      {"reference", [](State& t) { t.journal[5].refr = "CHANGED"; }},
-      {"customer", [](State& t) { t.sos[5].cust = "C7"; }},
-      {"line reopened", [](State& t) { t.journal[7].lines[0].clr.clear(); }},
-      {"order billed back", [](State& t) { t.sos[4].items[0].bill_qty = 0; }},
-      {"order delivered back", [](State& t) { t.sos[3].items[0].dlv_qty = 0; }},
+      {"partner", [](State& t) { t.journal.mut(3).lines[0].bp = "C7"; }},
+      {"reference", [](State& t) { t.journal.mut(5).refr = "CHANGED"; }},
+      {"customer", [](State& t) { t.sos.mut(5).cust = "C7"; }},
+      {"line reopened", [](State& t) { t.journal.mut(7).lines[0].clr.clear(); }},
+      {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
+      {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},
   };
   for (const Case& c : cases) {
     State changed = s;

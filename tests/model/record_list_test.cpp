@@ -31,8 +31,8 @@ TEST(RecordList, ACopyNeverSeesTheOthersWrites) {
   StringList a = numbered_list(300);
   const std::vector<std::string> before = list_items(a);
   StringList b = a;
-  b[5] = "five";
-  b[RecordList<std::string>::kChunk] = "chunk";
+  b.mut(5) = "five";
+  b.mut(RecordList<std::string>::kChunk) = "chunk";
   b.push_back("new");
   b.drop_front(3);
   b.erase(b.begin() + 100, b.begin() + 110);
@@ -44,7 +44,7 @@ TEST(RecordList, ACopyNeverSeesTheOthersWrites) {
   EXPECT_EQ(b[7], "inserted!");
   EXPECT_EQ(b.back(), "new!");
   // Writing `a` afterwards leaves `b` alone too.
-  a[2] = "two";
+  a.mut(2) = "two";
   EXPECT_EQ(b[0], "3!");
 }
 
@@ -156,7 +156,7 @@ TEST(RecordList, AnyMixOfCopiesAndWritesMatchesPlainVectors) {
       case 4:
         if (!model.empty()) {
           size_t i = rng() % model.size();
-          list[i] = value;
+          list.mut(i) = value;
           model[i] = value;
         }
         break;
@@ -221,7 +221,7 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
          s.journal.push_back(s.journal[3]);
        },
        true},
-      {"an old entry changed", [](State& s) { s.journal[7].lines[0].clr = "X"; }, true},
+      {"an old entry changed", [](State& s) { s.journal.mut(7).lines[0].clr = "X"; }, true},
       {"the oldest log entries dropped",
        [](State& s) {
          s.log.push_back(LogEntry{"t", "u", "FB50", "new"});

@@ -246,13 +246,15 @@ TEST(StateWriter, EmptyStateHasTheFortyKeysWithEmptyValues) {
 const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Company",
      {"code", "name", "country", "city", "curr", "plant", "sorg", "porg", "fm_active", "vat_rate"}},
-    {"User", {"id", "name", "pwd", "roles", "desc"}},
+    {"User", {"id", "name", "pwd", "roles", "desc", "done"}},
     {"GlAccount", {"id", "text", "typ", "cat", "recon", "oim", "group", "def_cc", "ci", "blocked"}},
     {"Bp", {"id",   "name",     "cust",    "supp",      "country",   "city",    "street",
             "vat",  "email",    "iban",    "recon_ar",  "recon_ap",  "terms",   "credit_limit",
             "risk", "discount", "blocked", "pay_block", "dun_level", "partner", "created"}},
     {"Material",
-     {"id", "desc", "mtype", "uom", "price_ctrl", "std", "map", "sales", "vclass", "pc", "group"}},
+     {"id", "desc", "mtype", "uom", "price_ctrl", "std", "map", "sales", "vclass", "pc", "group",
+      "vals"}},
+    {"MatVal", {"company", "map", "value"}},
     {"Stock", {"mat", "plant", "sloc", "qty"}},
     {"CostCenter", {"id", "name", "company", "pc", "cat", "resp", "fc"}},
     {"ProfitCenter", {"id", "name", "segment"}},
@@ -260,7 +262,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"FundsCenter", {"id", "name", "company"}},
     {"PeriodCtl", {"company", "from", "to"}},
     {"Fx", {"from", "to", "rate", "date"}},
-    {"LogEntry", {"ts", "user", "tx", "msg"}},
+    {"LogEntry", {"ts", "user", "tx", "msg", "msg_en"}},
     {"Line",
      {"gl",    "amt",      "amt_dc",  "bp",     "cc",  "order",  "pc",       "asset", "material",
       "plant", "qty",      "tax",     "text",   "due", "clr",    "clr_date", "block", "fc",
@@ -275,7 +277,8 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
       "ir_qty", "ir_amt", "pr", "pr_item"}},
     {"Po", {"id", "supp", "company", "porg", "date", "curr", "user", "items"}},
     {"MdItem",
-     {"mat", "plant", "sloc", "qty", "amt", "po", "po_item", "order", "cc", "dlv", "to_sloc"}},
+     {"mat", "plant", "sloc", "qty", "amt", "po", "po_item", "order", "cc", "dlv", "to_sloc",
+      "map"}},
     {"MatDoc",
      {"id", "year", "date", "mvt", "text", "user", "fi_doc", "cancelled_by", "cancelled_year",
       "items"}},
@@ -310,7 +313,7 @@ const std::map<std::string, std::vector<std::string>> kFileKeys = {
     {"Employee",
      {"pernr", "name", "orgunit", "position", "cc", "company", "gross", "start", "active"}},
     {"Payroll", {"company", "period", "doc", "gross", "heads"}},
-    {"DunNotice", {"run", "date", "cust", "level", "amount", "items"}},
+    {"DunNotice", {"run", "date", "cust", "level", "amount", "items", "company"}},
     {"State",
      {"version",  "client", "client_name", "created", "modules",   "companies",     "users",
       "gl",       "bps",    "materials",   "stock",   "ccs",       "pcs",           "acts",
@@ -356,6 +359,7 @@ const std::map<std::string, std::string> kListType = {
     {"fx", "Fx"},
     {"log", "LogEntry"},
     {"lines", "Line"},
+    {"vals", "MatVal"},
     {"comps", "*comps"},
     {"ops", "*ops"},
 };
@@ -472,12 +476,12 @@ TEST(CloneState, CopySharesNothingWithItsSource) {
   State s = filled::state();
   State c = clone_state(s);
   ASSERT_EQ(c, s);
-  c.journal[0].lines[0].amt = -1;
-  c.pos[0].items[0].qty = -1;
-  c.orders[0].comps[0].issued = -1;
-  c.orders[0].ops[0].conf_hrs = -1;
-  c.cycles[0].receivers[0].second = -1;
-  c.users[0].roles[0] = "changed";
+  c.journal.mut(0).lines[0].amt = -1;
+  c.pos.mut(0).items[0].qty = -1;
+  c.orders.mut(0).comps[0].issued = -1;
+  c.orders.mut(0).ops[0].conf_hrs = -1;
+  c.cycles.mut(0).receivers[0].second = -1;
+  c.users.mut(0).roles[0] = "changed";
   c.numbers["NEW"] = 1;
   State again = filled::state();
   EXPECT_EQ(s, again);

@@ -75,7 +75,7 @@ TEST(ODataProjection, PartnersAppearInTheRoleSetsOfTheirFlags) {
   EXPECT_EQ(nth(s, "A_Supplier", 1)["PaymentIsBlockedForSupplier"], true);
 
   State many = s;
-  many.bps[0].terms = 1000;
+  many.bps.mut(0).terms = 1000;
   EXPECT_EQ(nth(many, "A_Customer", 0)["PaymentTerms"], "N1000");
 }
 
@@ -105,8 +105,8 @@ TEST(ODataProjection, SalesOrderStatusFollowsBlockDeliveryAndBilling) {
   };
   const Case cases[] = {{0, 0, "A"}, {4, 0, "B"}, {10, 4, "B"}, {10, 10, "C"}, {12, 12, "C"}};
   for (const Case& c : cases) {
-    s.sos[1].items[0].dlv_qty = c.delivered;
-    s.sos[1].items[0].bill_qty = c.billed;
+    s.sos.mut(1).items[0].dlv_qty = c.delivered;
+    s.sos.mut(1).items[0].bill_qty = c.billed;
     EXPECT_EQ(nth(s, "A_SalesOrder", 1)["OverallSDProcessStatus"], c.status) << c.delivered;
   }
   EXPECT_EQ(nth(s, "A_SalesOrder", 2)["OverallSDProcessStatus"], "B");  // no items
@@ -142,9 +142,9 @@ TEST(ODataProjection, JournalLinesNameTheirPartnerByTheAccountsKind) {
   EXPECT_EQ(lines[2]["Customer"], "");
   EXPECT_EQ(lines[2]["LedgerGLLineItem"], "000003");
 
-  s.journal[0].ledger = "2L";
-  s.journal[0].lines.resize(10);
-  s.journal[0].lines[9].gl = "NOWHERE";
+  s.journal.mut(0).ledger = "2L";
+  s.journal.mut(0).lines.resize(10);
+  s.journal.mut(0).lines[9].gl = "NOWHERE";
   s.companies.clear();
   lines = odata_entities(s, "A_JournalEntryItemBasic");
   EXPECT_EQ(lines[9]["LedgerGLLineItem"], "000010");
@@ -179,8 +179,8 @@ TEST(ODataProjection, DocumentsAndAssetsShowTheirDerivedValues) {
 
 TEST(ODataProjection, NumbersThatAreNotFiniteBecomeNull) {
   State s = odata_fixture::client();
-  s.bps[0].credit_limit = std::numeric_limits<double>::infinity();
-  s.assets[0].accum = std::numeric_limits<double>::quiet_NaN();
+  s.bps.mut(0).credit_limit = std::numeric_limits<double>::infinity();
+  s.assets.mut(0).accum = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(nth(s, "A_BusinessPartner", 0)["CreditLimitAmount"].is_null());
   EXPECT_TRUE(nth(s, "A_FixedAsset", 0)["NetBookValue"].is_null());
 }

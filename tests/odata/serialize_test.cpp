@@ -24,7 +24,7 @@ TEST(ODataValues, V2DatesAreMillisecondsOfMidnight) {
       {"2024-01-15", "/Date(1705276800000)/"},
       {"1970-01-01", "/Date(0)/"},
       {"1969-12-31", "/Date(-86400000)/"},
-      {"2025-02-30", "/Date(1740873600000)/"},  // the second of March
+      {"2025-02-30", nullptr},  // no day of the calendar
       {"", nullptr},
       {"2024-13-01", nullptr},
       {"gestern", nullptr},

@@ -68,7 +68,8 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
         {"CreditLimitAmount", 1500.5},
         {"Unknown", "x"}},
        "BP",
-       {{"name", "Delta Srl"},
+       {{"id", ""},
+        {"name", "Delta Srl"},
         {"cust", false},
         {"supp", true},
         {"country", ""},
@@ -78,8 +79,9 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
         {"email", ""},
         {"iban", ""},
         {"terms", "30"},
-        {"credit_limit", "1500.5"}}},
-      // A null standard price gives way to the moving price; numbers arrive as texts.
+        {"credit_limit", 1500.5}}},
+      // A null standard price gives way to the moving price. A decimal arrives as the number the
+      // protocol writes, whatever the language of the request; other members as texts.
       {"A_Product",
        {{"Product", "p1"}, {"StandardPrice", nullptr}, {"MovingAveragePrice", 12.5}},
        "MM01",
@@ -88,32 +90,44 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
         {"desc", ""},
         {"uom", ""},
         {"price_ctrl", ""},
-        {"price", "12.5"},
+        {"price", 12.5},
         {"sales", ""},
         {"pc", ""}}},
       {"A_CostCenter",
        {{"CostCenter", "cc1"}, {"CostCenterName", "Sales"}, {"CompanyCode", "1010"}},
        "KS01",
-       {{"id", "cc1"}, {"name", "Sales"}, {"company", "1010"}, {"pc", ""}, {"cat", ""}}},
+       {{"id", "cc1"},
+        {"name", "Sales"},
+        {"company", "1010"},
+        {"pc", ""},
+        {"cat", ""},
+        {"fc", ""}}},
       // The V2 deep insert wraps its items in "results", V4 sends the array.
       {"A_SalesOrder",
        {{"SoldToParty", "1"},
         {"to_Item", {{"results", {{{"Material", "M"}, {"RequestedQuantity", "2"}}}}}}},
        "VA01",
-       {{"cust", "1"}, {"cref", ""}, {"items", {{{"mat", "M"}, {"qty", "2"}, {"price", ""}}}}}},
+       {{"cust", "1"},
+        {"cref", ""},
+        {"sorg", ""},
+        {"items", {{{"mat", "M"}, {"qty", 2}, {"price", ""}}}}}},
       {"A_SalesOrder",
        {{"SoldToParty", "1"}, {"to_Item", {{{"Material", "M"}, {"RequestedQuantity", 2}}}}},
        "VA01",
-       {{"cust", "1"}, {"cref", ""}, {"items", {{{"mat", "M"}, {"qty", "2"}, {"price", ""}}}}}},
+       {{"cust", "1"},
+        {"cref", ""},
+        {"sorg", ""},
+        {"items", {{{"mat", "M"}, {"qty", 2}, {"price", ""}}}}}},
       {"A_SalesOrder",
        {{"to_Item", nullptr}},
        "VA01",
-       {{"cust", ""}, {"cref", ""}, {"items", no_items}}},
+       {{"cust", ""}, {"cref", ""}, {"sorg", ""}, {"items", no_items}}},
       {"A_PurchaseOrder",
        {{"Supplier", "S"}, {"to_PurchaseOrderItem", {{"results", {"not an object"}}}}},
        "ME21N",
        {{"supp", "S"},
         {"company", ""},
+        {"porg", ""},
         {"items",
          {{{"mat", ""},
            {"text", ""},
@@ -131,7 +145,8 @@ TEST(ODataWrite, PayloadsMapToTheTransactionsParameters) {
       {"A_BusinessPartner",
        json::array({1, 2}),
        "BP",
-       {{"name", ""},
+       {{"id", ""},
+        {"name", ""},
         {"cust", false},
         {"supp", false},
         {"country", ""},
@@ -203,6 +218,25 @@ TEST(ODataWrite, CreatesRunTheirTransactionAndAnswerTheNewEntity) {
     Response read = change(s, {.method = "GET", .path = c.path + "('" + id + "')"});
     EXPECT_EQ(read.status, 200) << c.path;
   }
+}
+
+// OData writes a decimal one way, so an Italian request's "1.500" is one and a half, not the
+// thousand and a half the same text typed on an Italian screen would be.
+TEST(ODataWrite, ADecimalReadsAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = sd_test::client();
+  Response created = change(s, {.path = kV2 + "API_PRODUCT_SRV/A_Product",
+                                .body = json_write(json{{"ProductType", "HAWA"},
+                                                        {"ProductDescription", "Bolt"},
+                                                        {"StandardPrice", "1.500"}})});
+  ASSERT_EQ(created.status, 201) << created.body;
+  EXPECT_EQ(s.materials.back().std, 1.5);
+  const std::string partner =
+      kV2 + "API_BUSINESS_PARTNER/A_BusinessPartner('" + s.bps.back().id + "')";
+  Response updated =
+      change(s, {.method = "PATCH", .path = partner, .body = "{\"CreditLimitAmount\": \"2.500\"}"});
+  ASSERT_EQ(updated.status, 204) << updated.body;
+  EXPECT_EQ(s.bps.back().credit_limit, 2.5);
 }
 
 // A cost center has no number of its own: the answer is the one the payload named, upper-cased as
@@ -300,7 +334,7 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
   const std::string bp = kV2 + "API_BUSINESS_PARTNER/";
   const Case cases[] = {
       {bp + "A_BusinessPartner", "{\"CityName\": \"Pavia\"}", "STUDENT", 400, "BP",
-       "Fill in required entry field 'Nome'"},
+       "Fill in required entry field 'Name'"},
       {bp + "A_BusinessPartner", "{\"BusinessPartnerFullName\": \"X\"", "STUDENT", 400,
        "/IWBEP/CM_MGW_RT/002", ""},
       {bp + "A_BusinessPartner", "", "STUDENT", 400, "/IWBEP/CM_MGW_RT/002", ""},
@@ -318,14 +352,43 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
       {kV2 + "API_PRODUCT_SRV/A_Product",
        "{\"ProductType\": \"HAWA\", \"ProductDescription\": \"X\", \"MovingAveragePrice\": "
        "\"1e308\"}",
-       "STUDENT", 400, "MM01", "Invalid amount or quantity: 1e308"},
+       "STUDENT", 400, "MM01", "Invalid value for MovingAveragePrice (Edm.Decimal): \"1e308\""},
+      // A decimal is written the protocol's one way, not as a language writes it.
+      {kV2 + "API_PRODUCT_SRV/A_Product",
+       "{\"ProductType\": \"HAWA\", \"ProductDescription\": \"X\", \"MovingAveragePrice\": "
+       "\"1,5\"}",
+       "STUDENT", 400, "MM01", "Invalid value for MovingAveragePrice (Edm.Decimal): \"1,5\""},
       {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
        "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
            "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
            "\"OrderQuantity\": \"1\", \"NetPriceAmount\": \"1e308\"}]}}",
+       "STUDENT", 400, "ME21N", "Invalid value for NetPriceAmount (Edm.Decimal): \"1e308\""},
+      // A quantity and a price each finite, whose value is not, as the sales order refuses them.
+      {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
+       "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
+           "\", \"to_PurchaseOrderItem\": {\"results\": [{\"Material\": \"TG101\", "
+           "\"OrderQuantity\": 1e200, \"NetPriceAmount\": 1e200}]}}",
        "STUDENT", 400, "ME21N", "Invalid amount or quantity in line item 1"},
       {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder", "{\"SoldToParty\": \"99999999\"}", "STUDENT", 400,
        "VA01", "99999999"},
+      // A text that XML cannot carry would make every later XML reply holding it unreadable.
+      {bp + "A_BusinessPartner", "{\"BusinessPartnerFullName\": \"Repro\\u0001 S.r.l.\"}",
+       "STUDENT", 400, "BP", "Invalid value for BusinessPartnerFullName: \"Repro\\u0001 S.r.l.\""},
+      {kV2 + "API_SALES_ORDER_SRV/A_SalesOrder",
+       "{\"SoldToParty\": \"" + std::string(sd_test::kCustomer) +
+           "\", \"to_Item\": {\"results\": [{\"Material\": \"TG101\", "
+           "\"SalesOrderItemText\": \"\\uffff\"}]}}",
+       "STUDENT", 400, "VA01", "Invalid value for to_Item.results[1].SalesOrderItemText"},
+      // An organisation stands for its company: one the client lacks, or one of another company
+      // than the one named, is refused before the transaction runs.
+      {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
+       "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
+           "\", \"PurchasingOrganization\": \"9999\"}",
+       "STUDENT", 400, "ME21N", "Purchasing organization 9999 does not exist"},
+      {kV2 + "API_PURCHASEORDER_PROCESS_SRV/A_PurchaseOrder",
+       "{\"Supplier\": \"" + std::string(sd_test::kSupplier) +
+           "\", \"CompanyCode\": \"1010\", \"PurchasingOrganization\": \"1710\"}",
+       "STUDENT", 400, "ME21N", "Organization 1710 belongs to company code 1710, not 1010"},
       {kV2 + "API_OUTBOUND_DELIVERY_SRV/A_OutbDeliveryHeader", "{\"ReferenceSDDocument\": \"404\"}",
        "STUDENT", 400, "VL01N", "404"},
       {kV2 + "API_COSTCENTER_SRV/A_CostCenter",
@@ -435,8 +498,9 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
   const Case cases[] = {
       {set + "('99999999')", "STUDENT", 400, "BPCH"},
       {customer, "CFO", 400, "BPCH"},
-      // A predicate without any name=value piece names no partner.
-      {set + "(a,b)", "STUDENT", 404, "/IWBEP/CM_MGW_RT/021"},
+      // A predicate that does not name the partner's key changes no partner, not the first named.
+      {set + "(a,b)", "STUDENT", 400, "KEY"},
+      {set + "(CityName='Roma')", "STUDENT", 400, "KEY"},
       // What the member's type cannot hold is refused, not read as nothing or saturated.
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": \"abc\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 1e30}"},
@@ -445,6 +509,7 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
       {customer, "STUDENT", 400, "BPCH", "{\"BusinessPartnerIsBlocked\": \"yes\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"1e308\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"CreditLimitAmount\": \"5.000 EUR\"}"},
+      {customer, "STUDENT", 400, "BPCH", "{\"CityName\": \"Pavia\\u001f\"}"},
   };
   for (const Case& c : cases) {
     const State start = sd_test::client();

@@ -23,7 +23,8 @@ TEST(BomRouting, SavingReplacesTheMaterialsEarlierRecordWhateverItsPlant) {
       must(s, "CS01",
            {{"mat", "FG101"},
             {"plant", "1710"},
-            {"comps", json::array({{{"mat", "SG101"}, {"qty", "1,5"}}, {{"mat", "TG101"}}})}});
+            {"comps",
+             json::array({{{"mat", "SG101"}, {"qty", "1,5"}}, {{"mat", "TG101"}, {"qty", "0"}}})}});
   EXPECT_EQ(r.message, "BOM for FG101 saved (2 components)");
   EXPECT_TRUE(r.docs.empty());
   ASSERT_EQ(s.boms.size(), 2u);
@@ -31,11 +32,12 @@ TEST(BomRouting, SavingReplacesTheMaterialsEarlierRecordWhateverItsPlant) {
   EXPECT_EQ(s.boms[1], (Bom{"FG101", "1710", {{"SG101", 1.5}, {"TG101", 0}}}));
 
   // Unnamed operations take their position's number, a named one keeps its own.
-  r = must(s, "CA01",
-           {{"mat", "FG101"},
-            {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"text", "Cut"}},
-                                 {{"op", "X5"}, {"cc", "1010PROD"}, {"act", "MAC"}, {"hrs", 2}},
-                                 {{"cc", "10101402"}, {"act", "MNT"}, {"hrs", "0,25"}}})}});
+  r = must(
+      s, "CA01",
+      {{"mat", "FG101"},
+       {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"text", "Cut"}, {"hrs", "0"}},
+                            {{"op", "X5"}, {"cc", "1010PROD"}, {"act", "MAC"}, {"hrs", 2}},
+                            {{"cc", "10101402"}, {"act", "MNT"}, {"hrs", "0,25"}}})}});
   EXPECT_EQ(r.message, "Routing for FG101 saved (3 operations)");
   ASSERT_EQ(s.routings.size(), 1u);
   EXPECT_EQ(s.routings[0], (Routing{"FG101",
@@ -57,14 +59,14 @@ TEST(BomRouting, RefusalsChangeNothing) {
   expect_refusals(
       production_client(),
       {
-          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Materiale'"},
+          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Material'"},
           {"CS01", {{"mat", "NOPE"}, {"comps", json::array({rm})}}, "Material NOPE does not exist"},
           {"CS01",
            {{"mat", "RM101"}, {"comps", json::array({{{"mat", "TG101"}, {"qty", 1}}})}},
            "BOMs are created for finished or semi-finished products"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({rm, {{"qty", 2}}})}},
-           "Fill in required entry field 'Componente'"},
+           "Fill in required entry field 'Component'"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({{{"mat", "XX1"}, {"qty", 1}}})}},
            "Material XX1 does not exist"},
@@ -75,22 +77,34 @@ TEST(BomRouting, RefusalsChangeNothing) {
           {"CA01", {{"mat", "NOPE"}, {"ops", json::array({op})}}, "Material NOPE does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({op, {{"act", "LAB"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Centro di lavoro / CdC'"},
+           "Fill in required entry field 'Work center / cost center'"},
           {"CA01",
-           {{"mat", "FG101"}, {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}}})}},
+           {{"mat", "FG101"},
+            {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}, {"hrs", 1}}})}},
            "Cost center 9999X does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Tipo attività'"},
+           "Fill in required entry field 'Activity type'"},
+          // A quantity or a time left empty would cost the product at 0.
+          {"CS01",
+           {{"mat", "FG101"}, {"comps", json::array({rm, {{"mat", "TG101"}, {"qty", ""}}})}},
+           "Fill in required entry field 'Quantity'"},
+          {"CA01",
+           {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}},
+           "Fill in required entry field 'Hours per unit'"},
+          {"CA01",
+           {{"mat", "FG101"},
+            {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", "1,5 h"}}})}},
+           "Invalid amount or quantity in line item 1, field 'Hours per unit': 1,5 h"},
       });
 }
 
 TEST(ProductionOrder, ExplodesTheBomAndCopiesTheRouting) {
   LangScope en(Lang::en);
   State s = production_client();
-  s.boms.back().plant = "1710";  // a bill of materials of another plant still serves
-  s.boms.back().comps[0].qty = 0.3333;
-  s.materials[1].pc = "YB110";
+  s.boms.mut_back().plant = "1710";  // a bill of materials of another plant still serves
+  s.boms.mut_back().comps[0].qty = 0.3333;
+  s.materials.mut(1).pc = "YB110";
   Result<TxResult> r = run(s, "CO01", {{"mat", "FG101"}, {"qty", 3}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Production order 1000001 created and released");
@@ -147,13 +161,16 @@ TEST(ProductionOrder, RefusalsDrawNoNumber) {
   expect_refusals(
       s,
       {
-          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Materiale'"},
+          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Material'"},
           {"CO01", {{"mat", "NOPE"}, {"qty", 1}}, "Material NOPE does not exist"},
-          {"CO01", {{"mat", "FG101"}}, "Quantity missing"},
+          {"CO01", {{"mat", "FG101"}}, "Fill in required entry field 'Quantity'"},
           {"CO01", {{"mat", "FG101"}, {"qty", 0}}, "Quantity missing"},
           {"CO01", {{"mat", "FG101"}, {"qty", -2}}, "Quantity missing"},
-          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Quantity missing"},
-          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Quantity missing"},
+          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Fill in required entry field 'Quantity'"},
+          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Fill in required entry field 'Quantity'"},
+          {"CO01",
+           {{"mat", "FG101"}, {"qty", "10 pz"}},
+           "Invalid amount or quantity in field 'Quantity': 10 pz"},
           {"CO01", {{"mat", "FG101"}, {"qty", 1}, {"plant", "9999"}}, "Plant 9999 does not exist"},
           {"CO01", {{"mat", "FG102"}, {"qty", 1}}, "No BOM for FG102"},
           {"CO01", {{"mat", "SG101"}, {"qty", 1}}, "No routing for SG101"},
@@ -168,11 +185,17 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->message, "Confirmation saved for 4 units");
   {
-    // The message names the quantity as entered; the order adds it up to three decimals.
+    // A quantity is read to the three decimals of stock: below them nothing is confirmed.
     State fine = s;
-    Result<TxResult> small = run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}, {"gr", false}});
-    ASSERT_TRUE(small) << small.error();
-    EXPECT_EQ(small->message, "Confirmation saved for 0.0004 units");
+    Result<TxResult> some =
+        run(fine, "CO11N", {{"order", order}, {"qty", "1.0004"}, {"gr", false}});
+    ASSERT_TRUE(some) << some.error();
+    EXPECT_EQ(some->message, "Confirmation saved for 1 unit");
+    EXPECT_EQ(fine.orders.back().conf_qty, 5);
+    const State before = fine;
+    EXPECT_EQ(run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}}).error(),
+              "No quantity to confirm");
+    EXPECT_EQ(fine, before);
   }
   EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/300000001/2025"},
                                            {"MD", "4900000003/2025"},
@@ -274,7 +297,7 @@ TEST(Confirmation, RefusalsChangeNothing) {
   const std::string crtd =
       must(s, "CO01", {{"mat", "FG101"}, {"qty", 1}, {"release", false}}).docs.at(0).id;
   const std::string closed = pump_order(s, 1);
-  s.orders.back().status = "CLSD";
+  s.orders.mut_back().status = "CLSD";
   Order internal;
   internal.id = "400001";
   internal.otype = "IO";
@@ -284,7 +307,7 @@ TEST(Confirmation, RefusalsChangeNothing) {
   put_stock(s, "RM101", 100);
   expect_refusals(
       s, {
-             {"CO11N", json::object(), "Fill in required entry field 'Ordine'"},
+             {"CO11N", json::object(), "Fill in required entry field 'Order'"},
              {"CO11N", {{"order", "999"}}, "Order 999 does not exist"},
              {"CO11N", {{"order", "400001"}}, "Confirmation only for production orders"},
              {"CO11N", {{"order", crtd}}, "Order not released (status CRTD)"},

@@ -57,16 +57,16 @@ TEST(FiniteNumbers, EveryOutsideAmountThatRoundsPastTheLargestNumberIsRefused) {
   };
   const Case cases[] = {
       {"FMBB",
-       {{"fc", "FC-ADM"}, {"ci", "INF"}, {"typ", "ORIG"}, {"amount", 1e307}},
+       {{"fc", "FC-ADM"}, {"ci", "BENI"}, {"typ", "ORIG"}, {"amount", 1e307}},
        "Invalid amount or quantity: 1e+307"},
       {"FMBB",
-       {{"fc", "FC-ADM"}, {"ci", "INF"}, {"typ", "ORIG"}, {"amount", "1e307"}},
+       {{"fc", "FC-ADM"}, {"ci", "BENI"}, {"typ", "ORIG"}, {"amount", "1e307"}},
        "Invalid amount or quantity: 1e307"},
       {"FMX1",
-       {{"fc", "FC-ADM"}, {"ci", "INF"}, {"amount", 1e307}},
+       {{"fc", "FC-ADM"}, {"ci", "BENI"}, {"amount", 1e307}},
        "Invalid amount or quantity: 1e+307"},
       {"FMZ1",
-       {{"fc", "FC-ADM"}, {"ci", "INF"}, {"bp", kSupplier}, {"amount", "1e307"}},
+       {{"fc", "FC-ADM"}, {"ci", "BENI"}, {"bp", kSupplier}, {"amount", "1e307"}},
        "Invalid amount or quantity: 1e307"},
       {"MIGO",
        {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1e306}},
@@ -129,11 +129,11 @@ TEST(FiniteNumbers, StockThatWouldSumPastTheLargestNumberIsRefused) {
       {"MIGO",
        {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1.7e305}, {"value", 1}},
        {{"mvt", "561"}, {"material", "RM101"}, {"qty", 1.7e305}, {"value", 1}}},
-      // A receipt of almost nothing worth a great deal, into no stock, moves the average price
-      // to infinity.
+      // A receipt of the least quantity worth a great deal, into no stock, moves the average
+      // price past what can be stored.
       {"MM01",
        {{"mtype", "ROH"}, {"id", "RM9"}, {"desc", "Wire"}, {"price", 1}},
-       {{"mvt", "561"}, {"material", "RM9"}, {"qty", 1e-300}, {"value", 1e300}}},
+       {{"mvt", "561"}, {"material", "RM9"}, {"qty", 0.001}, {"value", 1.7e305}}},
       // The material's stock over every storage location counts, so no transfer can add up past
       // it later.
       {"MIGO",

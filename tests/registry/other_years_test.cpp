@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "api/api.h"
+#include "model/format.h"
 #include "model/lookups.h"
+#include "model/references.h"
+#include "model/writer.h"
 #include "seed/client.h"
+#include "server/context.h"
+#include "server/store.h"
 #include "support/credentials.h"
 #include "support/lang_scope.h"
+#include "support/temp_dir.h"
 #include "util/password.h"
 #include "util/text.h"
 
@@ -28,7 +34,7 @@ Request request(const std::string& method, const std::string& target, const std:
                 std::string body = "") {
   Request r;
   r.method = method;
-  r.path = url_decode(target);
+  r.path = path_decode(target);
   r.headers = {{"authorization", credentials::basic("ADMIN", kInitialPassword)},
                {"x-zb-lang", "en"}};
   r.body = std::move(body);
@@ -190,6 +196,9 @@ TEST(OtherYears, AMaterialDocumentIsOpenedByItsNumberAndYear) {
       {kToday, "4900000001/2026", "Material document 4900000001 (mvt 201)"},
       {kToday, "4900000001/2025", "Material document 4900000001 (mvt 561)"},
       {kToday, "4900000001/", "Material document 4900000001 (mvt 201)"},
+      // A "+" before the year is a sign, not a blank: the year is that one alone.
+      {kToday, "4900000001/+2025", "Material document 4900000001 (mvt 561)"},
+      {kToday, "4900000001/%2B2025", "Material document 4900000001 (mvt 561)"},
       // A number this year has not reached yet names the latest earlier year's document.
       {kToday, "4900000005", "Material document 4900000005 (mvt 561)"},
       {"2025-12-31", "4900000001", "Material document 4900000001 (mvt 561)"},
@@ -237,8 +246,38 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
        "Document 4900000005 cancelled with 4900000005 (mvt 562)",
        2025,
        "490000003"},
+      // The key every link and value help writes, the year as part of it.
+      {{{"matdoc", "4900000001/2025"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 562)",
+       2025,
+       "490000001"},
+      {{{"matdoc", "4900000001/+2025"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 562)",
+       2025,
+       "490000001"},
+      {{{"matdoc", "4900000001/2026"}, {"year", "2026"}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 202)",
+       2026,
+       "490000001"},
+      {{{"matdoc", "4900000001/2025"}, {"year", 2026}},
+       "4900000001/2025 names fiscal year 2025, but the fiscal year field holds 2026",
+       0,
+       ""},
       {{{"matdoc", "4900000001"}, {"year", 2024}},
        "Material document 4900000001 does not exist",
+       0,
+       ""},
+      // A year that is given and is no year finds nothing, rather than this year's document.
+      {{{"matdoc", "4900000001"}, {"year", -2026}},
+       "Material document 4900000001 does not exist",
+       0,
+       ""},
+      {{{"matdoc", "4900000001"}, {"year", "next"}},
+       "Material document 4900000001 does not exist",
+       0,
+       ""},
+      {{{"matdoc", "4900000001/-2025"}},
+       "Material document 4900000001/-2025 does not exist",
        0,
        ""},
       {{{"matdoc", "4900000006"}}, "Material document 4900000006 does not exist", 0, ""},
@@ -252,7 +291,7 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
       EXPECT_EQ(reply["type"], "E");
       continue;
     }
-    const std::string id = c.params["matdoc"];
+    const std::string id(split_at(c.params["matdoc"].get<std::string>(), '/')[0]);
     for (const MatDoc& m : s.matdocs) {
       if (m.id != id) continue;
       EXPECT_EQ(m.cancelled_by.empty(), m.year != c.cancelled_year) << m.year;
@@ -272,6 +311,65 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
         json({{"id", "1010/" + std::string(c.reversed) + "/" + std::to_string(c.cancelled_year)},
               {"kind", "JE"},
               {"text", "Reversed document"}}));
+  }
+}
+
+// FB03 and FB08 take an entry by the key its links write, "company/number/year", besides the
+// number with the fields company and year: last year's payment is displayed and reversed, not
+// this year's of the same number.
+TEST(OtherYears, DisplayAndReversalTakeTheKeyOfTheEntry) {
+  LangScope en(Lang::en);
+  struct Case {
+    const char* code;
+    json params;
+    const char* message;
+    const char* shown;  // the key of the entry displayed or reversed; empty: refused
+  };
+  const Case cases[] = {
+      {"FB03", {{"doc", "1010/140000001/2025"}}, "Document 140000001 ", "1010/140000001/2025"},
+      {"FB03", {{"doc", "140000001"}}, "Document 140000001 ", "1010/140000001/2026"},
+      {"FB03",
+       {{"doc", "1010/140000001"}, {"year", 2025}},
+       "Document 140000001 ",
+       "1010/140000001/2025"},
+      {"FB03",
+       {{"doc", "1010/140000001/2025"}, {"company", "1010"}, {"year", "2025"}},
+       "Document 140000001 ",
+       "1010/140000001/2025"},
+      {"FB08",
+       {{"doc", "1010/140000001/2025"}},
+       "Document 140000001 reversed with document 140000002",
+       "1010/140000001/2025"},
+      {"FB03",
+       {{"doc", "1010/140000001/2025"}, {"year", 2026}},
+       "1010/140000001/2025 names fiscal year 2025, but the fiscal year field holds 2026",
+       ""},
+      {"FB08",
+       {{"doc", "1010/140000001/2025"}, {"company", "1710"}},
+       "1010/140000001/2025 names company code 1010, but the company code field holds 1710",
+       ""},
+      {"FB03",
+       {{"doc", "140000001"}, {"year", -2026}},
+       "Document 140000001 not found in company code 1010",
+       ""},
+      {"FB08", {{"doc", "140000001"}, {"year", -2026}}, "Document 140000001 not found", ""},
+      {"FB08", {{"doc", "1010/140000001/2024"}}, "Document 1010/140000001/2024 not found", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.params.dump());
+    State s = two_years().s;
+    const json reply = tx(s, kToday, c.code, c.params);
+    EXPECT_EQ(reply["message"].get<std::string>().rfind(c.message, 0), 0u) << reply["message"];
+    if (*c.shown == 0) {
+      EXPECT_EQ(reply["type"], "E");
+      continue;
+    }
+    if (std::string(c.code) == "FB03") {
+      EXPECT_EQ(reply["docs"][0]["id"], c.shown);
+    } else {
+      const JDoc& reversal = s.journal.back();
+      EXPECT_EQ(entry_key(reversal.company, reversal.rev_of, reversal.rev_year), c.shown);
+    }
   }
 }
 
@@ -372,7 +470,8 @@ TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
   const json table = json::parse(r.body);
   ASSERT_TRUE(table.contains("rows")) << r.body.substr(0, 300);
   for (const json& row : table["rows"]) {
-    if (!row.contains("bp")) continue;
+    // The leading ledger's rows; the local ledger's repeat them.
+    if (!row.contains("bp") || row["RLDNR"] != "0L") continue;
     const std::string line = row["BELNR"].get<std::string>() + "/" + row["GJAHR"].dump();
     cleared.emplace_back(line, row.contains("links") ? row["links"].value("clr", "") : "");
   }
@@ -384,6 +483,67 @@ TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
                          {"190000001/2025", "1010/190000001/2026"},
                          {"140000001/2025", "1010/140000001/2025"},
                          {"900000001/2025", "1010/140000001/2025"}}));
+}
+
+// The text of `s` as a program before the years of reversals and cancellations were kept wrote
+// it: format 1, and neither year.
+std::string earlier_file(State s) {
+  s.version = 1;
+  std::string text = write_state_json(s);
+  for (const std::string key : {",\"rev_year\":", ",\"cancelled_year\":"}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+      text.erase(at, text.find_first_of(",}", at + key.size()) - at);
+  }
+  return text;
+}
+
+// A client file of that format, read by the store: every link finds its own year from what the
+// file holds (the cancelled document and its entry, the reversal that mirrors the entry it
+// reverses), though a namesake of the number stands nearer in each case; a link that nothing in the
+// file ties to one document is not shown. A file of today's format reads and writes back equal.
+TEST(OtherYears, AnEarlierFileIsReadWithEveryLinkOfItsOwnYear) {
+  LangScope en(Lang::en);
+  State s = two_years().s;
+  // 4900000001 of 2025, cancelled in 2026 with 4900000005, whose namesake of 2025 is a receipt.
+  must(s, kToday, "MBST", {{"matdoc", "4900000001"}, {"year", 2025}});
+  seal_passwords(s);
+  const std::string reversal = "1010/" + s.journal.back().doc + "/2026";
+  TempDir dir;
+  auto read_back = [&](const std::string& text) {
+    spill(dir.file("client-" + s.client + ".json"), text);
+    return get_client(*make_app_ctx(dir.str(), ""), s.client, kToday, "en");
+  };
+
+  auto loaded = read_back(earlier_file(s));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->version, kFileFormat);
+  for (size_t i = 0; i < s.journal.size(); ++i)
+    EXPECT_EQ(loaded->journal[i].rev_year, s.journal[i].rev_year) << entry_key(s.journal[i]);
+  for (size_t i = 0; i < s.matdocs.size(); ++i)
+    EXPECT_EQ(loaded->matdocs[i].cancelled_year, s.matdocs[i].cancelled_year)
+        << matdoc_key(s.matdocs[i]);
+  EXPECT_EQ(shown(*loaded, "JE", reversal)["flow"][0],
+            node("JE", "1010/490000001/2025", "Reversed document"));
+  EXPECT_EQ(shown(*loaded, "MD", "4900000001/2025")["flow"][1],
+            node("MD", "4900000005/2026", "Cancellation"));
+  EXPECT_EQ(shown(*loaded, "JE", "1010/190000001/2025")["flow"][0],
+            node("JE", "1010/190000001/2026", "Reversal"));
+  EXPECT_EQ(shown(*loaded, "JE", "1010/190000001/2026")["flow"][0],
+            node("JE", "1010/190000001/2025", "Reversed document"));
+
+  // The cancellation no longer turns the document's items round: nothing ties it to one, and the
+  // receipt of its number in 2025 is not taken for it.
+  State unmatched = s;
+  unmatched.matdocs.mut_back().items[0].qty = 1;
+  loaded = read_back(earlier_file(unmatched));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->matdocs[0].cancelled_year, 0);
+  EXPECT_EQ(shown(*loaded, "MD", "4900000001/2025")["flow"].size(), 1u);
+
+  const std::string today = write_state_json(s);
+  loaded = read_back(today);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(write_state_json(*loaded), today);
 }
 
 }  // namespace other_years

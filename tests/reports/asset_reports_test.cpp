@@ -72,9 +72,9 @@ TEST(AssetExplorer, PlanEdgeCases) {
   for (const Case& c : cases) {
     State s = fi_client::with_partners();
     const std::string id = create(s);
-    s.assets.back().cap_date = c.cap_date;
-    s.assets.back().acq = c.acq;
-    s.assets.back().life_m = c.life_m;
+    s.assets.mut_back().cap_date = c.cap_date;
+    s.assets.mut_back().acq = c.acq;
+    s.assets.mut_back().life_m = c.life_m;
     TxResult r = *run(s, "AW01N", {{"asset", id}});
     EXPECT_EQ(r.main->rows, c.rows) << c.name;
     EXPECT_EQ(r.data["nbv"], c.acq) << c.name;
@@ -93,10 +93,10 @@ TEST(AssetExplorer, AnAbsurdUsefulLifeEndsThePlanInTheYear9999) {
 TEST(AssetExplorer, RefusesAMissingOrUnknownAsset) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
-  fi_client::expect_refusals(
-      s, {{"AW01N", json::object(), "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
+  fi_client::expect_refusals(s,
+                             {{"AW01N", json::object(), "Fill in required entry field 'Asset'"},
+                              {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Asset'"},
+                              {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
   LangScope it(Lang::it);
   fi_client::expect_refusals(s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste"}});
 }

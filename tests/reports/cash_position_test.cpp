@@ -79,7 +79,7 @@ TEST(CashPosition, AnUnreadableDueDateCountsAsOverdue) {
   State s = fi_client::with_partners();
   invoice(s, "FB70", 100, due_in("2025-03-15", 40));
   // No transaction writes such a date; an imported or hand-edited client file can hold one.
-  s.journal.back().lines.front().due = "31.12.2024";
+  s.journal.mut_back().lines.front().due = "31.12.2024";
   TxResult r = *run(s, "FF7A", json::object());
   EXPECT_EQ(r.main->rows[3], row("Incassi attesi clienti", 100, 0, 0, 0, 0, 100));
 }

@@ -60,23 +60,24 @@ TEST(CostLineItems, ListsTheLinesOfCostCentersOrOrdersInJournalOrder) {
     const char* total;
   };
   const Case cases[] = {
-      {"KSB1", "", {invoice, rent, settled}, "Total = 880.00"},
-      {"KSB1", nullptr, {invoice, rent, settled}, "Total = 880.00"},
-      {"KSB1", " 10101101 ", {invoice}, "Total = 500.00"},
+      {"KSB1", "", {invoice, rent, settled}, "Total 1010 = 880.00 EUR"},
+      {"KSB1", nullptr, {invoice, rent, settled}, "Total 1010 = 880.00 EUR"},
+      {"KSB1", " 10101101 ", {invoice}, "Total 1010 = 500.00 EUR"},
       {"KSB1", "10101999", {}, "Total = 0.00"},
       {"KSB1", "400001", {}, "Total = 0.00"},
       {"KOB1",
        "400001",
        {row(s, 2, "400001", "63000000", "Rent expense", 300, ""),
         row(s, 4, "400001", "94300000", "Order settlement", -300, "")},
-       "Total = 0.00"},
+       "Total 1010 = 0.00 EUR"},
   };
   for (const Case& c : cases) {
     Result<TxResult> r = run(s, c.code, {{"obj", c.obj}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'I');
     EXPECT_EQ(r->main->rows, c.rows) << c.code << " " << c.obj;
-    EXPECT_EQ(r->message, std::to_string(c.rows.size()) + " rows selected");
+    EXPECT_EQ(r->message, c.rows.size() == 1 ? "1 row selected"
+                                             : std::to_string(c.rows.size()) + " rows selected");
     EXPECT_EQ(r->calc, (std::vector<std::string>{c.total})) << c.code << " " << c.obj;
   }
 }
@@ -90,10 +91,10 @@ TEST(CostLineItems, TitlesAndTotalFollowTheLanguage) {
     const char* total;
   };
   const Case cases[] = {
-      {Lang::en, "KSB1", "Cost center line items (KSB1)", "Total = 880.00"},
-      {Lang::it, "KSB1", "Partite singole centri di costo (KSB1)", "Totale = 880,00"},
-      {Lang::en, "KOB1", "Order line items (KOB1)", "Total = 0.00"},
-      {Lang::it, "KOB1", "Partite singole ordini (KOB1)", "Totale = 0,00"},
+      {Lang::en, "KSB1", "Cost center line items (KSB1)", "Total 1010 = 880.00 EUR"},
+      {Lang::it, "KSB1", "Partite singole centri di costo (KSB1)", "Totale 1010 = 880,00 EUR"},
+      {Lang::en, "KOB1", "Order line items (KOB1)", "Total 1010 = 0.00 EUR"},
+      {Lang::it, "KOB1", "Partite singole ordini (KOB1)", "Totale 1010 = 0,00 EUR"},
   };
   for (const Case& c : cases) {
     LangScope lang(c.lang);

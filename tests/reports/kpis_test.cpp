@@ -39,7 +39,8 @@ TEST(Kpis, ASmallClientComputedByHand) {
       s, "FB50",
       {{"pdate", "2025-02-20"},
        {"lines", gl_lines({{"72000000", 80, "H"}, {"73000000", 30, "S"}, {"11001000", 50, "S"}})}});
-  // Last year, the local ledger only and another company: only the bank of the first two counts.
+  // Last year, the local ledger only and another company: only the bank of the first counts,
+  // the leading ledger's view of this company.
   must(s, "FB50",
        {{"pdate", "2024-12-01"},
         {"lines", gl_lines({{"41000000", 999, "H"}, {"11001000", 999, "S"}})}});
@@ -57,7 +58,7 @@ TEST(Kpis, ASmallClientComputedByHand) {
   const json k = build_kpis(s, "2025-03-15");
   EXPECT_EQ(
       json_write(k),
-      "{\"ap_open\":300.0,\"ar_open\":500.0,\"ar_overdue\":500.0,\"bank\":2119.0,"
+      "{\"ap_open\":300.0,\"ar_open\":500.0,\"ar_overdue\":500.0,\"bank\":2049.0,"
       "\"company\":\"1010\",\"counts\":{\"assets\":0,\"bp\":2,\"docs\":10,\"materials\":3,"
       "\"po\":0,\"so\":0},\"expenses\":330.0,\"months\":[{\"cost\":0.0,\"m\":1,\"rev\":500.0},"
       "{\"cost\":330.0,\"m\":2,\"rev\":80.0},{\"cost\":0.0,\"m\":3,\"rev\":1000.0}],"
@@ -74,7 +75,7 @@ TEST(Kpis, ASmallClientComputedByHand) {
   EXPECT_EQ(none["revenue"], 0.0);
   EXPECT_EQ(none["profit"], 0.0);
   EXPECT_EQ(none["months"], json::array());
-  EXPECT_EQ(none["bank"], 2119.0);
+  EXPECT_EQ(none["bank"], 2049.0);
   EXPECT_EQ(none["ar_open"], 500.0);
   // Last year's figures are last year's documents.
   EXPECT_EQ(build_kpis(s, "2024-06-30")["revenue"], 999.0);
@@ -141,7 +142,7 @@ struct EdgeClient : ::testing::Test {
                          .pdate = pdate,
                          .ledger = ledger,
                          .lines = lines});
-    return s.journal.back();
+    return s.journal.mut_back();
   }
   static int32_t year_of(const std::string& d) {
     return d.size() >= 4 ? std::stoi(d.substr(0, 4)) : 0;
@@ -209,14 +210,17 @@ TEST_F(EdgeClient, AClientWithoutCompaniesCountsTheEntriesWithoutOne) {
   EXPECT_EQ(json_write(k["ap_open"]), "0.0");  // no payables: zero without a sign
 }
 
+// Of the company's own plants only, in its currency: 1710's stock is in dollars.
 TEST_F(EdgeClient, StockIsValuedByPriceControl) {
+  s.companies.mut(0).plant = "1010";
+  s.companies.push_back({.code = "1710", .plant = "1710"});
   s.materials = {{.id = "S1", .price_ctrl = "S", .std = 10, .map = 99},
                  {.id = "V1", .price_ctrl = "V", .std = 99, .map = 2.5}};
   s.stock = {{.mat = "S1", .plant = "1010", .qty = 3},
              {.mat = "V1", .plant = "1010", .qty = 4},
              {.mat = "V1", .plant = "1710", .qty = 1},
              {.mat = "GONE", .plant = "1010", .qty = 100}};
-  EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 42.5);
+  EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 40.0);
   s.stock.clear();
   EXPECT_EQ(build_kpis(s, "2025-01-31")["stock_value"], 0.0);
 }

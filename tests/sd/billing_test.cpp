@@ -94,7 +94,7 @@ TEST(Vf01, APartialDeliveryIsBilledPerQuantityDelivered) {
   State s = client();
   // 10 pumps at 100.00 with 22 % VAT: net 1,000.00 and tax 220.00, of which 4 are delivered.
   const std::string so = order(s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 10}}}));
-  s.sos.back().items[0].dlv_qty = 6;
+  s.sos.mut_back().items[0].dlv_qty = 6;
   must(s, "VF01", {{"dlv", deliver(s, so)}});
   EXPECT_EQ(s.bills.back().items, (std::vector<BillItem>{{"10", "FG102", 4, 400, 88}}));
   EXPECT_EQ(s.sos.back().items[0].bill_qty, 4);
@@ -107,18 +107,19 @@ TEST(Vf01, RefusesAndChangesNothing) {
   const std::string dlv = deliver(s, so, false);
   expect_refusals(s,
                   {
-                      {"VF01", json::object(), "Fill in required entry field 'Consegna'"},
+                      {"VF01", json::object(), "Fill in required entry field 'Delivery'"},
                       {"VF01", {{"dlv", "1"}}, "Delivery 1 does not exist"},
                       {"VF01", {{"dlv", dlv}}, "Delivery-related billing: post goods issue first"},
                   });
   must(s, "VL02N", {{"dlv", dlv}});
-  expect_refusals(s, {
-                         {"VF01",
-                          {{"dlv", dlv}, {"pdate", "2026-01-10"}},
-                          "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
-                         {"VF11", json::object(), "Fill in required entry field 'Fattura'"},
-                         {"VF11", {{"bill", "1"}}, "Billing document 1 does not exist"},
-                     });
+  expect_refusals(s,
+                  {
+                      {"VF01",
+                       {{"dlv", dlv}, {"pdate", "2026-01-10"}},
+                       "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+                      {"VF11", json::object(), "Fill in required entry field 'Billing document'"},
+                      {"VF11", {{"bill", "1"}}, "Billing document 1 does not exist"},
+                  });
 }
 
 TEST(Vf11, CancelsAnUnpaidInvoiceAndTheDeliveryCanBeBilledAgain) {
@@ -174,12 +175,12 @@ TEST(Vf11, TheOrderCountsInTheCreditExposureAgainAfterManyOrders) {
   must(s, "VF01", {{"dlv", deliver(s, so)}});
   for (int i = 0; i < 70; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
   ASSERT_FALSE(s.sales_index.layers.empty());
-  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 0);
+  EXPECT_EQ(credit_exposure(s, kCustomer, "1010").open_orders, 0);
   ASSERT_TRUE(run(s, "VF11", {{"bill", "90000001"}}, "2025-03-31"));
   for (int i = 0; i < 40; ++i) order(s, kForeign, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
-  EXPECT_EQ(credit_exposure(s, kCustomer).open_orders, 19.52);  // 2 x 8.00 and 22 % tax
-  EXPECT_EQ(credit_exposures(s).at(kCustomer).open_orders, 19.52);
+  EXPECT_EQ(credit_exposure(s, kCustomer, "1010").open_orders, 19.52);  // 2 x 8.00 and 22 % tax
+  EXPECT_EQ(credit_exposures(s, "1010").at(kCustomer).open_orders, 19.52);
 }
 
 TEST(Vf11, APaidInvoiceCannotBeCancelled) {

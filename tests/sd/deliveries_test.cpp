@@ -102,8 +102,8 @@ TEST(Vl01n, DeliversOnlyWhatIsStillOpenAndNumbersItsItemsFromTen) {
   State s = client();
   const std::string so = order(
       s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 2}}, {{"mat", "TG102"}, {"qty", 10}}}));
-  s.sos.back().items[0].dlv_qty = 2;
-  s.sos.back().items[1].dlv_qty = 4;
+  s.sos.mut_back().items[0].dlv_qty = 2;
+  s.sos.mut_back().items[1].dlv_qty = 4;
   deliver(s, so);
   EXPECT_EQ(s.dlvs.back().items, (std::vector<DlvItem>{{"10", "20", "TG102", 6, "1010", "0001"}}));
   EXPECT_EQ(s.sos.back().items[1].dlv_qty, 10);
@@ -134,7 +134,7 @@ TEST(Vl02n, TheUnroundedQuantityIsComparedWithTheStock) {
   State s = client();
   const std::string so = order(s, kCustomer, json::array({{{"mat", "FG102"}, {"qty", 10}}}));
   const std::string dlv = deliver(s, so, false);
-  s.dlvs.back().items[0].qty = 10.0002;
+  s.dlvs.mut_back().items[0].qty = 10.0002;
   expect_refusals(
       s, {{"VL02N",
            {{"dlv", dlv}},
@@ -197,13 +197,13 @@ TEST(Vl01n, RefusesAndChangesNothing) {
   State s = client();
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));
   s.sos.push_back(s.sos.back());
-  s.sos.back().id = "77";
-  s.sos.back().company = "9999";
+  s.sos.mut_back().id = "77";
+  s.sos.mut_back().company = "9999";
   expect_refusals(s, {
-                         {"VL01N", json::object(), "Fill in required entry field 'Ordine cliente'"},
+                         {"VL01N", json::object(), "Fill in required entry field 'Sales order'"},
                          {"VL01N", {{"so", "99"}}, "Order 99 does not exist"},
                          {"VL01N", {{"so", "77"}}, "Company code 9999 does not exist"},
-                         {"VL02N", json::object(), "Fill in required entry field 'Consegna'"},
+                         {"VL02N", json::object(), "Fill in required entry field 'Delivery'"},
                          {"VL02N", {{"dlv", "80000001"}}, "Delivery 80000001 does not exist"},
                      });
 }

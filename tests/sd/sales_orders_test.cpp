@@ -28,7 +28,8 @@ TEST(Va01, PricesEachItemWithDiscountAndTaxAndChecksCredit) {
                          "−10.00; net 190.00; tax MWST 22% = 41.80",
                          "Item 20 TG102: PR00 2.5 × 8.00 = 20.00; customer discount K007 5% = "
                          "−1.00; net 19.00; tax MWST 22% = 4.18",
-                         "Credit check: open items 0.00 + open orders 0.00 + this order 254.98 = "
+                         "Credit check in company code 1010: open items 0.00 + open orders 0.00 + "
+                         "this order 254.98 = "
                          "254.98 vs limit 1,000.00"}));
   const So& so = s.sos.back();
   EXPECT_EQ(so.id, "1");
@@ -92,7 +93,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
   EXPECT_EQ(r->calc.back(),
-            "Credit check: open items 0.00 + open orders 0.00 + this order "
+            "Credit check in company code 1010: open items 0.00 + open orders 0.00 + this order "
             "1,220.00 = 1,220.00 vs limit 1,220.00");
   r = run(
       s, "VA01",
@@ -100,9 +101,10 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'W');
   EXPECT_EQ(r->message, "Order 2 saved but BLOCKED by credit check (release with VKM1)");
-  EXPECT_EQ(r->calc.back(),
-            "Credit check: open items 0.00 + open orders 1,220.00 + this order "
-            "12.20 = 1,232.20 vs limit 1,220.00");
+  EXPECT_EQ(
+      r->calc.back(),
+      "Credit check in company code 1010: open items 0.00 + open orders 1,220.00 + this order "
+      "12.20 = 1,232.20 vs limit 1,220.00");
   EXPECT_TRUE(s.sos.back().credit_block);
   expect_refusals(s,
                   {{"VL01N", {{"so", "2"}}, "Order 2 is credit-blocked: delivery not possible"}});
@@ -112,7 +114,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
     r = run(s, "VKM1", {{"so", so}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
     ASSERT_TRUE(r->main);
     EXPECT_EQ(r->main->title, "Credit-blocked orders");
     EXPECT_EQ(r->main->rows,
@@ -122,7 +124,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   r = run(s, "VKM1", {{"so", "2"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 orders released");
+  EXPECT_EQ(r->message, "1 order released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_FALSE(s.sos.back().credit_block);
   r = run(s, "VKM1", {{"so", "*"}});
@@ -147,12 +149,12 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
   LangScope en(Lang::en);
   State s = client();
   must(s, "BP", {{"name", "Bloccato"}, {"cust", true}});
-  s.bps.back().blocked = true;
+  s.bps.mut_back().blocked = true;
   const std::string blocked = s.bps.back().id;
   const json pump = json::array({{{"mat", "FG102"}, {"qty", 1}}});
   expect_refusals(
       s, {
-             {"VA01", {{"items", pump}}, "Fill in required entry field 'Cliente'"},
+             {"VA01", {{"items", pump}}, "Fill in required entry field 'Customer'"},
              {"VA01", {{"cust", "999"}, {"items", pump}}, "Business partner 999 does not exist"},
              {"VA01",
               {{"cust", kSupplier}, {"items", pump}},
@@ -164,7 +166,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
              {"VA01", {{"cust", kCustomer}}, "Enter at least one item"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"qty", 1}}})}},
-              "Fill in required entry field 'Materiale'"},
+              "Fill in required entry field 'Material'"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "XX"}, {"qty", 1}}})}},
               "Material XX does not exist"},
@@ -176,7 +178,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
               "Order quantity missing"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", true}}})}},
-              "Order quantity missing"},
+              "Fill in required entry field 'Quantity'"},
              {"VA01",
               {{"cust", kCustomer},
                {"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 0}}})}},
@@ -198,11 +200,11 @@ TEST(Va05, ListsNewestFirstWithTheStatusOfEachOrder) {
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 3: completed
   must(s, "VF01", {{"dlv", deliver(s, "3")}});
   order(s, kCustomer, two);  // 4: partly delivered
-  s.sos.back().items[0].dlv_qty = 2;
+  s.sos.mut_back().items[0].dlv_qty = 2;
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 5: credit-blocked
-  s.sos.back().credit_block = true;
+  s.sos.mut_back().credit_block = true;
   order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 1}}}));  // 6: no quantity left
-  s.sos.back().items[0].qty = 0;
+  s.sos.mut_back().items[0].qty = 0;
 
   ReportCtx ctx{"STUDENT", kToday, s};
   Result<TxResult> r = tx_va05(ctx, json::object(), "");

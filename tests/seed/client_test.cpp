@@ -19,12 +19,14 @@ ClientParams read_ok(const std::string& body) {
   return p ? *p : ClientParams{};
 }
 
-// The checks of client creation: the number, then the company code (four bytes, no slash, which
-// would make the references "company/number" of its entries ambiguous).
+// The checks of client creation: the number, then the company code (four characters, no slash,
+// which would make the references "company/number" of its entries ambiguous).
 TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
   const std::string bad_client = "Il client deve essere di 3 cifre (es. 200)";
   const std::string bad_code = "Il codice società deve avere 4 caratteri";
   const std::string slash = "Il codice società non può contenere \"/\"";
+  const std::string control = R"(Valore non valido per company_name: "Rossi\u0001")";
+  const std::string city = R"(Valore non valido per city: "\b")";
   struct Case {
     const char* body;
     const char* client;  // expected when accepted
@@ -38,7 +40,8 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
       {R"({"client": 200, "company_code": 2000})", "200", "2000", nullptr},
       {R"({"client": " 200 ", "company_code": " ab12 "})", "200", "AB12", nullptr},
       {R"({"client": "007", "company_code": "ab12"})", "007", "AB12", nullptr},
-      {R"({"company_code": "äb1"})", "100", "ÄB1", nullptr},
+      // Four characters, however many bytes each takes.
+      {R"({"company_code": "äbc1"})", "100", "ÄBC1", nullptr},
       {R"({"client": "2a0"})", "", "", &bad_client},
       {R"({"client": "0200"})", "", "", &bad_client},
       {R"({"client": "20"})", "", "", &bad_client},
@@ -48,9 +51,12 @@ TEST(SeedClient, ClientNumberAndCompanyCodeChecks) {
       {R"({"client": "1", "company_code": "x"})", "", "", &bad_client},
       {R"({"company_code": "abc"})", "", "", &bad_code},
       {R"({"company_code": "abcde"})", "", "", &bad_code},
-      {R"({"company_code": "äbc1"})", "", "", &bad_code},
+      {R"({"company_code": "äb1"})", "", "", &bad_code},
+      {R"({"company_code": "ÉÉ"})", "", "", &bad_code},
       {R"({"company_code": "10/1"})", "", "", &slash},
       {R"({"company_code": "////"})", "", "", &slash},
+      {R"({"company_name": "Rossi\u0001"})", "", "", &control},
+      {R"({"city": "\u0008"})", "", "", &city},
   };
   for (const Case& c : cases) {
     Result<ClientParams> p = read_client_params(json::parse(c.body));
@@ -107,8 +113,9 @@ TEST(SeedClient, VatRateFollowsTheCountry) {
     double vat;
   };
   const Case cases[] = {
-      {"", "IT", 0.22},  {"it", "IT", 0.22}, {"de", "DE", 0.19},   {"FR", "FR", 0.20},
-      {"us", "US", 0.0}, {"ES", "ES", 0.21}, {"ITA", "ITA", 0.21}, {"I", "I", 0.21},
+      {"", "IT", 0.22},   {"it", "IT", 0.22},   {"de", "DE", 0.19},
+      {"FR", "FR", 0.20}, {"us", "US", 0.0},    {"ES", "ES", 0.21},
+      {"gb", "GB", 0.20}, {"ITA", "ITA", 0.21}, {"I", "I", 0.21},
   };
   for (const Case& c : cases) {
     const ClientParams p = read_ok(json{{"country", c.country}}.dump());
@@ -169,31 +176,59 @@ TEST(SeedClient, GroupCompanyIsNamedForTheFirstWordAndAvoidsTheFirstCode) {
   EXPECT_EQ(read_ok(R"({"company_name": "   "})").companies[0].name, "Vantrel Lab Italia S.r.l.");
 }
 
-TEST(SeedClient, MonthsVolumeAndModeAreNormalised) {
+TEST(SeedClient, VolumeAndModeAreNormalised) {
   struct Case {
     const char* body;
-    int64_t months;
     int volume;
     const char* mode;
   };
   const Case cases[] = {
-      {R"({})", 6, 2, "sim"},
-      {R"({"months": "12", "volume": "s", "mode": ""})", 12, 1, "sim"},
-      {R"({"months": 0, "volume": "l", "mode": "SIM"})", 6, 4, "SIM"},
-      {R"({"months": -5, "volume": "XL", "mode": "empty"})", 6, 2, "empty"},
-      {R"({"months": true, "volume": "m", "mode": "import"})", 6, 2, "import"},
-      {R"({"months": 30})", 24, 2, "sim"},
-      {R"({"months": 3.9})", 3, 2, "sim"},
-      {R"({"months": "3,9"})", 3, 2, "sim"},
-      {R"({"months": 1})", 1, 2, "sim"},
-      {R"({"months": 1e300})", 24, 2, "sim"},
+      {R"({})", 2, "sim"},
+      {R"({"volume": "s", "mode": ""})", 1, "sim"},
+      {R"({"volume": "l", "mode": "SIM"})", 4, "SIM"},
+      {R"({"volume": "XL", "mode": "empty"})", 2, "empty"},
+      {R"({"volume": "m", "mode": "import"})", 2, "import"},
   };
   for (const Case& c : cases) {
     const ClientParams p = read_ok(c.body);
-    EXPECT_EQ(p.months, c.months) << c.body;
     EXPECT_EQ(p.volume, c.volume) << c.body;
     EXPECT_EQ(p.mode, c.mode) << c.body;
   }
+}
+
+// A history is as long as the request says, or it is not made: a length read as some other one
+// would only show in the history itself.
+TEST(SeedClient, MonthsOfASimulationAreAWholeNumberFromOneToTwentyFour) {
+  struct Accepted {
+    const char* body;
+    int64_t months;
+  };
+  const Accepted accepted[] = {
+      {R"({})", 6},
+      {R"({"months": null})", 6},
+      {R"({"months": 1})", 1},
+      {R"({"months": 24})", 24},
+      {R"({"months": "12"})", 12},
+      {R"({"months": " 7 "})", 7},
+      {R"({"months": 3.0})", 3},
+      // Only a simulation has a length.
+      {R"({"months": "abc", "mode": "import"})", 6},
+      {R"({"months": 0, "mode": "empty"})", 6},
+  };
+  for (const Accepted& c : accepted) EXPECT_EQ(read_ok(c.body).months, c.months) << c.body;
+
+  const char* refused[] = {R"({"months": 0})",     R"({"months": -5})",    R"({"months": 25})",
+                           R"({"months": 30})",    R"({"months": 1e300})", R"({"months": 3.9})",
+                           R"({"months": "1,5"})", R"({"months": "abc"})", R"({"months": ""})",
+                           R"({"months": true})",  R"({"months": [6]})"};
+  for (const char* body : refused) {
+    Result<ClientParams> p = read_client_params(json::parse(body));
+    ASSERT_FALSE(p) << body;
+    EXPECT_EQ(p.error(), "Il numero di mesi deve essere un intero da 1 a 24") << body;
+  }
+  LangScope en(Lang::en);
+  EXPECT_EQ(create_client(json::parse(R"({"months": "1,5"})"), "2025-06-15").error(),
+            "The number of months must be a whole number from 1 to 24");
 }
 
 TEST(SeedClient, SimulationSeedComesFromTheClientNumberAndTheSeed) {

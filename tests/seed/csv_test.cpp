@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,27 @@ TEST(SeedCsv, LineEndsWithOrWithoutCarriageReturnsReadAlike) {
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(rows_of(crlf), rows_of(lf));
   EXPECT_EQ(rows_of(lf).size(), 2u);
+}
+
+// A message names a row by the line a spreadsheet shows it on: blank lines count, whatever ends
+// them, and the header is the first line of a file that starts with it.
+TEST(SeedCsv, EachRowKnowsItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<size_t> lines;
+  };
+  const Case cases[] = {
+      {"header first", "id;name\n1;a\n2;b\n", {2, 3}},
+      {"blank lines before and between",
+       "\xEF\xBB\xBF\nid;name\n1;a\n\n   \r\n2;b\r3;c\r\n",
+       {3, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    const CsvRows read = parse_csv(c.text);
+    EXPECT_EQ(read.lines, c.lines) << c.what;
+    EXPECT_EQ(read.rows.size(), read.lines.size()) << c.what;
+  }
 }
 
 // The rows of a section grow with its lines times its columns, so both are bounded; exactly the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "engine/calculations.h"
 #include "engine/numbers.h"
 #include "fi/open_items.h"
@@ -10,6 +13,7 @@
 #include "model/check.h"
 #include "model/lookups.h"
 #include "model/reader.h"
+#include "model/references.h"
 #include "model/writer.h"
 #include "registry/run.h"
 #include "seed/base_seed.h"
@@ -18,6 +22,7 @@
 #include "seed/sim_run.h"
 #include "util/dates.h"
 #include "util/format.h"
+#include "util/text.h"
 
 namespace {
 
@@ -258,7 +263,9 @@ TEST(SimMasterData, AStartRaisesThePartnersRangeOnlyByItsOwnNumbers) {
       "10300002");
 }
 
-TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
+// Both clearing accounts of the opening end at zero: the stock's value on the migration account,
+// the value of the assets acquired without a supplier on the asset-acquisition account.
+TEST(SimOpening, StockAndBalancesLeaveBothClearingAccountsAtZero) {
   OpeningFixture f;
   const State& s = f.state;
   ASSERT_EQ(s.stock.size(), 8u);
@@ -269,25 +276,29 @@ TEST(SimOpening, StockAndBalancesLeaveTheMigrationAccountAtZero) {
   double stock_value = 0;
   for (const Stock& st : s.stock) {
     for (const Material& m : s.materials) {
-      if (m.id == st.mat) stock_value += st.qty * valuation_price(m);
+      if (m.id == st.mat) stock_value += st.qty * valuation_price(m, s.companies.front().code);
     }
   }
   const JDoc* opening = nullptr;
-  double migration = 0;
+  double migration = 0, acquisitions = 0;
   for (const JDoc& d : s.journal) {
     EXPECT_EQ(d.pdate, "2024-10-01");
     if (d.text == "Opening balances (migration)") opening = &d;
     for (const Line& l : d.lines) {
       if (l.gl == kMigrationClearing) migration += l.amt;
+      if (l.gl == kAssetAcquisitionClearing) acquisitions += l.amt;
     }
   }
   ASSERT_NE(opening, nullptr);
-  ASSERT_EQ(opening->lines.size(), 4u);
+  ASSERT_EQ(opening->lines.size(), 5u);
   EXPECT_EQ(opening->lines[0].amt, 350000);
   EXPECT_NEAR(opening->lines[1].amt, stock_value, 0.005);
-  EXPECT_EQ(opening->lines[2].amt, -200000);
-  EXPECT_NEAR(opening->lines[3].amt, -(stock_value + 150000), 0.005);
+  EXPECT_EQ(opening->lines[2].gl, kAssetAcquisitionClearing);
+  EXPECT_EQ(opening->lines[2].amt, 42000 + 26000);
+  EXPECT_EQ(opening->lines[3].amt, -200000);
+  EXPECT_NEAR(opening->lines[4].amt, -(stock_value + 68000 + 150000), 0.005);
   EXPECT_NEAR(migration, 0, 0.005);
+  EXPECT_NEAR(acquisitions, 0, 0.005);
 }
 
 TEST(SimOpening, BudgetForBothYearsOnceEach) {
@@ -352,7 +363,7 @@ TEST(SimRun, SameInputsGiveTheSameClientAndAnotherSeedAnotherOne) {
   EXPECT_EQ(a->log[0].ts, "2025-06-13");
   EXPECT_EQ(a->log[0].user, "SIMULATOR");
   EXPECT_EQ(a->log[0].tx, "WIZARD");
-  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mese di dati");
 }
 
 // A history of fourteen months from early January starts two years back: its first month gets
@@ -405,6 +416,26 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
   }
   EXPECT_NEAR(migration, 0, 0.005);
   for (const Stock& st : s.stock) EXPECT_GE(st.qty, 0) << st.mat;
+  // Among the rest, each company's inventory accounts hold what its stock is worth.
+  EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  // GR/IR is open for what is received and not invoiced, and cleared for the rest.
+  size_t cleared = 0;
+  for (const JDoc& d : s.journal) {
+    for (const Line& l : d.lines) {
+      if (l.gl != kGrIrClearing) continue;
+      const std::vector<std::string_view> ref = split_at(l.refdoc, '/');
+      ASSERT_EQ(ref.size(), 2u) << l.refdoc;
+      const Po* po = find<Po>(s, ref[0]);
+      ASSERT_NE(po, nullptr) << l.refdoc;
+      for (const PoItem& it : po->items) {
+        if (it.item == ref[1]) {
+          EXPECT_EQ(l.clr.empty(), it.gr_qty != it.ir_qty) << l.refdoc;
+        }
+      }
+      cleared += !l.clr.empty();
+    }
+  }
+  EXPECT_GT(cleared, 0u);
   EXPECT_FALSE(s.pos.empty());
   EXPECT_FALSE(s.bills.empty());
   // The finished goods are priced and made: production orders with their goods received.
@@ -433,8 +464,24 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
                  !c.closed && c.year == 2025;
   }
   EXPECT_TRUE(earmarked);
+
+  // The credit-blocked order, and the stock to deliver it, every other open order and one more
+  // like it.
+  const So* credit = nullptr;
+  double promised = 0;
+  for (const So& so : s.sos) {
+    if (so.cref == "DEMO-CREDIT") credit = &so;
+    for (const SoItem& it : so.items) {
+      if (it.mat == "FG202") promised += it.qty - it.dlv_qty;
+    }
+  }
+  ASSERT_NE(credit, nullptr);
+  EXPECT_TRUE(credit->credit_block);
+  EXPECT_EQ(credit->date, "2025-06-13");
+  EXPECT_GE(stock_qty(s, "FG202", "1010", "") - promised, 60);
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_EQ(s.log[0].msg, "Istanza simulata: 6 mesi di dati");
+  EXPECT_EQ(s.log[0].msg_en, "Simulated instance: 6 months of data");
 }
 
 // One month from its first day: a single day, with the Monday's purchasing and no month-end.
@@ -447,13 +494,17 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
   const State& s = *made;
   ASSERT_FALSE(s.journal_index.layers.empty());
   EXPECT_TRUE(check_state(s)) << check_state(s).error();
-  const auto exposures = credit_exposures(s);
+  for (const Company& c : s.companies) {
+    const auto exposures = credit_exposures(s, c.code);
+    for (const Bp& bp : s.bps) {
+      const CreditExposure one = credit_exposure(s, bp.id, c.code);
+      auto all = exposures.find(bp.id);
+      const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
+      EXPECT_EQ(one.open_items, expected.open_items) << bp.id << " " << c.code;
+      EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id << " " << c.code;
+    }
+  }
   for (const Bp& bp : s.bps) {
-    const CreditExposure one = credit_exposure(s, bp.id);
-    auto all = exposures.find(bp.id);
-    const CreditExposure expected = all == exposures.end() ? CreditExposure{} : all->second;
-    EXPECT_EQ(one.open_items, expected.open_items) << bp.id;
-    EXPECT_EQ(one.open_orders, expected.open_orders) << bp.id;
     for (const Company& c : s.companies) {
       for (const char* kind : {"AR", "AP"}) {
         const OpenItemsByPartner every = open_items_by_partner(s, c.code, kind);
@@ -461,6 +512,150 @@ TEST(SimRun, ThePartnersItemsAndExposureFoundThroughTheIndexAreThoseOfAScan) {
         EXPECT_EQ(open_items(s, c.code, bp.id, kind),
                   scanned == every.end() ? std::vector<ItemPos>{} : scanned->second)
             << bp.id << " " << c.code << " " << kind;
+      }
+    }
+  }
+}
+
+// On a simulated client of both companies, foreign-currency invoices, partial and full payments,
+// a reversal, a payment run and a bank statement keep the books right after every step: each
+// entry balances in both its currencies, no item is cleared before it was posted and open items
+// equal the balance at every key date (check_state), and F.01's total assets of each company are
+// the balance of its balance-sheet accounts beginning with 1.
+TEST(SimRun, ForeignCurrencyPostingsAndPaymentsKeepTheBooksOfBothCompanies) {
+  Result<State> made = create_client(sim_params(3, "S", true), "2025-06-13");
+  ASSERT_TRUE(made);
+  State s = std::move(*made);
+  ASSERT_TRUE(check_state(s)) << check_state(s).error();
+  const Bp* supplier = nullptr;
+  const Bp* customer = nullptr;
+  for (const Bp& b : s.bps) {
+    if (!supplier && b.supp && !b.blocked && !b.pay_block) supplier = &b;
+    if (!customer && b.cust && !b.blocked) customer = &b;
+  }
+  ASSERT_TRUE(supplier && customer);
+  const std::string supp = supplier->id;
+  const std::string cust = customer->id;
+  const char* today = "2025-06-13";
+  auto step = [&](const char* code, json params) {
+    Result<TxResult> r = run_transaction_as(s, "STUDENT", today, code, params);
+    EXPECT_TRUE(r) << code << " " << params << ": " << r.error();
+    Result<void> sound = check_state(s);
+    EXPECT_TRUE(sound) << code << " " << params << ": " << sound.error();
+    return s.journal.back().doc;
+  };
+  json three = json::array();
+  for (double amt : {100.01, 200.02, 300.03})
+    three.push_back({{"gl", "63000000"}, {"amt", amt}, {"cc", "10101101"}});
+  const std::string usd = step("FB60", {{"company", "1010"},
+                                        {"bp", supp},
+                                        {"curr", "USD"},
+                                        {"ddate", "2025-05-01"},
+                                        {"lines", three}});
+  const std::string eur =
+      step("FB70", {{"company", "1710"},
+                    {"bp", cust},
+                    {"curr", "EUR"},
+                    {"lines", json::array({{{"gl", "41000000"}, {"amt", 777.77}},
+                                           {{"gl", "41000000"}, {"amt", 333.33}}})}});
+  step("F-53", {{"company", "1010"}, {"bp", supp}, {"docs", usd}, {"amount", 100}});
+  const std::string receipt = step("F-28", {{"company", "1710"}, {"bp", cust}, {"docs", eur}});
+  step("FB08", {{"company", "1710"}, {"doc", receipt}, {"pdate", "2025-06-20"}});
+  step("F110", {{"company", "1010"}, {"bp", supp}, {"execute", true}});
+  const JDoc* invoice = find_doc(s, "1710", eur, 2025);
+  ASSERT_NE(invoice, nullptr);
+  step("FF67", {{"company", "1710"},
+                {"lines", json::array({{{"amt", invoice->lines[0].amt}, {"ref", eur}}})}});
+
+  for (const Company& c : s.companies) {
+    double assets = 0;
+    for (const JDoc& d : s.journal) {
+      if (d.company != c.code || (!d.ledger.empty() && d.ledger != "0L") || d.year > 2025) continue;
+      for (const Line& l : d.lines) {
+        const GlAccount* acc = find<GlAccount>(s, l.gl);
+        if (acc != nullptr && acc->typ == "BS" && l.gl.starts_with('1')) assets += l.amt;
+      }
+    }
+    Result<TxResult> f01 =
+        run_transaction_as(s, "STUDENT", today, "F.01", {{"company", c.code}, {"year", 2025}});
+    ASSERT_TRUE(f01) << f01.error();
+    EXPECT_NEAR(f01->data.at("assets").get<double>(), assets, 0.005) << c.code;
+  }
+}
+
+// Simulated clients across lengths, volumes, the group and funds management, with the first
+// company in another currency, checked where a history used to look after the first company and
+// the first and last year only: each company clears what its opening and its payment runs put on
+// clearing accounts, collects from its customers and runs its assessment cycle; the group fee is
+// owed and receivable in one currency and to the same amount; every year the history touches has
+// its budget and its plans.
+TEST(SimRun, EveryCompanyAndEveryYearOfAHistoryKeepsItsBooks) {
+  struct Case {
+    const char* name;
+    json params;
+    const char* today;
+  };
+  const Case cases[] = {
+      // December two years back to January: three calendar years.
+      {"14 months over three years", sim_params(14, "S", true), "2027-01-15"},
+      {"first company in USD without funds management",
+       {{"client", "203"},
+        {"months", 3},
+        {"volume", "M"},
+        {"currency", "USD"},
+        {"fm_active", false}},
+       "2025-06-13"},
+      {"one company at volume L", sim_params(2, "L", false), "2025-03-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<State> made = create_client(c.params, c.today);
+    ASSERT_TRUE(made) << made.error();
+    const State& s = *made;
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+    const Company& first = s.companies.front();
+
+    for (const Company& co : s.companies) {
+      SCOPED_TRACE(co.code);
+      std::map<std::string, double> balance;
+      bool collected = false, assessed = false;
+      for (const JDoc& d : s.journal) {
+        if (d.company != co.code) continue;
+        for (const Line& l : d.lines) balance[l.gl] += l.amt;
+        collected |= d.src == "FF67" && d.typ == "DZ";
+        assessed |= d.text == "KSU5 FAC" + co.code;
+      }
+      for (std::string_view clearing :
+           {kMigrationClearing, kAssetAcquisitionClearing, kBankOutgoingInTransit}) {
+        EXPECT_NEAR(balance[std::string(clearing)], 0, 0.005) << clearing;
+      }
+      EXPECT_TRUE(collected);
+      EXPECT_TRUE(assessed);
+    }
+
+    // What the second company still owes the first, item by item in the invoices' currency.
+    if (s.companies.size() > 1) {
+      double receivable = 0, payable = 0;
+      for (const JDoc& d : s.journal) {
+        for (const Line& l : d.lines) {
+          if (!l.clr.empty()) continue;
+          const bool from_second = d.company == first.code && l.gl == "12110000";
+          const bool to_first = d.company != first.code && l.gl == "21110000";
+          if (!from_second && !to_first) continue;
+          EXPECT_EQ(d.curr, first.curr) << entry_key(d);
+          (from_second ? receivable : payable) += l.amt_dc;
+        }
+      }
+      EXPECT_GT(receivable, 0);
+      EXPECT_NEAR(receivable, -payable, 0.005);
+    }
+
+    const int32_t last = year_of_date(c.today);
+    for (int32_t y = year_of_date(sim_start_date(c.today, c.params["months"])); y <= last; ++y) {
+      auto of_year = [y](const auto& r) { return r.year == y; };
+      EXPECT_TRUE(std::any_of(s.plan.begin(), s.plan.end(), of_year)) << y;
+      if (first.fm_active) {
+        EXPECT_TRUE(std::any_of(s.budget.begin(), s.budget.end(), of_year)) << y;
       }
     }
   }
@@ -476,7 +671,8 @@ TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
     EXPECT_EQ(po.items.front().gr_qty, 0);  // received two days later at the earliest
   }
   EXPECT_TRUE(s->payrolls.empty());
-  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mese di dati");
+  EXPECT_EQ(s->log[0].msg_en, "Simulated instance: 1 month of data");
 }
 
 }  // namespace

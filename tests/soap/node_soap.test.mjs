@@ -1,11 +1,14 @@
 // The SOAP services as node-soap, the client students use, sees them: each WSDL is read and its
 // one operation called, the postings then appear in the journal, and the faults arrive as faults.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, it } from 'node:test';
 
+import { XMLParser, XMLValidator } from 'fast-xml-parser';
 import soap from 'soap';
 
-import { DEMO_PWD, startForFile } from '../browser/harness.mjs';
+import { DEMO_PWD, basicAuth, startForFile } from '../browser/harness.mjs';
 
 const started = startForFile({ browser: false });
 
@@ -156,6 +159,87 @@ describe('SOAP services through their WSDL', () => {
       const fault = err.root.Envelope.Body.Fault;
       assert.equal(fault.faultstring.$value ?? fault.faultstring,
         'User WAREHOUSE not authorized for SupplierInvoiceCreateRequest_In');
+      return true;
+    });
+  });
+});
+
+// Characters that XML cannot carry: refused where a text comes in, and written as U+FFFD where a
+// client file from before holds one, so that every reply stays XML that any reader accepts.
+describe('texts that XML cannot carry', () => {
+  const notXml = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/u;
+  const xml = new XMLParser({ ignoreAttributes: false, removeNSPrefix: true });
+
+  // The partner query of a client as node-soap reads it, and its raw text.
+  async function allPartners(client) {
+    const query = await clientFor('businesspartnerquery', 'STUDENT');
+    query.setEndpoint(`${started.server.base}/sap/bc/srt/scs_ext/sap/businesspartnerquery?sap-client=${client}`);
+    const [found, raw] = await query.BusinessPartnerByIDQuery_SyncAsync({
+      BusinessPartnerSelectionByID: { BusinessPartnerID: '', BusinessPartnerName: '' },
+    });
+    return { partners: asList(found.BusinessPartner), raw };
+  }
+
+  it('refuses such a text through OData and the JSON API and saves nothing', async () => {
+    const root = `${started.server.base}/sap/opu/odata/sap/API_BUSINESS_PARTNER/`;
+    const auth = { authorization: basicAuth('API_USER') };
+    const fetched = await fetch(root, { method: 'HEAD', headers: { ...auth, 'x-csrf-token': 'Fetch' } });
+    const cookie = fetched.headers.getSetCookie().map((line) => line.split(';')[0]).join('; ');
+    const created = await fetch(`${root}A_BusinessPartner?sap-language=en`, {
+      method: 'POST',
+      headers: {
+        ...auth,
+        cookie,
+        'x-csrf-token': fetched.headers.get('x-csrf-token'),
+        'content-type': 'application/json',
+        accept: 'application/json',
+      },
+      body: JSON.stringify({ BusinessPartnerFullName: 'Repro\u0001 S.r.l.' }),
+    });
+    assert.equal(created.status, 400);
+    assert.equal((await created.json()).error.message.value,
+      'Invalid value for BusinessPartnerFullName: "Repro\\u0001 S.r.l."');
+
+    const tx = await apiCall('/api/tx/BP', { name: 'Repro\uFFFF S.r.l.', cust: true });
+    assert.equal(tx.json.type, 'E');
+    assert.equal(tx.json.message, 'Valore non valido per name: "Repro\uFFFF S.r.l."');
+
+    const { partners, raw } = await allPartners('100');
+    assert.doesNotMatch(raw, notXml);
+    assert.equal(XMLValidator.validate(raw), true);
+    assert.ok(partners.length > 0);
+    assert.ok(!partners.some((p) => String(p.OrganisationName).startsWith('Repro')));
+  });
+
+  it('writes such a text from a client file written before as U+FFFD', async () => {
+    // A copy of client 100 whose first partners were named before such texts were refused.
+    const file = JSON.parse(fs.readFileSync(path.join(started.server.dataDir, 'client-100.json'), 'utf8'));
+    const odd = ['Repro\u0001 S.r.l.', 'Nul\u0000 \u0008\u001F', 'Fine\uFFFE\uFFFF'];
+    odd.forEach((name, i) => {
+      file.bps[i].name = name;
+    });
+    fs.writeFileSync(path.join(started.server.dataDir, 'client-201.json'), JSON.stringify(file));
+
+    const { partners, raw } = await allPartners('201');
+    assert.doesNotMatch(raw, notXml);
+    assert.equal(XMLValidator.validate(raw), true);
+    const want = ['Repro\uFFFD S.r.l.', 'Nul\uFFFD \uFFFD\uFFFD', 'Fine\uFFFD\uFFFD'];
+    assert.deepEqual(partners.slice(0, 3).map((p) => p.OrganisationName), want);
+    // A general-purpose parser reads the same names from the raw reply.
+    const envelope = xml.parse(raw).Envelope;
+    const read = asList(envelope.Body.BusinessPartnerByIDResponse.BusinessPartner);
+    assert.deepEqual(read.slice(0, 3).map((p) => p.OrganisationName), want);
+  });
+
+  it('answers a request line too long for a SOAP path with a fault in both languages', async () => {
+    const client = await clientFor('materialstockquery', 'WAREHOUSE');
+    client.setEndpoint(`${started.server.base}/sap/bc/srt/scs_ext/sap/materialstockquery?x=${'a'.repeat(70000)}`);
+    await assert.rejects(client.MaterialStockByMaterialQuery_SyncAsync({ Material: 'X' }), (err) => {
+      assert.equal(err.response.status, 414);
+      const fault = err.root.Envelope.Body.Fault;
+      assert.equal(fault.faultcode, 'soap-env:Client');
+      assert.equal(fault.faultstring.$value ?? fault.faultstring,
+        'Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes');
       return true;
     });
   });

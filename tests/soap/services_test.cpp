@@ -127,6 +127,14 @@ TEST(SoapJournalEntries, EachEntryPostsOrFailsOnItsOwn) {
             std::string::npos);
 }
 
+TEST(SoapJournalEntries, APostedEntrysNoteIsInTheRequestsLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  SoapReply r = call(s, "journalentrycreaterequestconfirmation", je_request(rent_entry("10.00")));
+  ASSERT_EQ(reply_text(r, "SeverityCode"), "1") << r.text;
+  EXPECT_EQ(reply_text(r, "Note"), "Documento contabile registrato: " + s.journal.back().doc);
+}
+
 TEST(SoapJournalEntries, SignCurrencyTypeAndDateAsTheRequestGivesThem) {
   struct Case {
     const char* what;
@@ -170,6 +178,28 @@ TEST(SoapJournalEntries, SignCurrencyTypeAndDateAsTheRequestGivesThem) {
   }
 }
 
+// A posting date outside the calendar is refused with the invalid-date message; one without
+// leading zeros is that day, and the leap day of a leap year posts.
+TEST(SoapJournalEntries, APostingDateIsADayOfTheCalendar) {
+  LangScope en(Lang::en);
+  for (const auto& [given, kept] :
+       {std::pair{"2025-02-29", ""}, std::pair{"2025-04-31", ""}, std::pair{"02025-03-10", ""},
+        std::pair{"2025-3-5", "2025-03-05"}, std::pair{"2024-02-29", "2024-02-29"}}) {
+    State s = with_partners();
+    const size_t before = s.journal.size();
+    SoapReply r = call(
+        s, "journalentrycreaterequestconfirmation",
+        je_request(rent_entry("10.00", std::string("<PostingDate>") + given + "</PostingDate>")));
+    if (*kept) {
+      ASSERT_EQ(reply_text(r, "MaximumSeverityCode"), "1") << r.text;
+      EXPECT_EQ(s.journal.back().pdate, kept);
+    } else {
+      EXPECT_EQ(reply_text(r, "Note"), std::string("Invalid date '") + given + "'") << r.text;
+      EXPECT_EQ(s.journal.size(), before);
+    }
+  }
+}
+
 TEST(SoapJournalEntries, PartnerItemsPostToTheirReconciliationAccounts) {
   State s = with_partners();
   const std::string entry =
@@ -199,9 +229,10 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"a reconciliation account", Lang::en,
        item("21100000", "10", "S") + item("11001000", "10", "H"),
        "G/L account 21100000 cannot be posted directly (reconciliation/automatic account)"},
-      {"the GR/IR clearing account", Lang::it,
+      {"the GR/IR clearing account, in Italian", Lang::it,
        item("21700000", "10", "S") + item("11001000", "10", "H"),
-       "G/L account 21700000 cannot be posted directly (reconciliation/automatic account)"},
+       "Il conto Co.Ge. 21700000 non si registra direttamente (conto di "
+       "riconciliazione/automatico)"},
       {"a tax account, the last failing item reported", Lang::en,
        item("21100000", "10", "S") + item("12600000", "10", "H"),
        "G/L account 12600000 cannot be posted directly (reconciliation/automatic account)"},
@@ -213,6 +244,14 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"an amount that cannot be stored, whatever the account", Lang::en,
        item("21100000", "-Infinity", "S") + item("11001000", "10", "H"),
        "Invalid amount or quantity: -Infinity"},
+      // The protocol writes a number one way: the comma is no decimal mark, in either language.
+      {"an amount as the Italian screens write it", Lang::it,
+       item("63000000", "1.234,56", "S") + item("11001000", "1.234,56", "H"),
+       "Importo o quantità non valida nel campo 'AmountInTransactionCurrency': 1.234,56"},
+      {"an item without its amount", Lang::en,
+       item("63000000", "10", "S") +
+           "<Item><GLAccount>11001000</GLAccount><DebitCreditCode>H</DebitCreditCode></Item>",
+       "Fill in required entry field 'AmountInTransactionCurrency'"},
       {"an unknown debtor, in Italian", Lang::it,
        "<DebtorItem><Debtor>X1</Debtor><AmountInTransactionCurrency>10"
        "</AmountInTransactionCurrency></DebtorItem>" +
@@ -296,10 +335,25 @@ TEST(SoapSupplierInvoice, PostsThroughFb60AsTheCallingUser) {
   EXPECT_EQ(reply_text(r, "AccountingDocument"), d.doc);
   EXPECT_EQ(reply_text(r, "FiscalYear"), "2025");
   EXPECT_EQ(reply_text(r, "SeverityCode"), "1");
-  EXPECT_EQ(reply_text(r, "Note"), s.log.back().msg);
+  EXPECT_EQ(reply_text(r, "Note"), s.log.back().msg_en);
   EXPECT_NE(r.text.find("<n0:SupplierInvoiceCreateConfirmation "
                         "xmlns:n0=\"http://sap.com/xi/APPL/Global2\"><SupplierInvoice>"),
             std::string::npos);
+}
+
+// "1.500" is one and a half as the protocol writes it, though an Italian screen reads 1,500.
+TEST(SoapSupplierInvoice, AnAmountIsReadAsTheProtocolWritesItWhateverTheLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  const std::string line =
+      "<GLItem><GLAccount>63000000</GLAccount><Amount>{}</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem>";
+  ASSERT_EQ(call(s, "supplierinvoicecreate", invoice_request(fill(line, "1.500"))).status, 200);
+  EXPECT_EQ(s.journal.back().lines.back().amt_dc, 1.5);
+  const State before = s;
+  SoapReply r = call(s, "supplierinvoicecreate", invoice_request(fill(line, "1,5")));
+  EXPECT_EQ(reply_text(r, "Note"), "Importo o quantità non valida nel campo 'Amount': 1,5");
+  EXPECT_EQ(s, before);
 }
 
 TEST(SoapSupplierInvoice, ReportsTheFiscalYearOfThePostedDocument) {
@@ -352,10 +406,16 @@ State query_client() {
   m.desc = "Pompa & motore";
   m.uom = "ST";
   s.materials.push_back(m);
+  for (const char* code : {"1010", "1710"}) {
+    Company c;
+    c.code = c.plant = code;
+    s.companies.push_back(c);
+  }
   s.stock = {
       {"FG201", "1010", "0001", 100}, {"FG201", "1710", "0001", 40}, {"OTHER", "1010", "0001", 7}};
   So so;
   so.id = "1";
+  so.company = "1010";
   so.items = {SoItem{}, SoItem{}, SoItem{}};
   so.items[0].mat = "FG201";
   so.items[0].qty = 50;
@@ -408,17 +468,23 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
     EXPECT_EQ(partner_ids(r), c.found) << c.id << " " << c.name;
     EXPECT_EQ(reply_text(r, "ReturnedQueryHitsNumberValue"), std::to_string(c.found.size()));
   }
+  // BP stores its ids in upper case; the query finds one by the id typed in any case.
+  s.bps.mut(0).id = "C-100";
+  SoapReply lower =
+      handle_soap(s, User{}, service("businesspartnerquery"),
+                  "<Q><BusinessPartnerID>c-100</BusinessPartnerID></Q>", kToday, kNow);
+  EXPECT_EQ(partner_ids(lower), Ids{"C-100"});
 }
 
 TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
   State s = query_client();
   s.bps.resize(1);
-  s.bps[0].id = "A&1";
-  s.bps[0].name = "Impianti & <Co>";
-  s.bps[0].country = "I\"T";
-  s.bps[0].city = "Reggio & Emilia";
-  s.bps[0].vat = "IT<1>";
-  s.bps[0].blocked = true;
+  s.bps.mut(0).id = "A&1";
+  s.bps.mut(0).name = "Impianti & <Co>";
+  s.bps.mut(0).country = "I\"T";
+  s.bps.mut(0).city = "Reggio & Emilia";
+  s.bps.mut(0).vat = "IT<1>";
+  s.bps.mut(0).blocked = true;
   SoapReply r = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
   EXPECT_NE(
       r.text.find("<n0:BusinessPartnerByIDResponse "
@@ -437,19 +503,23 @@ TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {
     const char* role;
   } roles[] = {{true, false, "FLCU01"}, {false, true, "FLVN01"}, {false, false, "FLVN01"}};
   for (const RoleCase& c : roles) {
-    s.bps[0].cust = c.cust;
-    s.bps[0].supp = c.supp;
+    s.bps.mut(0).cust = c.cust;
+    s.bps.mut(0).supp = c.supp;
     SoapReply one = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
     EXPECT_EQ(reply_text(one, "Role"), c.role);
   }
 }
 
 TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
+  // The order is one of company 1010, whose plant delivers it: it promises nothing of 1710's
+  // stock.
   struct Case {
     std::string plant;
     size_t items;
+    std::string confirmed;
     std::string available;
-  } cases[] = {{"1010", 1, "70"}, {"", 2, "110"}, {"9999", 0, "-30"}};
+  } cases[] = {
+      {"1010", 1, "30", "70"}, {"1710", 1, "0", "40"}, {"", 2, "30", "110"}, {"9999", 0, "0", "0"}};
   State s = query_client();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plant);
@@ -464,7 +534,7 @@ TEST(SoapMaterialStock, StockByPlantWithConfirmedAndAvailableQuantities) {
       ++items;
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(reply_text(r, "MaterialDescription"), "Pompa & motore");
-    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), "30");
+    EXPECT_EQ(reply_text(r, "ConfirmedSalesOrderQuantity"), c.confirmed);
     EXPECT_EQ(reply_text(r, "AvailableToPromiseQuantity"), c.available);
     if (c.plant == "1010") {
       EXPECT_NE(r.text.find("<StockItem><Plant>1010</Plant><StorageLocation>0001</StorageLocation>"
@@ -494,8 +564,8 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.text, soap_fault(c.fault));
   }
-  s.materials[0].id = "A&B";
-  s.materials[0].uom = "\"ST\"";
+  s.materials.mut(0).id = "A&B";
+  s.materials.mut(0).uom = "\"ST\"";
   s.stock = {{"A&B", "P<1>", "S&L", 2.5}};
   SoapReply r = handle_soap(s, User{}, service("materialstockquery"),
                             "<Q><Material>A&amp;B</Material></Q>", kToday, kNow);
@@ -504,6 +574,39 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
                         "<UnrestrictedStockQuantity unitCode=\"&quot;ST&quot;\">2.5<"),
             std::string::npos)
       << r.text;
+}
+
+// A client file written before such texts were refused may still hold characters XML cannot
+// carry; each is written as U+FFFD, so that the reply stays readable for every caller, and the
+// query of all partners with it.
+TEST(SoapQueries, TextsXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
+  State s = query_client();
+  s.bps.resize(2);
+  s.bps.mut(0).name = "Repro\x01 S.r.l.";
+  s.bps.mut(1).name = std::string("nul\0 ", 5) + "\xEF\xBF\xBE\xEF\xBF\xBF";
+  s.bps.mut(1).city = "\x08\x1F";
+  s.materials.mut(0).desc = "Bulloni\x0B";
+  const std::string fffd = "\xEF\xBF\xBD";
+  SoapReply all = handle_soap(s, User{}, service("businesspartnerquery"), "<Q/>", kToday, kNow);
+  Result<XmlNode> doc = read_xml(all.text);
+  ASSERT_TRUE(doc) << doc.error();
+  const XmlNode* resp = find_element(*doc, "BusinessPartnerByIDResponse");
+  ASSERT_NE(resp, nullptr);
+  std::vector<std::string> names, cities;
+  for (const XmlNode& bp : resp->children) {
+    if (bp.name != "BusinessPartner") continue;
+    names.push_back(element_text(bp, "OrganisationName"));
+    cities.push_back(element_text(*find_element(bp, "Address"), "CityName"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Repro" + fffd + " S.r.l.",
+                                             "nul" + fffd + " " + fffd + fffd}));
+  EXPECT_EQ(cities.at(1), fffd + fffd);
+
+  SoapReply stock =
+      handle_soap(s, User{}, service("materialstockquery"),
+                  "<Q><Material>" + s.materials[0].id + "</Material></Q>", kToday, kNow);
+  ASSERT_TRUE(read_xml(stock.text)) << stock.text;
+  EXPECT_EQ(reply_text(stock, "MaterialDescription"), "Bulloni" + fffd);
 }
 
 TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
@@ -525,7 +628,7 @@ TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
 
   // A value that holds the placeholder shows the namespace, as every placeholder of a reply does.
   s.bps.resize(1);
-  s.bps[0].name = "x{NS}y";
+  s.bps.mut(0).name = "x{NS}y";
   SoapReply q = handle_soap(s, User{}, service("businesspartnerquery"), "<a/>", kToday, kNow);
   EXPECT_EQ(reply_text(q, "OrganisationName"), "xhttp://sap.com/xi/SAPGlobal20/Globaly");
   EXPECT_EQ(q.text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap-env:Envelope "

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/state.h"
 #include "registry/transactions.h"
 #include "seed/client.h"
 #include "tx/dispatch.h"
 #include "tx/tx_result.h"
+#include "util/dates.h"
 #include "util/lang.h"
 
 namespace fi_client {
@@ -77,6 +80,52 @@ inline std::string invoice(State& s, std::string_view code, double gross,
   Result<TxResult> r = run(s, code, params);
   if (!r) ADD_FAILURE() << r.error();
   return s.journal.back().doc;
+}
+
+// A partner's open items and its balance at a key date, as FBL1N ("AP") or FBL5N ("AR") total
+// them.
+struct Position {
+  double open = 0.0;
+  double balance = 0.0;
+};
+inline Position position(const State& s, std::string_view kind, std::string_view bp,
+                         const std::string& key_date, std::string_view company = "1010") {
+  State view = s;
+  const char* code = kind == "AP" ? "FBL1N" : "FBL5N";
+  json p = {{"company", company}, {"key", bp}, {"key_date", key_date}};
+  Result<TxResult> all = run(view, code, p);
+  p["status"] = "open";
+  Result<TxResult> open = run(view, code, p);
+  if (!all || !open) {
+    ADD_FAILURE() << (all ? open.error() : all.error());
+    return {};
+  }
+  return {open->data.at("total").get<double>(), all->data.at("total").get<double>()};
+}
+
+// Every posting and clearing date of the journal and the day before each: the key dates at
+// which an open-item list can change.
+inline std::vector<std::string> key_dates(const State& s) {
+  std::set<std::string> dates;
+  for (const JDoc& d : s.journal) {
+    dates.insert(d.pdate);
+    for (const Line& l : d.lines) {
+      if (!l.clr_date.empty()) dates.insert(l.clr_date);
+    }
+  }
+  std::set<std::string> with_eves = dates;
+  for (const std::string& d : dates) with_eves.insert(add_days(d, -1));
+  return {with_eves.begin(), with_eves.end()};
+}
+
+// The partner's open items equal its balance at every key date.
+inline void expect_open_items_are_the_balance(const State& s, std::string_view kind,
+                                              std::string_view bp, const std::string& what,
+                                              std::string_view company = "1010") {
+  for (const std::string& key_date : key_dates(s)) {
+    const Position p = position(s, kind, bp, key_date, company);
+    EXPECT_NEAR(p.open, p.balance, 0.001) << what << ", key date " << key_date;
+  }
 }
 
 struct Refusal {

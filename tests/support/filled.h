@@ -42,7 +42,10 @@ void fill(T& v, Gen& g) {
     v = {{"PO", 4500000007ull}, {"JE/1010/2025/SA", 100000003ull}, {"MD/2025", 5000000001ull}};
   } else if constexpr (is_vector<T>::value) {
     v.resize(1);
-    fill(v[0], g);
+    if constexpr (is_record_list<T>::value)
+      fill(v.mut(0), g);
+    else
+      fill(v[0], g);
   } else {
     T::fields(v, [&](const char*, auto& field) { fill(field, g); });
   }

@@ -39,7 +39,7 @@ inline const State& client() {
     must(st, "BP", {{"name", "Kunde Drei"}, {"cust", true}, {"country", "DE"}});
     must(st, "BP", {{"name", "Consociata"}, {"cust", true}});
     // BP takes no trading partner; the group company is what the master data would hold.
-    st.bps.back().partner = "1710";
+    st.bps.mut_back().partner = "1710";
     return st;
   }();
   return s;

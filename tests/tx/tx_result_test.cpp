@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "util/json_write.h"
 
@@ -52,12 +53,49 @@ TEST(TxResult, TableWritesColumnsAndRowsAsStored) {
             "\"rows\":[{\"amt\":1.5,\"gl\":\"11000000\",\"pct\":3}],\"title\":\"Saldi\"}");
 }
 
+TEST(TxResult, OnlyAColumnThatAddsStatesItsTotal) {
+  ReportTable t = new_report_table(
+      "Stock", {{"price", "Prezzo/Price", 'a'}, {"value", "Valore/Value", 'a', kAdds}});
+  EXPECT_EQ(json_write(report_table_json(t)["cols"]),
+            "[{\"k\":\"price\",\"l\":\"Prezzo/Price\",\"t\":\"a\"},{\"k\":\"value\","
+            "\"l\":\"Valore/Value\",\"sum\":true,\"t\":\"a\"}]");
+}
+
+// A total across currencies or units is no total: the columns named lose it when the rows hold
+// two values under the key, a row without the key being one of them; the others keep theirs.
+TEST(TxResult, ColumnsAddUpOnlyWithinOneCurrencyOrUnit) {
+  struct Case {
+    std::vector<json> units;  // each row's "uom", null for a row without one
+    bool adds;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"ST"}, true},
+      {{"ST", "ST", "ST"}, true},
+      {{"ST", "KG"}, false},
+      {{"ST", nullptr}, false},
+      {{nullptr, nullptr}, true},
+  };
+  for (const Case& c : cases) {
+    ReportTable t = new_report_table(
+        "t", {{"qty", "Qtà/Qty", 'n', kAdds}, {"amt", "Importo/Amount", 'a', kAdds}});
+    for (const json& u : c.units) {
+      json row = {{"qty", 1}, {"amt", 2}};
+      if (!u.is_null()) row["uom"] = u;
+      t.rows.push_back(row);
+    }
+    adds_within_one(t, "uom", {"qty"});
+    EXPECT_EQ(t.cols[0].adds, c.adds) << json(c.units).dump();
+    EXPECT_TRUE(t.cols[1].adds) << json(c.units).dump();
+  }
+}
+
 TEST(TxResult, FailedRunHasNoData) {
   EXPECT_EQ(json_write(tx_error_json("Errore")),
             "{\"calc\":[],\"docs\":[],\"message\":\"Errore\",\"tables\":[],\"type\":\"E\"}");
 }
 
-TEST(CompareByField, NumbersByValueEverythingElseByJsonText) {
+TEST(CompareByField, NumbersByValueTextsByTheirCharactersNullFirst) {
   struct Case {
     json a;
     json b;
@@ -68,9 +106,10 @@ TEST(CompareByField, NumbersByValueEverythingElseByJsonText) {
       {json(9), json(10), -1},       {json(10.0), json(10), 0},
       {json(-1), json(0.5), -1},     {json("10"), json("9"), -1},
       {json("abc"), json(5), -1},  // a text starts with a quote, which sorts before digits
-      {json(5), missing, -1},      // null sorts after numbers and texts
-      {json("abc"), missing, -1},    {missing, missing, 0},
-      {json("ab "), json("ab"), -1},  // with the quotes: "ab " < "ab"
+      {json(5), missing, 1},       // null sorts before any value
+      {json("abc"), missing, 1},     {missing, missing, 0},
+      {json("ab"), json("ab "), -1},  // a prefix first, before a blank and "!"
+      {json("ab"), json("ab!"), -1}, {json("Ab"), json("ab"), -1},
       {json(false), json(true), -1}, {json(std::nan("")), json(1), 0},
   };
   for (const auto& c : cases) {
@@ -89,7 +128,7 @@ TEST(CompareByField, StableSortKeepsEqualRowsInOrder) {
                    [](const json& a, const json& b) { return compare_by_field("v", false, a, b); });
   std::vector<int> ids;
   for (const auto& r : rows) ids.push_back(r["id"].get<int>());
-  EXPECT_EQ(ids, (std::vector<int>{4, 2, 1, 3}));
+  EXPECT_EQ(ids, (std::vector<int>{1, 3, 4, 2}));
 }
 
 }  // namespace

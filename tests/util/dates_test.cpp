@@ -17,10 +17,19 @@ TEST(ParseDate, ChecksPartsAndRanges) {
     const char* en;
   };
   const Case cases[] = {
-      {"2025-02-30", true, "2025 2 30", ""},
       {" 2025-3-7 ", true, "2025 3 7", ""},
-      {"25-01-01", true, "25 1 1", ""},
-      {"+2025-+01-+01", true, "2025 1 1", ""},
+      {"2024-02-29", true, "2024 2 29", ""},
+      {"2028-02-29", true, "2028 2 29", ""},
+      {"2000-02-29", true, "2000 2 29", ""},
+      {"2025-02-29", false, "Data non valida '2025-02-29'", "Invalid date '2025-02-29'"},
+      {"1900-02-29", false, "Data non valida '1900-02-29'", "Invalid date '1900-02-29'"},
+      {"2026-02-30", false, "Data non valida '2026-02-30'", "Invalid date '2026-02-30'"},
+      {"2026-04-31", false, "Data non valida '2026-04-31'", "Invalid date '2026-04-31'"},
+      {"61217-02-02", false, "Data non valida '61217-02-02'", "Invalid date '61217-02-02'"},
+      {"02026-12-17", false, "Data non valida '02026-12-17'", "Invalid date '02026-12-17'"},
+      {"25-01-01", false, "Data non valida '25-01-01'", "Invalid date '25-01-01'"},
+      {"+2025-+01-+01", false, "Data non valida '+2025-+01-+01'", "Invalid date '+2025-+01-+01'"},
+      {"2025-001-01", false, "Data non valida '2025-001-01'", "Invalid date '2025-001-01'"},
       {"2025-13-01", false, "Data non valida '2025-13-01'", "Invalid date '2025-13-01'"},
       {"2025-00-10", false, "Data non valida '2025-00-10'", "Invalid date '2025-00-10'"},
       {"2025-01-32", false, "Data non valida '2025-01-32'", "Invalid date '2025-01-32'"},
@@ -49,6 +58,13 @@ TEST(ParseDate, ChecksPartsAndRanges) {
       }
     }
   }
+}
+
+TEST(Dates, NormalizedDateWritesADayAsYearMonthDay) {
+  EXPECT_EQ(normalized_date("2026-1-5"), "2026-01-05");
+  EXPECT_EQ(normalized_date(" 2026-12-31 "), "2026-12-31");
+  EXPECT_EQ(normalized_date("2026-02-30"), "2026-02-30");  // no day: left as it is
+  EXPECT_EQ(normalized_date(""), "");
 }
 
 TEST(Dates, PeriodAndYearOfDate) {
@@ -80,10 +96,10 @@ TEST(Dates, AddDaysUsesCalendarArithmetic) {
   };
   const Case cases[] = {
       {"2024-02-28", 1, "2024-02-29"},   {"2025-12-31", 1, "2026-01-01"},
-      {"no date", 30, "1970-01-31"},     {"2025-02-30", 0, "2025-03-02"},
+      {"no date", 30, "1970-01-31"},     {"2025-02-30", 0, "1970-01-01"},
       {"2025-01-31", 30, "2025-03-02"},  {"2025-03-01", -1, "2025-02-28"},
       {"2000-03-01", -1, "2000-02-29"},  {"1900-03-01", -1, "1900-02-28"},
-      {"2025-3-7", 0, "2025-03-07"},     {"25-01-01", 0, "0025-01-01"},
+      {"2025-3-7", 0, "2025-03-07"},     {"25-01-01", 0, "1970-01-01"},
       {"2025-01-01", 365, "2026-01-01"},
   };
   for (const auto& c : cases) EXPECT_EQ(add_days(c.date, c.days), c.out) << c.date;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "support/lang_scope.h"
 
@@ -63,47 +67,119 @@ TEST(ParamsFlag, AcceptsTheFixedSpellingsOnly) {
   EXPECT_FALSE(json_flag(json::object(), "f"));
 }
 
-TEST(ParseAmount, ReadsBothDecimalMarks) {
+// A typed text reads as its language writes numbers; a text that fits no form is no number
+// (nullopt), never 0. NaN stands for "the infinity or NaN it names", which the caller refuses.
+TEST(ReadAmountText, ReadsEachTextAsItsLanguageWritesIt) {
+  constexpr double kNone = -999;  // no number
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* text;
-    double value;
+    double it;
+    double en;
   };
   const Case cases[] = {
-      {" 1 234,50 ", 1234.5},
-      {"1.234.567,89", 1234567.89},
-      {"1,234.56", 1.23456},  // both marks: the point always groups thousands
-      {"1234,56", 1234.56},
-      {"1234.56", 1234.56},
-      {"1,234", 1.234},
-      {"12.", 12},
-      {"-3.7", -3.7},
-      {"+4", 4},
-      {"1e3", 1000},
-      {"abc", 0},
-      {"", 0},
-      {"   ", 0},
-      {"1\t000", 0},  // white space other than a blank inside the text is unreadable
-      {"12abc", 0},
-      {"1.2.3", 0},
-      {"+-1", 0},
-      {"-", 0},
-      // A non-finite amount would be written as null and make the client file unreadable.
-      {"inf", 0},
-      {"-infinity", 0},
-      {"NaN", 0},
-      {"1e400", 0},
+      // One mark and three digits: the language's thousands mark groups, the other is decimal.
+      {"1.500", 1500, 1.5},
+      {"1,500", 1.5, 1500},
+      {"-12.345", -12345, -12.345},
+      {"1234.500", kNone, 1234.5},  // a first group of four digits groups nothing
+      {"1234,500", 1234.5, kNone},
+      {".500", 0.5, 0.5},
+      {"0.500", 0.5, 0.5},  // no one groups a leading zero
+      {"-0,250", -0.25, -0.25},
+      {"0.234.567", kNone, kNone},
+      {"0.234,5", kNone, kNone},
+      // Any other single mark is the decimal mark in either language.
+      {"1,5", 1.5, 1.5},
+      {"1234.56", 1234.56, 1234.56},
+      {"1234,56", 1234.56, 1234.56},
+      {"0,0001", 0.0001, 0.0001},
+      {"12.", 12, 12},
+      // Both marks: the last is the decimal mark, the other groups by threes.
+      {"1.234,56", 1234.56, 1234.56},
+      {"1,234.56", 1234.56, 1234.56},
+      {" 1 234,50 ", 1234.5, 1234.5},
+      {"1.234.567,89", 1234567.89, 1234567.89},
+      {"1,23.45", kNone, kNone},
+      {"1.234,5,6", kNone, kNone},
+      // The same mark again only groups, the language's own way.
+      {"1.234.567", 1234567, kNone},
+      {"1,234,567", kNone, 1234567},
+      {"1.23.456", kNone, kNone},
+      // Signs and exponents.
+      {"-3.7", -3.7, -3.7},
+      {"+4", 4, 4},
+      {"1e3", 1000, 1000},
+      {"1e400", kInf, kInf},
+      {"-1e400", -kInf, -kInf},
+      {"1e-400", 0, 0},
+      {"inf", kInf, kInf},
+      // Texts that are no number.
+      {"€ 100", kNone, kNone},
+      {"100 €", kNone, kNone},
+      {"$100", kNone, kNone},
+      {"100EUR", kNone, kNone},
+      {"1_000", kNone, kNone},
+      {"12abc", kNone, kNone},
+      {"abc", kNone, kNone},
+      {"1\t000", kNone, kNone},
+      {"1.2.3", kNone, kNone},
+      {"+-1", kNone, kNone},
+      {"-", kNone, kNone},
+      {"1e", kNone, kNone},
+      {"", kNone, kNone},
+      {"   ", kNone, kNone},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(parse_amount(c.text), c.value) << c.text;
+  for (const auto& c : cases) {
+    for (const auto& [lang, want] : {std::pair{Lang::it, c.it}, std::pair{Lang::en, c.en}}) {
+      std::optional<double> got = read_amount_text(c.text, lang);
+      const std::string where = std::string(c.text) + (lang == Lang::it ? " (it)" : " (en)");
+      if (want == kNone) {
+        EXPECT_FALSE(got) << where << " read as " << got.value_or(0);
+      } else {
+        ASSERT_TRUE(got) << where;
+        EXPECT_DOUBLE_EQ(*got, want) << where;
+      }
+    }
+  }
+  EXPECT_TRUE(std::isnan(*read_amount_text("NaN", Lang::it)));
+}
+
+// The integration protocols write numbers one plain way, whatever the language.
+TEST(ReadPlainNumber, TakesOnlyThePointAsDecimalMark) {
+  LangScope it(Lang::it);
+  EXPECT_DOUBLE_EQ(*read_plain_number("1.500"), 1.5);
+  EXPECT_DOUBLE_EQ(*read_plain_number("-2.5e3"), -2500);
+  for (const char* text : {"1,5", "1.234,56", "1,234.56", "1.234.567", "€ 100", ""}) {
+    EXPECT_FALSE(read_plain_number(text)) << text;
+  }
 }
 
 TEST(ParamsNumber, ReadsTextsAndNumbers) {
-  json p = {{"t", "1.234,5"}, {"i", 7}, {"f", -2.5}, {"b", true}, {"bad", "x"}};
+  json p = {{"t", "1.234,5"}, {"i", 7}, {"f", -2.5}, {"b", true}, {"blank", " "}};
   EXPECT_DOUBLE_EQ(*number_param(p, "t"), 1234.5);
   EXPECT_DOUBLE_EQ(*number_param(p, "i"), 7);
   EXPECT_DOUBLE_EQ(*number_param(p, "f"), -2.5);
   EXPECT_DOUBLE_EQ(*number_param(p, "b"), 0);
-  EXPECT_DOUBLE_EQ(*number_param(p, "bad"), 0);
+  EXPECT_DOUBLE_EQ(*number_param(p, "blank"), 0);
   EXPECT_DOUBLE_EQ(*number_param(p, "missing"), 0);
+  EXPECT_DOUBLE_EQ(*qty_param(json{{"qty", "1,0004"}}, "qty"), 1.0);
+  EXPECT_DOUBLE_EQ(*line_qty_param(json{{"qty", 0.0005}}, "qty", 1), 0.001);
+}
+
+TEST(ParamsNumber, RefusesATextThatIsNoNumberNamingTheField) {
+  const json p = {{"amt", " € 100 "}, {"qty", "1_000"}, {"zz", "x"}};
+  EXPECT_EQ(number_param(p, "amt").error(),
+            "Importo o quantità non valida nel campo 'Importo': € 100");
+  EXPECT_EQ(line_number_param(p, "qty", 2).error(),
+            "Importo o quantità non valida nella riga 2, campo 'Quantità': 1_000");
+  LangScope en(Lang::en);
+  EXPECT_EQ(qty_param(p, "qty").error(), "Invalid amount or quantity in field 'Quantity': 1_000");
+  EXPECT_EQ(number_param(p, "zz").error(), "Invalid amount or quantity in field 'zz': x");
+  EXPECT_EQ(number_text("1,5", "Amount").error(),
+            "Invalid amount or quantity in field 'Amount': 1,5");
+  EXPECT_DOUBLE_EQ(*number_text(" ", "Amount"), 0);
+  EXPECT_DOUBLE_EQ(*number_text("1.500", "Amount"), 1.5);
 }
 
 // Rounding to cents or to three decimals multiplies first: a value near the largest double is
@@ -118,7 +194,7 @@ TEST(ParamsNumber, RefusesWhatNoRoundingKeepsFinite) {
       {json("-1e306"), false}, {json("inf"), false},   {json("-Infinity"), false},
       {json("NaN"), false},    {json("1e400"), false}, {json(1.7e305), true},
       {json("1e305"), true},   {json("1e-300"), true}, {json("1e-400"), true},
-      {json(-2.5e-308), true}, {json("12abc"), true},  // unreadable: 0, as every form reads it
+      {json(-2.5e-308), true},
   };
   for (const Case& c : cases) {
     Result<double> r = number_param(json{{"v", c.value}}, "v");
@@ -184,9 +260,9 @@ TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
   EXPECT_EQ(entry_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
 }
 
-TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
+TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {
   json p = {{"d", " 2025-3-7 "}, {"bad", "2025-13-01"}, {"blank", ""}};
-  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-3-7");
+  EXPECT_EQ(*date_param(p, "d", "2025-01-01"), "2025-03-07");
   EXPECT_EQ(*date_param(p, "blank", "not a date"), "not a date");
   EXPECT_EQ(*date_param(p, "missing", "2025-06-30"), "2025-06-30");
   auto bad = date_param(p, "bad", "2025-01-01");
@@ -194,17 +270,17 @@ TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheTextAsRead) {
   EXPECT_EQ(bad.error(), "Data non valida '2025-13-01'");
 }
 
-TEST(ParamsRequired, NamesTheItalianLabelInBothLanguages) {
+TEST(ParamsRequired, NamesTheLabelItIsGiven) {
   json p = {{"plant", " 1010 "}, {"blank", "  "}};
   EXPECT_EQ(*required_param(p, "plant", "Divisione"), "1010");
   {
     LangScope it(Lang::it);
-    EXPECT_EQ(required_param(p, "blank", "Magazzino").error(),
+    EXPECT_EQ(required_param(p, "blank", lang_text("Magazzino", "Storage location")).error(),
               "Inserire un valore nel campo obbligatorio 'Magazzino'");
   }
   LangScope en(Lang::en);
-  EXPECT_EQ(required_param(p, "missing", "Magazzino").error(),
-            "Fill in required entry field 'Magazzino'");
+  EXPECT_EQ(required_param(p, "missing", lang_text("Magazzino", "Storage location")).error(),
+            "Fill in required entry field 'Storage location'");
 }
 
 TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
@@ -226,6 +302,38 @@ TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {
   EXPECT_EQ(lines[3], "kept");
   EXPECT_TRUE(lines_param(p, "notarray").empty());
   EXPECT_TRUE(lines_param(p, "missing").empty());
+}
+
+// A text anywhere in what was sent is found, and the refusal names it by its path and quotes it
+// as JSON, where the character is readable.
+TEST(ParamsXmlTexts, RefusalNamesTheFieldThatHoldsTheCharacter) {
+  LangScope en(Lang::en);
+  struct Case {
+    json value;
+    std::string field;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {json{{"name", "Rossi"}, {"qty", 3}, {"items", {{{"text", "ok\tfine\n"}}}}}, "", nullptr},
+      {json{{"name", "Repro\x01 S.r.l."}}, "", R"(Invalid value for name: "Repro\u0001 S.r.l.")"},
+      {json{{"items", {{{"text", "a"}}, {{"text", "b\x1F"}}}}}, "",
+       R"(Invalid value for items[2].text: "b\u001f")"},
+      {json{{"a", {{"b", "\xEF\xBF\xBF"}}}}, "", "Invalid value for a.b: \"\xEF\xBF\xBF\""},
+      {json("x\x08"), "Description", R"(Invalid value for Description: "x\b")"},
+      {json{{"k\x01", "key names are not kept as text"}}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    Result<void> r = check_xml_texts(c.value, c.field);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(r);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  LangScope it(Lang::it);
+  EXPECT_EQ(check_xml_texts(json{{"name", "\x02"}}).error(),
+            R"(Valore non valido per name: "\u0002")");
 }
 
 }  // namespace

@@ -64,4 +64,37 @@ TEST(Text, SplittingAtASeparatorKeepsEmptyPieces) {
   EXPECT_EQ(split_at("/", '/'), (V{"", ""}));
 }
 
+// What XML cannot carry is found and replaced character by character: a control is one byte,
+// U+FFFE and U+FFFF three, and the characters around them, of any length, are kept.
+TEST(Text, CharactersXmlCannotCarryAreFoundAndReplaced) {
+  struct Case {
+    std::string in;
+    size_t first;
+    const char* written;
+  };
+  const size_t none = std::string_view::npos;
+  const Case cases[] = {
+      {"Rossi S.r.l.", none, "Rossi S.r.l."},
+      {"tab\tline\ncr\r", none, "tab\tline\ncr\r"},  // the three controls XML keeps
+      {std::string("a\0b", 3), 1,
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"Repro\x01 S.r.l.", 5, "Repro\xEF\xBF\xBD S.r.l."},
+      {"\x08\x1F", 0, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBF", 1, "x\xEF\xBF\xBDy\xEF\xBF\xBD"},  // U+FFFE, U+FFFF
+      {"\xEF\xBF\xBD\xEF\xBF\xBC", none, "\xEF\xBF\xBD\xEF\xBF\xBC"},   // U+FFFD, U+FFFC stay
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80\x7F", none, "caf\xC3\xA9 \xF0\x9F\x98\x80\x7F"},
+      {"\xEF\xBF", none, "\xEF\xBF"},  // a sequence cut short is no U+FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(first_non_xml_char(c.in), c.first);
+    EXPECT_EQ(with_xml_chars(c.in), c.written);
+  }
+  for (int32_t cp : {0x00, 0x01, 0x08, 0x0B, 0x0C, 0x1F, 0xFFFE, 0xFFFF})
+    EXPECT_FALSE(is_xml_char(cp)) << cp;
+  for (int32_t cp : {0x09, 0x0A, 0x0D, 0x20, 0x7F, 0xFFFD, 0x10000, 0x10FFFF})
+    EXPECT_TRUE(is_xml_char(cp)) << cp;
+}
+
 }  // namespace

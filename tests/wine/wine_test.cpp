@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "model/reader.h"
@@ -149,6 +150,77 @@ std::vector<std::string> quiet_start_on(uint16_t port) {
   return {"--no-browser", "--no-update", "--port", std::to_string(port)};
 }
 
+// The resources of a Windows executable, read from its file as Windows reads them: the section
+// ".rsrc", whose directory is a tree of type, name and language, each leaf a piece of the file.
+struct Resources {
+  std::map<uint32_t, std::string> first_of_type;  // type id -> the bytes of its first resource
+  std::string why_not;                            // empty when the file could be read
+};
+
+Resources read_resources(const std::string& exe) {
+  Resources out;
+  auto u16 = [&](size_t at) -> uint32_t {
+    return at + 2 <= exe.size() ? uint8_t(exe[at]) | uint8_t(exe[at + 1]) << 8 : 0;
+  };
+  auto u32 = [&](size_t at) -> uint32_t { return u16(at) | u16(at + 2) << 16; };
+  const size_t pe = u32(0x3C);
+  if (exe.compare(0, 2, "MZ") != 0 || exe.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+    return out.why_not = "not a PE file", out;
+  const size_t sections = pe + 24 + u16(pe + 20);
+  size_t raw = 0, rva = 0;
+  for (uint32_t i = 0; i < u16(pe + 6); ++i) {
+    const size_t at = sections + 40 * i;
+    if (exe.compare(at, 6, std::string(".rsrc\0", 6)) == 0) rva = u32(at + 12), raw = u32(at + 20);
+  }
+  if (raw == 0) return out.why_not = "no .rsrc section", out;
+  // The first leaf under a directory entry's subtree (a name, then a language).
+  auto leaf = [&](uint32_t entry_data) {
+    while (entry_data & 0x80000000u) {
+      const size_t dir = raw + (entry_data & 0x7FFFFFFFu);
+      entry_data = u32(dir + 16 + 4);
+    }
+    const size_t data = raw + entry_data;
+    return exe.substr(u32(data) - rva + raw, u32(data + 4));
+  };
+  const uint32_t named = u16(raw + 12), ids = u16(raw + 14);
+  for (uint32_t i = 0; i < ids; ++i) {
+    const size_t entry = raw + 16 + 8 * (named + i);
+    out.first_of_type[u32(entry)] = leaf(u32(entry + 4));
+  }
+  return out;
+}
+
+std::string utf16(const std::string& ascii) {
+  std::string w;
+  for (char c : ascii) w += std::string{c, '\0'};
+  return w;
+}
+
+// What Explorer, SmartScreen and the system's loader read of the program before it runs: an
+// icon, the version information in both languages with the program's own version, and the
+// manifest that asks for no administrator rights, names the Windows versions, takes long paths
+// and runs the runtime's narrow texts as UTF-8.
+TEST_F(WineProgram, TheProgramCarriesItsIconVersionAndManifest) {
+  Resources r = read_resources(slurp(wine().build + "/Zelbo.exe"));
+  ASSERT_EQ(r.why_not, "");
+  constexpr uint32_t kIcon = 3, kGroupIcon = 14, kVersion = 16, kManifest = 24;
+  for (uint32_t type : {kIcon, kGroupIcon, kVersion, kManifest})
+    EXPECT_TRUE(r.first_of_type.count(type)) << "no resource of type " << type;
+  const std::string& version = r.first_of_type[kVersion];
+  for (const char* text : {"ProductName", "Zelbo", "ProductVersion", "1.0.0", "FileDescription",
+                           "Zelbo - ERP training simulator", "Zelbo - simulatore ERP didattico",
+                           "OriginalFilename", "Zelbo.exe"})
+    EXPECT_NE(version.find(utf16(text)), std::string::npos) << text;
+  const std::string& manifest = r.first_of_type[kManifest];
+  for (const char* text :
+       {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", ">true</longPathAware>",
+        ">UTF-8</activeCodePage>", "version=\"1.0.0.0\""})
+    EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
+}
+
 TEST_F(WineProgram, PlatformTestsPassOnWindows) {
   auto r = platform::run_process(wine().wine, {wine().build + "/zelbo_platform_tests.exe"});
   ASSERT_TRUE(r.started) << r.error;
@@ -173,8 +245,12 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
     std::string out = first.output();
     EXPECT_NE(out.find("  Zelbo 1.0.0  \xE2\x80\x93  simulatore didattico"), std::string::npos)
         << out;
-    // The data folder beside the program, in the Windows form of the test's folder.
-    EXPECT_NE(out.find("  Dati:        Z:" + dir.str() + "/data\n"), std::string::npos) << out;
+    // The data folder beside the program, in the Windows form of the test's folder, written as
+    // Windows writes paths.
+    std::string shown = "Z:" + dir.str() + "/data";
+    for (char& c : shown)
+      if (c == '/') c = '\\';
+    EXPECT_NE(out.find("  Dati:        " + shown + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  Chiudi questa finestra per arrestare il programma.\n"),
               std::string::npos);
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
@@ -313,6 +389,42 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 }
 
+// Another program holding data\zelbo.lock (here the platform tests' own program, holding it as a
+// backup tool keeps a file open) with the address of a Zelbo that ran before in it: nothing answers
+// there, so the start says that another program holds the file, not that Zelbo runs, and ends as a
+// failure.
+TEST_F(WineProgram, ALockHeldByAnotherProgramIsToldFromARunningZelbo) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  const uint16_t port = harness::unused_port();
+  ASSERT_NE(port, 0);
+  const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+  Server holder(dir.path, {"--zelbo-hold-on", "Z:" + dir.file("data/zelbo.lock"), address + "\n"},
+                {wine().build + "/zelbo_platform_tests.exe", "holder.exe", {wine().wine}});
+  ASSERT_TRUE(holder.wait_for("held\n", kStart)) << holder.output() << holder.errors();
+  Server refused(dir.path, kQuietStart, windows_program());
+  EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
+  for (const std::string& said :
+       {std::string("zelbo.lock \xC3\xA8 tenuto da un altro programma"),
+        "zelbo.lock is held by another program (a backup or sync tool?), and no Zelbo answers at " +
+            address})
+    EXPECT_TRUE(refused.wait_for_error(said, 1, kStart)) << refused.errors();
+  EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+}
+
+// A lock that cannot be taken (a folder of its name) refuses the start with a message, as on Linux,
+// rather than running without it. (A held lock file cannot be deleted on Windows.)
+TEST_F(WineProgram, ALockThatCannotBeTakenRefusesTheStart) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  std::filesystem::create_directories(dir.path / "data" / "zelbo.lock");
+  Server refused(dir.path, kQuietStart, windows_program());
+  EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
+  EXPECT_TRUE(refused.wait_for_error("Zelbo does not start: it cannot lock ", 1, kStart))
+      << refused.errors();
+  EXPECT_EQ(refused.output().find("Indirizzo:"), std::string::npos) << refused.output();
+}
+
 // Explorer runs a program opened inside a ZIP from a folder under the temporary folder, and
 // deletes that folder later with the data in it.
 TEST_F(WineProgram, AProgramRunFromTheTemporaryFolderWarnsThatItsDataWillBeLost) {
@@ -356,6 +468,32 @@ TEST_F(WineProgram, CtrlCWritesTheClientFileAndEndsWithExitCodeZero) {
   EXPECT_EQ(s.wait_exit(kStart), 0) << s.output() << s.errors();
   // The client file alone, without its log, holds the posting.
   EXPECT_TRUE(data_folder::file_holds_entry(dir.file("data/client-100.json"), doc));
+}
+
+// The C runtime holds what goes to a file until the program ends, standard error too, so a hard
+// kill lost the very warnings that said why; every line goes out as it is printed. Standard error
+// goes to a file here ("2>err.log"), and the warning comes from a request for a client whose file
+// was damaged after the start.
+TEST_F(WineProgram, AWarningReachesStandardErrorRedirectedToAFileAsItIsPrinted) {
+  TempDir dir;
+  data_folder::place_client(dir.path, "301");
+  const std::string err_log = dir.file("err.log");
+  harness::Launch to_file = windows_program();
+  to_file.launcher = {"sh", "-c", "exec \"$0\" \"$@\" 2>'" + err_log + "'", wine().wine};
+  Server s(dir.path, kQuietStart, to_file);
+  uint16_t port = s.port(kStart);
+  ASSERT_NE(port, 0) << s.output();
+  spill(dir.file("data/client-301.json"), "{ no client");
+  Reply r = harness::request(port, "POST", "/api/tx/FB50?sap-client=301", kSmallPosting, kAdmin);
+  EXPECT_EQ(r.status, 500) << r.raw;
+  std::string written;
+  for (auto until = std::chrono::steady_clock::now() + kStart;
+       written.find("client-301.json") == std::string::npos &&
+       std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(50ms))
+    written = slurp(err_log);
+  EXPECT_NE(written.find("client-301.json"), std::string::npos) << written;
+  EXPECT_TRUE(s.running());
 }
 
 TEST_F(WineProgram, SelfUpdateRestartsAsTheNewVersionOnTheSamePort) {

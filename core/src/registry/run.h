@@ -36,6 +36,10 @@ inline bool tx_allowed(const std::vector<std::string>& roles, std::string_view c
   return def != nullptr && tx_allowed(roles, *def);
 }
 
+inline Result<const TxDef*> authorize_transaction(const User& user, std::string_view code) {
+  return authorize_transaction(transaction_table(), user, code);
+}
+
 inline nlohmann::json catalog_json(const std::vector<std::string>& roles) {
   return catalog_json(transaction_table(), roles);
 }

@@ -4,6 +4,8 @@
 #include "seed/client.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "seed/base_seed.h"
 #include "seed/csv_import.h"
@@ -30,12 +32,31 @@ bool is_three_digits(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The standard rate of every country the wizard offers; any other country gets 21 %.
 double vat_rate_of(const std::string& country) {
   if (country == "IT") return 0.22;
   if (country == "DE") return 0.19;
   if (country == "FR") return 0.20;
+  if (country == "ES") return 0.21;
+  if (country == "GB") return 0.20;
   if (country == "US") return 0.0;
   return 0.21;
+}
+
+// The number of months of a simulated history: a whole number from 1 to 24, as a number or as
+// the text a form field sends; 6 when the request names none. Anything else is refused rather
+// than read as some other length, which the student would only find in the history itself.
+Result<int64_t> months_param(const nlohmann::json& params) {
+  if (!has_param(params, "months")) return int64_t{6};
+  const nlohmann::json& v = params.at("months");
+  std::optional<double> m;
+  if (v.is_number()) m = v.get<double>();
+  if (v.is_string()) m = read_amount_text(utf8_trim(v.get_ref<const std::string&>()));
+  if (!m || !(*m >= 1 && *m <= 24) || *m != std::floor(*m)) {
+    return Err(lang_text("Il numero di mesi deve essere un intero da 1 a 24",
+                         "The number of months must be a whole number from 1 to 24"));
+  }
+  return static_cast<int64_t>(*m);
 }
 
 int volume_factor(const std::string& volume) {
@@ -68,6 +89,14 @@ Company group_company(const Company& first) {
 }  // namespace
 
 Result<ClientParams> read_client_params(const nlohmann::json& params) {
+  // The client's and its company's names are kept as typed; the CSV files are read row by row
+  // by the import, which reports a row of theirs on its own.
+  if (params.is_object()) {
+    for (const auto& [key, value] : params.items()) {
+      if (key == "csv") continue;
+      if (Result<void> texts = check_xml_texts(value, key); !texts) return Err(texts.error());
+    }
+  }
   ClientParams p;
   p.client = text_param(params, "client", "100");
   if (!is_three_digits(p.client)) {
@@ -75,7 +104,7 @@ Result<ClientParams> read_client_params(const nlohmann::json& params) {
                          "Client must be 3 digits (e.g. 200)"));
   }
   std::string code = utf8_upper(text_param(params, "company_code", "1010"));
-  if (code.size() != 4) {
+  if (utf8_length(code) != 4) {
     return Err(lang_text("Il codice società deve avere 4 caratteri",
                          "Company code must have 4 characters"));
   }
@@ -93,10 +122,14 @@ Result<ClientParams> read_client_params(const nlohmann::json& params) {
       flag_or_on(params, "fm_active"), vat));
   if (flag_or_on(params, "group")) p.companies.push_back(group_company(p.companies.front()));
 
-  const int64_t months = json_int(params, "months");
-  p.months = months < 1 ? 6 : std::min<int64_t>(months, 24);
   p.client_name = text_param(params, "client_name", fill("Zelbo {}", p.client));
   p.mode = text_param(params, "mode", "sim");
+  // Only a simulation has a length; the other modes never read it.
+  if (p.mode == "sim") {
+    Result<int64_t> months = months_param(params);
+    if (!months) return Err(months.error());
+    p.months = *months;
+  }
   p.volume = volume_factor(utf8_upper(text_param(params, "volume", "M")));
   p.sim_seed = fnv1a64(p.client) ^ static_cast<uint64_t>(json_int(params, "seed"));
   return p;
@@ -125,7 +158,7 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
     (void)import_csv_client(*s, *csv, today);
     // Creation records the import once more in its own name: the import's entry, repeated.
     const LogEntry entry = s->log.back();
-    append_log(*s, entry.ts, entry.user, entry.tx, entry.msg);
+    append_log(*s, entry.ts, entry.user, entry.tx, {entry.msg, entry.msg_en});
   }
   // The import ran rows of outside numbers through the system's own road, which keeps what a
   // row changed; a client that could not be read back is not created at all.

@@ -26,10 +26,12 @@ struct ClientParams {
 };
 
 // Reads, defaults and normalises the wizard's parameters; anything but an object counts as an
-// object without keys. Fails only on a malformed client number or company code.
+// object without keys. Fails on a malformed client number or company code (four characters,
+// however many bytes they take), and, for a simulation, on a number of months that is not a
+// whole number from 1 to 24.
 Result<ClientParams> read_client_params(const nlohmann::json& params);
 
 // Builds the complete State of a new client in the thread's language; touches no file and no
-// cache (the caller saves it). Fails on a malformed client number or company code, and when the
-// operating system gives no random bytes for the client's CSRF token.
+// cache (the caller saves it). Fails where read_client_params fails, and when the operating system
+// gives no random bytes for the client's CSRF token.
 Result<State> create_client(const nlohmann::json& params, const std::string& today);

@@ -59,7 +59,9 @@ CsvRows parse_csv(std::string_view text) {
   bool have_header = false;
   std::vector<std::string> fields;
   size_t pos = 0;
+  size_t number = 0;
   while (pos < text.size()) {
+    ++number;
     const size_t end = line_end(text, pos);
     std::string_view line = text.substr(pos, end - pos);
     // A carriage return and a line feed after it end one line; any other pair ends two, the
@@ -78,6 +80,7 @@ CsvRows parse_csv(std::string_view text) {
     }
     if (out.rows.size() == kMaxCsvRows) {
       out.rows.clear();
+      out.lines.clear();
       out.too_large = true;
       return out;
     }
@@ -88,6 +91,7 @@ CsvRows parse_csv(std::string_view text) {
       row[columns[i]] = i < fields.size() ? std::move(fields[i]) : std::string();
     }
     out.rows.push_back(std::move(row));
+    out.lines.push_back(number);
   }
   return out;
 }

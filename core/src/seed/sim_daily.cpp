@@ -81,14 +81,6 @@ bool order_available(const SimRun& run, const So& so) {
   return true;
 }
 
-// The accounting document number in "company/number[/...]".
-std::string fi_doc_number(const std::string& fi_doc) {
-  const size_t slash = fi_doc.find('/');
-  if (slash == std::string::npos) return {};
-  const size_t end = fi_doc.find('/', slash + 1);
-  return fi_doc.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
-}
-
 }  // namespace
 
 void step_purchase_orders(SimRun& run, const SimDay& d) {
@@ -97,7 +89,7 @@ void step_purchase_orders(SimRun& run, const SimDay& d) {
     if (!(r.reorder_level > coverage)) continue;
     const double f = fraction_draw(run.rng);
     const Material* m = find<Material>(run.state, r.mat);
-    const double base = m != nullptr ? valuation_price(*m) : 1.0;
+    const double base = m != nullptr ? valuation_price(*m, run.company) : 1.0;
     const double price = round_cents(base * (0.96 + f * 0.1));
     nlohmann::json item = {
         {"mat", r.mat}, {"qty", r.order_qty}, {"price", price}, {"plant", run.plant}};
@@ -198,27 +190,33 @@ void step_deliveries(SimRun& run, const SimDay& d) {
     const bool late = chance_one_in(run.rng, 6);
     const int64_t v = late ? draw_below(run.rng, 36) : draw_below(run.rng, 9);
     const int64_t delay = late ? v + 10 : v - 5;
-    run.pending.push_back(
-        {fi_doc_number(b->fi_doc), d.day + terms + delay, round_cents(b->net + b->tax)});
+    run.pending.push_back({entry_number(b->fi_doc), d.day + terms + delay,
+                           round_cents(b->net + b->tax), run.company});
   }
 }
 
+// One bank statement a day in each company that receives a payment, the first company first.
 void step_incoming_payments(SimRun& run, const SimDay& d) {
-  nlohmann::json lines = nlohmann::json::array();
-  std::vector<PendingReceipt> later;
-  for (PendingReceipt& p : run.pending) {
-    if (p.due > d.day) {
-      later.push_back(std::move(p));
-      continue;
+  for (const std::string& company : run.companies()) {
+    nlohmann::json lines = nlohmann::json::array();
+    std::vector<PendingReceipt> later;
+    for (PendingReceipt& p : run.pending) {
+      if (p.company != company || p.due > d.day) {
+        later.push_back(std::move(p));
+        continue;
+      }
+      // One customer of the first company in thirteen leaves the reference out, and the receipt
+      // waits to be assigned. The second company's customers draw nothing, so that the group's
+      // steps leave the first company's history as the generator has always made it.
+      const bool no_ref = company == run.company && chance_one_in(run.rng, 13);
+      lines.push_back(
+          {{"amt", p.amount}, {"ref", no_ref ? std::string() : p.ref}, {"text", "SEPA"}});
     }
-    // One payer in thirteen leaves the reference out, and the receipt waits to be assigned.
-    const bool no_ref = chance_one_in(run.rng, 13);
-    lines.push_back({{"amt", p.amount}, {"ref", no_ref ? std::string() : p.ref}, {"text", "SEPA"}});
+    run.pending = std::move(later);
+    if (lines.empty()) continue;
+    (void)sim_tx(run, "AR_ACC", d.date, "FF67",
+                 {{"company", company}, {"date", d.date}, {"lines", std::move(lines)}});
   }
-  run.pending = std::move(later);
-  if (lines.empty()) return;
-  (void)sim_tx(run, "AR_ACC", d.date, "FF67",
-               {{"company", run.company}, {"date", d.date}, {"lines", std::move(lines)}});
 }
 
 void step_confirmations(SimRun& run, const SimDay& d) {

@@ -174,8 +174,9 @@ void seed_sim_master_data(State& state, Lang lang, SimRng& rng, int volume) {
     if (state.routings.empty() || state.routings.back().mat != r.mat) {
       state.routings.push_back({std::string(r.mat), first.plant, {}});
     }
-    state.routings.back().ops.push_back({std::string(r.op), lang_text(lang, r.text_it, r.text_en),
-                                         first.code + "PROD", std::string(r.act), r.hrs});
+    state.routings.mut_back().ops.push_back({std::string(r.op),
+                                             lang_text(lang, r.text_it, r.text_en),
+                                             first.code + "PROD", std::string(r.act), r.hrs});
   }
 
   const int32_t year = year_of_date(state.created);

@@ -4,10 +4,14 @@
 // the same.
 //
 // The opening balances carry the value of the opening stock on the migration clearing account,
-// against the credits of the initial stock entries, so that the account ends at zero.
+// against the credits of the initial stock entries, and the value of the assets acquired without
+// a supplier on the asset-acquisition clearing account, against the credits of those
+// acquisitions, so that both accounts end at zero once the opening is done.
+#include <algorithm>
 #include <iterator>
 
 #include "mm/stock.h"
+#include "model/accounts.h"
 #include "model/lookups.h"
 #include "seed/sim_run.h"
 #include "util/dates.h"
@@ -36,6 +40,13 @@ constexpr AssetRow kOpeningAssets[] = {
     {"3200", "Notebook amministrazione", "Admin notebooks", "1101", 7200},
 };
 constexpr std::string_view kAssetSupplier = "10100006";
+
+// What the acquisitions without a supplier credit to the asset-acquisition clearing account.
+constexpr double acquired_without_supplier() {
+  double sum = 0;
+  for (size_t i = 1; i < std::size(kOpeningAssets); i += 2) sum += kOpeningAssets[i].value;
+  return sum;
+}
 
 struct BudgetRow {
   std::string_view fc, ci;
@@ -95,7 +106,7 @@ void run_opening(SimRun& run) {
   double stock_value = 0;
   for (const StockRow& r : kOpeningStock) {
     const Material* m = find<Material>(run.state, r.mat);
-    const double price = m != nullptr ? valuation_price(*m) : 0.0;
+    const double price = m != nullptr ? valuation_price(*m, run.company) : 0.0;
     (void)sim_tx(run, "SIMULATOR", start, "MIGO",
                  {{"mvt", "561"},
                   {"material", r.mat},
@@ -106,11 +117,14 @@ void run_opening(SimRun& run) {
   }
   stock_value = round_cents(stock_value);
 
+  const double assets_value = acquired_without_supplier();
   nlohmann::json lines = nlohmann::json::array();
   lines.push_back({{"gl", "11001000"}, {"dc", "S"}, {"amt", 350000}});
-  lines.push_back({{"gl", "19900000"}, {"dc", "S"}, {"amt", stock_value}});
+  lines.push_back({{"gl", kMigrationClearing}, {"dc", "S"}, {"amt", stock_value}});
+  lines.push_back({{"gl", kAssetAcquisitionClearing}, {"dc", "S"}, {"amt", assets_value}});
   lines.push_back({{"gl", "30000000"}, {"dc", "H"}, {"amt", 200000}});
-  lines.push_back({{"gl", "33000000"}, {"dc", "H"}, {"amt", round_cents(stock_value + 150000)}});
+  lines.push_back(
+      {{"gl", "33000000"}, {"dc", "H"}, {"amt", round_cents(stock_value + assets_value + 150000)}});
   (void)sim_tx(
       run, "SIMULATOR", start, "FB50",
       {{"company", run.company},
@@ -136,8 +150,12 @@ void run_opening(SimRun& run) {
     }
   }
 
-  opening_budget_and_plans(run, year_of_date(start));
-  opening_budget_and_plans(run, year_of_date(run.today));
+  // Every year the history touches has its budget and its plans, the years between the first
+  // and today's as much as those two; 24 months touch three years at most.
+  const int32_t last_year = year_of_date(run.today);
+  for (int32_t y = std::max(year_of_date(start), last_year - 2); y <= last_year; ++y) {
+    opening_budget_and_plans(run, y);
+  }
 
   Result<TxResult> order = sim_tx(run, "CONTROLLER", start, "KO01",
                                   {{"text", run.text("Fiera MCE Milano", "MCE Milan trade fair")},

@@ -92,6 +92,13 @@ std::vector<std::string> collect_confirmable_orders(const State& state, int64_t 
   return collect(state, state.orders, cutoff, next_confirmable_order);
 }
 
+std::string entry_number(const std::string& key) {
+  const size_t slash = key.find('/');
+  if (slash == std::string::npos) return {};
+  const size_t end = key.find('/', slash + 1);
+  return key.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
+}
+
 double outgoing_clearing_balance(const RecordList<JDoc>& journal, std::string_view company) {
   double sum = 0;
   for (const JDoc& d : journal) {

@@ -36,9 +36,18 @@ bool chance_one_in(SimRng& rng, int64_t k);
 
 // A customer payment that arrives on a later simulated day.
 struct PendingReceipt {
-  std::string ref;  // the billing document's accounting document number
+  std::string ref;  // the number of the invoice's accounting document
   int64_t due = 0;  // day number
   double amount = 0.0;
+  std::string company{};  // whose bank receives it
+};
+
+// The group fee as both companies booked it: the second company's payable, which its payment
+// run pays, and the first company's receivable, which that payment clears.
+struct GroupFee {
+  size_t payable = 0;      // the second company's invoice, by its place in the journal
+  std::string receivable;  // the number of the first company's invoice
+  double amount = 0.0;     // in the first company's currency, in which both are booked
 };
 
 struct SimRun {
@@ -49,17 +58,26 @@ struct SimRun {
   std::string today{};
   std::string company{};  // the first company: every step works there unless it names the second
   std::string plant{};
-  std::string second{};  // the group company, empty without one
+  std::string second{};    // the group company, empty without one
+  std::string currency{};  // the first company's, in which the group fee is booked
   std::string start_date{};
   int64_t start_day = 0;
   int64_t today_day = 0;
   std::string internal_order{};          // made by the opening; empty when that failed
   std::vector<std::string> customers{};  // whom sales orders are drawn from
   std::vector<PendingReceipt> pending{};
-  int32_t last_month_started = 0;  // 0: none yet
+  std::vector<GroupFee> group_fees{};  // not yet paid
+  int32_t last_month_started = 0;      // 0: none yet
 
   std::string text(std::string_view it, std::string_view en) const {
     return lang_text(lang, it, en);
+  }
+  // The companies of the run, the first one first: every daily and monthly step of a company is
+  // taken in each of them.
+  std::vector<std::string> companies() const {
+    std::vector<std::string> all{company};
+    if (!second.empty()) all.push_back(second);
+    return all;
   }
 };
 
@@ -109,6 +127,10 @@ std::vector<std::string> collect_deliverable_orders(const State& state, int64_t 
 // Released production orders with nothing confirmed, created before the cutoff.
 size_t next_confirmable_order(const State& state, int64_t cutoff, size_t from);
 std::vector<std::string> collect_confirmable_orders(const State& state, int64_t cutoff);
+
+// The entry number in a key "company/number[/year]": what a bank statement names to pay it.
+// Empty when the key holds no "/".
+std::string entry_number(const std::string& key);
 
 // The balance of the outgoing-payments clearing account over every entry of the company.
 double outgoing_clearing_balance(const RecordList<JDoc>& journal, std::string_view company);

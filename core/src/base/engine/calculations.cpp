@@ -15,6 +15,12 @@ double tax_rate(std::string_view code) {
   return 0.0;
 }
 
+std::string_view default_tax_code(const State& state, std::string_view company, bool output) {
+  const Company* co = find<Company>(state, company);
+  if (co != nullptr && co->vat_rate == 0) return output ? "A0" : "V0";
+  return output ? "A1" : "V1";
+}
+
 double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std::string_view act,
                      int32_t year) {
   const ActRate* latest = nullptr;
@@ -62,37 +68,50 @@ std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& st
 }
 }  // namespace
 
-CreditExposure credit_exposure(const State& state, std::string_view customer) {
+CreditExposure credit_exposure(const State& state, std::string_view customer,
+                               std::string_view company) {
   auto all = sum_exposures(
       state, [&](std::string_view id) { return id == customer; },
       [&](auto add) {
-        for (const ItemPos& p : partner_open_lines(state, customer))
-          add(state.journal[p.entry].lines[p.line]);
+        for (const ItemPos& p : partner_open_lines(state, customer)) {
+          const JDoc& d = state.journal[p.entry];
+          if (d.company == company) add(d.lines[p.line]);
+        }
       },
       [&](auto add) {
-        for (size_t i : unbilled_orders(state, customer)) add(state.sos[i]);
+        for (size_t i : unbilled_orders(state, customer)) {
+          if (state.sos[i].company == company) add(state.sos[i]);
+        }
       });
   auto it = all.find(customer);
   return it == all.end() ? CreditExposure{} : it->second;
 }
 
-std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state) {
+std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State& state,
+                                                                    std::string_view company) {
   return sum_exposures(
       state, [](std::string_view) { return true; },
       [&](auto add) {
         for (const JDoc& d : state.journal) {
+          if (d.company != company) continue;
           for (const Line& l : d.lines) add(l);
         }
       },
       [&](auto add) {
-        for (const So& so : state.sos) add(so);
+        for (const So& so : state.sos) {
+          if (so.company == company) add(so);
+        }
       });
+}
+
+bool counts_as_cost(const GlAccount* account) {
+  return account == nullptr || account->typ == "PL" || account->typ == "SEC";
 }
 
 double order_balance(const State& state, std::string_view order) {
   double sum = 0.0;
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       if (l.order == order) sum += l.amt;
     }

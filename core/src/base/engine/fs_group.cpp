@@ -1,5 +1,6 @@
-// Balance-sheet accounts are grouped by their first two bytes. An id shorter than that matches
-// no listed prefix and, like every unlisted balance-sheet account, counts as equity.
+// Balance-sheet accounts are grouped by their first two bytes. The chart numbers every asset with
+// a leading 1, so one that matches no listed prefix is still an asset; any other unlisted
+// balance-sheet account counts as equity.
 #include "engine/fs_group.h"
 
 FsGroup fs_group_of_account(const GlAccount& account) {
@@ -11,6 +12,7 @@ FsGroup fs_group_of_account(const GlAccount& account) {
     if (p == "13") return {"A", "Rimanenze", "Inventories"};
     if (p == "16") return {"A", "Immobilizzazioni", "Fixed assets"};
     if (p == "19") return {"A", "Conti transitori", "Clearing accounts"};
+    if (id.starts_with('1')) return {"A", "Altre attività", "Other assets"};
     if (p == "21" || p == "22" || p == "23") return {"L", "Debiti", "Payables"};
     return {"L", "Patrimonio netto", "Equity"};
   }

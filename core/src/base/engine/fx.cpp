@@ -31,13 +31,18 @@ std::optional<double> eur_leg(const State& state, std::string_view cur, bool int
 }
 }  // namespace
 
-double fx_rate(const State& state, std::string_view from, std::string_view to,
-               std::string_view date) {
+std::optional<double> known_fx_rate(const State& state, std::string_view from, std::string_view to,
+                                    std::string_view date) {
   if (from == to) return 1.0;
   if (auto r = find_fx_rate(state, from, to, date)) return *r;
   if (auto r = find_fx_rate(state, to, from, date)) return 1.0 / *r;
   auto first = eur_leg(state, from, true, date);
   auto second = eur_leg(state, to, false, date);
   if (first && second) return *first * *second;
-  return 1.0;
+  return std::nullopt;
+}
+
+double fx_rate(const State& state, std::string_view from, std::string_view to,
+               std::string_view date) {
+  return known_fx_rate(state, from, to, date).value_or(1.0);
 }

@@ -17,7 +17,11 @@ std::optional<double> find_fx_rate(const State& state, std::string_view from, st
                                    std::string_view date);
 
 // The factor that turns an amount in `from` into `to`: 1 for the same currency, else the direct
-// rate, else the inverse of the opposite one, else a cross rate through EUR, else 1. Never fails;
-// a stored rate of 0 gives 0 or an infinite factor, which the posting engine refuses.
+// rate, else the inverse of the opposite one, else a cross rate through EUR; nothing when no rate
+// leads from one to the other (a currency the client does not know). A stored rate of 0 gives 0
+// or an infinite factor, which the posting engine refuses.
+std::optional<double> known_fx_rate(const State& state, std::string_view from, std::string_view to,
+                                    std::string_view date);
+// The same, 1 where no rate is known: for the reports that value what is already posted.
 double fx_rate(const State& state, std::string_view from, std::string_view to,
                std::string_view date);

@@ -56,6 +56,22 @@ void raise_to(State& s, const std::string& key, uint64_t start, std::string_view
 
 }  // namespace
 
+void raise_counter_for(State& s, const Material& m) {
+  // A material's number is its type's prefix and a number of the prefix's own range (MM01's
+  // types, mm/materials.cpp); a number given by hand under a prefix counts as issued too.
+  for (std::string_view prefix : {"RM", "SG", "FG", "TG"}) {
+    if (m.id.size() > prefix.size() && m.id.compare(0, prefix.size(), prefix) == 0)
+      raise_to(s, "MAT/" + std::string(prefix), 101, std::string_view(m.id).substr(prefix.size()));
+  }
+}
+
+void raise_counter_for(State& s, const Bp& bp) {
+  // The partners' list holds numbers of other blocks beside the range's own (the simulated
+  // suppliers and customers below it, the intercompany partners from 10900001 up), which the range
+  // never issues.
+  raise_to(s, "BP", 10300001, bp.id, 10900001);
+}
+
 void raise_counters(State& s) {
   for (const JDoc& d : s.journal)
     raise_to(s, "JE/" + d.company + "/" + std::to_string(d.year) + "/" + d.typ,
@@ -63,10 +79,7 @@ void raise_counters(State& s) {
   for (const Pr& r : s.prs) raise_to(s, "PR", 10000001, r.id);
   for (const Po& r : s.pos) raise_to(s, "PO", 4500000001, r.id);
   for (const MatDoc& r : s.matdocs) raise_to(s, "MD/" + std::to_string(r.year), 4900000001, r.id);
-  // The partners' list holds numbers of other blocks beside the range's own (the simulated
-  // suppliers and customers below it, the intercompany partners from 10900001 up), which the range
-  // never issues.
-  for (const Bp& r : s.bps) raise_to(s, "BP", 10300001, r.id, 10900001);
+  for (const Bp& r : s.bps) raise_counter_for(s, r);
   for (const Employee& r : s.employees) raise_to(s, "PERNR", 50000001, r.pernr);
   for (const FmBudget& r : s.budget) raise_to(s, "FMBB", 50000001, r.doc);
   for (const DunNotice& r : s.dunning) raise_to(s, "DUN", 1, r.run);
@@ -74,15 +87,7 @@ void raise_counters(State& s) {
   for (const Dlv& r : s.dlvs) raise_to(s, "DLV", 80000001, r.id);
   for (const Bill& r : s.bills) raise_to(s, "BILL", 90000001, r.id);
   for (const Asset& r : s.assets) raise_to(s, "AS/" + r.company, 100001, r.id);
-  // A material's number is its type's prefix and a number of the prefix's own range (MM01's
-  // types, mm/materials.cpp); a number given by hand under a prefix counts as issued too.
-  for (const Material& r : s.materials) {
-    for (std::string_view prefix : {"RM", "SG", "FG", "TG"}) {
-      if (r.id.size() > prefix.size() && r.id.compare(0, prefix.size(), prefix) == 0)
-        raise_to(s, "MAT/" + std::string(prefix), 101,
-                 std::string_view(r.id).substr(prefix.size()));
-    }
-  }
+  for (const Material& r : s.materials) raise_counter_for(s, r);
   // Earmarked funds and funds commitments each have their range (FMX1 and FMZ1,
   // fm/commitments.cpp).
   for (const FmCommit& r : s.commits)

@@ -12,6 +12,8 @@
 #include <string_view>
 
 struct State;
+struct Material;
+struct Bp;
 
 std::string next_number(State& state, const std::string& key, uint64_t start);
 // The number `next_number` would hand out next, without taking it: for a document whose journal
@@ -27,3 +29,8 @@ uint64_t first_number_for_doc_type(std::string_view doc_type);
 // never hands out a number twice. A range's key and start are those of the transaction that
 // numbers the record: what must change together with each of them is listed in numbers.cpp.
 void raise_counters(State& state);
+// The same for one record whose number was typed rather than drawn (MM01's or BP's id, an
+// imported one): a transaction moves the counter past it as a later load would, so that the next
+// number drawn is the same before and after a restart.
+void raise_counter_for(State& state, const Material& m);
+void raise_counter_for(State& state, const Bp& bp);

@@ -2,9 +2,9 @@
 //
 // A caller builds the entry to be posted (header, lines with signed amounts in company or
 // document currency and the assignments it knows) and hands it over. The engine completes it
-// (dates, currency, rate, both amounts in cents, profit centers, due dates, funds fields), checks
-// it against the master data and the rules, applies the funds availability control, numbers it
-// and appends it. Either the whole entry posts or the State is left exactly as it was and the
+// (dates, currency, rate, both amounts in cents and balanced in each currency, profit centers, due
+// dates, funds fields), checks it against the master data and the rules, applies the funds
+// availability control, numbers it and appends it. Either the whole entry posts or the State is left exactly as it was and the
 // first failing check's message comes back: every check runs before the first change (the
 // consumption of commitments), and nothing after that can fail.
 //
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/state.h"
 #include "util/result.h"
@@ -41,6 +40,3 @@ Result<std::string> post_document(State& state, JDoc entry,
 // entry must: the consumption is taken back (never below 0) by the same rule that made it, so the
 // commitment holds again what the reversed invoice had used of it.
 void release_commitments(State& state, const JDoc& entry);
-
-// The line with the largest absolute `amt`, the last of equal ones; nullptr for no lines.
-Line* largest_line(std::vector<Line>& lines);

@@ -30,6 +30,10 @@ inline constexpr std::string_view kInventoryRaw = "13100000";
 inline constexpr std::string_view kInventoryFinished = "13200000";
 inline constexpr std::string_view kInventorySemiFinished = "13250000";
 inline constexpr std::string_view kInventoryTrading = "13300000";
+inline constexpr bool is_inventory_account(std::string_view gl) {
+  return gl == kInventoryRaw || gl == kInventoryFinished || gl == kInventorySemiFinished ||
+         gl == kInventoryTrading;
+}
 
 // Clearing accounts.
 inline constexpr std::string_view kMigrationClearing = "19900000";  // initial stock entries

@@ -93,7 +93,11 @@ struct MdItem {
       (order, std::string),
       (cc, std::string),
       (dlv, std::string),
-      (to_sloc, std::string))
+      (to_sloc, std::string),
+      // The moving average price of the material in the plant's company before the item moved
+      // it, which a cancellation that leaves that company no stock goes back to; 0 for a
+      // standard price, a transfer, and documents written before it was kept.
+      (map, double))
 
   static constexpr std::string_view kName = "MdItem";
   bool operator==(const MdItem&) const = default;

@@ -44,9 +44,22 @@ Result<BpPtr> partner_in_role(Result<BpPtr> bp, bool customer, std::string_view 
   return bp;
 }
 
-constexpr NotFound kAssetMissing{"Cespite {} non esiste", "Asset {} does not exist"};
+// The company is named, for a number alone names an asset of each company; a company that does
+// not exist is named as such.
+Err asset_missing(const State& state, std::string_view company, std::string_view id) {
+  if (find<Company>(state, company) == nullptr)
+    return lookup_detail::not_found(Lookup<Company>::missing, company);
+  return Err(fill(lang_text("Cespite {} non esiste nella società {}",
+                            "Asset {} does not exist in company code {}"),
+                  id, company));
+}
 
 }  // namespace
+
+std::string stored_bp_id(const State& state, std::string_view typed) {
+  const Bp* bp = find<Bp>(state, typed);
+  return bp ? bp->id : std::string(typed);
+}
 
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
@@ -59,6 +72,33 @@ Result<const Bp*> supplier_bp(const State& state, std::string_view id) {
 }
 Result<Bp*> supplier_bp(State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), false, id);
+}
+
+namespace {
+template <class Rec>
+Result<const Rec*> of_company(Result<const Rec*> found, NotFound other, std::string_view id,
+                              std::string_view company) {
+  if (!found) return found;
+  const std::string& owner = (*found)->company;
+  if (owner.empty() || company.empty() || owner == company) return found;
+  return Err(fill(lang_text(other.it, other.en), id, owner, company));
+}
+}  // namespace
+
+constexpr NotFound kOtherCompanyCostCenter{
+    "Il centro di costo {} appartiene alla società {}, non alla società {}",
+    "Cost center {} belongs to company code {}, not to company code {}"};
+constexpr NotFound kOtherCompanyOrder{
+    "L'ordine {} appartiene alla società {}, non alla società {}",
+    "Order {} belongs to company code {}, not to company code {}"};
+
+Result<const CostCenter*> require_cost_center_of(const State& state, std::string_view id,
+                                                 std::string_view company) {
+  return of_company(require<CostCenter>(state, id), kOtherCompanyCostCenter, id, company);
+}
+Result<const Order*> require_order_of(const State& state, std::string_view id,
+                                      std::string_view company) {
+  return of_company(require<Order>(state, id), kOtherCompanyOrder, id, company);
 }
 
 const Bom* find_bom(const State& state, std::string_view mat) {
@@ -95,10 +135,12 @@ Asset* find_asset(State& state, std::string_view company, std::string_view id) {
 }
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id) {
-  return lookup_detail::found_or(find_asset(state, company, id), kAssetMissing, id);
+  if (const Asset* a = find_asset(state, company, id)) return a;
+  return asset_missing(state, company, id);
 }
 Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id) {
-  return lookup_detail::found_or(find_asset(state, company, id), kAssetMissing, id);
+  if (Asset* a = find_asset(state, company, id)) return a;
+  return asset_missing(state, company, id);
 }
 
 std::string asset_key(const State& state, std::string_view company, std::string_view id) {

@@ -3,7 +3,9 @@
 // A kind that one id finds is looked up as `find<Kind>(state, id)`, which gives the first record
 // of that id in list order, or nullptr, and `require<Kind>(state, id)`, which fails instead with
 // the kind's bilingual not-found message, which the caller passes on as its own failure. Ids
-// compare exactly and case-sensitively. The record given is const when the State is, and through
+// compare exactly and case-sensitively, but for a kind whose ids are stored in upper case
+// (`stored_upper`), whose record an id typed in another case finds as well: a caller that keeps
+// the id keeps the record's. The record given is const when the State is, and through
 // a State that is not, the pointer lets the caller change the record: it is taken through the
 // list's write access, so a record that a snapshot still shares is copied before anyone can write
 // into it. What differs between the kinds is stated once, in `Lookup<Kind>`. A lookup by anything
@@ -23,6 +25,7 @@
 
 #include "model/state.h"
 #include "util/result.h"
+#include "util/text.h"
 
 // The not-found message of a kind, "{}" standing for the id, in the order of `lang_text`.
 struct NotFound {
@@ -53,10 +56,13 @@ struct Lookup<GlAccount> : LookupBy<&State::gl, &GlAccount::id> {
   static constexpr NotFound missing{"Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
                                     "G/L account {} does not exist in chart of accounts YCOA"};
 };
+// BP stores the id it is given in upper case, so a field that names a partner finds it by the
+// id as stored whatever the case typed: c-100 is the partner C-100.
 template <>
 struct Lookup<Bp> : LookupBy<&State::bps, &Bp::id> {
   static constexpr NotFound missing{"Business Partner {} non esiste",
                                     "Business partner {} does not exist"};
+  static constexpr bool stored_upper = true;
 };
 template <>
 struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
@@ -110,7 +116,9 @@ struct Lookup<Cycle> : LookupBy<&State::cycles, &Cycle::id> {};
 template <>
 struct Lookup<Employee> : LookupBy<&State::employees, &Employee::pernr> {};
 template <>
-struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {};
+struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {
+  static constexpr NotFound missing{"Centro fondi {} non esiste", "Funds center {} does not exist"};
+};
 template <>
 struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
@@ -124,6 +132,12 @@ concept AnyState = std::is_same_v<std::remove_const_t<S>, State>;
 template <class Rec>
 concept HasMissing = requires {
   Lookup<Rec>::missing;
+};
+
+// A kind whose ids are stored in upper case: one typed in another case finds its record too.
+template <class Rec>
+concept StoredUpper = requires {
+  Lookup<Rec>::stored_upper;
 };
 
 // The record pointer that a lookup through `S` gives.
@@ -142,7 +156,7 @@ const Rec* first_of(const RecordList<Rec>& list, Match match) {
 // snapshot still shares is copied before anyone can write into it.
 template <class Rec>
 Rec* mutable_of(RecordList<Rec>& list, const Rec* r) {
-  return r ? &list[list.index_of(r)] : nullptr;
+  return r ? &list.mut(list.index_of(r)) : nullptr;
 }
 
 // Out of line: a failed lookup is the rare path, and the message machinery stays out of the
@@ -162,6 +176,16 @@ lookup_detail::Ptr<S, Rec> find(S& state, std::string_view id) {
   auto& list = state.*Lookup<Rec>::list;  // const when the State is
   const Rec* r = lookup_detail::first_of(std::as_const(list),
                                          [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+  // The exact id first: a record an older file holds in another case is still its own.
+  if constexpr (lookup_detail::StoredUpper<Rec>) {
+    if (r == nullptr) {
+      const std::string upper = utf8_upper(id);
+      if (upper != id) {
+        r = lookup_detail::first_of(std::as_const(list),
+                                    [&](const Rec& x) { return x.*Lookup<Rec>::id == upper; });
+      }
+    }
+  }
   if constexpr (std::is_const_v<S>) {
     return r;
   } else {
@@ -174,12 +198,25 @@ Result<lookup_detail::Ptr<S, Rec>> require(S& state, std::string_view id) {
   return lookup_detail::found_or(find<Rec>(state, id), Lookup<Rec>::missing, id);
 }
 
+// The id of the partner that `typed` names, as stored (whatever the case typed), or `typed` itself
+// when it names none: what a filter or a record keeps of a field that names a partner.
+std::string stored_bp_id(const State& state, std::string_view typed);
+
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
 Result<Bp*> customer_bp(State& state, std::string_view id);
 Result<const Bp*> customer_bp(const State& state, std::string_view id);
 Result<Bp*> supplier_bp(State& state, std::string_view id);
 Result<const Bp*> supplier_bp(const State& state, std::string_view id);
+
+// A cost center or an order that a posting or a master record of `company` may name: it exists
+// and belongs to that company. One of another company is refused with a message naming both, for
+// its costs would stand in another company's currency and books. A record with no company (as a
+// hand-made data set may hold) is taken as it is.
+Result<const CostCenter*> require_cost_center_of(const State& state, std::string_view id,
+                                                 std::string_view company);
+Result<const Order*> require_order_of(const State& state, std::string_view id,
+                                      std::string_view company);
 
 // The bill of materials and the routing of a material, whatever plant they were saved for: a
 // material has at most one of each.
@@ -198,7 +235,8 @@ const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, 
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 // By company and number: every company numbers its assets from the same start, so a number alone
-// can name an asset of each company.
+// can name an asset of each company. `require_asset` names the company in its message, or says
+// that the company does not exist.
 Asset* find_asset(State& state, std::string_view company, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
 Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id);

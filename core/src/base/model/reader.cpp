@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "model/fields.h"
+#include "model/format.h"
+#include "util/dates.h"
 #include "util/lang.h"
 
 namespace {
@@ -91,9 +93,20 @@ bool fail_type(JsonCursor& c, const Where& w) {
 template <class T>
 bool read_value(JsonCursor& c, T& v, const Where& w);
 
+// The fields that hold a date. Earlier versions kept a date as it was typed, so a file may hold
+// "2026-3-5": it is read as that day, in the one form every comparison of dates relies on.
+bool is_date_field(std::string_view key) {
+  return key == "pdate" || key == "ddate" || key == "due" || key == "clr_date" ||
+         key == "rev_date" || key == "cap_date" || key == "ret_date" || key == "date" ||
+         key == "start";
+}
+
 // The keys of R in declaration order: the key table of both forms.
 template <class R>
 const std::vector<std::string_view>& record_keys() {
+  static_assert(fields_cover_members<R>(),
+                "a member of this record is missing from its ZELBO_FIELDS list, and would never "
+                "be saved");
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> k;
     R r{};
@@ -238,7 +251,12 @@ bool read_value(JsonCursor& c, T& v, const Where& w) {
     if (b != '"') return fail_type<T>(c, w);
     std::string_view s;
     if (!read_string(c, s)) return false;
-    v.assign(s);
+    // Only a date shorter than its full form needs a look.
+    if (s.size() < 10 && s.size() >= 5 && is_date_field(w.key)) {
+      v = normalized_date(s);
+    } else {
+      v.assign(s);
+    }
     return true;
   } else if constexpr (std::is_same_v<T, bool>) {
     if (b != 't' && b != 'f') return fail_type<T>(c, w);
@@ -294,7 +312,33 @@ Result<R> one(JsonCursor& c, std::string_view key) {
 
 }  // namespace
 
+uint64_t stated_format(std::string_view text) {
+  JsonCursor c;
+  c.text = text;
+  skip_ws(c);
+  std::string_view key;
+  JsonNumber n;
+  uint64_t v = 0;
+  if (peek(c) != '{' || !open_bracket(c) || next_item(c, '}', true) != Next::item ||
+      !read_key(c, key) || key != "version")
+    return 0;
+  skip_ws(c);
+  if (!read_number(c, n) || number_to_int(n, v) != IntRead::ok) return 0;
+  return v;
+}
+
+std::string newer_format_reason(uint64_t found) {
+  const std::string theirs = std::to_string(found), ours = std::to_string(kFileFormat);
+  return fill(lang_text("scritto nel formato {} da una versione più recente di Zelbo, questo "
+                        "programma legge fino al formato {}: usa la versione più recente",
+                        "written in format {} by a newer version of Zelbo, this program reads "
+                        "up to format {}: use the newer version"),
+              theirs, ours);
+}
+
 Result<State> read_state(std::string_view text) {
+  if (const uint64_t format = stated_format(text); format > kFileFormat)
+    return Err(newer_format_reason(format));
   JsonCursor c;
   c.text = text;
   skip_ws(c);
@@ -314,6 +358,7 @@ Result<State> read_state(std::string_view text) {
     fail(c, lang_text("testo dopo la fine del documento", "text after the end of the document"));
     return Err(c.error);
   }
+  if (s.version > kFileFormat) return Err(newer_format_reason(s.version));
   return s;
 }
 
@@ -351,7 +396,7 @@ bool apply_list_change(JsonCursor& c, RecordList<T>& list, const Where& w) {
     T item{};
     if (!read_value(c, item, w)) return false;
     if (index < list.size()) {
-      list[index] = std::move(item);
+      list.mut(index) = std::move(item);
     } else if (index == list.size()) {
       list.push_back(std::move(item));
     } else {

@@ -14,7 +14,7 @@
 // change log finds what a commit changed without comparing the whole client.
 //
 // Invariants: an item that a list reaches is never written while another list reaches it too
-// (every non-const access goes through `mut`, which makes the spine and the chunk the list's own
+// (every write goes through `own_chunk`, which makes the spine and the chunk the list's own
 // first). The storage of a chunk or a spine never moves while it is shared: a chunk is reserved
 // whole when it is made, a shared spine that is full is copied rather than grown, and a slot past
 // the end of every holder is taken with one atomic claim, so two copies appending at once never
@@ -25,9 +25,10 @@
 // items ever dropped from the front, so a list whose oldest items are dropped (the activity log)
 // keeps its chunks in place. Every chunk but the last is full.
 //
-// Iterating a list that is not const gives const references: reading a list never copies a chunk
-// just because the State it belongs to may change. A write names its item, by index
-// (`list[i]`, `back()`) or through `edit()`, the one mutable range.
+// Every read gives a const reference, whether the list is const or not (`list[i]`, `at`, `front`,
+// `back`, iteration): reading a list never copies a chunk just because the State it belongs to
+// may change. A write says so: `mut(i)` and `mut_back()` make the item's chunk the list's own
+// first, copying it when a snapshot still shares it, and `edit()` is the one mutable range.
 #pragma once
 
 #include <algorithm>
@@ -147,9 +148,9 @@ class RecordList {
     Iter(List* list, size_t i) : list_(list), i_(i) {}
     operator Iter<true>() const { return Iter<true>(list_, i_); }  // NOLINT: as std's iterators
 
-    reference operator*() const { return (*list_)[i_]; }
-    pointer operator->() const { return &(*list_)[i_]; }
-    reference operator[](difference_type n) const { return (*list_)[i_ + n]; }
+    reference operator*() const { return item(i_); }
+    pointer operator->() const { return &item(i_); }
+    reference operator[](difference_type n) const { return item(i_ + n); }
     Iter& operator++() { return ++i_, *this; }
     Iter operator++(int) { return Iter(list_, i_++); }
     Iter& operator--() { return --i_, *this; }
@@ -167,6 +168,13 @@ class RecordList {
     size_t index() const { return i_; }
 
    private:
+    reference item(size_t i) const {
+      if constexpr (Const)
+        return (*list_)[i];
+      else
+        return list_->mut(i);
+    }
+
     List* list_ = nullptr;
     size_t i_ = 0;
   };
@@ -222,22 +230,20 @@ class RecordList {
     size_t a = base_ + i;
     return chunk(a / kChunk - base_ / kChunk)[a % kChunk];
   }
-  T& operator[](size_t i) {
-    size_t a = base_ + i;
-    return mut(a / kChunk - base_ / kChunk)[a % kChunk];
-  }
   const T& at(size_t i) const {
     if (i >= size_) throw std::out_of_range("RecordList::at");
     return (*this)[i];
   }
-  T& at(size_t i) {
-    if (i >= size_) throw std::out_of_range("RecordList::at");
-    return (*this)[i];
-  }
   const T& front() const { return (*this)[0]; }
-  T& front() { return (*this)[0]; }
   const T& back() const { return (*this)[size_ - 1]; }
-  T& back() { return (*this)[size_ - 1]; }
+
+  // Item i to be written: its chunk is copied first when another list still reaches it, so call
+  // it for the item a change writes, never to read one.
+  T& mut(size_t i) {
+    size_t a = base_ + i;
+    return own_chunk(a / kChunk - base_ / kChunk)[a % kChunk];
+  }
+  T& mut_back() { return mut(size_ - 1); }
 
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size_); }
@@ -281,7 +287,7 @@ class RecordList {
     } else if (size_ == 1) {
       clear();
     } else {
-      Chunk& c = mut(chunks_ - 1);
+      Chunk& c = own_chunk(chunks_ - 1);
       --size_;
       c.truncate(c.size() - 1);
     }
@@ -307,7 +313,7 @@ class RecordList {
       return begin();
     }
     std::vector<T> tail;
-    for (size_t i = to; i < size_; ++i) tail.push_back(std::move((*this)[i]));
+    for (size_t i = to; i < size_; ++i) tail.push_back(std::move(mut(i)));
     resize(from);
     for (T& v : tail) push_back(std::move(v));
     return const_iterator(this, from);
@@ -316,7 +322,7 @@ class RecordList {
   const_iterator insert(const_iterator at, T v) {
     size_t pos = at.index();
     std::vector<T> tail;
-    for (size_t i = pos; i < size_; ++i) tail.push_back(std::move((*this)[i]));
+    for (size_t i = pos; i < size_; ++i) tail.push_back(std::move(mut(i)));
     resize(pos);
     push_back(std::move(v));
     for (T& t : tail) push_back(std::move(t));
@@ -326,7 +332,7 @@ class RecordList {
   void insert(const_iterator at, It first, It last) {
     size_t pos = at.index();
     std::vector<T> tail;
-    for (size_t i = pos; i < size_; ++i) tail.push_back(std::move((*this)[i]));
+    for (size_t i = pos; i < size_; ++i) tail.push_back(std::move(mut(i)));
     resize(pos);
     for (; first != last; ++first) push_back(*first);
     for (T& t : tail) push_back(std::move(t));
@@ -448,7 +454,7 @@ class RecordList {
   }
 
   // Chunk k, this list's alone and holding exactly the items this list holds.
-  Chunk& mut(size_t k) {
+  Chunk& own_chunk(size_t k) {
     std::shared_ptr<Chunk>& c = own_spine()[first_ + k];
     const size_t n = held(k);
     if (!sole(c))
@@ -489,8 +495,8 @@ template <class T, class Pred>
 size_t erase_if(RecordList<T>& list, Pred pred) {
   size_t kept = 0, n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    if (pred(std::as_const(list)[i])) continue;
-    if (kept != i) list[kept] = std::move(list[i]);
+    if (pred(list[i])) continue;
+    if (kept != i) list.mut(kept) = std::move(list.mut(i));
     ++kept;
   }
   list.resize(kept);

@@ -43,7 +43,10 @@ struct User {
       (name, std::string),
       (pwd, std::string),  // stored form, or a clear password until the client store seals it
       (roles, std::vector<std::string>),
-      (desc, std::string))
+      (desc, std::string),
+      // The catalog codes this user has run with success, in byte order: the learning progress,
+      // kept here because the activity log forgets its older entries.
+      (done, std::vector<std::string>))
 
   static constexpr std::string_view kName = "User";
   bool operator==(const User&) const = default;
@@ -94,6 +97,19 @@ struct Bp {
   bool operator==(const Bp&) const = default;
 };
 
+// The valuation of a material in one company, for a material not valued at its standard price:
+// the moving average price there and the value of its stock in the company's plants, which each
+// movement changes by exactly what it posts to inventory (model/valuation.h).
+struct MatVal {
+  ZELBO_FIELDS(
+      (company, std::string),
+      (map, double),
+      (value, double))
+
+  static constexpr std::string_view kName = "MatVal";
+  bool operator==(const MatVal&) const = default;
+};
+
 struct Material {
   ZELBO_FIELDS(
       (id, std::string),
@@ -102,11 +118,15 @@ struct Material {
       (uom, std::string),
       (price_ctrl, std::string),
       (std, double),
+      // The moving average price the material was created with, and the one of every company
+      // that holds no valuation of its own in `vals` (so of every company in a client file
+      // written before the valuation was kept per company).
       (map, double),
       (sales, double),
       (vclass, std::string),
       (pc, std::string),
-      (group, std::string))
+      (group, std::string),
+      (vals, std::vector<MatVal>))  // one per company, in the order the companies first had one
 
   static constexpr std::string_view kName = "Material";
   bool operator==(const Material&) const = default;
@@ -190,12 +210,16 @@ struct Fx {
   bool operator==(const Fx&) const = default;
 };
 
+// The message in both languages, so that the log reads in the language of whoever looks at it:
+// `msg` the Italian text, `msg_en` the English. An entry of an older file has no `msg_en`, and its
+// `msg` is in the language of the run that wrote it.
 struct LogEntry {
   ZELBO_FIELDS(
       (ts, std::string),
       (user, std::string),
       (tx, std::string),
-      (msg, std::string))
+      (msg, std::string),
+      (msg_en, std::string))
 
   static constexpr std::string_view kName = "LogEntry";
   bool operator==(const LogEntry&) const = default;

@@ -1,5 +1,8 @@
 #include "model/references.h"
 
+#include <charconv>
+#include <limits>
+
 #include "model/lookups.h"
 #include "util/dates.h"
 
@@ -16,6 +19,22 @@ std::string entry_key(std::string_view company, std::string_view doc, int32_t ye
 std::string entry_key(const JDoc& entry) { return entry_key(entry.company, entry.doc, entry.year); }
 
 std::string matdoc_key(const MatDoc& doc) { return with_year(doc.id, doc.year); }
+
+std::optional<int32_t> read_key_year(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+  int64_t v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  if (negative) v = -v;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return static_cast<int32_t>(v);
+}
 
 int32_t fi_doc_year(const MatDoc& doc) { return doc.year != 0 ? doc.year : year_of_date(doc.date); }
 
@@ -37,32 +56,7 @@ const JDoc* find_entry_ref(const State& state, std::string_view ref, int32_t yea
   return find_doc(state, ref.substr(0, slash), ref.substr(slash + 1), year);
 }
 
-int32_t rev_link_year(const State& state, const JDoc& entry) {
-  if (entry.rev_year != 0) return entry.rev_year;
-  const RecordList<JDoc>& journal = state.journal;
-  const size_t at = journal.index_of(&entry);
-  auto partner = [&](const JDoc& other, const std::string& number) {
-    return other.company == entry.company && other.doc == number;
-  };
-  // Written before the year was kept: a reversal comes after the entry it reverses and names it,
-  // so the partner is the nearest entry of the number in that direction that names this one back.
-  if (!entry.rev_by.empty()) {
-    for (size_t i = at + 1; i < journal.size(); ++i) {
-      if (partner(journal[i], entry.rev_by) && journal[i].rev_of == entry.doc)
-        return journal[i].year;
-    }
-    return 0;
-  }
-  if (entry.rev_of.empty()) return 0;
-  // The reversals of goods movements and valuations leave the entry they reverse unmarked.
-  const JDoc* nearest = nullptr;
-  for (size_t i = at; i-- > 0;) {
-    if (!partner(journal[i], entry.rev_of)) continue;
-    if (journal[i].rev_by == entry.doc) return journal[i].year;
-    if (nearest == nullptr) nearest = &journal[i];
-  }
-  return nearest != nullptr ? nearest->year : 0;
-}
+int32_t rev_link_year(const State&, const JDoc& entry) { return entry.rev_year; }
 
 int32_t clearing_year(const State& state, const JDoc& entry, const Line& line) {
   // A reversal clears its own items with its own number.
@@ -91,12 +85,4 @@ const MatDoc* find_goods_issue(const State& state, const Dlv& delivery) {
   return nullptr;
 }
 
-int32_t cancellation_year(const State& state, const MatDoc& doc) {
-  if (doc.cancelled_year != 0 || doc.cancelled_by.empty()) return doc.cancelled_year;
-  // Written before the year was kept: the cancellation is the next document of its number.
-  const RecordList<MatDoc>& docs = state.matdocs;
-  for (size_t i = docs.index_of(&doc) + 1; i < docs.size(); ++i) {
-    if (docs[i].id == doc.cancelled_by) return docs[i].year;
-  }
-  return 0;
-}
+int32_t cancellation_year(const State&, const MatDoc& doc) { return doc.cancelled_year; }

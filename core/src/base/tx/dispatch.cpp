@@ -20,6 +20,7 @@ Result<TxResult> dispatch_transaction(TxTable table, TxCtx& ctx, std::string_vie
                                       const nlohmann::json& params) {
   const TxDef* row = find_tx_def(table, code);
   if (row == nullptr) return not_implemented();
+  if (Result<void> given = check_required_numbers(*row, params); !given) return Err(given.error());
   if (row->change != nullptr) return row->change(ctx, params, row->variant);
   if (row->report != nullptr) {
     const ReportCtx view{ctx.user, ctx.today, ctx.state, table};

@@ -40,6 +40,32 @@ ReportTable new_report_table(std::string title, std::vector<ReportCol> columns) 
   return t;
 }
 
+void adds_within_one(ReportTable& table, std::string_view by,
+                     std::initializer_list<std::string_view> cols) {
+  const nlohmann::json* first = nullptr;
+  static const nlohmann::json kNone;
+  bool one = true;
+  for (const nlohmann::json& row : table.rows) {
+    auto it = row.find(by);
+    const nlohmann::json& value = it == row.end() ? kNone : *it;
+    if (first == nullptr) {
+      first = &value;
+    } else if (value != *first) {
+      one = false;
+      break;
+    }
+  }
+  if (!one) take_off_adds(table, cols);
+}
+
+void take_off_adds(ReportTable& table, std::initializer_list<std::string_view> cols) {
+  for (ReportCol& c : table.cols) {
+    for (std::string_view key : cols) {
+      if (c.key == key) c.adds = false;
+    }
+  }
+}
+
 nlohmann::json strings_json(const std::vector<std::string>& lines) {
   nlohmann::json a = nlohmann::json::array();
   for (const auto& l : lines) a.push_back(l);
@@ -49,7 +75,10 @@ nlohmann::json strings_json(const std::vector<std::string>& lines) {
 nlohmann::json report_table_json(const ReportTable& table) {
   nlohmann::json cols = nlohmann::json::array();
   for (const auto& c : table.cols) {
-    cols.push_back({{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}});
+    nlohmann::json col = {{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}};
+    // Stated only where it holds: the screen adds no row for a table none of whose columns adds.
+    if (c.adds) col["sum"] = true;
+    cols.push_back(std::move(col));
   }
   nlohmann::json rows = nlohmann::json::array();
   for (const auto& r : table.rows) rows.push_back(r);
@@ -90,6 +119,8 @@ const nlohmann::json& field_of(const nlohmann::json& row, std::string_view field
   return it == row.end() ? kNull : *it;
 }
 
+int sign_of(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
 // -1, 0 or 1 for a before, equal to or after b, ascending.
 int compare_values(const nlohmann::json& a, const nlohmann::json& b) {
   if (a.is_number() && b.is_number()) {
@@ -99,10 +130,12 @@ int compare_values(const nlohmann::json& a, const nlohmann::json& b) {
     if (y < x) return 1;
     return 0;  // equal, or a NaN on either side
   }
-  std::string ta = json_write(a);
-  std::string tb = json_write(b);
-  int c = ta.compare(tb);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  // By the characters themselves: their JSON text would close with a quote, which sorts after a
+  // blank and "!", and put "Rossi" after "Rossi Srl".
+  if (a.is_string() && b.is_string())
+    return sign_of(a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>()));
+  if (a.is_null() != b.is_null()) return a.is_null() ? -1 : 1;
+  return sign_of(json_write(a).compare(json_write(b)));
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 // a result reads "calc", "data", "docs", "message", "tables", "type" and a link "id", "kind".
 #pragma once
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct ReportCol {
   std::string key;    // the key of the cell in each row
   std::string label;  // as a rule "Italiano/English"
   char kind = 's';    // 's' text, 'n' number, 'a' amount, 'd' date
+  // Whether the column's values add up over the rows to a total of the books, which the screen
+  // shows below them: amounts of movements, values, quantities of one unit. Never a price, a
+  // rate, a cumulative or a balance carried from row to row, and never across currencies.
+  bool adds = false;
   bool operator==(const ReportCol&) const = default;
 };
 
@@ -57,6 +62,17 @@ struct ReportTable {
   std::vector<nlohmann::json> rows;  // objects keyed by the column keys
   bool operator==(const ReportTable&) const = default;
 };
+
+// For a column's `adds`, so that a table's column list reads {"amt", label, 'a', kAdds}.
+inline constexpr bool kAdds = true;
+
+// A column's total stands only among rows of one currency or one unit: `adds` of each of `cols`
+// is taken off when the rows hold more than one value under `by` (a currency, a company, a unit
+// or a material); a row without it holds one more value, null.
+void adds_within_one(ReportTable& table, std::string_view by,
+                     std::initializer_list<std::string_view> cols);
+// Takes `adds` off each of `cols`: for a table whose rows span currencies that no column names.
+void take_off_adds(ReportTable& table, std::initializer_list<std::string_view> cols);
 
 struct TxResult {
   std::string message;
@@ -82,9 +98,10 @@ nlohmann::json tx_error_json(const std::string& message);
 nlohmann::json report_table_json(const ReportTable& table);
 nlohmann::json strings_json(const std::vector<std::string>& lines);
 
-// Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers,
-// anything else by its compact JSON text, byte by byte (so a text, which starts with a quote,
-// sorts before a number, and a missing field, null, after both). `descending` reverses the
-// outcome; equal stays equal, so a stable sort keeps such rows in order.
+// Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers, two
+// texts byte by byte (a prefix first), null (a missing field) before any value, and values of two
+// other kinds by their compact JSON text (so a text, which starts with a quote, sorts before a
+// number, and a number before false and true). `descending` reverses the outcome; equal stays
+// equal, so a stable sort keeps such rows in order.
 bool compare_by_field(std::string_view field, bool descending, const nlohmann::json& a,
                       const nlohmann::json& b);

@@ -33,6 +33,12 @@ int32_t int_or_zero(std::string_view s) {
   return v;
 }
 
+int64_t days_in_month(int64_t year, int64_t month) {
+  static constexpr int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 void append_padded(std::string& out, int64_t v, size_t width) {
   std::string digits = std::to_string(v);
   if (digits.size() < width) out.append(width - digits.size(), '0');
@@ -58,12 +64,28 @@ Result<DateParts> parse_date(std::string_view text) {
                               "Invalid date '{}' (format YYYY-MM-DD)"),
                     text));
   }
+  // Digits only, of the widths a date has: a year of other than four digits would be cut into a
+  // period of another year by every reader of fixed positions.
+  auto digits = [](std::string_view p, size_t lo, size_t hi) {
+    if (p.size() < lo || p.size() > hi) return false;
+    for (char c : p) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  };
   DateParts d;
-  if (!read_int64(parts[0], d.year) || !read_int64(parts[1], d.month) ||
-      !read_int64(parts[2], d.day) || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) {
+  if (!digits(parts[0], 4, 4) || !digits(parts[1], 1, 2) || !digits(parts[2], 1, 2) ||
+      !read_int64(parts[0], d.year) || !read_int64(parts[1], d.month) ||
+      !read_int64(parts[2], d.day) || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > days_in_month(d.year, d.month)) {
     return Err(fill(lang_text("Data non valida '{}'", "Invalid date '{}'"), text));
   }
   return d;
+}
+
+std::string normalized_date(std::string_view text) {
+  Result<DateParts> d = parse_date(text);
+  return d ? date_text(*d) : std::string(text);
 }
 
 int32_t year_of_date(std::string_view date) {
@@ -88,6 +110,11 @@ int64_t day_number(std::string_view date) {
   Result<DateParts> p = parse_date(date);
   if (!p) return 0;
   return days_from_civil(clamp64(p->year, kYearLimit), p->month, p->day);
+}
+
+bool within_four_digit_years(std::string_view date, int64_t days) {
+  // Compared as a difference, so that no number of days can overflow the sum.
+  return days <= days_from_civil(9999, 12, 31) - day_number(date);
 }
 
 Result<std::string> month_end_date(int32_t year, int32_t month) {

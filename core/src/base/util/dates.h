@@ -4,7 +4,10 @@
 // The calendar is the proleptic Gregorian one, counted in days from 1970-01-01 (Hinnant's
 // algorithms). Texts are read leniently where the system's rules say so: `year_of_date`,
 // `date_month` and `period_key` read fixed character positions and give 0 for what is not a
-// number, while `parse_date` is the strict reader that a date parameter must pass.
+// number, while `parse_date` is the strict reader that a date parameter must pass. Those
+// positions are right because every date the system keeps is YYYY-MM-DD: a date that is read is
+// kept as `normalized_date` writes it, and a client file's date of the older unpadded form is
+// read as that day.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +22,13 @@ struct DateParts {
   int64_t day = 0;
 };
 
-// Three integers separated by "-", month 1..12 and day 1..31; the day is not checked against
-// the month (2025-02-30 is valid: date arithmetic rolls it over).
+// A day of the calendar: a year of four digits, a month of one or two and a day of one or two,
+// separated by "-", the day within its month's length (2025-02-29 and 2026-04-31 are refused,
+// 2024-02-29 is a day). A text that is not one fails with the invalid-date message.
 Result<DateParts> parse_date(std::string_view text);
+// The date as YYYY-MM-DD when `parse_date` takes the text ("2026-3-5" gives "2026-03-05"); any
+// other text unchanged.
+std::string normalized_date(std::string_view text);
 
 // The first four characters as an integer, 0 when they are not one.
 int32_t year_of_date(std::string_view date);
@@ -31,9 +38,11 @@ int32_t date_month(std::string_view date);
 // matches no ordinary posting period.
 int32_t period_key(std::string_view date);
 
-// The date `days` later as YYYY-MM-DD; a text that is not a date counts as 1970-01-01, and a day
-// past the month's end rolls over (2025-02-30 is March 2).
+// The date `days` later as YYYY-MM-DD; a text that is not a date counts as 1970-01-01.
 std::string add_days(std::string_view date, int64_t days);
+// Whether the date `days` after `date` lies on or before 9999-12-31, the last one written with
+// four digits of year: dates compare as texts, which a fifth digit would break.
+bool within_four_digit_years(std::string_view date, int64_t days);
 // The last day of the month: the day before the first day of the month after. A month outside 1
 // to 12 is refused with a message: a period run given period 13 would otherwise post, without a
 // word, on the last day of January of the next year.

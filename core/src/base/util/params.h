@@ -5,12 +5,24 @@
 // `parse_date`, `date_param` and `required_param` can fail. Fields are looked up by exact key; a
 // missing field, a null and parameters that are not an object all read as the default.
 //
+// A number typed as text is read as the interface language of the thread writes it
+// (`read_amount_text`): with a single mark followed by exactly three digits, the language's
+// thousands mark groups ("1.500" is 1500 in Italian, "1,500" in English), and any other single
+// mark is the decimal mark in either language ("1,5", "1234.5"); with both marks, the last is the
+// decimal mark and the other groups thousands by threes ("1.234,56", "1,234.56"); the language's
+// thousands mark may group several times ("1.234.567" in Italian). Blanks are ignored, a sign and
+// an exponent may stand. A text that fits none of these ("€ 100", "1_000", "1.234.567" in
+// English) is no number: `number_param` refuses it, naming the field, rather than read it as 0.
+// The integration services send numbers in their protocols' own plain form (`read_plain_number`:
+// "1.500" is one and a half whatever the language), and JSON numbers are taken as they are.
+//
 // A non-finite number must never reach a State (the client file would store null and could not
-// be read back). `parse_amount` reads "inf", "nan" and overflowing texts as unreadable, 0;
-// `number_param`, the reader of every amount, quantity, price, rate and percentage that comes
-// from outside (`number_text` for one that comes as bare text), refuses them, and refuses a
-// finite value that rounding to cents or to three decimals would carry past the largest double
-// (1e307 times 1000), so no handler ever rounds its way to an infinity.
+// be read back). `number_param`, the reader of every amount, quantity, price, rate and percentage
+// that comes from outside (`number_text` for one that comes as bare text), refuses "inf", "nan"
+// and overflowing texts, and a finite value that rounding to cents or to three decimals would
+// carry past the largest double (1e307 times 1000), so no handler ever rounds its way to an
+// infinity. A quantity is rounded to three decimals, the precision of stock, as it is read
+// (`qty_param`), so that everything valued from it sees the quantity that is stored.
 //
 // These readers know no record; the one that needs the client, `company_param`, is in
 // tx/client_params.h.
@@ -24,6 +36,7 @@
 #include <vector>
 
 #include "util/dates.h"  // parse_date, which date_param applies
+#include "util/lang.h"
 #include "util/result.h"
 
 // Whether the request gives the field at all: present and not null. For the fields whose absence
@@ -33,22 +46,44 @@ std::string json_text(const nlohmann::json& params, std::string_view key);
 // The field's text, `def` when it is empty.
 std::string text_param(const nlohmann::json& params, std::string_view key, std::string_view def);
 bool json_flag(const nlohmann::json& params, std::string_view key);
+// A typed text as `read_amount_text` reads it, 0 when it is empty or no number.
 double parse_amount(std::string_view text);
-// The text as `parse_amount` reads it, but nullopt when it is no number at all, and the infinity
-// or NaN it names when it names one (so the caller can tell "abc" from "1e400").
+// A typed text as the thread's language (or `lang`) writes numbers; nullopt when it is empty or
+// fits no form, and the infinity or NaN it names when it names one (so the caller can tell "abc"
+// from "1e400").
 std::optional<double> read_amount_text(std::string_view text);
+std::optional<double> read_amount_text(std::string_view text, Lang lang);
+// A number in the plain form of the integration protocols: a sign, digits with at most one "."
+// as the decimal mark, an exponent; no grouping, no comma.
+std::optional<double> read_plain_number(std::string_view text);
 // Whether `v` survives every rounding of the system: finite, and finite times 1000.
 bool storable_number(double v);
-// The field as a number: a text as `parse_amount` reads it, a JSON number as it is; missing,
-// null, a flag or an unreadable text give 0. A value that is not `storable_number` fails with
-// "Importo o quantità non valida: {}" / "Invalid amount or quantity: {}" (the value as given).
+// The label of a number field of the catalog in the current language ("amt" is "Importo" or
+// "Amount"), as the messages that name a field give it; the name itself for a field without one.
+std::string number_label(std::string_view key);
+// The field as a number: a text as `read_amount_text` reads it, a JSON number as it is; missing,
+// null, a flag or a blank text give 0. A text that is no number fails with "Importo o quantità
+// non valida nel campo '{}': {}" / "Invalid amount or quantity in field '{}': {}" (the field's
+// label and the text); a value that is not `storable_number` with "Importo o quantità non valida:
+// {}" / "Invalid amount or quantity: {}" (the value as given).
 Result<double> number_param(const nlohmann::json& params, std::string_view key);
-// The same for a number that arrives as text outside a JSON body (an amount in a SOAP request):
-// unreadable or empty text is 0, a value that is not `storable_number` fails with that message.
-Result<double> number_text(std::string_view text);
-// The same for a field of line item `line` (counted from 1), failing with the posting engine's
-// message for such a line: "Invalid amount or quantity in line item {}".
+// The same for a number that a service sends as text outside a JSON body (an amount in a SOAP
+// request), in the plain form: empty text is 0; `field_name` names the element in the message.
+Result<double> number_text(std::string_view text, std::string_view field_name);
+// A typed text that must be a number, as `read_amount_text` reads it: a text that is none at all
+// ("1.234,56 €", "(100)") fails with "Importo o quantità non valida: {}" rather than read as 0,
+// for outside files in which a number a spreadsheet wrote its own way would otherwise be stored
+// as nothing.
+Result<double> strict_number_text(std::string_view text);
+// The same for a field of line item `line` (counted from 1): a text that is no number fails with
+// "... in line item {}, field '{}': {}", a value that cannot be stored with the posting engine's
+// message for such a line, "Invalid amount or quantity in line item {}".
 Result<double> line_number_param(const nlohmann::json& el, std::string_view key, size_t line);
+// `number_param` and `line_number_param` for a quantity, rounded to three decimals.
+Result<double> qty_param(const nlohmann::json& params, std::string_view key);
+Result<double> line_qty_param(const nlohmann::json& el, std::string_view key, size_t line);
+// "Inserire un valore nel campo obbligatorio '{}'" / "Fill in required entry field '{}'".
+std::string required_message(std::string_view label);
 // The message of a line item whose amount or quantity cannot be stored, for the sums and
 // products that a handler works out from values each fine on its own.
 std::string invalid_line_message(size_t line);
@@ -57,10 +92,10 @@ std::string invalid_number_message(double v);
 int64_t json_int(const nlohmann::json& params, std::string_view key);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
-// returned as read, not normalised.
+// returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
-// `label` is the field's Italian label, used in the message of both languages.
+// `label` is the field's label in the message's language: lang_text(Italian, English).
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
                                    std::string_view label);
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
@@ -85,6 +120,17 @@ std::string tax_param(const nlohmann::json& params, std::string_view def);
 // every year, so a number alone can name an entry of each year; no lookup by number searches
 // "any year".
 int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+
+// The message of a value refused as it was given: "Valore non valido per {}: {}" / "Invalid value
+// for {}: {}", with the field's name and the value's JSON text.
+std::string invalid_value_message(std::string_view field, const nlohmann::json& value);
+
+// Nothing when every text in `value`, at any depth, holds only characters that XML can carry
+// (`is_xml_char`); else the invalid-value message naming the first text that does not by its
+// path below `field`: "name", "items[2].text" (items counted from 1). Keys are not looked at.
+// Every text from outside that the system keeps passes here, since any of them may be written
+// into an XML reply later.
+Result<void> check_xml_texts(const nlohmann::json& value, const std::string& field = "");
 
 // The elements of an array field, leaving out the objects in which nothing is filled: the web
 // client's line grid always sends its empty rows.

@@ -93,6 +93,10 @@ std::string seal_password(std::string_view clear) {
 }
 
 bool verify_password(std::string_view stored, std::string_view given) {
+  // HMAC pads a key shorter than its block with zero bytes, so a password followed by NUL bytes
+  // derives the very hash of the password without them. No password may hold a NUL byte, and a
+  // given one that does never verifies, whatever form the stored one has.
+  if (given.find('\0') != std::string_view::npos) return false;
   Sealed s;
   if (parse_sealed(stored, s)) {
     unsigned char hash[kHashBytes];

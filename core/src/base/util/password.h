@@ -19,7 +19,8 @@ bool is_sealed_password(std::string_view stored);
 // derivation could be had.
 std::string seal_password(std::string_view clear);
 
-// Whether `given` is the password that `stored` holds, sealed or clear; compares in constant time.
+// Whether `given` is the password that `stored` holds, sealed or clear, byte for byte; compares in
+// constant time. A password holding a NUL byte is never one: SU01 sets none.
 bool verify_password(std::string_view stored, std::string_view given);
 
 // Equal texts, compared without an early exit so the time taken tells nothing of where a guess

@@ -73,6 +73,16 @@ std::string utf8_lower(std::string_view s) {
   return map_case(s, [](int32_t cp) { return utf8proc_tolower(cp); });
 }
 
+size_t utf8_length(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    size_t len = 0;
+    (void)next_cp(s, i, len);
+    i += len;
+  }
+  return n;
+}
+
 std::vector<std::string_view> split_at(std::string_view s, char sep) {
   std::vector<std::string_view> out;
   size_t start = 0;
@@ -129,4 +139,43 @@ std::optional<uint64_t> parse_unsigned(std::string_view text) {
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
     return std::nullopt;
   return n;
+}
+
+bool is_xml_char(int32_t cp) {
+  if (cp < 0x20) return cp == 0x09 || cp == 0x0A || cp == 0x0D;
+  return cp != 0xFFFE && cp != 0xFFFF;
+}
+
+namespace {
+// The length of a character that is not an XML character at s[i], else 0. In UTF-8 the controls
+// are single bytes that no longer sequence holds, and U+FFFE and U+FFFF are EF BF BE and EF BF
+// BF, so the bytes tell without decoding.
+size_t non_xml_char_at(std::string_view s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x20) return is_xml_char(b) ? 0 : 1;
+  if (b == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+      (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xBE)
+    return 3;
+  return 0;
+}
+}  // namespace
+
+size_t first_non_xml_char(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (non_xml_char_at(s, i) != 0) return i;
+  return std::string_view::npos;
+}
+
+std::string with_xml_chars(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (size_t n = non_xml_char_at(s, i)) {
+      out += "\xEF\xBF\xBD";
+      i += n;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
 }

@@ -19,6 +19,9 @@ std::string_view utf8_trim(std::string_view s);
 
 std::string utf8_upper(std::string_view s);
 std::string utf8_lower(std::string_view s);
+// The number of characters (code points) of the text, an invalid byte counting as one: what a
+// rule about the length of something a user types counts, never its bytes.
+size_t utf8_length(std::string_view s);
 
 // The pieces between the occurrences of `sep`, empty ones included; always at least one.
 std::vector<std::string_view> split_at(std::string_view s, char sep);
@@ -33,6 +36,16 @@ std::vector<std::string> utf8_split_list(std::string_view s);
 // Protocol words (header names, host names, OData keywords) are compared this way, never by
 // Unicode rules.
 bool ascii_iequal(std::string_view a, std::string_view b);
+
+// Characters that XML 1.0 cannot carry in any form, not even as a character reference: the
+// controls below U+0020 but tab, line feed and carriage return, and U+FFFE and U+FFFF. A text
+// from outside that holds one is refused, so that no reply written from it is ill-formed; one
+// that a client file holds from before is written in XML as U+FFFD.
+bool is_xml_char(int32_t code_point);
+// The byte offset of the first character of `s` that is not an XML character; npos when none.
+size_t first_non_xml_char(std::string_view s);
+// `s` with each character that is not an XML character replaced by U+FFFD.
+std::string with_xml_chars(std::string_view s);
 
 // An unsigned 64-bit decimal number written as an optional "+" and digits only; nothing for an
 // empty, negative, non-digit or too large text. Counts and limits in URLs are read this way.

@@ -27,23 +27,20 @@ namespace {
 constexpr std::string_view kAcquisitionType = "100";
 constexpr std::string_view kRetirementType = "210";
 
-// The asset that an acquisition or a retirement works on, as the number typed in "asset" in the
-// company of "company" (the first company when none is given): it exists, is not retired and has
-// its class, whose accounts the posting takes.
+// The asset that an acquisition or a retirement works on, as the field "asset" names it
+// (`asset_param`): it exists, is not retired and has its class, whose accounts the posting takes.
 struct OpenAsset {
-  std::string id;  // as entered
+  std::string id;  // the asset's number, as its lines carry it
   Asset* asset = nullptr;
   const AssetClass* klass = nullptr;
 };
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
-  Result<std::string> id = required_param(params, "asset", "Cespite");
-  if (!id) return Err(id.error());
-  Result<Asset*> asset = require_asset(state, company_param(state, params), *id);
+  Result<Asset*> asset = asset_param(state, params);
   if (!asset) return Err(asset.error());
   if ((*asset)->retired) return Err(lang_text("Cespite già dismesso", "Asset already retired"));
   Result<const AssetClass*> klass = asset_class_of(state, **asset);
   if (!klass) return Err(klass.error());
-  return OpenAsset{std::move(*id), *asset, *klass};
+  return OpenAsset{(*asset)->id, *asset, *klass};
 }
 
 // A line on the asset: the account, the signed amount and the asset number.
@@ -51,6 +48,21 @@ Line asset_line(std::string_view gl, double amt, const std::string& asset) {
   Line l = amount_line(gl, amt);
   l.asset = asset;
   return l;
+}
+
+// The date of the asset's latest posting in its company's journal: acquisitions and depreciation.
+std::string last_posting_date(const State& state, const Asset& asset) {
+  std::string last;
+  for (const JDoc& d : state.journal) {
+    if (d.company != asset.company || d.pdate <= last) continue;
+    for (const Line& l : d.lines) {
+      if (l.asset == asset.id) {
+        last = d.pdate;
+        break;
+      }
+    }
+  }
+  return last;
 }
 
 JDoc asset_entry(const TxCtx& ctx, const Asset& asset, const std::string& pdate, std::string text,
@@ -74,13 +86,19 @@ Result<const AssetClass*> asset_class_of(const State& state, const Asset& asset)
                   asset.cls, asset.id));
 }
 
+AssetBookValues asset_book_values(const Asset& asset) {
+  if (asset.retired) return {};
+  return {asset.acq, asset.accum, round_cents(asset.acq - asset.accum)};
+}
+
 Line asset_clearing_line(double amount) {
   return amount_line(kAssetAcquisitionClearing, round_cents(amount));
 }
 
 Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> cls = required_param(params, "cls", "Classe cespite");
+  Result<std::string> cls =
+      required_param(params, "cls", lang_text("Classe cespite", "Asset class"));
   if (!cls) return Err(cls.error());
   Result<const AssetClass*> found = require<AssetClass>(std::as_const(state), *cls);
   if (!found) return Err(found.error());
@@ -89,16 +107,18 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const Company*> c = require<Company>(std::as_const(state), company); !c) {
     return Err(c.error());
   }
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return Err(cc.error());
-  if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
+  if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
   }
   // Numbered per company, whatever the class: assets of several classes never share a number.
   const std::string id = next_number(state, "AS/" + company, 100001);
   const int64_t life_given = json_int(params, "life_m");
   const int64_t life_m = life_given > 0 ? life_given : klass.life_m;
-  Result<std::string> desc = required_param(params, "desc", "Descrizione");
+  Result<std::string> desc =
+      required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
 
   Asset asset;
@@ -110,10 +130,15 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   asset.life_m = life_m;
   asset.serial = json_text(params, "serial");
   const std::string line = fill(
-      lang_text("Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
-                "classe: acquisizione {}, fondo {}",
-                "Useful life {} months taken from class {} ({}); accounts determined by class: "
-                "acquisition {}, accumulated dep. {}"),
+      count_text(static_cast<double>(life_m),
+                 "Vita utile {} mese presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} month taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}",
+                 "Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} months taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}"),
       std::to_string(life_m), klass.id, klass.text, klass.gl_acq, klass.gl_dep);
   state.assets.push_back(std::move(asset));
 
@@ -122,7 +147,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   return with_calc(std::move(r), {line});
 }
 
-Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
   State& state = ctx.state;
   Result<OpenAsset> open = open_asset_param(state, params);
   if (!open) return Err(open.error());
@@ -147,6 +172,9 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   std::string how;
   const std::string bp_id = json_text(params, "bp");
+  // The acquisition with a supplier names one: without it, it would post the automatic offset
+  // under the supplier form's code.
+  if (bp_id.empty() && variant == "SUPPLIER") return Err(required_message(lang_text("Fornitore", "Supplier")));
   if (!bp_id.empty()) {
     Result<const Bp*> supplier = supplier_bp(std::as_const(state), bp_id);
     if (!supplier) return Err(supplier.error());
@@ -156,7 +184,7 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Line input_tax = amount_line(kInputTax, tax);
     input_tax.tax = tax_code;
     Line credit = amount_line((*supplier)->recon_ap, -(amount + tax));
-    credit.bp = bp_id;
+    credit.bp = (*supplier)->id;
     entry.lines.push_back(std::move(input_tax));
     entry.lines.push_back(std::move(credit));
     how = fill(lang_text("Acquisizione integrata con fornitore (F-90): Dare cespite {} + IVA {} / "
@@ -173,10 +201,10 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   Result<std::string> doc = post_document(state, std::move(entry));
   if (!doc) return Err(doc.error());
-  // The first acquisition capitalizes the asset; later ones add value but never move the date
-  // from which it depreciates.
+  // The earliest acquisition capitalizes the asset: a later one adds value, a back-dated one
+  // moves the date from which it depreciates back to its own, and the next run catches up.
   asset.acq = round_cents(asset.acq + amount);
-  if (asset.cap_date.empty()) asset.cap_date = *pdate;
+  if (asset.cap_date.empty() || *pdate < asset.cap_date) asset.cap_date = *pdate;
 
   TxResult r = new_tx_result(fill(
       lang_text("Cespite {} acquisito: documento {}", "Asset {} acquired: document {}"), id, *doc));
@@ -199,6 +227,15 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
   const AssetClass& klass = *open->klass;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
+  // The asset leaves with what it holds on that day: a retirement dated before its last
+  // acquisition or depreciation would take out values it did not hold yet.
+  const std::string last = last_posting_date(state, asset);
+  if (*pdate < last) {
+    return Err(fill(lang_text("Data di dismissione {} precedente all'ultima registrazione del "
+                              "cespite ({})",
+                              "Retirement date {} is before the asset's last posting ({})"),
+                    *pdate, last));
+  }
 
   JDoc entry = asset_entry(
       ctx, asset, *pdate,
@@ -221,22 +258,27 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     Result<double> given = number_param(params, "revenue");
     if (!given) return Err(given.error());
     revenue = round_cents(*given);
-    Result<std::string> bp_id = required_param(params, "bp", "Cliente");
+    if (revenue < 0) {
+      return Err(fill(lang_text("Ricavo di vendita {} non valido: indicare un importo non negativo",
+                                "Sales revenue {} is not valid: enter an amount of 0 or more"),
+                      format_amount(revenue)));
+    }
+    Result<std::string> bp_id = required_param(params, "bp", lang_text("Cliente", "Customer"));
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);
     if (!customer) return Err(customer.error());
-    // An asset sale is taxed at the standard rate, whatever the company's own VAT rate.
-    const std::string_view tax_code = "A1";
+    // An asset sale is taxed at the standard rate, unless the company charges no VAT at all.
+    const std::string_view tax_code = default_tax_code(state, asset.company, true);
     const double tax = round_cents(tax_rate(tax_code) * revenue);
     Line debit = amount_line((*customer)->recon_ar, revenue + tax);
-    debit.bp = *bp_id;
+    debit.bp = (*customer)->id;
     Line output_tax = amount_line(kOutputTax, -tax);
     output_tax.tax = tax_code;
     entry.lines.push_back(std::move(debit));
     entry.lines.push_back(std::move(output_tax));
     calc.push_back(fill(lang_text("Ricavo di vendita {} (+ IVA {}) addebitato al cliente {}",
                                   "Sales revenue {} (+ tax {}) charged to customer {}"),
-                        format_amount(revenue), format_amount(tax), *bp_id));
+                        format_amount(revenue), format_amount(tax), (*customer)->id));
   }
 
   const double gain = round_cents(revenue - nbv);

@@ -44,16 +44,32 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const bool test = json_flag(params, "test");
   const std::string year = std::to_string(run->year);
   const std::string period = std::to_string(run->period);
+  // Runs go forward in time: a run for an earlier period than the last one would post a negative
+  // catch-up dated before the depreciation it takes back.
+  const int32_t key = static_cast<int32_t>(int64_t{run->year} * 100 + run->period);
+  int32_t last = 0;
+  for (const Asset& a : state.assets) {
+    if (a.company != company) continue;
+    for (int32_t p : a.dep_posted) last = std::max(last, p);
+  }
+  if (key < last) {
+    return Err(
+        fill(lang_text("Ammortamento già eseguito fino al periodo {}/{} della società {}: un "
+                       "periodo precedente non può più essere eseguito",
+                       "Depreciation has already run up to period {}/{} of company code "
+                       "{}: an earlier period can no longer be run"),
+             std::to_string(last % 100), std::to_string(last / 100), company));
+  }
 
   ReportTable table =
       new_report_table(fill(lang_text("Ammortamenti {}/{}", "Depreciation {}/{}"), period, year),
                        {{"asset", both_langs("Cespite/Asset"), 's'},
                         {"desc", both_langs("Descr./Description"), 's'},
-                        {"acq", both_langs("Valore acq./APC"), 'a'},
+                        {"acq", both_langs("Valore acq./APC"), 'a', kAdds},
                         {"life", both_langs("Vita (mesi)/Life (m)"), 'n'},
-                        {"planned", both_langs("Pianificato cum./Planned cum."), 'a'},
-                        {"posted", both_langs("Già registrato/Posted"), 'a'},
-                        {"dep", both_langs("Da registrare/To post"), 'a'}});
+                        {"planned", both_langs("Pianificato cum./Planned cum."), 'a', kAdds},
+                        {"posted", both_langs("Già registrato/Posted"), 'a', kAdds},
+                        {"dep", both_langs("Da registrare/To post"), 'a', kAdds}});
   std::vector<std::string> calc{
       lang_text("Quota mensile = valore acquisizione / vita utile in mesi; si registra la "
                 "differenza tra ammortamento pianificato cumulato e già registrato (recupero "
@@ -113,10 +129,8 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
   } else {
     Result<std::string> doc = post_document(state, std::move(entry));
     if (!doc) return Err(doc.error());
-    // The engine has found the month within an open period range, so its key fits.
-    const auto key = static_cast<int32_t>(int64_t{run->year} * 100 + run->period);
     for (const auto& [i, dep] : posted) {
-      Asset& a = state.assets[i];
+      Asset& a = state.assets.mut(i);
       a.accum = round_cents(a.accum + dep);
       a.dep_posted.push_back(key);
     }

@@ -2,6 +2,7 @@
 // in lower case changes the user of that id in upper case.
 #include "admin/users.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "model/lookups.h"
@@ -12,7 +13,7 @@
 #include "util/text.h"
 
 Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id_text = required_param(params, "id", "Utente");
+  Result<std::string> id_text = required_param(params, "id", lang_text("Utente", "User"));
   if (!id_text) return Err(id_text.error());
   std::string id = utf8_upper(*id_text);
   // Basic authentication ends the user id at the first ":", so such a user could never log on.
@@ -32,9 +33,25 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
     roles.push_back(std::move(role));
   }
   std::string pwd = json_text(params, "pwd");
+  if (pwd.find('\0') != std::string::npos) {
+    return Err(lang_text("La password non può contenere il carattere NUL",
+                         "The password must not contain the character NUL"));
+  }
   std::string name = json_text(params, "name");
 
+  const auto admins = std::count_if(ctx.state.users.begin(), ctx.state.users.end(),
+                                    [](const User& u) { return roles_contain_sap_all(u.roles); });
   if (User* u = find<User>(ctx.state, id)) {
+    // Only a user holding SAP_ALL maintains users and exports the client, so the last one keeps
+    // it: without one, nobody could ever give it back.
+    if (!roles.empty() && admins == 1 && roles_contain_sap_all(u->roles) &&
+        !roles_contain_sap_all(roles)) {
+      return Err(fill(lang_text("{} è l'ultimo utente con SAP_ALL: il client resterebbe senza "
+                                "amministratore. Assegnare SAP_ALL a un altro utente prima",
+                                "{} is the last user holding SAP_ALL: the client would be left "
+                                "without an administrator. Give SAP_ALL to another user first"),
+                      id));
+    }
     if (!roles.empty()) u->roles = std::move(roles);
     if (!pwd.empty()) u->pwd = std::move(pwd);
     if (!name.empty()) u->name = std::move(name);

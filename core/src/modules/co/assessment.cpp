@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/calculations.h"
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
@@ -20,14 +21,16 @@
 
 namespace {
 
-// What the cost center holds in the month: every line on it in the leading ledger whose entry
-// posts in that month, whatever the account. One pass over the journal.
+// What the cost center holds in the month: every line on it of an account that counts as a cost,
+// in the leading ledger, whose entry posts in that month. One pass over the journal.
 double period_balance(const State& state, std::string_view cc, int64_t key) {
+  const ChartIndex chart = index_chart(state.gl);
   double sum = 0.0;
   for (const JDoc& d : state.journal) {
     if (!d.ledger.empty() || period_key(d.pdate) != key) continue;
     for (const Line& l : d.lines) {
-      if (l.cc == cc) sum += l.amt;
+      if (l.cc != cc) continue;
+      if (counts_as_cost(find_account(chart, l.gl))) sum += l.amt;
     }
   }
   return round_cents(sum);
@@ -37,22 +40,33 @@ double period_balance(const State& state, std::string_view cc, int64_t key) {
 
 Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Ciclo");
+  Result<std::string> id = required_param(params, "id", lang_text("Ciclo", "Cycle"));
   if (!id) return Err(id.error());
   Cycle cycle;
   cycle.id = utf8_upper(*id);
-  Result<std::string> sender = required_param(params, "sender", "CdC emittente");
+  Result<std::string> sender =
+      required_param(params, "sender", lang_text("CdC emittente", "Sender cost center"));
   if (!sender) return Err(sender.error());
-  if (auto cc = require<CostCenter>(std::as_const(state), *sender); !cc) return Err(cc.error());
+  Result<const CostCenter*> sender_cc = require<CostCenter>(std::as_const(state), *sender);
+  if (!sender_cc) return Err(sender_cc.error());
+  const std::string company = (*sender_cc)->company;
   cycle.sender = std::move(*sender);
   // Receivers may repeat and a share may be 0 or negative: only the total must be 100.
   double sum = 0.0;
   const std::vector<nlohmann::json> receivers = lines_param(params, "receivers");
   for (size_t i = 0; i < receivers.size(); ++i) {
     const nlohmann::json& el = receivers[i];
-    Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
+    Result<std::string> cc =
+        required_param(el, "cc", lang_text("CdC ricevente", "Receiver cost center"));
     if (!cc) return Err(cc.error());
-    if (auto found = require<CostCenter>(std::as_const(state), *cc); !found) {
+    // A sender among its receivers would be charged back what it passes on, and have costs to
+    // allocate again at every run of the period.
+    if (*cc == cycle.sender) {
+      return Err(fill(lang_text("Il CdC emittente {} non può essere anche ricevente",
+                                "Sender cost center {} cannot also be a receiver"),
+                      *cc));
+    }
+    if (auto found = require_cost_center_of(state, *cc, company); !found) {
       return Err(found.error());
     }
     Result<double> given = line_number_param(el, "pct", i + 1);
@@ -77,7 +91,7 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> typed = required_param(params, "cycle", "Ciclo");
+  Result<std::string> typed = required_param(params, "cycle", lang_text("Ciclo", "Cycle"));
   if (!typed) return Err(typed.error());
   const std::string id = utf8_upper(*typed);
   const Cycle* found = find<Cycle>(std::as_const(state), id);
@@ -99,7 +113,7 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
            year),
       {{"cc", both_langs("Ricevente/Receiver"), 's'},
        {"pct", same_text("%"), 'n'},
-       {"amt", both_langs("Importo/Amount"), 'a'}});
+       {"amt", both_langs("Importo/Amount"), 'a', kAdds}});
   r.calc.push_back(fill(lang_text("Costi del CdC emittente {} nel periodo = {}",
                                   "Sender cost center {} costs in period = {}"),
                         cycle.sender, format_amount(total)));

@@ -11,6 +11,7 @@
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/references.h"
+#include "model/valuation.h"
 #include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -32,12 +33,14 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
        {"res", both_langs("Risorsa/Resource"), 's'},
        {"qty", both_langs("Qtà/Qty"), 'n'},
        {"price", both_langs("Prezzo/Price"), 'a'},
-       {"value", both_langs("Valore/Value"), 'a'}});
+       {"value", both_langs("Valore/Value"), 'a', kAdds}});
   double sum = 0;
+  // Components are valued as the plant of the bill of materials holds them.
+  const std::string company = plant_company(state, bom->plant);
   for (const BomComp& c : bom->comps) {
     Result<const Material*> comp = require<Material>(state, c.mat);
     if (!comp) return Err(comp.error());
-    const double price = valuation_price(**comp);
+    const double price = valuation_price(**comp, company);
     const double value = round_cents(c.qty * price);
     est.table.rows.push_back({{"cat", "M"},
                               {"res", fill("{} {}", c.mat, (*comp)->desc)},
@@ -82,7 +85,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
 
 Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "material", "Materiale");
+  Result<std::string> id = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!id) return Err(id.error());
   Result<CostEstimate> est = cost_estimate(state, *id, year_of_date(ctx.today));
   if (!est) return Err(est.error());
@@ -104,19 +107,18 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
                                   *id, format_amount(new_price)));
   r.main = std::move(est->table);
   r.calc = std::move(est->calc);
-  if (material.price_ctrl == "S") {
+  if (at_standard_price(material)) {
     const std::string account = inventory_account(material.vclass);
-    // Companies may share a plant; its stock is one and is revalued once.
-    std::set<std::string> plants;
+    // Each company's stock is revalued from the value it holds at the old price to the one at the
+    // new price, both rounded over the whole stock as every movement values it.
+    std::set<std::string> done;
     for (const Company& c : state.companies) {
-      if (!plants.insert(c.plant).second) continue;
-      const double qty = stock_qty(state, *id, c.plant, "");
-      const double reval = round_cents(qty * (new_price - old_price));
+      if (!done.insert(c.code).second) continue;
+      const double qty = company_stock(state, *id, c.code);
+      const double reval = round_cents(round_cents(qty * new_price) - round_cents(qty * old_price));
       if (std::fabs(reval) < 0.01) continue;
-      Result<std::string> company = company_of_plant(state, c.plant);
-      if (!company) return Err(company.error());
       JDoc e;
-      e.company = *company;
+      e.company = c.code;
       e.typ = "PR";
       e.src = "CK24";
       e.pdate = ctx.today;

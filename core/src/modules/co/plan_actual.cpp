@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "engine/calculations.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "tx/report_common.h"
@@ -33,6 +36,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
 
   // Keyed by (cost center, account): the map's order is the report's.
   std::map<std::pair<std::string, std::string>, PlanActual> sums;
+  const ChartIndex chart = index_chart(state.gl);
   for (const JDoc& d : state.journal) {
     // The fiscal year of the entry, not the year of its posting date.
     if (d.year != year || !d.ledger.empty()) continue;
@@ -40,6 +44,7 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
     if (m < from || m > to) continue;
     for (const Line& l : d.lines) {
       if (cc.empty() ? l.cc.empty() : l.cc != cc) continue;
+      if (!counts_as_cost(find_account(chart, l.gl))) continue;
       sums[{l.cc, l.gl}].actual += l.amt;
     }
   }
@@ -56,11 +61,14 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                        {{"cc", both_langs("CdC/Cost ctr"), 's'},
                         {"gl", both_langs("Elem. costo/Cost elem."), 's'},
                         {"text", both_langs("Descr./Description"), 's'},
-                        {"plan", both_langs("Piano/Plan"), 'a'},
-                        {"act", both_langs("Consuntivo/Actual"), 'a'},
-                        {"var", both_langs("Scostamento/Variance"), 'a'},
+                        {"plan", both_langs("Piano/Plan"), 'a', kAdds},
+                        {"act", both_langs("Consuntivo/Actual"), 'a', kAdds},
+                        {"var", both_langs("Scostamento/Variance"), 'a', kAdds},
                         {"pct", both_langs("Scost.%/Var.%"), 'n'}});
+  std::set<std::string> companies;
   for (const auto& [key, s] : sums) {
+    const CostCenter* center = find<CostCenter>(state, key.first);
+    companies.insert(center ? center->company : std::string());
     const GlAccount* acc = find<GlAccount>(state, key.second);
     const double var = s.actual - s.plan;
     const double pct = s.plan != 0 ? std::round(1000 * var / s.plan) / 10 : 0.0;
@@ -72,6 +80,8 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                       {"text", acc ? acc->text : std::string()},
                       {"var", round_cents(var)}});
   }
+  // Cost centers of companies of two currencies add up in neither.
+  if (companies.size() > 1) take_off_adds(t, {"plan", "act", "var"});
   return report_result(
       std::move(t),
       {lang_text("Scostamento = consuntivo − piano; % = scostamento / piano. I conti 94xxxxxx "

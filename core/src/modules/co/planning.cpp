@@ -18,7 +18,8 @@ int32_t plan_year(const TxCtx& ctx, const nlohmann::json& params) {
 }
 
 Result<std::string> existing_cost_center(const State& state, const nlohmann::json& params) {
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return cc;
   Result<const CostCenter*> found = require<CostCenter>(state, *cc);
   if (!found) return Err(found.error());
@@ -31,7 +32,8 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cc = existing_cost_center(state, params);
   if (!cc) return Err(cc.error());
-  Result<std::string> act = required_param(params, "act", "Tipo attività");
+  Result<std::string> act =
+      required_param(params, "act", lang_text("Tipo attività", "Activity type"));
   if (!act) return Err(act.error());
   if (Result<const ActType*> known = require<ActType>(std::as_const(state), *act); !known) {
     return Err(known.error());
@@ -58,7 +60,8 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cc = existing_cost_center(state, params);
   if (!cc) return Err(cc.error());
-  Result<std::string> gl = required_param(params, "gl", "Elemento di costo");
+  Result<std::string> gl =
+      required_param(params, "gl", lang_text("Elemento di costo", "Cost element"));
   if (!gl) return Err(gl.error());
   if (Result<const GlAccount*> known = require<GlAccount>(std::as_const(state), *gl); !known) {
     return Err(known.error());
@@ -70,8 +73,11 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const int32_t period = whole_param(params, "period", 0);
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 
-  erase_if(state.plan,
-           [&](const PlanLine& p) { return p.cc == *cc && p.gl == *gl && p.year == year; });
+  // A plan for one period replaces that period; one for the year replaces the year.
+  const int32_t replaced = one_period ? std::max<int32_t>(period, 1) : 0;
+  erase_if(state.plan, [&](const PlanLine& p) {
+    return p.cc == *cc && p.gl == *gl && p.year == year && (replaced == 0 || p.period == replaced);
+  });
   auto append = [&](int32_t per, double amt) {
     PlanLine p;
     p.cc = *cc;
@@ -93,10 +99,13 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
                                   "(distribution key 2)"),
                         format_amount(amount), format_amount(share)));
   } else {
-    append(std::max<int32_t>(period, 1), amount);
+    append(replaced, amount);
   }
-  TxResult r = new_tx_result(fill(lang_text("Pianificazione salvata ({} periodi) per {}/{}",
-                                            "Plan saved ({} periods) for {}/{}"),
-                                  one_period ? "1" : "12", *cc, *gl));
+  TxResult r =
+      new_tx_result(fill(one_period ? lang_text("Pianificazione salvata (1 periodo) per {}/{}",
+                                                "Plan saved (1 period) for {}/{}")
+                                    : lang_text("Pianificazione salvata (12 periodi) per {}/{}",
+                                                "Plan saved (12 periods) for {}/{}"),
+                         *cc, *gl));
   return with_calc(std::move(r), std::move(calc));
 }

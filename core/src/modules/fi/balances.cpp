@@ -112,13 +112,17 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
 
 Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const std::string company = company_param(state, params);
+  // Per ledger, as the trial balance reads it: the entries of all ledgers and those of this one.
+  const LedgerSelection sel = ledger_selection_param(ctx, params);
+  const std::string& company = sel.company;
+  const std::string& ledger = sel.ledger;
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today) - 1);
 
   std::map<std::string, double> balance;
   double pl = 0.0;
   for (const JDoc& d : state.journal) {
-    if (d.company != company || !d.ledger.empty() || year_of_date(d.pdate) > year) continue;
+    if (d.company != company || (!d.ledger.empty() && d.ledger != ledger)) continue;
+    if (year_of_date(d.pdate) > year) continue;
     for (const Line& l : d.lines) {
       const GlAccount* acc = find<GlAccount>(state, l.gl);
       if (acc == nullptr) continue;
@@ -131,12 +135,12 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
   }
   balance[std::string(kRetainedEarnings)] += pl;
 
-  ReportTable t =
-      new_report_table(fill(lang_text("Riporto saldi {} → {}", "Balance carryforward {} → {}"),
-                            std::to_string(year), std::to_string(static_cast<int64_t>(year) + 1)),
-                       {{"gl", both_langs("Conto/Account"), 's'},
-                        {"text", both_langs("Descr./Description"), 's'},
-                        {"cf", both_langs("Riporto/Carried forward"), 'a'}});
+  ReportTable t = new_report_table(
+      fill(lang_text("Riporto saldi {} → {} ledger {}", "Balance carryforward {} → {} ledger {}"),
+           std::to_string(year), std::to_string(static_cast<int64_t>(year) + 1), ledger),
+      {{"gl", both_langs("Conto/Account"), 's'},
+       {"text", both_langs("Descr./Description"), 's'},
+       {"cf", both_langs("Riporto/Carried forward"), 'a', kAdds}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;
     const GlAccount* acc = find<GlAccount>(state, id);

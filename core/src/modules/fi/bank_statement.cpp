@@ -23,14 +23,16 @@
 namespace {
 
 // The item that a receipt pays: a line on a receivables account, still open, for the amount to
-// the cent, of an entry of the company whose number or reference the receipt names; of several,
-// the last in the journal. The journal's index gives the entries of that number or reference, so
+// the cent, of an entry of the company posted by the statement date whose number or reference
+// the receipt names; of several, the last in the journal. An invoice posted later did not exist
+// when the money came in. The journal's index gives the entries of that number or reference, so
 // a receipt reads them alone. The amounts are in cents, so their difference is rounded before it
 // is compared: unrounded, 1,220.00 - 1,219.99 is a hair below one cent and would match.
 std::optional<ItemPos> matching_item(const State& state, std::string_view company,
-                                     std::string_view ref, double amount) {
+                                     std::string_view ref, double amount, std::string_view date) {
   std::optional<ItemPos> found;
   for (size_t e : named_entries(state, company, ref)) {
+    if (state.journal[e].pdate > date) continue;
     const std::vector<Line>& lines = state.journal[e].lines;
     for (size_t i = 0; i < lines.size(); ++i) {
       const Line& l = lines[i];
@@ -52,7 +54,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   ReportTable table =
       new_report_table(lang_text("Elaborazione estratto conto", "Bank statement processing"),
-                       {{"amt", "Importo/Amount", 'a'},
+                       {{"amt", "Importo/Amount", 'a', kAdds},
                         {"ref", "Rif./Ref", 's'},
                         {"doc", "Doc.", 's'},
                         {"res", "Esito/Result", 's'}});
@@ -81,7 +83,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
                      amount_line(kBankAccount, amount)};
       result = lang_text("Uscita: pareggiato conto transitorio uscite",
                          "Outgoing: outgoing clearing account offset");
-    } else if ((item = matching_item(state, company, ref, amount))) {
+    } else if ((item = matching_item(state, company, ref, amount, *date))) {
       const JDoc& invoice = state.journal[item->entry];
       const Line& open = invoice.lines[item->line];
       entry.typ = "DZ";
@@ -109,8 +111,10 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     r = with_doc_link(std::move(r), "JE", key);
   }
 
-  r.message = fill(lang_text("Estratto conto elaborato: {} documenti registrati",
-                             "Bank statement processed: {} documents posted"),
+  r.message = fill(count_text(r.docs.size(), "Estratto conto elaborato: {} documento registrato",
+                              "Bank statement processed: {} document posted",
+                              "Estratto conto elaborato: {} documenti registrati",
+                              "Bank statement processed: {} documents posted"),
                    std::to_string(r.docs.size()));
   r.tables.push_back(std::move(table));
   return with_calc(

@@ -38,11 +38,11 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
                        {{"doc", "Doc.", 's'},
                         {"bp", "BP", 's'},
                         {"curr", "Div./Curr", 's'},
-                        {"fc", "Importo div./FC amount", 'a'},
-                        {"booked", "Contabilizzato/Booked", 'a'},
+                        {"fc", "Importo div./FC amount", 'a', kAdds},
+                        {"booked", "Contabilizzato/Booked", 'a', kAdds},
                         {"rate", "Cambio/Rate", 'n'},
-                        {"val", "Valutato/Valued", 'a'},
-                        {"diff", "Differenza/Difference", 'a'}});
+                        {"val", "Valutato/Valued", 'a', kAdds},
+                        {"diff", "Differenza/Difference", 'a', kAdds}});
   std::vector<Line> adjustments;
   double sum = 0.0;
   const ChartIndex chart = index_chart(state.gl);
@@ -75,6 +75,8 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
     }
   }
   const double total = round_cents(sum);
+  // The company currency's columns add up whatever the items' currencies; theirs only in one.
+  adds_within_one(table, "curr", {"fc"});
   const bool gain = total >= 0;
 
   std::vector<std::string> calc{
@@ -93,11 +95,20 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
            kReceivablesValuation, kPayablesValuation)};
 
   if (!post || std::fabs(total) < 0.01) {
-    TxResult r = new_tx_result(fill(lang_text("{} righe selezionate", "{} rows selected"),
-                                    std::to_string(table.rows.size())));
+    TxResult r = new_tx_result(rows_selected(table.rows.size()));
     r.type = 'I';
     r.tables.push_back(std::move(table));
     return with_calc(std::move(r), std::move(calc));
+  }
+
+  // A valuation stands for its key date until the next day's reversal: a second one would book
+  // the same difference again.
+  for (const JDoc& d : state.journal) {
+    if (d.company == company && d.src == "FCV" && d.rev_of.empty() && d.pdate == *key_date) {
+      return Err(fill(lang_text("Valutazione al {} già registrata con il documento {}",
+                                "Valuation at {} already posted with document {}"),
+                      *key_date, d.doc));
+    }
   }
 
   JDoc valuation;

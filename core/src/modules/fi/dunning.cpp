@@ -10,6 +10,7 @@
 #include "engine/numbers.h"
 #include "fi/open_items.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
@@ -47,19 +48,23 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"items", "Partite/Items", 'n'},
                         {"days", "Max gg ritardo/Max days overdue", 'n'},
                         {"level", "Livello/Level", 'n'},
-                        {"amt", "Scaduto/Overdue", 'a'},
-                        {"fee", "Spese/Charges", 'a'}});
+                        {"amt", "Scaduto/Overdue", 'a', kAdds},
+                        {"fee", "Spese/Charges", 'a', kAdds}});
   // A due date that is not a date counts as day 0, so such an item is long overdue. Credit lines
-  // (payments on account, credit notes) are never overdue and do not lower the amount.
+  // are never overdue; those that name an overdue item (a partial payment, a credit memo) lower
+  // what the letter claims, so that it claims what is still open of the overdue items.
   const OpenItemsByPartner open = open_items_by_partner(state, company, "AR");
   std::set<std::string_view> seen;
   for (Bp& customer : state.bps.edit()) {
     if (!customer.cust || !seen.insert(customer.id).second) continue;
     auto items = open.find(customer.id);
     if (items == open.end()) continue;
-    DunNotice notice{run, *run_date, customer.id, 0, 0.0, {}};
+    // Each item names its entry by the key the program's links write: numbers start again every
+    // year, so a number alone would not tell this year's invoice from last year's.
+    DunNotice notice{run, *run_date, customer.id, 0, 0.0, {}, company};
     double sum = 0.0;
     int64_t max_days = 0;
+    std::set<std::string_view> overdue;
     for (const ItemPos& p : items->second) {
       const JDoc& entry = state.journal[p.entry];
       const Line& item = entry.lines[p.line];
@@ -67,12 +72,18 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
       if (days <= 0 || !(item.amt > 0)) continue;
       sum += item.amt;
       max_days = std::max(max_days, days);
-      notice.items.push_back(entry.doc);
+      notice.items.push_back(entry_key(entry));
+      overdue.insert(entry.doc);
     }
     if (notice.items.empty()) continue;
+    for (const ItemPos& p : items->second) {
+      const Line& item = state.journal[p.entry].lines[p.line];
+      if (item.amt < 0 && overdue.contains(item.refdoc)) sum += item.amt;
+    }
+    notice.amount = round_cents(sum);
+    if (!(notice.amount > 0)) continue;
     const Level level = level_for(max_days);
     notice.level = level.level;
-    notice.amount = round_cents(sum);
     customer.dun_level = level.level;
     table.rows.push_back({{"cust", customer.id},
                           {"name", customer.name},
@@ -85,7 +96,9 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Sollecito {} eseguito: {} lettere", "Dunning run {} executed: {} letters"),
+      fill(count_text(table.rows.size(), "Sollecito {} eseguito: {} lettera",
+                      "Dunning run {} executed: {} letter", "Sollecito {} eseguito: {} lettere",
+                      "Dunning run {} executed: {} letters"),
            run, std::to_string(table.rows.size())));
   r.tables.push_back(std::move(table));
   return with_calc(

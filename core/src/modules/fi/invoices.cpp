@@ -9,6 +9,7 @@
 #include "engine/calculations.h"
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
+#include "fi/master_data.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
@@ -25,14 +26,14 @@ struct InvoiceSide {
   bool supplier;
   std::string_view doc_type;
   std::string_view source;
-  std::string_view partner_label;  // Italian, named in the message of both languages
-  std::string_view default_tax;
+  std::string_view partner_it;  // the partner field's label, in each language
+  std::string_view partner_en;
   std::string_view tax_account;
   double sign;  // of the expense or revenue lines and the tax line; the partner line has the other
 };
 
-constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "V1", kInputTax, 1};
-constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "A1", kOutputTax, -1};
+constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "Supplier", kInputTax, 1};
+constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "Customer", kOutputTax, -1};
 
 }  // namespace
 
@@ -42,19 +43,21 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!header) return Err(header.error());
   JDoc entry = std::move(*header);
 
-  Result<std::string> bp_id = required_param(params, "bp", side.partner_label);
+  Result<std::string> bp_id =
+      required_param(params, "bp", lang_text(side.partner_it, side.partner_en));
   if (!bp_id) return Err(bp_id.error());
   const State& state = ctx.state;
   Result<const Bp*> found = side.supplier ? supplier_bp(state, *bp_id) : customer_bp(state, *bp_id);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
 
-  const std::string tax_code = tax_param(params, side.default_tax);
+  const std::string tax_code =
+      tax_param(params, default_tax_code(state, entry.company, !side.supplier));
   const double rate = tax_rate(tax_code);
   const std::string commit = json_text(params, "commit");
 
-  // Rows without a positive amount are passed over before their account is looked at: the form
-  // always sends its empty rows.
+  // Rows of 0 are passed over before their account is looked at: the form always sends its empty
+  // rows. A negative row is refused: the invoice would otherwise post without it.
   std::vector<Line> items;
   double net_sum = 0.0;
   const std::vector<nlohmann::json> lines = lines_param(params, "lines");
@@ -63,8 +66,15 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<double> amt = line_number_param(el, "amt", i + 1);
     if (!amt) return Err(amt.error());
     const double amount = round_cents(*amt);
+    if (amount < 0) {
+      return Err(fill(lang_text("Importo negativo nella riga {}: una fattura ha solo importi "
+                                "positivi (per un accredito stornare la fattura con FB08)",
+                                "Negative amount in line item {}: an invoice has positive amounts "
+                                "only (to credit it, reverse the invoice with FB08)"),
+                      std::to_string(i + 1)));
+    }
     if (!(amount > 0)) continue;
-    Result<std::string> gl = required_param(el, "gl", "Conto");
+    Result<std::string> gl = required_param(el, "gl", lang_text("Conto", "Account"));
     if (!gl) return Err(gl.error());
     Line l = empty_line();
     l.gl = std::move(*gl);
@@ -109,10 +119,14 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   const int64_t requested_terms = json_int(params, "terms");
   const int64_t terms = requested_terms >= 1 ? requested_terms : bp.terms;
+  if (Result<void> ok = check_payment_terms(entry.ddate, terms); !ok) return Err(ok.error());
   const std::string due = add_days(entry.ddate, terms);
   calc.push_back(
-      fill(lang_text("Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
-                     "Due date = document date + {} days (BP payment terms) = {}"),
+      fill(count_text(static_cast<double>(terms),
+                      "Scadenza = data documento + {} giorno (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} day (BP payment terms) = {}",
+                      "Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} days (BP payment terms) = {}"),
            std::to_string(terms), due));
 
   Line partner = empty_line();

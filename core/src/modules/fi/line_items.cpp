@@ -32,14 +32,16 @@ std::string_view status_marker(const Line& l, std::string_view key_date) {
 }  // namespace
 
 Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
-  const JDoc* d = entry_param(ctx.state, company, *doc, params, ctx.today);
+  Result<EntryName> name = entry_name(ctx.state, params, *doc);
+  if (!name) return Err(name.error());
+  const JDoc* d = find_named_entry(ctx.state, *name, ctx.today);
   if (d == nullptr) {
     return Err(fill(lang_text("Documento {} non trovato nella società {}",
                               "Document {} not found in company code {}"),
-                    *doc, company));
+                    *doc, name->company));
   }
   TxResult r = new_tx_result(fill(lang_text("Documento {} {}", "Document {} {}"), d->doc, d->text));
   r.type = 'I';
@@ -50,11 +52,12 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
                           std::string_view variant) {
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
-  const std::string key = json_text(params, "key");
+  const bool partners = variant == "AP" || variant == "AR";
+  const std::string key =
+      partners ? stored_bp_id(state, json_text(params, "key")) : json_text(params, "key");
   const std::string status = json_text(params, "status");
   Result<std::string> key_date = date_param(params, "key_date", ctx.today);
   if (!key_date) return Err(key_date.error());
-  const bool partners = variant == "AP" || variant == "AR";
 
   ReportTable t =
       new_report_table(list_title(variant), {{"st", both_langs("St/Status"), 's'},
@@ -63,7 +66,7 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
                                              {"typ", both_langs("Tp/Type"), 's'},
                                              {"pdate", both_langs("Data reg./Posting"), 'd'},
                                              {"due", both_langs("Scadenza/Due"), 'd'},
-                                             {"amt", both_langs("Importo/Amount"), 'a'},
+                                             {"amt", both_langs("Importo/Amount"), 'a', kAdds},
                                              {"curr", both_langs("Div./Curr"), 's'},
                                              {"clr", both_langs("Pareggio/Clearing"), 's'},
                                              {"text", both_langs("Testo/Text"), 's'},

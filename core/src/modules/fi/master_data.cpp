@@ -1,20 +1,40 @@
 #include "fi/master_data.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/calculations.h"
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "tx/client_params.h"
 #include "tx/report_common.h"
+#include "util/dates.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
 #include "util/text.h"
 
+Result<double> discount_param(const nlohmann::json& params) {
+  Result<double> discount = number_param(params, "discount");
+  if (!discount) return Err(discount.error());
+  if (*discount >= 0 && *discount <= 100) return discount;
+  return Err(fill(lang_text("Il campo 'Sconto cliente %' accetta un valore da 0 a 100, non {}",
+                            "The field 'Customer discount %' takes a value from 0 to 100, not {}"),
+                  plain_number(*discount)));
+}
+
+Result<void> check_payment_terms(std::string_view from, int64_t days) {
+  if (within_four_digit_years(from, days)) return {};
+  return Err(fill(lang_text("Giorni di pagamento {}: la scadenza cadrebbe dopo il 9999-12-31",
+                            "Payment terms (days) {}: the due date would fall after 9999-12-31"),
+                  std::to_string(days)));
+}
+
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   bool cust = json_flag(params, "cust");
   bool supp = json_flag(params, "supp");
@@ -22,6 +42,12 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
     return Err(lang_text("Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)",
                          "Select at least one role (customer FLCU01 / supplier FLVN01)"));
   }
+  // Read before a number is drawn, so that a refusal leaves the range as it was under either
+  // runner.
+  Result<double> limit = number_param(params, "credit_limit");
+  if (!limit) return Err(limit.error());
+  Result<double> discount = discount_param(params);
+  if (!discount) return Err(discount.error());
   State& state = ctx.state;
   std::string id = utf8_upper(json_text(params, "id"));
   // A partner created with a typed id may hold the number that the range hands out next; the
@@ -49,14 +75,13 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
   bp.terms = whole_param(params, "terms", 30);
-  Result<double> limit = number_param(params, "credit_limit");
-  if (!limit) return Err(limit.error());
-  Result<double> discount = number_param(params, "discount");
-  if (!discount) return Err(discount.error());
+  if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
+    return Err(terms.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;
   bp.created = ctx.today;
+  raise_counter_for(state, bp);
   state.bps.push_back(std::move(bp));
 
   TxResult r = new_tx_result(
@@ -72,7 +97,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
 
 Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Conto");
+  Result<std::string> id = required_param(params, "id", lang_text("Conto", "Account"));
   if (!id) return Err(id.error());
   if (find<GlAccount>(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
@@ -87,19 +112,40 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (typ == "PL") cat = id->starts_with('4') ? "11" : "1";
     if (typ == "SEC") cat = "42";
   }
-  Result<std::string> text = required_param(params, "text", "Descrizione");
+  Result<std::string> text =
+      required_param(params, "text", lang_text("Descrizione", "Description"));
   if (!text) return Err(text.error());
+  // An account cannot be changed once created, so what a posting relies on is checked now: a
+  // kind the engine does not post by, or a default cost center that is not there, would refuse
+  // every posting to the account for good.
+  const std::string recon = utf8_upper(json_text(params, "recon"));
+  if (!recon.empty() && recon != "AP" && recon != "AR" && recon != "AA" && recon != "MM") {
+    return Err(fill(lang_text("Tipo riconciliazione {} non valido: AP (fornitori), AR (clienti), "
+                              "AA (cespiti), MM (magazzino) o nessuno",
+                              "Reconciliation kind {} is not valid: AP (suppliers), AR "
+                              "(customers), AA (assets), MM (stock) or none"),
+                    recon));
+  }
+  const std::string def_cc = json_text(params, "def_cc");
+  if (!def_cc.empty()) {
+    if (Result<const CostCenter*> cc = require<CostCenter>(std::as_const(state), def_cc); !cc)
+      return Err(cc.error());
+  }
 
   GlAccount a;
   a.id = *id;
   a.text = *text;
   a.typ = typ;
   a.cat = cat;
-  a.recon = utf8_upper(json_text(params, "recon"));
+  a.recon = recon;
   a.oim = json_flag(params, "oim");
   a.group = json_text(params, "group");
-  a.def_cc = json_text(params, "def_cc");
+  a.def_cc = def_cc;
   a.ci = json_text(params, "ci");
+  if (!a.ci.empty()) {
+    if (Result<void> known = require_commitment_item(state, a.ci); !known)
+      return Err(known.error());
+  }
   state.gl.push_back(std::move(a));
 
   TxResult r =
@@ -114,17 +160,19 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
                  "balance sheet, primary or secondary cost element")});
 }
 
-Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
+Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
+  // Exposures of one company, in its currency: the first company's unless another is asked for.
+  const std::string company = company_param(ctx.state, params);
   ReportTable t = new_report_table(lang_text("Esposizione creditizia", "Credit exposure"),
                                    {{"bp", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
                                     {"limit", both_langs("Fido/Limit"), 'a'},
-                                    {"ar", both_langs("Partite aperte/Open items"), 'a'},
-                                    {"orders", both_langs("Ordini aperti/Open orders"), 'a'},
-                                    {"exp", both_langs("Esposizione/Exposure"), 'a'},
+                                    {"ar", both_langs("Partite aperte/Open items"), 'a', kAdds},
+                                    {"orders", both_langs("Ordini aperti/Open orders"), 'a', kAdds},
+                                    {"exp", both_langs("Esposizione/Exposure"), 'a', kAdds},
                                     {"use", both_langs("Utilizzo %/Utilization %"), 'n'},
                                     {"risk", both_langs("Rischio/Risk"), 's'}});
-  const auto exposures = credit_exposures(ctx.state);
+  const auto exposures = credit_exposures(ctx.state, company);
   for (const Bp& bp : ctx.state.bps) {
     if (!bp.cust) continue;
     auto found = exposures.find(bp.id);
@@ -145,5 +193,6 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json&, std::str
       {lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
                  "inclusa). Utilizzo = esposizione / fido",
                  "Exposure = open AR items + value of orders not yet billed (incl. tax). "
-                 "Utilization = exposure / limit")});
+                 "Utilization = exposure / limit"),
+       fill(lang_text("Esposizione nella società {}", "Exposure in company code {}"), company)});
 }

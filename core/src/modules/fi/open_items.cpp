@@ -52,7 +52,7 @@ void set_clearing(RecordList<JDoc>& journal, const std::vector<ItemPos>& positio
     const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();
     assert(exists && "a clearing position must name a line of this journal");
     if (!exists) continue;
-    Line& l = journal[p.entry].lines[p.line];
+    Line& l = journal.mut(p.entry).lines[p.line];
     l.clr = clearing_doc;
     l.clr_date = clearing_date;
   }

@@ -1,15 +1,19 @@
 #include "fi/partner_change.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fi/master_data.h"
 #include "model/lookups.h"
 #include "model/state.h"
 #include "util/lang.h"
 #include "util/params.h"
 
 Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id = required_param(params, "id", "BP");
+  Result<std::string> id = required_param(params, "id", same_text("BP"));
   if (!id) return Err(id.error());
   // The change names the partner by the short word of its own form, not the lookup's.
   Result<Bp*> found = require<Bp>(ctx.state, *id);
@@ -20,17 +24,30 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (std::string city = json_text(params, "city"); !city.empty()) bp->city = std::move(city);
   if (has_param(params, "blocked")) bp->blocked = json_flag(params, "blocked");
   if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
-  // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Read in 32 bits,
-  // as every service serves them.
-  bp->terms = whole_param(params, "terms", static_cast<int32_t>(bp->terms));
+  // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Any number above
+  // 0 is truncated, so half a day is payment at once. Held in 32 bits, as every service serves
+  // them.
+  Result<double> terms = number_param(params, "terms");
+  if (!terms) return Err(terms.error());
+  if (*terms > 0) {
+    const int64_t days = static_cast<int64_t>(
+        std::min(std::trunc(*terms), double{std::numeric_limits<int32_t>::max()}));
+    if (Result<void> ok = check_payment_terms(ctx.today, days); !ok) return Err(ok.error());
+    bp->terms = days;
+  }
   if (!json_text(params, "credit_limit").empty()) {
     Result<double> limit = number_param(params, "credit_limit");
     if (!limit) return Err(limit.error());
     bp->credit_limit = *limit;
   }
+  if (!json_text(params, "discount").empty()) {
+    Result<double> discount = discount_param(params);
+    if (!discount) return Err(discount.error());
+    bp->discount = *discount;
+  }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;
 
-  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), *id));
-  return with_doc_link(std::move(r), "BP", *id);
+  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), bp->id));
+  return with_doc_link(std::move(r), "BP", bp->id);
 }

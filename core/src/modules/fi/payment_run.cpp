@@ -33,6 +33,54 @@ std::string exclusion(const Line& item, const Bp& supplier) {
   return "";
 }
 
+// Lists the supplier's items that the run looks at in the proposal, in journal order, and returns
+// those it pays: none when nothing is due or the supplier's debits cover what is. An item posted
+// after the run date is not there yet on the day the payment is dated.
+std::vector<ItemPos> propose(const State& state, const Bp& supplier,
+                             const std::vector<ItemPos>& open, std::string_view run_date,
+                             std::string_view next_run, ReportTable& proposal) {
+  std::vector<ItemPos> listed;
+  std::vector<std::string> status;
+  std::vector<ItemPos> paid;
+  bool pays_a_credit = false;
+  double sum = 0.0;
+  for (const ItemPos& p : open) {
+    if (state.journal[p.entry].pdate > run_date) continue;
+    const Line& item = state.journal[p.entry].lines[p.line];
+    const bool credit = item.amt < 0;
+    if (credit ? item.due > next_run : !(item.amt > 0)) continue;
+    listed.push_back(p);
+    status.push_back(exclusion(item, supplier));
+    if (!status.back().empty()) continue;
+    paid.push_back(p);
+    sum += item.amt;
+    pays_a_credit = pays_a_credit || credit;
+  }
+  const bool pays = pays_a_credit && round_cents(sum) < 0;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const JDoc& entry = state.journal[listed[i].entry];
+    const Line& item = entry.lines[listed[i].line];
+    // A debit is shown only beside a credit that the run would pay.
+    if (item.amt > 0 && !pays_a_credit) continue;
+    if (status[i].empty()) {
+      if (!pays)
+        status[i] = lang_text("Escluso: saldo a debito", "Excluded: debit balance");
+      else if (item.amt > 0)
+        status[i] = lang_text("Da compensare", "To offset");
+      else
+        status[i] = lang_text("Da pagare", "To pay");
+    }
+    proposal.rows.push_back({{"bp", supplier.id},
+                             {"name", supplier.name},
+                             {"doc", entry_key(entry)},
+                             {"due", item.due},
+                             {"amt", item.amt},
+                             {"status", std::move(status[i])}});
+  }
+  if (!pays) paid.clear();
+  return paid;
+}
+
 }  // namespace
 
 Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
@@ -44,7 +92,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!next_run) return Err(next_run.error());
   std::string run_id = utf8_upper(json_text(params, "run_id"));
   if (run_id.empty()) run_id = "F110";
-  const std::string only = json_text(params, "bp");
+  const std::string only = stored_bp_id(state, json_text(params, "bp"));
   const bool execute = json_flag(params, "execute");
 
   ReportTable proposal =
@@ -54,7 +102,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"name", "Nome/Name", 's'},
                         {"doc", "Doc.", 's'},
                         {"due", "Scadenza/Due", 'd'},
-                        {"amt", "Importo/Amount", 'a'},
+                        {"amt", "Importo/Amount", 'a', kAdds},
                         {"status", "Esito/Status", 's'}});
   std::vector<std::string> calc{fill(
       lang_text("Sono pagate le partite con scadenza ≤ data prossima esecuzione {} (altrimenti "
@@ -65,7 +113,9 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   // The table follows the partners' order; the payments go out by ascending supplier id. Dates
   // compare as texts, so an item without a due date is always due. A partner id that the list
-  // holds twice is one supplier, paid once.
+  // holds twice is one supplier, paid once. A supplier's debits (partial payments, credit memos)
+  // are set off against the credits the run pays, whatever their due dates, so that a run pays
+  // what is open and no more; when they cover what is due, nothing is paid.
   const OpenItemsByPartner open = open_items_by_partner(state, company, "AP");
   std::map<std::string, std::vector<ItemPos>> to_pay;
   std::set<std::string_view> seen;
@@ -74,29 +124,20 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!seen.insert(supplier.id).second) continue;
     auto items = open.find(supplier.id);
     if (items == open.end()) continue;
-    for (const ItemPos& p : items->second) {
-      const JDoc& entry = state.journal[p.entry];
-      const Line& item = entry.lines[p.line];
-      if (!(item.amt < 0) || item.due > *next_run) continue;
-      std::string status = exclusion(item, supplier);
-      if (status.empty()) {
-        status = lang_text("Da pagare", "To pay");
-        to_pay[supplier.id].push_back(p);
-      }
-      proposal.rows.push_back({{"bp", supplier.id},
-                               {"name", supplier.name},
-                               {"doc", entry_key(entry)},
-                               {"due", item.due},
-                               {"amt", item.amt},
-                               {"status", std::move(status)}});
-    }
+    std::vector<ItemPos> paid =
+        propose(state, supplier, items->second, *run_date, *next_run, proposal);
+    if (!paid.empty()) to_pay[supplier.id] = std::move(paid);
   }
 
   if (!execute) {
     TxResult r =
-        new_tx_result(fill(lang_text("Proposta creata: {} fornitori da pagare "
-                                     "(esecuzione non effettuata)",
-                                     "Proposal created: {} suppliers to pay (not executed)"),
+        new_tx_result(fill(count_text(to_pay.size(),
+                                      "Proposta creata: {} fornitore da pagare "
+                                      "(esecuzione non effettuata)",
+                                      "Proposal created: {} supplier to pay (not executed)",
+                                      "Proposta creata: {} fornitori da pagare "
+                                      "(esecuzione non effettuata)",
+                                      "Proposal created: {} suppliers to pay (not executed)"),
                            std::to_string(to_pay.size())));
     r.tables.push_back(std::move(proposal));
     return with_calc(std::move(r), std::move(calc));
@@ -138,8 +179,10 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
                 "Per supplier: debit vendor (clearing) / credit {} 'Bank - outgoing clearing'. The "
                 "bank statement (FF67) will then move the amount to bank account {}"),
       kBankOutgoingInTransit, kBankAccount));
-  r.message = fill(lang_text("Esecuzione {}: {} pagamenti per {} registrati",
-                             "Run {}: {} payments for {} posted"),
+  r.message = fill(count_text(payments, "Esecuzione {}: {} pagamento per {} registrato",
+                              "Run {}: {} payment for {} posted",
+                              "Esecuzione {}: {} pagamenti per {} registrati",
+                              "Run {}: {} payments for {} posted"),
                    run_id, std::to_string(payments), format_amount(run_total));
   r.tables.push_back(std::move(proposal));
   return with_calc(std::move(r), std::move(calc));

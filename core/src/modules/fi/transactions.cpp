@@ -54,8 +54,8 @@ constexpr TxDef kFiLedgerRows[] = {
      "iban:text|terms:num|credit_limit:num|discount:num",
      tx_bp},
     {"BPCH", "FI-AP", "master", "Modifica Business Partner", "Change business partner",
-     "id:bp!|name:text|city:text|terms:num|credit_limit:num|blocked:bool|pay_block:bool|add_cust:"
-     "bool|add_supp:bool",
+     "id:bp!|name:text|city:text|terms:num|credit_limit:num|discount:num|blocked:bool|pay_block:"
+     "bool|add_cust:bool|add_supp:bool",
      tx_bpch},
     {"FB60", "FI-AP", "post", "Registra fattura fornitore", "Enter supplier invoice",
      "company:co|bp:supp!|ddate:date|pdate:date|ref:text|text:text|gross:num|tax:taxin|curr:curr|"
@@ -90,7 +90,7 @@ constexpr TxDef kFiClosingRows[] = {
     {"FAGL_FCV", "FI-CLOSE", "action", "Valutazione in valuta estera", "Foreign currency valuation",
      "company:co|key_date:date|post:bool", tx_fagl_fcv},
     {"FAGLGVTR", "FI-CLOSE", "report", "Riporto saldi", "Balance carryforward",
-     "company:co|year:num", nullptr, tx_faglgvtr},
+     "company:co|year:num|ledger:ledger", nullptr, tx_faglgvtr},
 };
 
 constexpr TxDef kFiGroupRows[] = {

@@ -14,12 +14,20 @@
 
 namespace {
 
-Result<TxResult> change_employee(Employee& e, const nlohmann::json& params) {
+// A new cost center is checked as at hiring, and must be one of the employee's own company: the
+// payroll posts the salary on it in that company's books.
+Result<TxResult> change_employee(const State& state, Employee& e, const nlohmann::json& params) {
   // A pay of 0 or below, or none at all, keeps the old pay.
   Result<double> gross = number_param(params, "gross");
   if (!gross) return Err(gross.error());
+  std::string cc = json_text(params, "cc");
+  if (!cc.empty()) {
+    if (auto center = require_cost_center_of(state, cc, e.company); !center) {
+      return Err(center.error());
+    }
+  }
   if (*gross > 0) e.gross = round_cents(*gross);
-  if (std::string cc = json_text(params, "cc"); !cc.empty()) e.cc = std::move(cc);
+  if (!cc.empty()) e.cc = std::move(cc);
   if (std::string position = json_text(params, "position"); !position.empty()) {
     e.position = std::move(position);
   }
@@ -32,24 +40,31 @@ Result<TxResult> change_employee(Employee& e, const nlohmann::json& params) {
 Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
   if (const std::string pernr = json_text(params, "pernr"); !pernr.empty()) {
-    if (Employee* e = find<Employee>(state, pernr)) return change_employee(*e, params);
+    if (Employee* e = find<Employee>(state, pernr)) return change_employee(state, *e, params);
   }
 
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return Err(cc.error());
   Result<const CostCenter*> center = require<CostCenter>(std::as_const(state), *cc);
   if (!center) return Err(center.error());
+  Result<double> gross = number_param(params, "gross");
+  if (!gross) return Err(gross.error());
+  // A negative pay would post the salary as a credit and net the company's payables down.
+  if (*gross < 0) {
+    return Err(fill(lang_text("Retribuzione lorda {} non valida: indicare un importo non negativo",
+                              "Gross pay {} is not valid: enter an amount of 0 or more"),
+                    format_amount(*gross)));
+  }
   Employee e;
   e.company = (*center)->company;
   e.pernr = next_number(state, "PERNR", 50000001);
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   e.name = std::move(*name);
   e.orgunit = json_text(params, "orgunit");
   e.position = json_text(params, "position");
   e.cc = std::move(*cc);
-  Result<double> gross = number_param(params, "gross");
-  if (!gross) return Err(gross.error());
   e.gross = round_cents(*gross);
   Result<std::string> start = date_param(params, "start", ctx.today);
   if (!start) return Err(start.error());

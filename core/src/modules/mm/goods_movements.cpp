@@ -7,11 +7,14 @@
 
 #include "engine/numbers.h"
 #include "engine/posting.h"
+#include "mm/grir.h"
+#include "mm/purchasing.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -52,8 +55,20 @@ Line line(std::string_view gl, double amt) {
 // leave the entry a cent out of balance.
 bool differ(double a, double b) { return round_cents(a - b) != 0; }
 
+// Why a movement is not worth its quantity at the price: a standard price's product is rounded
+// over the company's whole stock, and the last of a stock takes the value left of it (no issue
+// more than its share of a value below what the price gives).
+std::string held_value_text(double value) {
+  return fill(lang_text("Valore secondo lo stock della società (prezzo × quantità arrotondato "
+                        "sull'intero stock, l'ultima uscita prende il valore rimasto): {}",
+                        "Value by the company's stock (price × quantity rounded over the whole "
+                        "stock, the last of it takes the value left): {}"),
+              format_amount(value));
+}
+
 // The production order's finished product into stock at its valuation price, credited to the
-// order; the moving average price is left alone, as the receipt is valued at it.
+// order; the moving average price is left alone, as the receipt is valued at it. The order's
+// company is its plant's (pp/orders.cpp), so its stock is valued there.
 Result<Movement> plan_order_receipt(const State& state, const json& params,
                                     const std::string& order_id) {
   Result<const Order*> found = require<Order>(state, order_id);
@@ -63,10 +78,12 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
     return Err(lang_text("Il 101 su ordine vale solo per ordini di produzione",
                          "101 against order only for production orders"));
   }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  double q = *entered;
-  if (!(q > 0)) q = round_qty(order.qty - order.gr_qty);
+  // Nothing typed receives what is open; a quantity below the precision of stock is none.
+  const double q = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.gr_qty);
+  if (*entered > 0 && !(q > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
   // With nothing left open the open quantity is 0 or negative; a receipt of it would post an
   // empty or reversed document that no one asked for.
   if (!(q > 0)) {
@@ -78,8 +95,10 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
   if (!mat) return Err(mat.error());
   const Material& m = **mat;
   const std::string sloc = text_param(params, "sloc", kDefaultSloc);
-  const double price = valuation_price(m);
-  const double value = round_cents(q * price);
+  const double price = valuation_price(m, order.company);
+  const double priced = round_cents(q * price);
+  StockValues values;
+  const double value = values.change(state, m, order.company, q, priced);
 
   Movement mv{"101", order.company, "WE", {}, {}, {}};
   Line stock = line(inventory_account(m.vclass), value);
@@ -103,12 +122,14 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
                      "accreditato (52000000)",
                      "Finished goods receipt at standard cost: {} × {} = {}; the order is "
                      "credited (52000000)"),
-           plain_number(q), format_amount(price), format_amount(value))};
-  mv.apply = [it, calc](State& s) {
+           plain_number(q), format_amount(price), format_amount(priced))};
+  if (differ(value, priced)) calc.push_back(held_value_text(value));
+  mv.apply = [it, company = order.company, calc](State& s) {
+    book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     if (Order* o = find<Order>(s, it.order)) {
       o->gr_qty = round_qty(o->gr_qty + it.qty);
-      if (o->gr_qty >= o->qty) o->status = "DLV";
+      follow_receipts(*o);
     }
     return calc;
   };
@@ -120,6 +141,7 @@ struct Receipt {
   MdItem item;
   bool to_stock = false;
   double value = 0;               // at the order price, what GR/IR is credited with
+  double stock_value = 0;         // what inventory is debited with
   std::vector<std::string> calc;  // shown after a new moving average price, if any
 };
 
@@ -127,7 +149,8 @@ struct Receipt {
 // items into stock (a standard-price material at its standard price, the difference to price
 // differences), account-assigned items to their expense account, both against GR/IR.
 Result<Movement> plan_po_receipt(const State& state, const json& params) {
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(state, *po_id);
   if (!found) return Err(found.error());
@@ -137,6 +160,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
 
   Movement mv{"101", po.company, "WE", {}, {}, {}};
   std::vector<Receipt> receipts;
+  StockValues values;
   for (const PoItem& pos : po.items) {
     double q = 0;
     if (wanted->empty()) {
@@ -148,16 +172,12 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
       q = w->second;
     }
     if (!(q > 0)) continue;
-    if (pos.gr_qty + q > pos.qty * kOverReceipt + kQtyEpsilon) {
-      return Err(fill(lang_text("Pos. {}: quantità {} supera l'ordinato ({} già ricevuti di {}) "
-                                "oltre la tolleranza 10%",
-                                "Item {}: quantity {} exceeds ordered ({} received of {}) beyond "
-                                "10% tolerance"),
-                      pos.item, plain_number(q), plain_number(pos.gr_qty), plain_number(pos.qty)));
-    }
+    if (Result<void> within = check_over_receipt(pos, q); !within) return Err(within.error());
+    if (Result<void> plant = check_item_plant(state, po.company, pos); !plant)
+      return Err(plant.error());
     Receipt rc;
-    rc.value = round_cents(q * pos.price);
-    const std::string grir_ref = po.id + "/" + pos.item;
+    rc.value = value_of_next(pos.gr_qty, q, pos.price);
+    const std::string grir_ref = grir_reference(po.id, pos.item);
     if (pos.acct == "K") {
       Line expense = line(pos.gl, rc.value);
       expense.cc = pos.cc;
@@ -175,7 +195,8 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
       if (!mat) return Err(mat.error());
       const Material& m = **mat;
       rc.to_stock = true;
-      const double stock_value = m.price_ctrl == "S" ? round_cents(m.std * q) : rc.value;
+      const double stock_value = values.change(state, m, po.company, q, rc.value);
+      rc.stock_value = stock_value;
       const std::string account = inventory_account(m.vclass);
       Line stock = line(account, stock_value);
       stock.qty = q;
@@ -219,13 +240,14 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
     return Err(lang_text("Nessuna quantità da ricevere: OdA già completamente ricevuto",
                          "No quantity to receive: PO already fully received"));
   }
-  mv.apply = [receipts = std::move(receipts)](State& s) {
+  mv.apply = [receipts = std::move(receipts), company = po.company](State& s) {
     std::vector<std::string> calc;
     for (const Receipt& rc : receipts) {
       const MdItem& it = rc.item;
       if (rc.to_stock) {
         // Before the stock is raised: the average weighs the stock held before this receipt.
-        const std::vector<std::string> price = update_moving_price(s, it.mat, it.qty, rc.value);
+        const std::vector<std::string> price =
+            update_moving_price(s, it.mat, company, it.qty, rc.stock_value);
         calc.insert(calc.end(), price.begin(), price.end());
         add_stock(s, it.mat, it.plant, it.sloc, it.qty);
       }
@@ -254,8 +276,10 @@ struct Place {
   double qty = 0;  // of the movements that take a quantity
 };
 
-Result<Place> movement_place(const State& state, const json& params, bool transfer) {
-  Result<std::string> mat = required_param(params, "material", "Materiale");
+// `plant` is the plant of a movement that names none, the first company's when empty.
+Result<Place> movement_place(const State& state, const json& params, bool transfer,
+                             std::string_view plant = {}) {
+  Result<std::string> mat = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Place p;
   p.mat = std::move(*mat);
@@ -263,14 +287,18 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
     Result<const Material*> m = require<Material>(state, p.mat);
     if (!m) return Err(m.error());
     p.material = *m;
-    p.price = valuation_price(**m);
   }
-  Result<std::string> plant = plant_param(state, params);
-  if (!plant) return Err(plant.error());
-  p.plant = std::move(*plant);
+  if (plant.empty() || !json_text(params, "plant").empty()) {
+    Result<std::string> given = plant_param(state, params);
+    if (!given) return Err(given.error());
+    p.plant = std::move(*given);
+  } else {
+    p.plant = plant;
+  }
   Result<std::string> company = company_of_plant(state, p.plant);
   if (!company) return Err(company.error());
   p.company = std::move(*company);
+  if (p.material != nullptr) p.price = valuation_price(*p.material, p.company);
   p.sloc = text_param(params, "sloc", kDefaultSloc);
   return p;
 }
@@ -295,10 +323,11 @@ Line stock_line(const Place& p, double value, double qty) {
 }
 
 // The place of a movement of the quantity "qty", which must be positive.
-Result<Place> place_and_quantity(const State& state, const json& params) {
-  Result<Place> place = movement_place(state, params, false);
+Result<Place> place_and_quantity(const State& state, const json& params,
+                                 std::string_view plant = {}) {
+  Result<Place> place = movement_place(state, params, false, plant);
   if (!place) return place;
-  Result<double> qty = number_param(params, "qty");
+  Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
   place->qty = *qty;
   if (!(place->qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -307,9 +336,19 @@ Result<Place> place_and_quantity(const State& state, const json& params) {
 
 // Goods out of unrestricted stock at the valuation price: to a cost center's consumption (201),
 // to scrapping (551), or to a production order's consumption (261), which also counts the
-// quantity as issued for the order's component of that material.
+// quantity as issued for the order's components of that material. The last of a company's stock
+// takes the value left of it, and no issue takes more than its share of that value.
 Result<Movement> plan_issue(const State& state, const json& params, const std::string& mvt) {
-  Result<Place> place = place_and_quantity(state, params);
+  // An issue to an order is from the order's plant unless another is given.
+  std::string order_plant;
+  if (mvt == "261") {
+    if (const Order* o = find<Order>(state, json_text(params, "order"))) {
+      order_plant = o->plant;
+      const Company* c = o->plant.empty() ? find<Company>(state, o->company) : nullptr;
+      if (c != nullptr) order_plant = c->plant;
+    }
+  }
+  Result<Place> place = place_and_quantity(state, params, order_plant);
   if (!place) return Err(place.error());
   const Place& p = *place;
   const double q = p.qty;
@@ -320,19 +359,33 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
                               "requested {}"),
                     plain_number(available), p.plant, p.sloc, plain_number(q)));
   }
-  const double value = round_cents(q * p.price);
+  const double priced = round_cents(q * p.price);
+  StockValues values;
+  const double value = -values.change(state, *p.material, p.company, -q, -priced);
 
   Line offset = line(mvt == "551" ? kScrapping : kConsumption, value);
   offset.qty = q;
   offset.material = p.mat;
   MdItem it = place_item(p, -q, -value);
   if (mvt == "261") {
-    Result<std::string> order = required_param(params, "order", "Ordine");
+    Result<std::string> order = required_param(params, "order", lang_text("Ordine", "Order"));
     if (!order) return Err(order.error());
-    if (auto o = require<Order>(state, *order); !o) return Err(o.error());
+    Result<const Order*> o = require<Order>(state, *order);
+    if (!o) return Err(o.error());
+    if (Result<void> released = check_released(**o); !released) return Err(released.error());
+    // Its postings are the order's company's, as the stock it takes must be.
+    const std::string& owner = (*o)->company;
+    if (!owner.empty() && owner != p.company) {
+      return Err(fill(lang_text("Ordine {}: la divisione {} appartiene alla società {}, non alla "
+                                "società {} dell'ordine",
+                                "Order {}: plant {} belongs to company code {}, not to the "
+                                "order's company code {}"),
+                      (*o)->id, p.plant, p.company, owner));
+    }
     offset.order = it.order = std::move(*order);
   } else {
-    Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+    Result<std::string> cc =
+        required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
     if (!cc) return Err(cc.error());
     offset.cc = it.cc = std::move(*cc);
   }
@@ -342,13 +395,13 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   std::vector<std::string> calc{
       fill(lang_text("Valore uscita = {} × prezzo di valorizzazione {} ({}) = {}",
                      "Issue value = {} × valuation price {} ({}) = {}"),
-           plain_number(q), format_amount(p.price), p.material->price_ctrl, format_amount(value))};
-  mv.apply = [it, q, calc](State& s) {
-    add_stock(s, it.mat, it.plant, it.sloc, -q);
+           plain_number(q), format_amount(p.price), p.material->price_ctrl, format_amount(priced))};
+  if (differ(value, priced)) calc.push_back(held_value_text(value));
+  mv.apply = [it, company = p.company, calc](State& s) {
+    book_stock_value(s, it.mat, company, it.qty, it.amt, false);
+    add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     if (!it.order.empty()) {
-      if (Order* o = find<Order>(s, it.order)) {
-        if (OrdComp* c = find_ord_comp(*o, it.mat)) c->issued = round_qty(c->issued + q);
-      }
+      if (Order* o = find<Order>(s, it.order)) issue_to_components(*o, it.mat, -it.qty);
     }
     return calc;
   };
@@ -361,12 +414,14 @@ Result<Movement> plan_transfer(const State& state, const json& params) {
   Result<Place> place = movement_place(state, params, true);
   if (!place) return Err(place.error());
   Place& p = *place;
-  Result<std::string> sloc = required_param(params, "sloc", "Magazzino");
+  Result<std::string> sloc =
+      required_param(params, "sloc", lang_text("Magazzino", "Storage location"));
   if (!sloc) return Err(sloc.error());
   p.sloc = std::move(*sloc);
-  Result<std::string> to_sloc = required_param(params, "to_sloc", "Magazzino destinazione");
+  Result<std::string> to_sloc = required_param(
+      params, "to_sloc", lang_text("Magazzino destinazione", "Receiving storage location"));
   if (!to_sloc) return Err(to_sloc.error());
-  Result<double> qty = number_param(params, "qty");
+  Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
   const double q = *qty;
   if (!(q > 0) || q > stock_qty(state, p.mat, p.plant, p.sloc) + kQtyEpsilon) {
@@ -401,8 +456,8 @@ Result<Movement> plan_initial_entry(const State& state, const json& params) {
   Result<double> value = number_param(params, "value");
   if (!value) return Err(value.error());
   const double entered = round_cents(*value > 0 ? *value : p.price * q);
-  const double stock_value =
-      p.material->price_ctrl == "S" ? round_cents(p.material->std * q) : entered;
+  StockValues values;
+  const double stock_value = values.change(state, *p.material, p.company, q, entered);
 
   Movement mv{"561", p.company, "WA", {place_item(p, q, entered)}, {}, {}};
   mv.lines = {stock_line(p, stock_value, q), line(kMigrationClearing, -entered)};
@@ -417,8 +472,8 @@ Result<Movement> plan_initial_entry(const State& state, const json& params) {
                      "Initial stock entry: debit inventory / credit migration clearing {} "
                      "(cleared by FI opening balances)"),
            kMigrationClearing);
-  mv.apply = [it = mv.items.front(), entered, closing](State& s) {
-    std::vector<std::string> calc = update_moving_price(s, it.mat, it.qty, entered);
+  mv.apply = [it = mv.items.front(), company = p.company, stock_value, closing](State& s) {
+    std::vector<std::string> calc = update_moving_price(s, it.mat, company, it.qty, stock_value);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     calc.push_back(closing);
     return calc;
@@ -433,7 +488,7 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   Result<Place> place = movement_place(state, params, false);
   if (!place) return Err(place.error());
   const Place& p = *place;
-  Result<double> count = number_param(params, "counted");
+  Result<double> count = qty_param(params, "counted");
   if (!count) return Err(count.error());
   const double counted = *count;
   // Stock is never below zero, so neither is a count of it.
@@ -446,7 +501,9 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   const double d = round_qty(counted - book);
   Movement mv{d > 0 ? "701" : "702", p.company, "WI", {}, {}, {}};
   if (std::fabs(d) < kQtyEpsilon) return mv;
-  const double value = round_cents(p.price * d);
+  const double priced = round_cents(p.price * d);
+  StockValues values;
+  const double value = values.change(state, *p.material, p.company, d, priced);
   Line offset = line(kInventoryDifferences, -value);
   offset.cc = json_text(params, "cc");
   offset.material = p.mat;
@@ -455,8 +512,10 @@ Result<Movement> plan_inventory_difference(const State& state, const json& param
   std::vector<std::string> calc{
       fill(lang_text("Differenza = contato {} − contabile {} = {} → valore {} su 53000000",
                      "Difference = counted {} − book {} = {} → value {} to 53000000"),
-           plain_number(counted), plain_number(book), plain_number(d), format_amount(value))};
-  mv.apply = [it = mv.items.front(), calc](State& s) {
+           plain_number(counted), plain_number(book), plain_number(d), format_amount(priced))};
+  if (differ(value, priced)) calc.push_back(held_value_text(value));
+  mv.apply = [it = mv.items.front(), company = p.company, calc](State& s) {
+    book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     return calc;
   };
@@ -479,11 +538,58 @@ Result<Movement> plan_movement(const State& state, const json& params, const std
 
 }  // namespace
 
+Result<void> check_over_receipt(const PoItem& item, double qty) {
+  if (!(item.gr_qty + qty > item.qty * kOverReceipt + kQtyEpsilon)) return {};
+  return Err(fill(lang_text("Pos. {}: quantità {} supera l'ordinato ({} già ricevuti di {}) "
+                            "oltre la tolleranza 10%",
+                            "Item {}: quantity {} exceeds ordered ({} received of {}) beyond "
+                            "10% tolerance"),
+                  item.item, plain_number(qty), plain_number(item.gr_qty), plain_number(item.qty)));
+}
+
+Result<void> check_released(const Order& order) {
+  if (order.status != "CRTD") return {};
+  return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
+}
+
+void issue_to_components(Order& order, std::string_view mat, double qty) {
+  std::vector<OrdComp*> lines;
+  for (OrdComp& c : order.comps) {
+    if (c.mat == mat) lines.push_back(&c);
+  }
+  if (lines.empty()) return;
+  double left = qty;
+  if (left > 0) {
+    for (OrdComp* c : lines) {
+      const double room = std::min(left, round_qty(c->qty_per * order.qty - c->issued));
+      if (room <= 0) continue;
+      c->issued = round_qty(c->issued + room);
+      left = round_qty(left - room);
+    }
+  } else {
+    for (auto c = lines.rbegin(); c != lines.rend() && left < 0; ++c) {
+      const double back = std::min(-left, (*c)->issued);
+      if (back <= 0) continue;
+      (*c)->issued = round_qty((*c)->issued - back);
+      left = round_qty(left + back);
+    }
+  }
+  if (left != 0) lines.back()->issued = round_qty(lines.back()->issued + left);
+}
+
+void follow_receipts(Order& order) {
+  if (order.gr_qty >= order.qty) {
+    order.status = "DLV";
+  } else if (order.status == "DLV") {
+    order.status = order.conf_qty >= order.qty ? "CNF" : "REL";
+  }
+}
+
 Result<std::vector<std::pair<std::string, double>>> items_param(const std::vector<json>& items) {
   std::vector<std::pair<std::string, double>> out;
   out.reserve(items.size());
   for (const json& el : items) {
-    Result<double> qty = line_number_param(el, "qty", out.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", out.size() + 1);
     if (!qty) return Err(qty.error());
     out.emplace_back(json_text(el, "item"), *qty);
   }
@@ -492,7 +598,8 @@ Result<std::vector<std::pair<std::string, double>>> items_param(const std::vecto
 
 Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mvt = required_param(params, "mvt", "Tipo movimento");
+  Result<std::string> mvt =
+      required_param(params, "mvt", lang_text("Tipo movimento", "Movement type"));
   if (!mvt) return Err(mvt.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
@@ -505,6 +612,12 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   if (mv.items.empty()) {
     return new_tx_result(lang_text("Nessuna differenza inventariale", "No inventory difference"));
   }
+  // The moving price each item finds, for a cancellation that leaves no stock to go back to.
+  for (MdItem& it : mv.items) {
+    const Material* m = it.to_sloc.empty() ? find<Material>(std::as_const(state), it.mat) : nullptr;
+    if (m != nullptr && !at_standard_price(*m))
+      it.map = moving_price(*m, plant_company(state, it.plant));
+  }
   // Each quantity was read as a storable number, but two of them may add up past one.
   for (size_t i = 0; i < mv.items.size(); ++i) {
     const MdItem& it = mv.items[i];
@@ -514,6 +627,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   }
 
   std::string fi_doc;
+  std::string entry_number;
   if (!mv.lines.empty()) {
     JDoc e;
     e.company = mv.company;
@@ -525,13 +639,18 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
     e.lines = std::move(mv.lines);
     Result<std::string> doc = post_document(state, std::move(e));
     if (!doc) return Err(doc.error());
+    entry_number = *doc;
     fi_doc = entry_ref(mv.company, *doc);
   }
   // Numbered once the entry is posted, so that a refused entry leaves the range as it was; the
   // entry then learns its reference, the material document.
   const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
-  if (!fi_doc.empty()) state.journal.back().refr = number;
+  if (!fi_doc.empty()) state.journal.mut_back().refr = number;
   std::vector<std::string> calc = mv.apply(state);
+  for (const MdItem& it : mv.items) {
+    if (!it.po.empty())
+      clear_matched_grir(state, it.po, it.po_item, mv.company, entry_number, *pdate);
+  }
 
   MatDoc md;
   md.id = number;

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/calculations.h"
 #include "engine/posting.h"
+#include "mm/grir.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/dates.h"
@@ -72,7 +75,8 @@ struct Revaluation {
 Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(view, *po_id);
   if (!found) return Err(found.error());
@@ -88,16 +92,16 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<Line> lines;
   std::vector<std::string> calc;
   std::vector<Revaluation> revaluations;
+  std::map<std::string, double> revalued;  // material -> what its stock takes of the differences
   std::vector<Invoiced> invoiced;
   bool blocked = false;
   double net_sum = 0;
   for (const PoItem& it : po.items) {
     double q = 0;
-    double a = 0;
+    double a = 0;  // 0: the item's GR/IR value
     if (inputs.empty()) {
       q = round_qty(it.gr_qty - it.ir_qty);
       if (!(q > 0)) continue;
-      a = round_cents(q * it.price);
     } else {
       const json* in = nullptr;
       for (const json& el : inputs) {
@@ -108,18 +112,23 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       }
       if (!in) continue;
       const size_t line = static_cast<size_t>(in - inputs.data()) + 1;
-      Result<double> qty = line_number_param(*in, "qty", line);
+      Result<double> qty = line_qty_param(*in, "qty", line);
       if (!qty) return Err(qty.error());
       q = *qty;
       if (!(q > 0)) continue;
       Result<double> amount = line_number_param(*in, "amount", line);
       if (!amount) return Err(amount.error());
-      a = round_cents(*amount > 0 ? *amount : q * it.price);
+      a = *amount > 0 ? round_cents(*amount) : 0;
     }
-    const double g = round_cents(q * it.price);
+    // What the item's invoices so far and this one are worth at the order price, less what those
+    // before were: once it is invoiced as received, its GR/IR adds up to 0.
+    const double g = value_of_next(it.ir_qty, q, it.price);
+    if (a == 0) a = g;
     Line grir = posting_line(kGrIrClearing, g);
+    // The quantity it invoiced, which a reversal of the invoice takes back.
+    grir.qty = q;
     grir.material = it.mat;
-    grir.refdoc = po.id + "/" + it.item;
+    grir.refdoc = grir_reference(po.id, it.item);
     lines.push_back(std::move(grir));
     calc.push_back(fill(lang_text("Pos. {}: storno EM/FR = qtà {} × prezzo OdA {} = {}",
                                   "Item {}: GR/IR clearing = qty {} × PO price {} = {}"),
@@ -138,24 +147,45 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
         Result<const Material*> mat = require<Material>(view, it.mat);
         if (!mat) return Err(mat.error());
         const Material& m = **mat;
-        const bool to_stock = m.price_ctrl == "V" && total_stock(view, m.id) >= q;
-        Line diff = posting_line(to_stock ? inventory_account(m.vclass) : kPriceDifferences, d);
-        diff.material = m.id;
-        diff.plant = it.plant;
-        lines.push_back(std::move(diff));
-        if (to_stock) {
-          revaluations.push_back({calc.size(), m.id, d});
+        const double received = std::max(it.gr_qty, q);
+        const double to_stock = stock_share(view, m, po.company, received, d, revalued[m.id]);
+        revalued[m.id] += to_stock;
+        const double to_differences = round_cents(d - to_stock);
+        if (to_stock != 0) {
+          Line diff = posting_line(inventory_account(m.vclass), to_stock);
+          diff.material = m.id;
+          diff.plant = it.plant;
+          lines.push_back(std::move(diff));
+          revaluations.push_back({calc.size(), m.id, to_stock});
+        }
+        if (to_differences != 0) {
+          Line diff = posting_line(kPriceDifferences, to_differences);
+          diff.material = m.id;
+          diff.plant = it.plant;
+          lines.push_back(std::move(diff));
+        }
+        if (to_differences == 0) {
           calc.push_back(fill(lang_text("Prezzo medio mobile e stock sufficiente: differenza {} "
                                         "sul magazzino",
                                         "Moving average and sufficient stock: difference {} to "
                                         "inventory"),
                               format_amount(d)));
-        } else {
+        } else if (to_stock == 0) {
           calc.push_back(fill(lang_text("Differenza {} su conto differenze prezzo 52100000 "
                                         "(prezzo standard o stock insufficiente)",
                                         "Difference {} to price difference account 52100000 "
                                         "(standard price or insufficient stock)"),
                               format_amount(d)));
+        } else {
+          calc.push_back(fill(lang_text("Differenza {}: {} sul magazzino, la quota dei {} ricevuti "
+                                        "che lo stock di {} ancora contiene (al più il suo "
+                                        "valore), {} su conto differenze prezzo 52100000",
+                                        "Difference {}: {} to inventory, the share of the {} "
+                                        "received that the stock of {} still holds (at most its "
+                                        "value), {} to price difference account 52100000"),
+                              format_amount(d), format_amount(to_stock), plain_number(received),
+                              plain_number(company_stock(view, m.id, po.company)),
+                              format_amount(to_differences)));
         }
       }
       // An item priced at 0 on the order has nothing to measure a variance against: any amount
@@ -224,6 +254,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   vendor.refdoc = po.id;
   lines.push_back(std::move(vendor));
 
+  const std::string company = po.company;
   JDoc e;
   e.company = po.company;
   e.typ = "RE";
@@ -238,7 +269,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
 
   size_t shift = 0;
   for (const Revaluation& rv : revaluations) {
-    std::vector<std::string> price = update_moving_price(state, rv.mat, 0, rv.diff);
+    std::vector<std::string> price = update_moving_price(state, rv.mat, company, 0, rv.diff);
     calc.insert(calc.begin() + static_cast<std::ptrdiff_t>(rv.calc_at + shift), price.begin(),
                 price.end());
     shift += price.size();
@@ -253,6 +284,8 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       }
     }
   }
+  for (const Invoiced& inv : invoiced)
+    clear_matched_grir(state, *po_id, inv.item, company, *doc, *pdate);
 
   TxResult r = new_tx_result(
       fill(lang_text("Documento {} creato{}", "Document {} created{}"), *doc,
@@ -263,12 +296,22 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
 }
 
 Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
-  const std::string company = company_param(ctx.state, params);
-  const std::string doc = json_text(params, "doc");
+  const std::string typed = json_text(params, "doc");
+  // "*" releases every listed invoice; anything else names one, by the key the listing shows in
+  // its own column as well as by its number.
+  const bool one = !typed.empty() && typed != "*";
+  EntryName name{company_param(ctx.state, params), typed, year_param(params)};
+  if (one) {
+    Result<EntryName> named = entry_name(ctx.state, params, typed);
+    if (!named) return Err(named.error());
+    name = std::move(*named);
+  }
+  const std::string& company = name.company;
+  const std::string& doc = name.doc;
   ReportTable t = new_report_table(lang_text("Fatture bloccate", "Blocked invoices"),
                                    {{"doc", same_text("Doc."), 's'},
                                     {"bp", both_langs("Fornitore/Supplier"), 's'},
-                                    {"amt", both_langs("Importo/Amount"), 'a'},
+                                    {"amt", both_langs("Importo/Amount"), 'a', kAdds},
                                     {"po", both_langs("OdA/PO"), 's'},
                                     {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
@@ -278,8 +321,8 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   auto blocked = [](const Line& l) { return l.block == kPaymentBlock && l.clr.empty(); };
   // Numbers start again every year: a number names the blocked invoice of the year given, else of
   // today's year or the latest year before it that has one.
-  int32_t year = whole_param(params, "year", 0);
-  if (year <= 0 && !doc.empty() && doc != "*") {
+  int32_t year = name.year;
+  if (year == 0 && one) {
     const int32_t today = year_of_date(ctx.today);
     for (const JDoc& e : journal) {
       if (e.company == company && e.doc == doc && e.year <= today && e.year > year &&
@@ -290,12 +333,12 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
-    const bool release = !doc.empty() && (doc == "*" || (doc == e.doc && e.year == year));
+    const bool release = !typed.empty() && (!one || (doc == e.doc && e.year == year));
     for (size_t j = 0; j < e.lines.size(); ++j) {
       const Line& l = e.lines[j];
       if (!blocked(l)) continue;
       if (release) {
-        ctx.state.journal[i].lines[j].block.clear();
+        ctx.state.journal.mut(i).lines[j].block.clear();
         ++released;
       }
       t.rows.push_back({{"doc", entry_key(e)},
@@ -307,8 +350,10 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
     }
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} fatture sbloccate", "{} invoices released"), std::to_string(released)));
+  TxResult r =
+      new_tx_result(fill(count_text(released, "{} fattura sbloccata", "{} invoice released",
+                                    "{} fatture sbloccate", "{} invoices released"),
+                         std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

@@ -1,11 +1,13 @@
 // Invoice verification: MIRO enters a supplier's invoice against a purchase order and what has
 // been received of it; MRBR lists and releases the invoices it blocked for payment.
 //
-// An invoice clears GR/IR at the order price, which is what the goods receipts credited, so GR/IR
-// nets to zero once receipts and invoices agree. What the supplier asks above or below that goes
-// to the cost center of an account-assigned item, to the stock of a moving-price material that
-// still holds the quantity, or else to price differences. A price variance beyond 10 % or more
-// invoiced than received blocks the supplier item ("R") until MRBR releases it.
+// An invoice debits GR/IR at the order price, valued as the goods receipts credited it
+// (mm/grir.h), so GR/IR nets to zero once receipts and invoices agree, and the item's GR/IR lines
+// are then cleared. What the supplier asks above or below that (an invoice without an amount asks
+// exactly that) goes to the cost center of an account-assigned item, to the stock of a material
+// not at standard price whose company still holds the quantity, or else to price differences. A
+// price variance beyond 10 % or more invoiced than received blocks the supplier item ("R") until
+// MRBR releases it.
 //
 // Everything is worked out before anything changes, and the moving average price moves only
 // once the engine has accepted the entry: a refused invoice leaves the client as it was, also

@@ -58,8 +58,23 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!id.empty() && find<Material>(state, id) != nullptr) {
     return Err(fill(lang_text("Materiale {} esiste già", "Material {} already exists"), id));
   }
-  Result<std::string> desc = required_param(params, "desc", "Descrizione");
+  Result<std::string> desc =
+      required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
+  // Stock is valued at the standard price or at the moving average price, nothing else.
+  std::string price_ctrl = utf8_upper(text_param(params, "price_ctrl", type->price_ctrl));
+  if (price_ctrl != "S" && price_ctrl != "V") {
+    return Err(lang_text("Controllo prezzo: S (prezzo standard) o V (prezzo medio mobile)",
+                         "Price control: S (standard price) or V (moving average price)"));
+  }
+  Result<double> price = number_param(params, "price");
+  if (!price) return Err(price.error());
+  Result<double> sales = number_param(params, "sales");
+  if (!sales) return Err(sales.error());
+  // Stock is valued at the price, so a price below 0 would credit inventory for stock received.
+  if (*price < 0 || *sales < 0) {
+    return Err(lang_text("Il prezzo non può essere negativo", "A price cannot be negative"));
+  }
   // Drawn only once nothing can fail, so that a refused request leaves the range as it was
   // under either runner.
   if (id.empty()) id = next_material_id(state, *type);
@@ -69,11 +84,7 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   m.desc = std::move(*desc);
   m.mtype = mtype;
   m.uom = utf8_upper(text_param(params, "uom", "PC"));
-  m.price_ctrl = utf8_upper(text_param(params, "price_ctrl", type->price_ctrl));
-  Result<double> price = number_param(params, "price");
-  if (!price) return Err(price.error());
-  Result<double> sales = number_param(params, "sales");
-  if (!sales) return Err(sales.error());
+  m.price_ctrl = std::move(price_ctrl);
   m.std = m.map = round_cents(*price);
   m.sales = round_cents(*sales);
   m.vclass = type->vclass;
@@ -94,6 +105,7 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
            m.mtype, m.vclass, inventory_account(m.vclass)),
       fill(lang_text("Controllo prezzo {}: {}", "Price control {}: {}"), m.price_ctrl,
            standard_text)};
+  raise_counter_for(state, m);
   state.materials.push_back(std::move(m));
 
   TxResult r = new_tx_result(fill(lang_text("Materiale {} creato", "Material {} created"), id));

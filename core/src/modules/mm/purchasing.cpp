@@ -8,6 +8,7 @@
 #include "model/accounts.h"
 #include "model/lookups.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
 #include "util/format.h"
@@ -23,6 +24,42 @@ constexpr std::string_view kInputTaxCode = "V1";
 std::string item_number(size_t position) { return std::to_string(position * 10); }
 
 }  // namespace
+
+Result<void> check_item_plant(const State& state, std::string_view company, const PoItem& item) {
+  if (item.plant.empty() && item.mat.empty()) return {};
+  const std::string owner = plant_company(state, item.plant);
+  if (owner == company) return {};
+  if (owner.empty()) {
+    return Err(fill(lang_text("Pos. {}: la divisione {} non appartiene a nessuna società, "
+                              "l'ordine è della società {}",
+                              "Item {}: plant {} belongs to no company code, the order is of "
+                              "company code {}"),
+                    item.item, item.plant, company));
+  }
+  return Err(fill(lang_text("Pos. {}: la divisione {} appartiene alla società {}, non alla "
+                            "società {} dell'ordine",
+                            "Item {}: plant {} belongs to company code {}, not to the order's "
+                            "company code {}"),
+                  item.item, item.plant, owner, company));
+}
+
+const PoItem* find_po_item(const State& state, std::string_view po, std::string_view item) {
+  const Po* order = find<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (const PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
+
+PoItem* find_po_item(State& state, std::string_view po, std::string_view item) {
+  Po* order = find<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
 
 Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
@@ -42,7 +79,7 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
           lang_text("Per le righe senza materiale indicare il centro di costo (imputazione K)",
                     "For items without material enter a cost center (account assignment K)"));
     }
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     if (!(it.qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -69,12 +106,14 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   pr.user = ctx.user;
   pr.items = std::move(items);
   const std::string id = pr.id;
-  const std::string count = std::to_string(pr.items.size());
+  const size_t n = pr.items.size();
   state.prs.push_back(std::move(pr));
 
-  TxResult r = new_tx_result(fill(lang_text("Richiesta d'acquisto {} creata ({} posizioni)",
-                                            "Purchase requisition {} created ({} items)"),
-                                  id, count));
+  TxResult r = new_tx_result(fill(count_text(n, "Richiesta d'acquisto {} creata ({} posizione)",
+                                             "Purchase requisition {} created ({} item)",
+                                             "Richiesta d'acquisto {} creata ({} posizioni)",
+                                             "Purchase requisition {} created ({} items)"),
+                                  id, std::to_string(n)));
   r = with_doc_link(std::move(r), "PR", id);
   return with_calc(
       std::move(r),
@@ -85,9 +124,11 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> supp = required_param(params, "supp", "Fornitore");
+  Result<std::string> supp = required_param(params, "supp", lang_text("Fornitore", "Supplier"));
   if (!supp) return Err(supp.error());
-  if (auto bp = supplier_bp(state, *supp); !bp) return Err(bp.error());
+  Result<const Bp*> partner = supplier_bp(std::as_const(state), *supp);
+  if (!partner) return Err(partner.error());
+  *supp = (*partner)->id;
   const std::string company_code = company_param(state, params);
   // Empty only in a client without companies: say what is missing rather than that a company
   // with no code does not exist.
@@ -114,7 +155,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       } else if (!ri.mat.empty()) {
         Result<const Material*> m = require<Material>(std::as_const(state), ri.mat);
         if (!m) return Err(m.error());
-        it.price = valuation_price(**m);
+        it.price = valuation_price(**m, company->code);
       }
       it.item = item_number(items.size() + 1);
       it.mat = ri.mat;
@@ -138,7 +179,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
 
   for (const json& el : lines_param(params, "items")) {
     PoItem it;
-    Result<double> qty = line_number_param(el, "qty", items.size() + 1);
+    Result<double> qty = line_qty_param(el, "qty", items.size() + 1);
     if (!qty) return Err(qty.error());
     it.qty = *qty;
     // The form's grid sends rows the student left without a quantity: they are not items.
@@ -150,7 +191,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
       Result<const Material*> m = require<Material>(std::as_const(state), it.mat);
       if (!m) return Err(m.error());
       it.text = (*m)->desc;
-      fallback = valuation_price(**m);
+      fallback = valuation_price(**m, company->code);
     } else {
       if (it.cc.empty()) {
         return Err(lang_text("Posizione senza materiale: indicare centro di costo (imputazione K)",
@@ -165,6 +206,9 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     double price = *entered;
     if (!(price > 0)) price = fallback;
     if (!(price > 0)) return Err(lang_text("Prezzo netto mancante", "Net price missing"));
+    // A quantity and a price that are each finite can still multiply beyond any amount, which
+    // the receipt and the invoice of the item would then post.
+    if (!storable_number(*qty * price)) return Err(invalid_line_message(items.size() + 1));
     it.price = round_cents(price);
     it.item = item_number(items.size() + 1);
     it.plant = text_param(el, "plant", company->plant);
@@ -174,6 +218,10 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   }
   if (items.empty()) {
     return Err(lang_text("Inserire almeno una posizione", "Enter at least one item"));
+  }
+  for (const PoItem& it : items) {
+    if (Result<void> plant = check_item_plant(state, company->code, it); !plant)
+      return Err(plant.error());
   }
 
   Po po;
@@ -200,7 +248,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   po.user = ctx.user;
   po.items = std::move(items);
   const std::string id = po.id;
-  const std::string count = std::to_string(po.items.size());
+  const size_t n = po.items.size();
   state.pos.push_back(std::move(po));
 
   TxResult r = new_tx_result(
@@ -208,9 +256,11 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   r = with_doc_link(std::move(r), "PO", id);
   return with_calc(
       std::move(r),
-      {fill(lang_text("Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
-                      "PO net value = Σ quantity × price = {} ({} items)"),
-            format_amount(net), count),
+      {fill(count_text(n, "Valore netto ordine = Σ quantità × prezzo = {} ({} posizione)",
+                       "PO net value = Σ quantity × price = {} ({} item)",
+                       "Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
+                       "PO net value = Σ quantity × price = {} ({} items)"),
+            format_amount(net), std::to_string(n)),
        lang_text("L'OdA non genera registrazioni FI: crea un impegno d'acquisto visibile in CO/FM",
                  "The PO creates no FI entry: it creates a purchase commitment visible in CO/FM")});
 }

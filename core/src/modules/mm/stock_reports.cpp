@@ -1,12 +1,18 @@
 #include "mm/stock_reports.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mm/stock.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
@@ -20,21 +26,35 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                                     {"desc", both_langs("Descr./Description"), 's'},
                                     {"plant", both_langs("Div./Plant"), 's'},
                                     {"sloc", both_langs("Mag./SLoc"), 's'},
-                                    {"qty", both_langs("Libero/Unrestricted"), 'n'},
+                                    {"qty", both_langs("Libero/Unrestricted"), 'n', kAdds},
                                     {"uom", same_text("UM"), 's'},
                                     {"price", both_langs("Prezzo/Price"), 'a'},
                                     {"ctrl", same_text("Ctrl"), 's'},
-                                    {"value", both_langs("Valore/Value"), 'a'}});
-  double total = 0;
+                                    {"value", both_langs("Valore/Value"), 'a', kAdds}});
+  // Entries emptied by issues stay in the list; the overview shows what is there.
+  std::vector<const Stock*> shown;
+  // (material, company) -> its rows still to come, so that the last one takes what the value of
+  // the company's stock leaves after the others: the rows add up to what inventory holds.
+  std::map<std::pair<std::string_view, std::string>, size_t> to_come;
   for (const Stock& s : state.stock) {
-    // Entries emptied by issues stay in the list; the overview shows what is there.
     if (std::fabs(s.qty) <= 0.0001) continue;
     if (!only.empty() && s.mat != only) continue;
+    shown.push_back(&s);
+    ++to_come[{s.mat, plant_company(state, s.plant)}];
+  }
+  std::map<std::pair<std::string_view, std::string>, double> valued;
+  // By the company of the plant: each company values its stock in its own currency.
+  std::map<std::string, double> totals;
+  for (const Stock* row : shown) {
+    const Stock& s = *row;
     Result<const Material*> m = require<Material>(state, s.mat);
     if (!m) return Err(m.error());
-    const double price = valuation_price(**m);
-    const double value = round_cents(s.qty * price);
-    total += value;
+    const std::pair<std::string_view, std::string> key{s.mat, plant_company(state, s.plant)};
+    const double price = valuation_price(**m, key.second);
+    double value = round_cents(s.qty * price);
+    if (--to_come[key] == 0) value = round_cents(stock_value(state, **m, key.second) - valued[key]);
+    valued[key] += value;
+    totals[key.second] += value;
     t.rows.push_back({{"ctrl", (*m)->price_ctrl},
                       {"desc", (*m)->desc},
                       {"mat", s.mat},
@@ -45,11 +65,24 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                       {"uom", (*m)->uom},
                       {"value", value}});
   }
-  return report_result(
-      std::move(t),
-      {fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile V) = {}",
-                      "Stock value = Σ quantity × price (standard S or moving average V) = {}"),
-            format_amount(total))});
+  auto line = [](const std::string& company, const std::string& amount) {
+    return fill(
+        lang_text("Valore stock {} = Σ quantità × prezzo (standard S o medio mobile V) = {}",
+                  "Stock value {} = Σ quantity × price (standard S or moving average V) = {}"),
+        company, amount);
+  };
+  // Quantities add up in one unit, values in one company's currency.
+  adds_within_one(t, "uom", {"qty"});
+  if (totals.size() > 1) take_off_adds(t, {"value"});
+  std::vector<std::string> calc = company_totals(state, totals, line);
+  if (calc.empty()) {
+    calc.push_back(fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile "
+                                  "V) = {}",
+                                  "Stock value = Σ quantity × price (standard S or moving average "
+                                  "V) = {}"),
+                        format_amount(0)));
+  }
+  return report_result(std::move(t), std::move(calc));
 }
 
 namespace {
@@ -73,13 +106,15 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
                         {"mat", both_langs("Materiale/Material"), 's'},
                         {"plant", both_langs("Div./Plant"), 's'},
                         {"sloc", both_langs("Mag./SLoc"), 's'},
-                        {"qty", both_langs("Qtà/Qty"), 'n'},
-                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"qty", both_langs("Qtà/Qty"), 'n', kAdds},
+                        {"amt", both_langs("Valore/Value"), 'a', kAdds},
                         {"ref", both_langs("Rif./Ref"), 's'},
                         {"fi", both_langs("Doc. FI/FI doc"), 's'}});
+  std::set<std::string_view> plants;
   for (auto md = state.matdocs.rbegin(); md != state.matdocs.rend(); ++md) {
     for (const MdItem& it : md->items) {
       if (!only.empty() && it.mat != only) continue;
+      plants.insert(it.plant);
       t.rows.push_back({{"amt", it.amt},
                         {"date", md->date},
                         {"fi", fi_doc_key(*md)},
@@ -92,5 +127,11 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
                         {"sloc", it.sloc}});
     }
   }
+  // Movements of one material add up to its stock change, and their values to that of one
+  // company's inventory.
+  adds_within_one(t, "mat", {"qty"});
+  std::set<std::string> companies;
+  for (std::string_view plant : plants) companies.insert(plant_company(state, plant));
+  if (companies.size() > 1) take_off_adds(t, {"amt"});
   return report_result(std::move(t), {});
 }

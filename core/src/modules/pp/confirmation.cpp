@@ -1,6 +1,9 @@
 #include "pp/confirmation.h"
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,7 +43,7 @@ std::string backflush_message(std::string_view component, std::string_view messa
 
 Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "order", "Ordine");
+  Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
   Result<const Order*> found = require<Order>(std::as_const(state), *id);
   if (!found) return Err(found.error());
@@ -49,9 +52,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
     return Err(lang_text("Conferma possibile solo su ordini di produzione",
                          "Confirmation only for production orders"));
   }
-  if (order.status == "CRTD") {
-    return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
-  }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   // A closed order is settled: a confirmation would charge it again and take it out of CLSD, so
   // it is refused here, before the backflush check or any posting.
   if (order.status == "CLSD") {
@@ -59,9 +60,9 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
-  // As entered: the message shows what was confirmed; what is stored is rounded where it is added.
-  double m = *entered;
-  if (!(m > 0)) m = round_qty(order.qty - order.conf_qty);
+  // Nothing typed confirms what is left; a quantity typed below the precision of stock confirms
+  // nothing, not what is left.
+  const double m = *entered > 0 ? round_qty(*entered) : round_qty(order.qty - order.conf_qty);
   if (!(m > 0)) return Err(lang_text("Nessuna quantità da confermare", "No quantity to confirm"));
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
@@ -69,20 +70,30 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   const bool backflush = flag_or_true(params, "backflush");
   const bool receipt = flag_or_true(params, "gr");
 
-  // Each component on its own against storage location 0001, before anything changes; a
-  // component with no requirement has nothing to issue and is passed over.
+  // Each component line is issued its own quantity, against storage location 0001, checked
+  // before anything changes with what the lines before it of the same material take; a line with
+  // no requirement has nothing to issue and is passed over.
+  // What a confirmation issues and charges is what all confirmations so far require less what the
+  // earlier ones required, each rounded once: three confirmations of 1 issue what one of 3 does.
+  auto share = [&](double per_unit, double done) {
+    return round_qty(round_qty(per_unit * round_qty(done + m)) - round_qty(per_unit * done));
+  };
   std::vector<std::pair<std::string, double>> issues;
   if (backflush) {
+    std::map<std::string, double> taken;
     for (const OrdComp& c : order.comps) {
-      const double required = round_qty(c.qty_per * m);
+      const double required = share(c.qty_per, order.conf_qty);
+      double& before = taken[c.mat];
       const double available = stock_qty(state, c.mat, order.plant, kBackflushSloc);
-      if (required > available + kQtyEpsilon) {
+      if (round_qty(before + required) > available + kQtyEpsilon) {
         return Err(fill(lang_text("Prelievo retroattivo impossibile: componente {} disponibile "
                                   "{}, richiesto {} (verificare con COGI/MMBE)",
                                   "Backflush not possible: component {} available {}, required "
                                   "{} (check COGI/MMBE)"),
-                        c.mat, plain_number(available), plain_number(required)));
+                        c.mat, plain_number(available),
+                        plain_number(round_qty(before + required))));
       }
+      before = round_qty(before + std::max(required, 0.0));
       if (required > 0) issues.emplace_back(c.mat, required);
     }
   }
@@ -96,7 +107,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   entry.user = ctx.user;
   std::vector<std::string> calc;
   for (const OrdOp& op : order.ops) {
-    const double hours = round_qty(op.hrs_per * m);
+    const double hours = share(op.hrs_per, order.conf_qty);
     const double price = activity_rate(state.rates, op.cc, op.act, year);
     const double value = round_cents(hours * price);
     if (value == 0) continue;
@@ -111,7 +122,8 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Conferma registrata per {} unità", "Confirmation saved for {} units"),
+      fill(count_text(m, "Conferma registrata per {} unità", "Confirmation saved for {} unit",
+                      "Conferma registrata per {} unità", "Confirmation saved for {} units"),
            plain_number(m)));
   const std::string plant = order.plant;
   if (!entry.lines.empty()) {
@@ -123,9 +135,10 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
 
   // The order is found again: the reference above may not outlive a change of the State.
   Order& o = **require<Order>(state, *id);
+  for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.conf_hrs + share(op.hrs_per, o.conf_qty));
   o.conf_qty = round_qty(o.conf_qty + m);
-  for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.hrs_per * m + op.conf_hrs);
-  if (o.conf_qty >= o.qty) o.status = "CNF";
+  // The status follows what is received: an order delivered in full stays delivered.
+  if (o.conf_qty >= o.qty && o.gr_qty < o.qty) o.status = "CNF";
 
   for (const auto& [mat, required] : issues) {
     Result<TxResult> issued = tx_migo(ctx,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/numbers.h"
@@ -33,11 +35,11 @@ std::string no_routing_message(std::string_view material) {
 
 Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mat = required_param(params, "mat", "Materiale");
+  Result<std::string> mat = required_param(params, "mat", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Result<const Material*> material = require<Material>(std::as_const(state), *mat);
   if (!material) return Err(material.error());
-  Result<double> entered = number_param(params, "qty");
+  Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;
   if (!(qty > 0)) return Err(lang_text("Quantità mancante", "Quantity missing"));
@@ -89,7 +91,7 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
   // order, as a scan per order would, and a listing stays linear in the size of the client.
   std::map<std::string_view, double> balance;
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       if (!l.order.empty()) balance[l.order] += l.amt;
     }
@@ -103,10 +105,12 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
                                         {"qty", both_langs("Qtà/Qty"), 'n'},
                                         {"conf", both_langs("Confermato/Confirmed"), 'n'},
                                         {"gr", both_langs("Entrato/Received"), 'n'},
-                                        {"bal", both_langs("Saldo costi/Balance"), 'a'}});
+                                        {"bal", both_langs("Saldo costi/Balance"), 'a', kAdds}});
   table.rows.reserve(state.orders.size());
+  std::set<std::string_view> companies;
   for (auto it = state.orders.rbegin(); it != state.orders.rend(); ++it) {
     const Order& o = *it;
+    companies.insert(o.company);
     const auto found = balance.find(o.id);
     const double bal = round_cents(found == balance.end() ? 0.0 : found->second);
     table.rows.push_back({{"id", o.id},
@@ -118,6 +122,7 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
                           {"gr", o.gr_qty},
                           {"bal", std::isfinite(bal) ? nlohmann::json(bal) : nlohmann::json()}});
   }
+  if (companies.size() > 1) take_off_adds(table, {"bal"});
   return report_result(
       std::move(table),
       {lang_text("Stato: CRTD creato, REL rilasciato, CNF confermato, DLV consegnato, CLSD "

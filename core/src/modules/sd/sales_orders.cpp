@@ -3,25 +3,26 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/calculations.h"
+#include "engine/fx.h"
 #include "engine/numbers.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "sd/deliveries.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
 
-namespace {
-
 using nlohmann::json;
 
-// What the open orders of a company already promise of each material: the quantity not yet
-// delivered, summed in list order over the orders that the index of sales orders keeps as having
-// something left to deliver.
+// Summed in list order over the orders that the index of sales orders keeps as having something
+// left to deliver, and over the deliveries still waiting for their goods issue.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company) {
   std::map<std::string_view, double> out;
@@ -32,8 +33,16 @@ std::map<std::string_view, double> confirmed_quantities(const State& state,
       if (open > 0) out[it.mat] += open;
     }
   }
+  for (size_t i : unissued_deliveries(state)) {
+    const Dlv& dlv = state.dlvs[i];
+    const So* so = find<So>(state, dlv.so);
+    if (so == nullptr || so->company != company) continue;
+    for (const DlvItem& it : dlv.items) out[it.mat] += it.qty;
+  }
   return out;
 }
+
+namespace {
 
 double order_net(const So& so) {
   double net = 0;
@@ -61,7 +70,7 @@ std::string so_status(const So& so) {
 Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> cust = required_param(params, "cust", "Cliente");
+  Result<std::string> cust = required_param(params, "cust", lang_text("Cliente", "Customer"));
   if (!cust) return Err(cust.error());
   Result<const Bp*> found = customer_bp(view, *cust);
   if (!found) return Err(found.error());
@@ -78,15 +87,18 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
 
   // Availability informs only: an item beyond it is taken all the same.
   const auto confirmed = confirmed_quantities(view, company->code);
+  // The order's own lines before each one count as promised too, as two deliveries of one
+  // material are checked together.
+  std::map<std::string, double> entered_before;
   std::vector<SoItem> items;
   std::vector<std::string> calc;
   for (const json& el : lines) {
-    Result<std::string> mat_id = required_param(el, "mat", "Materiale");
+    Result<std::string> mat_id = required_param(el, "mat", lang_text("Materiale", "Material"));
     if (!mat_id) return Err(mat_id.error());
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
     const size_t line = items.size() + 1;
-    Result<double> qty_given = line_number_param(el, "qty", line);
+    Result<double> qty_given = line_qty_param(el, "qty", line);
     if (!qty_given) return Err(qty_given.error());
     // Stored, like every quantity, to three decimals: a delivery of the order's quantity then
     // leaves nothing open.
@@ -95,7 +107,26 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<double> price_given = line_number_param(el, "price", line);
     if (!price_given) return Err(price_given.error());
     const double entered = *price_given;
-    const double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    // The material master's prices are in the first company's currency; another company's order
+    // is priced at the sales price translated into its own, as the group's translation does.
+    const std::string& master = view.companies.front().curr;
+    if (!(entered > 0) && price > 0 && master != company->curr) {
+      const std::optional<double> rate = known_fx_rate(view, master, company->curr, ctx.today);
+      if (!rate || !(*rate > 0) || !std::isfinite(*rate)) {
+        return Err(
+            fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",
+                           "Invalid exchange rate from {} to {} on {}: check the exchange "
+                           "rates"),
+                 master, company->curr, ctx.today));
+      }
+      const double sales = price;
+      price = round_cents(sales * *rate);
+      calc.push_back(fill(lang_text("Pos. {} {}: prezzo di vendita {} {} al cambio {} = {} {}",
+                                    "Item {} {}: sales price {} {} at rate {} = {} {}"),
+                          std::to_string(line * 10), *mat_id, format_amount(sales), master,
+                          plain_number(*rate), format_amount(price), company->curr));
+    }
     if (!(price > 0)) {
       return Err(fill(lang_text("Nessun prezzo PR00 per il materiale {} (prezzo di vendita "
                                 "mancante)",
@@ -127,7 +158,9 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
                         format_amount(it.tax)));
     const double stock = stock_qty(view, it.mat, company->plant, "");
     auto promised = confirmed.find(it.mat);
-    const double already = promised == confirmed.end() ? 0.0 : round_qty(promised->second);
+    const double already =
+        round_qty((promised == confirmed.end() ? 0.0 : promised->second) + entered_before[it.mat]);
+    entered_before[it.mat] += qty;
     const double available = round_qty(stock - already);
     if (qty > available) {
       calc.push_back(fill(lang_text("Verifica disponibilità (ATP): disponibili {} (stock {} − "
@@ -145,17 +178,17 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     // A client read from its file has its journal indexed at its first posting; the first order
     // before that indexes it itself.
     index_journal(state);
-    const CreditExposure exposure = credit_exposure(view, customer.id);
+    const CreditExposure exposure = credit_exposure(view, customer.id, company->code);
     double this_order = 0;
     for (const SoItem& it : items) this_order += it.net + it.tax;
     const double total = round_cents(exposure.open_items + exposure.open_orders + this_order);
-    calc.push_back(fill(lang_text("Controllo credito: partite aperte {} + ordini aperti {} + "
-                                  "questo ordine {} = {} vs limite {}",
-                                  "Credit check: open items {} + open orders {} + this order {} "
-                                  "= {} vs limit {}"),
-                        format_amount(exposure.open_items), format_amount(exposure.open_orders),
-                        format_amount(this_order), format_amount(total),
-                        format_amount(customer.credit_limit)));
+    calc.push_back(fill(lang_text("Controllo credito nella società {}: partite aperte {} + ordini "
+                                  "aperti {} + questo ordine {} = {} vs limite {}",
+                                  "Credit check in company code {}: open items {} + open orders "
+                                  "{} + this order {} = {} vs limit {}"),
+                        company->code, format_amount(exposure.open_items),
+                        format_amount(exposure.open_orders), format_amount(this_order),
+                        format_amount(total), format_amount(customer.credit_limit)));
     credit_block = total > customer.credit_limit;
   }
 
@@ -198,8 +231,9 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
                                     {"date", both_langs("Data/Date"), 'd'},
                                     {"cust", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
-                                    {"net", both_langs("Netto/Net"), 'a'},
+                                    {"net", both_langs("Netto/Net"), 'a', kAdds},
                                     {"status", both_langs("Stato/Status"), 's'}});
+  std::set<std::string_view> currencies;
   for (auto so = state.sos.rbegin(); so != state.sos.rend(); ++so) {
     auto name = names.find(so->cust);
     t.rows.push_back({{"so", so->id},
@@ -208,7 +242,9 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
                       {"name", name == names.end() ? "" : std::string(name->second)},
                       {"net", order_net(*so)},
                       {"status", so_status(*so)}});
+    currencies.insert(so->curr);
   }
+  if (currencies.size() > 1) take_off_adds(t, {"net"});
   return report_result(std::move(t), {});
 }
 
@@ -218,11 +254,13 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
       new_report_table(lang_text("Ordini bloccati per credito", "Credit-blocked orders"),
                        {{"so", both_langs("Ordine/Order"), 's'},
                         {"cust", both_langs("Cliente/Customer"), 's'},
-                        {"value", both_langs("Valore/Value"), 'a'},
+                        {"value", both_langs("Valore/Value"), 'a', kAdds},
                         {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
+  std::set<std::string> currencies;
   for (So& so : ctx.state.sos.edit()) {
     if (!so.credit_block) continue;
+    currencies.insert(so.curr);
     const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
     if (release) {
       so.credit_block = false;
@@ -234,9 +272,11 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
          {"value", order_net(so)},
          {"st", release ? lang_text("Sbloccato", "Released") : lang_text("Bloccato", "Blocked")}});
   }
+  if (currencies.size() > 1) take_off_adds(t, {"value"});
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ordini sbloccati", "{} orders released"), std::to_string(released)));
+  TxResult r = new_tx_result(fill(count_text(released, "{} ordine sbloccato", "{} order released",
+                                             "{} ordini sbloccati", "{} orders released"),
+                                  std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

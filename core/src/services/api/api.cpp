@@ -10,6 +10,7 @@
 #include "http/auth.h"
 #include "http/soap_util.h"
 #include "model/writer.h"
+#include "registry/read_access.h"
 #include "registry/run.h"
 #include "reports/kpis.h"
 #include "reports/progress.h"
@@ -93,9 +94,8 @@ Response services_reply(const Request& req) {
 
 Response tx_reply(ClientSession& client, const User& user, const Request& req,
                   std::string_view segment) {
-  // The path was decoded once as a whole; the code is decoded once more, as the web client
-  // encodes it on its own.
-  std::string code = utf8_upper(url_decode(segment));
+  // The segment was decoded with the whole path, once, as every segment of a request is.
+  std::string code = utf8_upper(segment);
   // A body that is not JSON runs the transaction with no parameters, but one too deep or too
   // large to be handled safely is refused outright.
   JsonFault fault = JsonFault::none;
@@ -127,7 +127,7 @@ Response export_reply(const State& snapshot, const User& user) {
   for (size_t i = 0; i < snapshot.users.size(); ++i) {
     if (is_sealed_password(snapshot.users[i].pwd)) continue;
     if (!sealed_copy) sealed_copy = clone_state(snapshot);
-    User& u = sealed_copy->users[i];
+    User& u = sealed_copy->users.mut(i);
     std::string sealed = seal_password(u.pwd);
     if (sealed.empty()) {
       return json_error(500, lang_text("Esportazione non possibile: password non protette",
@@ -170,24 +170,31 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     if (head == "meta") return json_response(200, catalog_json(user->roles));
     if (head == "tables") return json_response(200, tables_catalog_json());
     if (head == "export") return export_reply(state, *user);
-    if (head == "progress") return json_response(200, build_progress(state));
+    if (head == "progress")
+      return json_response(200, build_progress(state, user->id, transaction_table()));
   }
   if (get && n == 2 && head == "table") {
-    return result_reply(table_rows(state, utf8_upper(seg[1]), table_row_limit(req.query)));
+    std::string name = utf8_upper(seg[1]);
+    if (Result<void> allowed = may_read(*user, ReadKind::table, name); !allowed)
+      return json_error(403, allowed.error());
+    return result_reply(table_rows(state, name, table_row_limit(req.query)));
   }
   if (get && n >= 2 && head == "doc") {
-    // A journal entry's key, company and number joined by "/", arrives as two segments.
-    std::vector<std::string> parts =
-        decode_path_segments(std::vector<std::string>(seg.begin() + 2, seg.end()));
+    if (Result<void> allowed = may_read(*user, ReadKind::doc, seg[1]); !allowed)
+      return json_error(403, allowed.error());
+    // A journal entry's key, company and number joined by "/", arrives as two segments. Each was
+    // decoded with the whole path, once: decoding it again would open the record "ZBA" for the
+    // link of "ZB%41", whose "%" the web client wrote as "%25".
     std::string key;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) key += '/';
-      key += parts[i];
+    for (size_t i = 2; i < n; ++i) {
+      if (i > 2) key += '/';
+      key += seg[i];
     }
     return result_reply(display_document(state, seg[1], key, req.today));
   }
   if (get && n == 2 && head == "vh")
-    return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));
+    return json_response(
+        200, value_help(state, seg[1], query_param(req.query, "q"), query_param(req.query, "tx")));
   return json_error(404, same_text("unknown api"));
 }
 
@@ -303,6 +310,17 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
   // HEAD is GET without the body, which the connection leaves out.
   if (req.method == "GET" || req.method == "HEAD")
     return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
+  // A call is a POST and nothing else: a client that sends its envelope with another method (a
+  // DELETE, a "get" in small letters) would otherwise have posted while it meant to read.
+  if (req.method != "POST") {
+    Response r = xml_response(405,
+                              soap_fault(both_langs("Metodo non consentito: una chiamata SOAP si "
+                                                    "invia con POST / Method not allowed: a SOAP "
+                                                    "call is sent with POST")),
+                              kSoapXmlType);
+    r.headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response(req.path);
   if (!soap_caller_allowed(*user, *row)) {

@@ -81,7 +81,8 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::string url_decode(std::string_view s) {
+namespace {
+std::string percent_decode(std::string_view s, bool plus_is_blank) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -94,10 +95,14 @@ std::string url_decode(std::string_view s) {
         continue;
       }
     }
-    out += c == '+' ? ' ' : c;
+    out += c == '+' && plus_is_blank ? ' ' : c;
   }
   return utf8_lossy(out);
 }
+}  // namespace
+
+std::string url_decode(std::string_view s) { return percent_decode(s, true); }
+std::string path_decode(std::string_view s) { return percent_decode(s, false); }
 
 std::string query_param(std::string_view query, std::string_view name) {
   size_t start = 0;
@@ -126,11 +131,4 @@ std::string request_language(const Request& req) {
   if (const std::string* al = find_header(req.headers, "accept-language"))
     return lang_of_tag(*al) == Lang::en ? "en" : "it";
   return "it";
-}
-
-std::vector<std::string> decode_path_segments(const std::vector<std::string>& segments) {
-  std::vector<std::string> out;
-  out.reserve(segments.size());
-  for (const auto& s : segments) out.push_back(url_decode(s));
-  return out;
 }

@@ -38,9 +38,11 @@ struct Response {
   bool changed = false;  // the route changed the client, so the connection saves it
 };
 
-// Percent-decoding of a URL component: "%" and two hex digits give that byte, "+" a blank, any
+// Percent-decoding of a query component: "%" and two hex digits give that byte, "+" a blank, any
 // other byte (a lone "%" included) passes; invalid UTF-8 in the result becomes U+FFFD.
 std::string url_decode(std::string_view s);
+// The same for a path, where "+" is itself: a key's year "+2024" is not " 2024".
+std::string path_decode(std::string_view s);
 
 // The decoded value of the first "&"-separated piece whose raw key equals `name`; empty when it
 // is absent, bare or empty.
@@ -49,9 +51,6 @@ std::string query_param(std::string_view query, std::string_view name);
 // The language tag of a request: sap-language (lower-cased), else the first x-zb-lang as sent,
 // else "en" or "it" from accept-language, else "it".
 std::string request_language(const Request& req);
-
-// `url_decode` of every segment, same order and count.
-std::vector<std::string> decode_path_segments(const std::vector<std::string>& segments);
 
 // The value of the first header called `name` (lower case), or nullptr.
 const std::string* find_header(const HeaderList& headers, std::string_view name);

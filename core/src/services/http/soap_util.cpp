@@ -2,6 +2,8 @@
 // one escaped field.
 #include "http/soap_util.h"
 
+#include "util/text.h"
+
 namespace {
 
 constexpr std::string_view kEnvelopeStart =
@@ -36,6 +38,13 @@ std::string soap_reply(std::string_view body, std::string_view namespace_uri) {
 }
 
 std::string xml_escape(std::string_view text) {
+  // A character no XML document may hold, from a client file written before such texts were
+  // refused, is written as U+FFFD: the reply stays readable for every caller.
+  std::string replaced;
+  if (first_non_xml_char(text) != std::string_view::npos) {
+    replaced = with_xml_chars(text);
+    text = replaced;
+  }
   // One pass gives the same text as the four replacements one after the other, since none of
   // the replacements brings in a character that a later one would replace again except "&",
   // which is replaced first.

@@ -14,5 +14,6 @@ std::string soap_fault(std::string_view text, std::string_view code = "Client");
 // placeholder where the namespace of their reply element belongs.
 std::string soap_reply(std::string_view body, std::string_view namespace_uri);
 
-// "&", "<", ">" and the double quote as entity references; the apostrophe stays.
+// "&", "<", ">" and the double quote as entity references; the apostrophe stays. A character
+// that XML cannot carry at all (`is_xml_char`) becomes U+FFFD.
 std::string xml_escape(std::string_view text);

@@ -5,7 +5,9 @@
 #include <string>
 #include <type_traits>
 
+#include "aa/assets.h"
 #include "model/state.h"
+#include "model/valuation.h"
 #include "util/format.h"
 
 namespace {
@@ -153,12 +155,8 @@ std::string billing_accounting_document(const Bill& b) {
 struct StockLine {
   const Stock& stock;
   const Material* material;  // null when the material does not exist
+  double price = 0;          // the material's valuation price in the plant's company
 };
-
-double stock_price(const StockLine& l) {
-  const Material* m = l.material;
-  return m == nullptr ? 0.0 : (m->price_ctrl == "S" ? m->std : m->map);
-}
 
 // An order's item with its order's number, the same whether read from its own set or from its
 // order's navigation.
@@ -210,13 +208,14 @@ const SetSource<const Bp&> kBusinessPartners = {
     .view = [](const State& s, EntityRef r) -> const Bp& { return s.bps[r.record]; },
     .columns =
         {
-            {"BusinessPartner", kString, [](const Bp& b) -> json { return b.id; }},
+            // Without an id the partner takes the next number of its range.
+            {"BusinessPartner", kString, [](const Bp& b) -> json { return b.id; }, on_create("id")},
             // The full name comes first: the organisation name stands in for it when it is empty.
             {"BusinessPartnerFullName", kString, [](const Bp& b) -> json { return b.name; },
              on_create_and_update("name")},
             {"BusinessPartnerCategory", kString, [](const Bp&) -> json { return "2"; }},
             {"OrganizationBPName1", kString, [](const Bp& b) -> json { return b.name; },
-             on_create("name")},
+             on_create_and_update("name")},
             {"Country", kString, [](const Bp& b) -> json { return b.country; },
              on_create("country")},
             {"CityName", kString, [](const Bp& b) -> json { return b.city; },
@@ -227,8 +226,15 @@ const SetSource<const Bp&> kBusinessPartners = {
             {"EmailAddress", kString, [](const Bp& b) -> json { return b.email; },
              on_create("email")},
             {"IBAN", kString, [](const Bp& b) -> json { return b.iban; }, on_create("iban")},
-            {"IsCustomer", kBoolean, [](const Bp& b) -> json { return b.cust; }, on_create("cust")},
-            {"IsSupplier", kBoolean, [](const Bp& b) -> json { return b.supp; }, on_create("supp")},
+            // A change adds a role; none is taken away.
+            {"IsCustomer",
+             kBoolean,
+             [](const Bp& b) -> json { return b.cust; },
+             {"cust", "add_cust"}},
+            {"IsSupplier",
+             kBoolean,
+             [](const Bp& b) -> json { return b.supp; },
+             {"supp", "add_supp"}},
             {"BusinessPartnerIsBlocked", kBoolean, [](const Bp& b) -> json { return b.blocked; },
              on_update("blocked")},
             {"PaymentTermsDays", kInt32, [](const Bp& b) -> json { return b.terms; },
@@ -333,7 +339,8 @@ const SetSource<StockLine> kStock = {
     .view =
         [](const State& s, EntityRef r) {
           const Stock& st = s.stock[r.record];
-          return StockLine{st, first_where(s.materials, &Material::id, st.mat)};
+          const Material* m = first_where(s.materials, &Material::id, st.mat);
+          return StockLine{st, m, m ? valuation_price(*m, plant_company(s, st.plant)) : 0.0};
         },
     .columns =
         {
@@ -348,7 +355,7 @@ const SetSource<StockLine> kStock = {
                return l.material == nullptr ? std::string() : l.material->uom;
              }},
             {"StockValue", kDecimal,
-             [](StockLine l) -> json { return number(round_cents(l.stock.qty * stock_price(l))); }},
+             [](StockLine l) -> json { return number(round_cents(l.stock.qty * l.price)); }},
         }};
 
 const SetSource<PoItemLine> kPurchaseOrderItems = {
@@ -403,7 +410,9 @@ const SetSource<const Po&> kPurchaseOrders = {
             {"CompanyCode", kString, [](const Po& p) -> json { return p.company; },
              on_create("company")},
             {"PurchaseOrderType", kString, [](const Po&) -> json { return "NB"; }},
-            {"PurchasingOrganization", kString, [](const Po& p) -> json { return p.porg; }},
+            // The organisation names its company, for a caller that gives no company code.
+            {"PurchasingOrganization", kString, [](const Po& p) -> json { return p.porg; },
+             on_create("porg")},
             {"Supplier", kString, [](const Po& p) -> json { return p.supp; }, on_create("supp")},
             {"PurchaseOrderDate", kDateTime, [](const Po& p) -> json { return p.date; }},
             {"DocumentCurrency", kString, [](const Po& p) -> json { return p.curr; }},
@@ -456,7 +465,9 @@ const SetSource<const So&> kSalesOrders = {
         {
             {"SalesOrder", kString, [](const So& so) -> json { return so.id; }},
             {"SalesOrderType", kString, [](const So&) -> json { return "OR"; }},
-            {"SalesOrganization", kString, [](const So& so) -> json { return so.sorg; }},
+            // The organisation names the company, and so the order's currency.
+            {"SalesOrganization", kString, [](const So& so) -> json { return so.sorg; },
+             on_create("sorg")},
             {"SoldToParty", kString, [](const So& so) -> json { return so.cust; },
              on_create("cust")},
             {"PurchaseOrderByCustomer", kString, [](const So& so) -> json { return so.cref; },
@@ -644,7 +655,8 @@ const SetSource<const CostCenter&> kCostCenters = {
              on_create("pc")},
             {"CostCenterCategory", kString, [](const CostCenter& c) -> json { return c.cat; },
              on_create("cat")},
-            {"FundsCenter", kString, [](const CostCenter& c) -> json { return c.fc; }},
+            {"FundsCenter", kString, [](const CostCenter& c) -> json { return c.fc; },
+             on_create("fc")},
         }};
 
 const SetSource<const Asset&> kFixedAssets = {
@@ -666,12 +678,14 @@ const SetSource<const Asset&> kFixedAssets = {
             {"CostCenter", kString, [](const Asset& a) -> json { return a.cc; }},
             {"AssetCapitalizationDate", kDateTime,
              [](const Asset& a) -> json { return a.cap_date; }},
-            {"AcquisitionValue", kDecimal, [](const Asset& a) -> json { return number(a.acq); }},
+            // The values the asset's accounts hold, 0 once it is retired.
+            {"AcquisitionValue", kDecimal,
+             [](const Asset& a) -> json { return number(asset_book_values(a).acq); }},
             // Held positive in the record, shown as the reduction it is (and 0 never as -0).
             {"AccumulatedDepreciation", kDecimal,
-             [](const Asset& a) -> json { return number(0.0 - a.accum); }},
+             [](const Asset& a) -> json { return number(0.0 - asset_book_values(a).accum); }},
             {"NetBookValue", kDecimal,
-             [](const Asset& a) -> json { return number(round_cents(a.acq - a.accum)); }},
+             [](const Asset& a) -> json { return number(asset_book_values(a).nbv); }},
             {"IsRetired", kBoolean, [](const Asset& a) -> json { return a.retired; }},
         }};
 

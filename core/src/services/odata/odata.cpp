@@ -9,7 +9,8 @@
 // (a file written before tokens existed) accepts no write rather than every write.
 //
 // Reads run on the session's current client, the shared snapshot, as const and never mark the
-// reply changed. Creates, the update of a business partner and the goods issue each run one
+// reply changed; an entity set is read only by a user who may run the transaction that displays
+// its records (registry/read_access.h). Creates, the update of a business partner and the goods issue each run one
 // transaction through the session (odata/write.h), the only way the client changes; their replies
 // are marked changed when it did.
 #include "odata/odata.h"
@@ -23,6 +24,7 @@
 #include "odata/read.h"
 #include "odata/serialize.h"
 #include "odata/write.h"
+#include "registry/read_access.h"
 #include "util/lang.h"
 #include "util/password.h"
 #include "util/text.h"
@@ -97,6 +99,7 @@ ReadOptions read_options(const Request& req) {
   o.inlinecount = query_param(req.query, "$inlinecount");
   o.expand = name_list(query_param(req.query, "$expand"));
   o.select = name_list(query_param(req.query, "$select"));
+  o.query = req.query;
   return o;
 }
 
@@ -123,6 +126,12 @@ Response entity_resource(WriteCtx& ctx, const Address& a) {
   ReadOptions opts = read_options(req);
   const std::string& m = req.method;
   if (m == "GET") {
+    // A navigation reads the entities of its target set, which needs the same right.
+    const NavProperty* nav = keyed ? find_navigation(*def, navigation) : nullptr;
+    for (std::string_view set : {def->entity_set, nav ? nav->target : def->entity_set}) {
+      if (Result<void> allowed = may_read(ctx.user, ReadKind::set, set); !allowed)
+        return odata_error(a.version, 403, display_tx_of(ReadKind::set, set), allowed.error());
+    }
     if (!keyed) {
       return read_collection(state, *def, opts, a.version, root, navigation == "$count");
     }

@@ -21,11 +21,10 @@ Response not_found(ODataVersion v) {
   return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 }
 
-// The first entity, in projection order, that the key predicate selects. Only the members the
-// predicate names are read until one matches.
+// The first entity, in projection order, that the key pairs select. Only the members the pairs
+// name are read until one matches.
 std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
-                                 std::string_view key_part) {
-  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+                                 const std::vector<KeyPair>& pairs) {
   MemberNames names;
   for (const KeyPair& p : pairs) names.push_back(p.name);
   for (EntityRef ref : entity_refs(state, def.entity_set)) {
@@ -33,6 +32,20 @@ std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
       return project_entity(state, def.entity_set, ref);
   }
   return std::nullopt;
+}
+
+// The address of the page after one the server cut: the set under the service root with every
+// option as it was sent but $skip, which moves on to `skip`. The options keep their order and
+// their encoding, so the next page is read by the same filter, order, selection and counts.
+std::string next_link(std::string_view root, std::string_view set, std::string_view query,
+                      uint64_t skip) {
+  std::string link = std::string(root) + std::string(set) + "?";
+  for (std::string_view option : split_at(query, '&')) {
+    if (option.empty() || option.substr(0, option.find('=')) == "$skip") continue;
+    link += option;
+    link += '&';
+  }
+  return link + "$skip=" + std::to_string(skip);
 }
 
 }  // namespace
@@ -54,15 +67,21 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   std::vector<EntityRef> refs = entity_refs(state, def.entity_set);
 
   // Without a filter or an order every entity stays where it is, so only the window needs
-  // projecting; otherwise all of them are looked at, the filter reading only what it tests.
+  // projecting; otherwise all of them are looked at, the filter reading only what it tests. Both
+  // compare the values as the reply serves them, so that a filter and an order agree with each
+  // other and with what the caller reads.
   std::vector<json> kept;
   bool projected = filter->has_value() || !order.empty();
   if (projected) {
     const MemberNames tested = *filter ? filter_members(**filter) : MemberNames();
     for (EntityRef ref : refs) {
-      if (*filter && !filter_matches(**filter, project_members(state, def.entity_set, ref, tested)))
-        continue;
+      if (*filter) {
+        json members = project_members(state, def.entity_set, ref, tested);
+        serve_members(def, members, &tested);
+        if (!filter_matches(**filter, members)) continue;
+      }
       kept.push_back(project_entity(state, def.entity_set, ref));
+      if (!order.empty()) serve_members(def, kept.back());
     }
     sort_entities(kept, order);
   }
@@ -75,21 +94,39 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   }
 
   uint64_t skip = count_option(opts.skip, 0);
-  uint64_t top = count_option(opts.top, kDefaultTop);
+  const std::optional<uint64_t> asked = parse_unsigned(opts.top);
+  uint64_t top = asked.value_or(kDefaultTop);
   json items = json::array();
   for (uint64_t i = skip; i < total && i - skip < top; ++i) {
     json e = projected ? std::move(kept[i]) : project_entity(state, def.entity_set, refs[i]);
     items.push_back(odata_entity_json(def, e, v, root, opts.expand, opts.select));
   }
   bool counted = v == ODataVersion::v4 ? opts.count == "true" : opts.inlinecount == "allpages";
-  return json_response(200,
-                       collection_json(v, def.entity_set, std::move(items),
-                                       counted ? std::optional<uint64_t>(total) : std::nullopt));
+  // A page the caller did not bound is cut by the server, which says where the rest begins; a
+  // caller that gave $top gets what it asked for and no more.
+  std::string next;
+  if (!asked && skip < total && total - skip > top)
+    next = next_link(root, def.entity_set, opts.query, skip + top);
+  return json_response(
+      200, collection_json(v, def.entity_set, std::move(items),
+                           counted ? std::optional<uint64_t>(total) : std::nullopt, next));
+}
+
+Response incomplete_key(ODataVersion v, const EntitySetDef& def,
+                        const std::vector<std::string_view>& missing) {
+  std::string names;
+  for (std::string_view m : missing) names += (names.empty() ? "" : ", ") + std::string(m);
+  return odata_error(v, 400, "KEY",
+                     fill(same_text("Incomplete key predicate for entity set {}: missing {}"),
+                          def.entity_set, names));
 }
 
 Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
                      const ReadOptions& opts, ODataVersion v, std::string_view root) {
-  std::optional<json> e = keyed_entity(state, def, key_part);
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(v, def, missing);
+  std::optional<json> e = keyed_entity(state, def, pairs);
   if (!e) return not_found(v);
   json out = odata_entity_json(def, *e, v, root, opts.expand, opts.select);
   if (v == ODataVersion::v2) return json_response(200, {{"d", std::move(out)}});
@@ -100,7 +137,10 @@ Response read_entity(const State& state, const EntitySetDef& def, std::string_vi
 Response read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
                          std::string_view navigation, const ReadOptions& opts, ODataVersion v,
                          std::string_view root) {
-  std::optional<json> e = keyed_entity(state, def, key_part);
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(v, def, missing);
+  std::optional<json> e = keyed_entity(state, def, pairs);
   if (!e) return not_found(v);
   const NavProperty* nav = find_navigation(def, navigation);
   const EntitySetDef* target = nav == nullptr ? nullptr : find_entity_set(nav->target);

@@ -5,11 +5,12 @@
 //
 // The collection pipeline runs $filter, then $orderby, then either the count or the window of
 // $skip and $top with the envelope and its optional count (taken after the filter, before the
-// window). Reads take the client's `State` as const and copy nothing of it; a read without
-// $filter and $orderby projects only the entities of its window, a filter and a key predicate
-// read only the members they test and the whole entity only of what they select, and a key
-// lookup stops at the first match, so what a read costs follows what it returns, not the size of
-// the client.
+// window). A window without $top holds at most kDefaultTop entities; when more follow, the reply
+// links the next window (V2 "__next", V4 "@odata.nextLink"), the same read with $skip past it.
+// Reads take the client's `State` as const and copy nothing of it; a read without $filter and
+// $orderby projects only the entities of its window, a filter and a key predicate read only the
+// members they test and the whole entity only of what they select, and a key lookup stops at the
+// first match, so what a read costs follows what it returns, not the size of the client.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct ReadOptions {
   std::string inlinecount;  // $inlinecount, read in V2 only
   std::vector<std::string> expand;
   std::vector<std::string> select;
+  std::string query;  // the raw query they came in, for the link to the next page
 };
 
 inline constexpr uint64_t kDefaultTop = 1000;
@@ -49,6 +51,10 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
                          ODataVersion v, std::string_view root, bool count_only);
 
 // GET <Set>(<key>): the first entity the key selects.
+// The 400 of a key predicate that leaves out the key properties `missing`, which it names.
+Response incomplete_key(ODataVersion v, const EntitySetDef& def,
+                        const std::vector<std::string_view>& missing);
+
 Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
                      const ReadOptions& opts, ODataVersion v, std::string_view root);
 

@@ -31,10 +31,11 @@ nlohmann::json odata_entity_json(const EntitySetDef& def, const nlohmann::json& 
                                  std::span<const std::string> expand,
                                  std::span<const std::string> select);
 
-// V2 {"d": {"__count"?, "results"}}; V4 {"@odata.context": "$metadata#" + set,
-// "@odata.count"?, "value"}. `items` must be an array of written entities.
+// V2 {"d": {"__count"?, "__next"?, "results"}}; V4 {"@odata.context": "$metadata#" + set,
+// "@odata.count"?, "@odata.nextLink"?, "value"}, the link written when `next` is not empty.
+// `items` must be an array of written entities.
 nlohmann::json collection_json(ODataVersion v, std::string_view set, nlohmann::json items,
-                               std::optional<uint64_t> count);
+                               std::optional<uint64_t> count, const std::string& next = {});
 
 // The entity sets of a service: V2 {"d": {"EntitySets": [names]}}, V4 {"@odata.context":
 // "$metadata", "value": [{"name", "url"}]}.
@@ -47,6 +48,20 @@ nlohmann::json odata_error_json(ODataVersion v, std::string_view code, std::stri
 // The text an Edm.String property takes of any value: a text as it is, "" for null, anything else
 // as its compact JSON text (5, true). Payload members sent to a transaction read the same way.
 std::string edm_string_text(const nlohmann::json& v);
+
+// A property's value as the reply serves it, in one form for both versions: Edm.Int32 a whole
+// number in 32 bits, Edm.Boolean a flag, Edm.Decimal a number, Edm.DateTime the date text when it
+// is a date (`parse_date`) and null otherwise, Edm.String `edm_string_text`. V2 then writes a
+// decimal and a date as its texts. The filter and the order compare these values, so that what
+// they select and how they list it is what the caller reads: a date that is served as null is no
+// empty text there.
+nlohmann::json served_value(std::string_view edm_type, const nlohmann::json& member);
+// Every member of `entity` that is a property of `def` replaced by its served value; with `only`,
+// also the properties it names that the entity lacks (as the reply would serve them). Other
+// members (navigations, names the set does not have) stay as they are. A served entity serves
+// the same reply as the entity it came from.
+void serve_members(const EntitySetDef& def, nlohmann::json& entity,
+                   const MemberNames* only = nullptr);
 
 // A V2 decimal: rounded to three places, shortest form, no exponent, no ".0" (25, 0.6, 1234.568).
 std::string v2_decimal_text(double x);

@@ -20,6 +20,13 @@ namespace {
 
 using nlohmann::json;
 
+// The value of the first pair that names `key`; a complete predicate has one.
+std::string key_value(const std::vector<KeyPair>& pairs, std::string_view key) {
+  for (const KeyPair& p : pairs)
+    if (p.name == key) return p.value;
+  return {};
+}
+
 const json& member(const json& payload, std::string_view name) {
   static const json kNull;
   if (!payload.is_object()) return kNull;
@@ -27,10 +34,20 @@ const json& member(const json& payload, std::string_view name) {
   return it == payload.end() ? kNull : *it;
 }
 
-// Amounts and quantities go to the transaction as the client wrote them, as text; the
-// transaction's own readers decide what they mean.
 json text(const json& payload, std::string_view name) {
   return edm_string_text(member(payload, name));
+}
+
+// A decimal goes to the transaction as the number the protocol writes ("1.500" is one and a
+// half, whatever the request's language), so the transaction's readers never take it for typed
+// text; a value that is no such number (the empty text, null) goes as `otherwise`. Any other text
+// has been refused before (`unreadable_member`, `edm_readable`).
+json decimal(const json& v, json otherwise) {
+  if (v.is_number()) return v;
+  if (v.is_string()) {
+    if (std::optional<double> d = read_plain_number(v.get_ref<const std::string&>())) return *d;
+  }
+  return otherwise;
 }
 
 // Only the JSON value true sets a role: the text "true" is not a flag.
@@ -39,10 +56,16 @@ bool flag(const json& payload, std::string_view name) {
   return v.is_boolean() && v.get<bool>();
 }
 
+// Whether an earlier member already gave `param` a value: anything but the empty text.
+bool given(const json& params, const std::string& param) {
+  auto it = params.find(param);
+  return it != params.end() && !(it->is_string() && it->get_ref<const std::string&>().empty());
+}
+
 // The parameters of the set's create transaction, from the payload members its table names: a
-// Boolean property gives a flag, every other a text. Two members may fill one parameter: the
-// first in table order whose text is not empty does (a partner's full name before its
-// organisation name, a product's standard price before its moving price). A deep insert's items
+// Boolean property gives a flag, a decimal its number, every other a text. Two members may fill one
+// parameter: the first in table order whose text is not empty does (a partner's full name before
+// its organisation name, a product's standard price before its moving price). A deep insert's items
 // fill the parameters their item set names, one object an item.
 json create_params(const EntitySetDef& def, const json& payload) {
   json params = json::object();
@@ -53,10 +76,10 @@ json create_params(const EntitySetDef& def, const json& payload) {
       params[param] = flag(payload, p.name);
       continue;
     }
-    auto earlier = params.find(param);
-    bool given = earlier != params.end() &&
-                 !(earlier->is_string() && earlier->get_ref<const std::string&>().empty());
-    if (!given) params[param] = text(payload, p.name);
+    if (given(params, param)) continue;
+    params[param] = p.edm_type == "Edm.Decimal"
+                        ? decimal(member(payload, p.name), text(payload, p.name))
+                        : text(payload, p.name);
   }
   for (const NavProperty& nav : def.navigations) {
     const EntitySetDef* item_set = find_entity_set(nav.target);
@@ -82,6 +105,47 @@ std::optional<json> find_created_entity(const State& state, std::string_view set
       return project_entity(state, set, ref);
   }
   return std::nullopt;
+}
+
+// The order transactions take a company, the entities show its sales or purchasing organisation:
+// an organisation given stands for the company it belongs to. One the client does not have is
+// refused, and so is one of another company than the company code the payload names.
+Result<void> organisation_company(const State& state, json& params) {
+  struct Organisation {
+    const char* param;
+    std::string Company::*field;
+    const char* missing_it;
+    const char* missing_en;
+  };
+  static constexpr Organisation kOrganisations[] = {
+      {"sorg", &Company::sorg, "Organizzazione commerciale {} non esiste",
+       "Sales organization {} does not exist"},
+      {"porg", &Company::porg, "Organizzazione acquisti {} non esiste",
+       "Purchasing organization {} does not exist"},
+  };
+  for (const Organisation& org : kOrganisations) {
+    auto it = params.find(org.param);
+    if (it == params.end()) continue;
+    const std::string named = it->is_string() ? it->get<std::string>() : std::string();
+    params.erase(it);
+    if (named.empty()) continue;
+    const Company* company = nullptr;
+    for (const Company& c : state.companies) {
+      if (c.*org.field == named) {
+        company = &c;
+        break;
+      }
+    }
+    if (company == nullptr) return Err(fill(lang_text(org.missing_it, org.missing_en), named));
+    const std::string code = json_text(params, "company");
+    if (!code.empty() && code != company->code) {
+      return Err(fill(lang_text("L'organizzazione {} appartiene alla società {}, non a {}",
+                                "Organization {} belongs to company code {}, not {}"),
+                      named, company->code, code));
+    }
+    params["company"] = company->code;
+  }
+  return {};
 }
 
 // {"code", "message", "severity"}: what a client shows of the transaction's outcome.
@@ -119,10 +183,29 @@ bool edm_readable(std::string_view edm_type, const json& v) {
     if (!v.is_string()) return false;
     const std::string& t = v.get_ref<const std::string&>();
     if (utf8_trim(t).empty()) return true;  // the empty text leaves the amount as it is
-    std::optional<double> d = read_amount_text(t);
+    std::optional<double> d = read_plain_number(t);
     return d && storable_number(*d);
   }
   return true;
+}
+
+// The refusal of the first member the table names, of the set or of its deep-inserted items,
+// that is not of its Edm type's form; nothing when every one is.
+std::optional<std::string> unreadable_member(const EntitySetDef& def, const json& payload) {
+  if (!payload.is_object()) return std::nullopt;
+  for (const EdmProperty& p : def.properties) {
+    if (p.fields.create.empty() || p.edm_type != "Edm.Decimal") continue;
+    auto it = payload.find(p.name);
+    if (it == payload.end() || edm_readable(p.edm_type, *it)) continue;
+    return invalid_value_message(fill("{} ({})", p.name, p.edm_type), *it);
+  }
+  for (const NavProperty& nav : def.navigations) {
+    const EntitySetDef* item_set = find_entity_set(nav.target);
+    if (nav.fields.create.empty() || item_set == nullptr) continue;
+    for (const json& item : payload_items(payload, nav.name))
+      if (auto refused = unreadable_member(*item_set, item)) return refused;
+  }
+  return std::nullopt;
 }
 
 // The gateway's refusal of a payload it could not read.
@@ -134,16 +217,7 @@ Response invalid_payload(const WriteCtx& ctx, JsonFault fault, const std::string
 
 }  // namespace
 
-User odata_write_user(const User& user) {
-  User acting = user;
-  for (const std::string& role : user.roles) {
-    if (role == "SAP_COM_API") {
-      acting.roles = {"SAP_ALL"};
-      break;
-    }
-  }
-  return acting;
-}
+User odata_write_user(const User& user) { return service_acting_user(user); }
 
 std::vector<json> payload_items(const json& payload, std::string_view navigation) {
   const json& nav = member(payload, navigation);
@@ -170,6 +244,13 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
   if (!payload) return invalid_payload(ctx, fault, payload.error());
   Result<WriteRequest> write = odata_write(def.entity_set, *payload);
   if (!write) return odata_error(ctx.version, 405, "READONLY", write.error());
+  if (auto unreadable = unreadable_member(def, *payload))
+    return refused(ctx, write->code, *unreadable);
+  // Named as the caller named it: the property, not the parameter it fills.
+  if (Result<void> texts = check_xml_texts(*payload); !texts)
+    return refused(ctx, write->code, texts.error());
+  if (Result<void> org = organisation_company(ctx.client.current(), write->params); !org)
+    return refused(ctx, write->code, org.error());
 
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), write->code,
                                       write->params, ctx.req.today, ctx.req.now);
@@ -200,9 +281,9 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
 
 Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view key_part) {
   std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
-  // A predicate such as (a,b) names no entity at all: nothing to change.
-  if (pairs.empty())
-    return odata_error(ctx.version, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
+  // A predicate such as (a,b) or (CityName='Roma') names no partner: nothing to change.
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(ctx.version, def, missing);
 
   // A payload that is not JSON changes nothing but the id; one too deep or too large to read is
   // refused.
@@ -212,7 +293,7 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
   json payload = json_body_or(std::move(parsed), json::object());
   // The members the table names go to the transaction as they were sent, once they read as
   // their type.
-  json params = {{"id", pairs.front().value}};
+  json params = {{"id", key_value(pairs, def.keys.front())}};
   const std::string code(def.update_tx);
   if (payload.is_object()) {
     for (const EdmProperty& p : def.properties) {
@@ -220,12 +301,14 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
       auto it = payload.find(p.name);
       if (it == payload.end()) continue;
       if (!edm_readable(p.edm_type, *it)) {
-        return refused(
-            ctx, code,
-            fill(lang_text("Valore non valido per {} ({}): {}", "Invalid value for {} ({}): {}"),
-                 p.name, p.edm_type, json_write(*it)));
+        return refused(ctx, code, invalid_value_message(fill("{} ({})", p.name, p.edm_type), *it));
       }
-      params[std::string(p.fields.update)] = *it;
+      if (Result<void> texts = check_xml_texts(*it, std::string(p.name)); !texts)
+        return refused(ctx, code, texts.error());
+      // As in a create, the first member in table order that names the parameter decides.
+      const std::string param(p.fields.update);
+      if (!given(params, param))
+        params[param] = p.edm_type == "Edm.Decimal" ? decimal(*it, *it) : *it;
     }
   }
   Result<TxRun> run = run_transaction(ctx.client, odata_write_user(ctx.user), code, params,

@@ -17,6 +17,7 @@
 #include "util/hash.h"
 #include "util/lang.h"
 #include "util/params.h"
+#include "util/text.h"
 
 namespace {
 
@@ -32,13 +33,16 @@ ItemRead read_item(const State& state, const XmlNode& item) {
   Line& l = out.line;
   // An amount the system cannot store ("Infinity", "NaN", "1e308") fails the entry as the web's
   // FB50 fails it, rather than post a line of 0.
-  std::string refused_amount;
+  // An item without its amount is refused as FB50 refuses a line without one.
+  std::string refused_amount = required_message("AmountInTransactionCurrency");
   if (const XmlNode* amount = find_element(item, "AmountInTransactionCurrency")) {
-    Result<double> read = number_text(element_text(*amount, "AmountInTransactionCurrency"));
-    if (read) {
-      l.amt_dc = *read;
-    } else {
+    const std::string text = element_text(*amount, "AmountInTransactionCurrency");
+    Result<double> read = number_text(text, "AmountInTransactionCurrency");
+    if (!read) {
       refused_amount = read.error();
+    } else if (!utf8_trim(text).empty()) {
+      l.amt_dc = *read;
+      refused_amount.clear();
     }
     if (const std::string* code = amount->plain_attribute("currencyCode")) {
       out.currency = *code;
@@ -54,21 +58,27 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     l.gl = element_text(item, "GLAccount");
     const GlAccount* acc = find<GlAccount>(state, l.gl);
     if (acc != nullptr && posted_only_by_transactions(*acc)) {
-      out.error = fill(
-          same_text("G/L account {} cannot be posted directly (reconciliation/automatic account)"),
-          l.gl);
+      out.error = fill(lang_text("Il conto Co.Ge. {} non si registra direttamente (conto di "
+                                 "riconciliazione/automatico)",
+                                 "G/L account {} cannot be posted directly "
+                                 "(reconciliation/automatic account)"),
+                       l.gl);
     }
     l.cc = element_text(item, "CostCenter");
     l.order = element_text(item, "OrderID");
     l.pc = element_text(item, "ProfitCenter");
   } else {
+    // The partner must be one the invoice transactions would accept: it exists, has the role of
+    // its side and is not blocked. Its line carries the trading partner as theirs does.
     const bool creditor = item.name == "CreditorItem";
     l.bp = element_text(item, creditor ? "Creditor" : "Debtor");
-    Result<const Bp*> bp = require<Bp>(state, l.bp);
+    Result<const Bp*> bp = creditor ? supplier_bp(state, l.bp) : customer_bp(state, l.bp);
     if (!bp) {
       out.error = bp.error();
     } else {
+      l.bp = (*bp)->id;
       l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
+      l.partner = (*bp)->partner;
     }
   }
   if (!refused_amount.empty()) out.error = std::move(refused_amount);
@@ -77,6 +87,25 @@ ItemRead read_item(const State& state, const XmlNode& item) {
 
 bool is_item(const XmlNode& n) {
   return n.is_element() && (n.name == "Item" || n.name == "DebtorItem" || n.name == "CreditorItem");
+}
+
+// What the entry must pass before its items are read, in the order the transactions check the
+// same: a party item is an open item of a supplier (customer), which only who may run FB60
+// (FB70) may post, refused with the runner's own message; then the company.
+std::string entry_refusal(const State& state, const User& user, const XmlNode& entry,
+                          const std::string& company) {
+  const User acting = service_acting_user(user);
+  for (std::string_view side : {"CreditorItem", "DebtorItem"}) {
+    for (const XmlNode& child : entry.children) {
+      if (!child.is_element() || child.name != side) continue;
+      Result<const TxDef*> allowed =
+          authorize_transaction(acting, side == "CreditorItem" ? "FB60" : "FB70");
+      if (!allowed) return allowed.error();
+      break;
+    }
+  }
+  if (Result<const Company*> found = require<Company>(state, company); !found) return found.error();
+  return {};
 }
 
 // Posts one JournalEntry element and writes its confirmation.
@@ -103,10 +132,13 @@ void post_one(State& state, const User& user, const XmlNode& entry, const std::s
     if (!item.error.empty()) error = item.error;
     e.lines.push_back(std::move(item.line));
   }
+  if (std::string refused = entry_refusal(state, user, entry, e.company); !refused.empty())
+    error = std::move(refused);
 
   Result<std::string> posted = error.empty() ? post_document(state, e) : Err(error);
   if (posted) {
-    append_log(state, now, user.id, "SOAP JE", fill("{}/{}", e.company, *posted));
+    const std::string key = fill("{}/{}", e.company, *posted);
+    append_log(state, now, user.id, "SOAP JE", {key, key});
   }
   confirmations += "<JournalEntryCreateConfirmation>";
   if (posted) {
@@ -124,8 +156,11 @@ void post_one(State& state, const User& user, const XmlNode& entry, const std::s
   confirmations += "<Item>";
   add_element(confirmations, "TypeID", posted ? "001(FIN_FI)" : "702(F5)");
   add_element(confirmations, "SeverityCode", posted ? "1" : "3");
-  add_element(confirmations, "Note",
-              posted ? fill(same_text("Journal entry posted: {}"), *posted) : posted.error());
+  add_element(
+      confirmations, "Note",
+      posted ? fill(lang_text("Documento contabile registrato: {}", "Journal entry posted: {}"),
+                    *posted)
+             : posted.error());
   confirmations += "</Item></Log></JournalEntryCreateConfirmation>";
 }
 
@@ -142,20 +177,48 @@ void walk_entries(State& state, const User& user, const XmlNode& node, const std
     walk_entries(state, user, child, today, now, confirmations, any);
 }
 
-// One line object per GLItem directly inside the invoice; a GLItem deeper down is not sent. The
-// amount goes as the text it came in, for FB60's own reader of numbers to read or refuse, as
-// the web's FB60 does with what a user typed.
-nlohmann::json read_gl_items(const XmlNode& invoice) {
+// The numbers of an invoice as the protocol writes them ("1.500" is one and a half, whatever
+// the request's language): each goes to FB60 as a JSON number, or as the empty text when it is
+// not given; the first that is no number is kept as the call's error.
+struct SoapNumbers {
+  std::string error;
+  nlohmann::json operator()(const XmlNode& node, std::string_view name) {
+    const std::string text = element_text(node, name);
+    Result<double> d = number_text(text, name);
+    if (!d && error.empty()) error = d.error();
+    if (!d || utf8_trim(text).empty()) return "";
+    return *d;
+  }
+};
+
+// One line object per GLItem directly inside the invoice; a GLItem deeper down is not sent.
+nlohmann::json read_gl_items(const XmlNode& invoice, SoapNumbers& number) {
   nlohmann::json lines = nlohmann::json::array();
   for (const XmlNode& item : invoice.children) {
     if (!item.is_element() || item.name != "GLItem") continue;
     lines.push_back({{"gl", element_text(item, "GLAccount")},
-                     {"amt", element_text(item, "Amount")},
+                     {"amt", number(item, "Amount")},
                      {"cc", element_text(item, "CostCenter")},
                      {"order", element_text(item, "OrderID")},
                      {"text", element_text(item, "ItemText")}});
   }
   return lines;
+}
+
+// The currency the invoice's amounts are given in, FB60's currency: as with journal entries, the
+// last amount that names one decides (the gross amount, then the amount of each G/L item sent);
+// without any the company's own.
+std::string invoice_currency(const XmlNode& invoice) {
+  std::string currency;
+  auto take = [&currency](const XmlNode* amount) {
+    if (amount == nullptr) return;
+    if (const std::string* code = amount->plain_attribute("currencyCode")) currency = *code;
+  };
+  take(find_element(invoice, "InvoiceGrossAmount"));
+  for (const XmlNode& item : invoice.children) {
+    if (item.is_element() && item.name == "GLItem") take(find_element(item, "Amount"));
+  }
+  return currency;
 }
 
 // The fiscal year of the entry that FB60 just posted: the newest one of that company and number,
@@ -192,6 +255,7 @@ SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, co
                                      const std::string& now) {
   const XmlNode* invoice = find_element(root, "SupplierInvoice");
   if (invoice == nullptr) return {soap_fault(same_text("SupplierInvoice element missing")), 500};
+  SoapNumbers number;
   const nlohmann::json params = {
       {"company", element_text(*invoice, "CompanyCode")},
       {"bp", element_text(*invoice, "InvoicingParty")},
@@ -199,15 +263,17 @@ SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, co
       {"pdate", element_text(*invoice, "PostingDate")},
       {"ref", element_text(*invoice, "SupplierInvoiceIDByInvoicingParty")},
       {"tax", element_text(*invoice, "TaxCode")},
-      {"gross", element_text(*invoice, "InvoiceGrossAmount")},
+      {"gross", number(*invoice, "InvoiceGrossAmount")},
+      {"curr", invoice_currency(*invoice)},
       {"text", "SOAP"},
-      {"lines", read_gl_items(*invoice)},
+      {"lines", read_gl_items(*invoice, number)},
   };
   // The gate lets communication users (SAP_COM_API) in without a role that grants FB60; they
   // post with every authorization, and the document and the log still name them.
-  User acting = user;
-  if (!tx_allowed(user.roles, "FB60")) acting.roles = {"SAP_ALL"};
-  Result<TxRun> run = run_transaction(client, acting, "FB60", params, today, now);
+  Result<TxRun> run =
+      number.error.empty()
+          ? run_transaction(client, service_acting_user(user), "FB60", params, today, now)
+          : Result<TxRun>(Err(number.error));
 
   std::string body = reply_start(row.response);
   if (!run) {

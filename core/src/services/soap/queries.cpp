@@ -1,8 +1,7 @@
 // The two query services. They read the client and change nothing, so they log nothing either.
-#include <algorithm>
-
 #include "http/soap_util.h"
 #include "model/lookups.h"
+#include "sd/sales_orders.h"
 #include "soap/reply_text.h"
 #include "soap/services.h"
 #include "util/format.h"
@@ -29,7 +28,7 @@ std::string name_needle(std::string_view pattern) {
 
 SoapReply query_business_partners(const State& state, const XmlNode& root,
                                   const SoapServiceDef& row) {
-  const std::string id = element_text(root, "BusinessPartnerID");
+  const std::string id = stored_bp_id(state, element_text(root, "BusinessPartnerID"));
   const std::string needle = name_needle(element_text(root, "BusinessPartnerName"));
   std::string body = reply_start(row.response);
   size_t hits = 0;
@@ -76,12 +75,14 @@ SoapReply query_material_stock(const State& state, const XmlNode& root, const So
     body += xml_escape(plain_number(s.qty));
     body += "</UnrestrictedStockQuantity></StockItem>";
   }
-  // Every sales order counts, whatever its status, company or plant: what is ordered and not yet
-  // delivered is promised already.
+  // What is ordered and not yet delivered is promised already, whatever the order's status; an
+  // order is delivered from its company's plant, so a plant counts the orders of the companies
+  // it serves, as the sales order's own availability check does. No plant counts them all.
   double open = 0.0;
-  for (const So& so : state.sos) {
-    for (const SoItem& item : so.items)
-      if (item.mat == material) open += std::max(0.0, item.qty - item.dlv_qty);
+  for (const Company& company : state.companies) {
+    if (!plant.empty() && company.plant != plant) continue;
+    const auto promised = confirmed_quantities(state, company.code);
+    if (auto it = promised.find(material); it != promised.end()) open += it->second;
   }
   add_element(body, "ConfirmedSalesOrderQuantity", plain_number(round_qty(open)));
   add_element(body, "AvailableToPromiseQuantity", plain_number(round_qty(on_hand - open)));

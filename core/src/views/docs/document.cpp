@@ -1,10 +1,10 @@
 #include "docs/document.h"
 
-#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "docs/views.h"
+#include "model/references.h"
 #include "util/lang.h"
 
 namespace {
@@ -30,10 +30,15 @@ json doc_view_json(const DocView& v) {
   json flow = json::array();
   for (const FlowNode& n : v.flow)
     flow.push_back({{"id", n.id}, {"kind", n.kind}, {"text", n.text}});
-  return {{"flow", std::move(flow)},
-          {"header", std::move(header)},
-          {"tables", std::move(tables)},
-          {"title", v.title}};
+  json j = {{"flow", std::move(flow)},
+            {"header", std::move(header)},
+            {"tables", std::move(tables)},
+            {"title", v.title}};
+  if (!v.flags.empty()) {
+    json& flags = j["flags"] = json::object();
+    for (const auto& [name, on] : v.flags) flags[name] = on;
+  }
+  return j;
 }
 
 }  // namespace
@@ -60,17 +65,4 @@ void add_flow_node(std::vector<FlowNode>& flow, std::string_view kind, std::stri
 
 std::string items_title() { return lang_text("Posizioni", "Items"); }
 
-int32_t key_year(std::string_view s) {
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] < '0' || s[0] > '9') return 0;
-  int64_t v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return 0;
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int32_t>(v);
-}
+int32_t key_year(std::string_view s) { return read_key_year(s).value_or(0); }

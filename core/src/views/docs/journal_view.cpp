@@ -38,33 +38,51 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   auto je = [&](std::string_view number, int32_t year) {
     return entry_key(e.company, number, year);
   };
+  // One pass over the journal finds the entries this one cleared, and the one that reversed it
+  // where the reversed entry was left unmarked (a goods movement's cancellation names only what
+  // it reverses). An entry of the same number in another year may be one of them.
+  const JDoc* unmarked_reversal = nullptr;
+  std::vector<const JDoc*> cleared;
+  for (const JDoc& other : s.journal) {
+    if (other.company != e.company || &other == &e) continue;
+    if (e.rev_by.empty() && !unmarked_reversal && other.rev_of == e.doc &&
+        rev_link_year(s, other) == e.year)
+      unmarked_reversal = &other;
+    for (const Line& l : other.lines) {
+      if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
+      cleared.push_back(&other);
+      break;
+    }
+  }
+
+  // A partner whose year is not known is not linked: its number alone may open a namesake.
   const int32_t rev_year = rev_link_year(s, e);
-  if (!e.rev_of.empty())
+  if (!e.rev_of.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_of, rev_year),
                   lang_text("Documento stornato", "Reversed document"));
-  if (!e.rev_by.empty())
+  if (!e.rev_by.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_by, rev_year), lang_text("Storno", "Reversal"));
+  else if (unmarked_reversal)
+    add_flow_node(flow, "JE", entry_key(*unmarked_reversal), lang_text("Storno", "Reversal"));
   for (const Line& l : e.lines) {
     if (!l.clr.empty() && !cleared_by(s, e, l, e))
       add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
                     lang_text("Documento di pareggio", "Clearing document"));
   }
-  // The entries this one cleared: one pass over the journal. An entry of the same number in
-  // another year may be one of them.
-  for (const JDoc& other : s.journal) {
-    if (other.company != e.company || &other == &e) continue;
-    for (const Line& l : other.lines) {
-      if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
-      add_flow_node(flow, "JE", entry_key(other),
-                    fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
-      break;
-    }
-  }
+  for (const JDoc* other : cleared)
+    add_flow_node(flow, "JE", entry_key(*other),
+                  fill("{} {}", lang_text("Pareggiato", "Cleared"), other->typ));
   if (const MatDoc* md = find_matdoc_by_fi_doc(s.matdocs, e))
     add_flow_node(flow, "MD", matdoc_key(*md),
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
   if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
+  // A billing document's cancellation is this entry alone: it stands beside the invoice.
+  if (!e.rev_of.empty() && rev_year != 0) {
+    const JDoc* reversed = find_doc(s, e.company, e.rev_of, rev_year);
+    const Bill* b = reversed ? find_bill_by_fi_doc(s.bills, *reversed) : nullptr;
+    if (b && b->cancelled) add_flow_node(flow, "BILL", b->id, cancelled_invoice_text());
+  }
 }
 
 }  // namespace
@@ -116,8 +134,8 @@ ReportTable je_lines_section(const State& state, const JDoc& entry) {
        {"text", "Descr./Description", 's'},
        // "D/A" would read as a pair of one letter each: each language's term goes without a slash.
        {"dc", "D-A/Dr-Cr", 's'},
-       {"amt", "Importo/Amount", 'a'},
-       {"amt_dc", "Imp. div. doc./Doc. curr.", 'a'},
+       {"amt", "Importo/Amount", 'a', kAdds},
+       {"amt_dc", "Imp. div. doc./Doc. curr.", 'a', kAdds},
        {"bp", "BP", 's'},
        {"cc", "CdC/CC", 's'},
        {"order", "Ordine/Order", 's'},

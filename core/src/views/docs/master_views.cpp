@@ -4,6 +4,7 @@
 // postings they list are read from the journal in one pass each.
 #include <nlohmann/json.hpp>
 
+#include "aa/assets.h"
 #include "docs/views.h"
 #include "engine/calculations.h"
 #include "mm/stock.h"
@@ -54,6 +55,7 @@ json order_line_to_json(const JDoc& entry, const Line& line) {
 std::vector<json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order) {
   std::vector<json> rows;
   for (const JDoc& e : journal) {
+    if (!in_every_ledger(e)) continue;
     for (const Line& l : e.lines) {
       if (l.order == order.id) rows.push_back(order_line_to_json(e, l));
     }
@@ -75,17 +77,19 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
   if (!found) return Err(found.error());
   const Order& o = **found;
   DocView v;
-  // Reversed postings and their reversals are both rows, so the balance nets them out.
+  // Reversed postings and their reversals are both rows, so the balance nets them out; the lines
+  // are KOB1's, so the balance is its total.
   ReportTable costs =
       new_report_table(lang_text("Costi e accrediti sull'ordine", "Costs and credits on the order"),
                        {{"doc", same_text("Doc."), 's'},
                         {"pdate", both_langs("Data/Date"), 'd'},
                         {"gl", both_langs("Elem. costo/Cost elem."), 's'},
-                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"amt", both_langs("Valore/Value"), 'a', kAdds},
                         {"qty", both_langs("Qtà/Qty"), 'n'},
                         {"src", both_langs("Origine/Source"), 's'}});
   costs.rows = order_cost_lines(state.journal, o);
-  const double balance = sum_line_amounts(costs.rows);
+  // In cents: a settled order's lines leave a residue far below a cent, which is 0.
+  const double balance = round_cents(sum_line_amounts(costs.rows));
   v.tables.push_back(std::move(costs));
   const bool production = o.otype == "PP";
   if (production) add_production_tables(v, o);
@@ -132,6 +136,12 @@ Result<DocView> mat_view(const State& state, std::string_view key, std::string_v
        fill("{} \u2192 {}", m->vclass, inventory_account(m->vclass))},
       {same_text("Profit center"), m->pc},
   };
+  // Each company that has moved the material keeps a moving price of its own.
+  for (const MatVal& val : m->vals) {
+    v.header.push_back(
+        {fill(lang_text("Prezzo medio mobile {}", "Moving average price {}"), val.company),
+         format_amount(val.map)});
+  }
   return v;
 }
 
@@ -139,7 +149,9 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
   Result<const Bp*> found = require<Bp>(state, key);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
-  const CreditExposure exposure = credit_exposure(state, bp.id);
+  // The exposure of the client's first company, in its currency, as the credit listing gives it.
+  const CreditExposure exposure = credit_exposure(
+      state, bp.id, state.companies.empty() ? std::string() : state.companies.front().code);
   DocView v;
   v.title = fill(same_text("Business Partner {} \u2013 {}"), bp.id, bp.name);
   v.header = {
@@ -161,6 +173,7 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
        fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
             bp.pay_block ? lang_text("pagamenti", "payments") : std::string())},
   };
+  v.flags = {{"blocked", bp.blocked}, {"pay_block", bp.pay_block}};
   return v;
 }
 
@@ -174,7 +187,7 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
                                        {{"doc", same_text("Doc."), 's'},
                                         {"pdate", both_langs("Data/Date"), 'd'},
                                         {"gl", both_langs("Conto/Account"), 's'},
-                                        {"amt", both_langs("Importo/Amount"), 'a'},
+                                        {"amt", both_langs("Importo/Amount"), 'a', kAdds},
                                         {"src", both_langs("Origine/Source"), 's'}});
   const ChartIndex chart = index_chart(state.gl);
   // Another company's asset of the same number is another asset; each row names its company, so
@@ -195,15 +208,17 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
   }
   v.tables.push_back(std::move(moves));
   v.title = fill("{} {}-0 {}", lang_text("Cespite", "Asset"), a->id, a->desc);
+  // The values its transactions add up to: a retired asset's are 0.
+  const AssetBookValues book = asset_book_values(*a);
   v.header = {
       {lang_text("Classe", "Class"), a->cls},
       {lang_text("Centro di costo", "Cost center"), a->cc},
       {lang_text("Capitalizzazione", "Capitalized on"), a->cap_date},
       {lang_text("Vita utile", "Useful life"),
        fill("{} {}", std::to_string(a->life_m), lang_text("mesi", "months"))},
-      {lang_text("Valore acquisizione", "APC"), format_amount(a->acq)},
-      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-a->accum)},
-      {lang_text("Valore netto", "Net book value"), format_amount(round_cents(a->acq - a->accum))},
+      {lang_text("Valore acquisizione", "APC"), format_amount(book.acq)},
+      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-book.accum)},
+      {lang_text("Valore netto", "Net book value"), format_amount(book.nbv)},
       {lang_text("Dismesso", "Retired"), a->ret_date},
   };
   return v;

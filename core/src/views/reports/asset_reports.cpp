@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "aa/assets.h"
 #include "docs/value_form.h"
 #include "model/lookups.h"
 #include "model/state.h"
@@ -28,11 +29,12 @@ namespace {
 
 constexpr int64_t kLastPlanYear = 9999;
 
+// Only the depreciation adds up: each year starts with the book value the one before ended with.
 ReportTable depreciation_plan(const Asset& a) {
   ReportTable t = new_report_table(fill(same_text("Asset Explorer {} – {}"), a.id, a.desc),
                                    {{"year", both_langs("Anno/Year"), 's'},
                                     {"start", both_langs("Valore inizio/Start NBV"), 'a'},
-                                    {"dep", both_langs("Ammortamento/Depreciation"), 'a'},
+                                    {"dep", both_langs("Ammortamento/Depreciation"), 'a', kAdds},
                                     {"end", both_langs("Valore fine/End NBV"), 'a'}});
   if (a.cap_date.empty()) return t;
   const int64_t first = year_of_date(a.cap_date);
@@ -69,21 +71,23 @@ struct History {
 }  // namespace
 
 Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id = required_param(params, "asset", "Cespite");
-  if (!id) return Err(id.error());
-  Result<const Asset*> found = require_asset(ctx.state, company_param(ctx.state, params), *id);
+  Result<const Asset*> found = asset_param(ctx.state, params);
   if (!found) return Err(found.error());
   const Asset& a = **found;
 
-  const double nbv = round_cents(a.acq - a.accum);
+  const AssetBookValues book = asset_book_values(a);
   TxResult r = report_result(
       depreciation_plan(a),
-      {fill(lang_text("Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                      "costanti: {} / {} mesi",
-                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
-            format_amount(a.acq), format_amount(a.accum), format_amount(nbv), format_amount(a.acq),
-            std::to_string(a.life_m))});
-  r.data = {{"asset", asset_to_json(a)}, {"nbv", nbv}};
+      {fill(count_text(static_cast<double>(a.life_m),
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mese",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mesi",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
+            format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
+            format_amount(a.acq), std::to_string(a.life_m))});
+  r.data = {{"asset", asset_to_json(a)}, {"nbv", book.nbv}};
   return r;
 }
 
@@ -128,12 +132,12 @@ Result<TxResult> tx_ar02(const ReportCtx& ctx, const nlohmann::json& params, std
       {{"asset", both_langs("Cespite/Asset"), 's'},
        {"cls", both_langs("Classe/Class"), 's'},
        {"desc", both_langs("Descr./Description"), 's'},
-       {"apc_start", both_langs("Costo inizio/APC start"), 'a'},
-       {"add", both_langs("Acquisizioni/Additions"), 'a'},
-       {"ret", both_langs("Dismissioni/Retirements"), 'a'},
-       {"apc_end", both_langs("Costo fine/APC end"), 'a'},
-       {"dep", both_langs("Fondo/Accum. dep."), 'a'},
-       {"nbv", both_langs("Netto/NBV"), 'a'}});
+       {"apc_start", both_langs("Costo inizio/APC start"), 'a', kAdds},
+       {"add", both_langs("Acquisizioni/Additions"), 'a', kAdds},
+       {"ret", both_langs("Dismissioni/Retirements"), 'a', kAdds},
+       {"apc_end", both_langs("Costo fine/APC end"), 'a', kAdds},
+       {"dep", both_langs("Fondo/Accum. dep."), 'a', kAdds},
+       {"nbv", both_langs("Netto/NBV"), 'a', kAdds}});
   for (const Asset& a : state.assets) {
     if (a.company != company) continue;
     const History& h = sums.at(a.id);

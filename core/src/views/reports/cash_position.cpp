@@ -1,7 +1,8 @@
-// One pass over the journal collects both halves: the cash accounts' balances, whatever the
-// line's dates or clearing (a reversal offsets its original there), and the open partner items
-// by due date. Items keep their sign, so a credit memo or a partial payment on account lowers its
-// bucket; everything stays unrounded until it is written.
+// One pass over the journal collects both halves: the cash accounts' balances at today, whatever
+// the line's clearing (a reversal offsets its original there), with the lines dated later in the
+// bucket of their own date, and the open partner items by due date. Items keep their sign, so a
+// credit memo or a partial payment on account lowers its bucket; everything stays unrounded until
+// it is written.
 #include "reports/cash_position.h"
 
 #include <array>
@@ -53,15 +54,18 @@ Result<TxResult> tx_ff7a(const ReportCtx& ctx, const nlohmann::json& params, std
   const std::string_view cash_accounts[3] = {kBankAccount, kBankOutgoingInTransit,
                                              kBankUnassignedReceipts};
 
-  double balances[3] = {0.0, 0.0, 0.0};
+  // Per cash account: the position at today in the first bucket, later-dated lines in theirs.
+  Buckets balances[3] = {};
   Buckets receipts{};
   Buckets payments{};
   const ChartIndex chart = index_chart(state.gl);
   for (const JDoc& d : state.journal) {
     if (d.company != company || !d.ledger.empty()) continue;
+    const int64_t days = day_number(d.pdate) - today;
+    const size_t dated = days <= 0 ? 0 : bucket_of(days);
     for (const Line& l : d.lines) {
       for (size_t i = 0; i < 3; ++i) {
-        if (l.gl == cash_accounts[i]) balances[i] += l.amt;
+        if (l.gl == cash_accounts[i]) balances[i][dated] += l.amt;
       }
       if (!l.clr.empty() || l.due.empty()) continue;
       const GlAccount* acc = find_account(chart, l.gl);
@@ -71,8 +75,8 @@ Result<TxResult> tx_ff7a(const ReportCtx& ctx, const nlohmann::json& params, std
       (acc->recon == "AR" ? receipts : payments)[b] += l.amt;
     }
   }
-  for (double& b : balances) b = round_cents(b);
 
+  // No column adds up: the last row is the cumulative of the others.
   ReportTable t =
       new_report_table(fill(lang_text("Posizione di cassa e previsione liquidità {} al {}",
                                       "Cash position and liquidity forecast {} as of {}"),
@@ -89,25 +93,17 @@ Result<TxResult> tx_ff7a(const ReportCtx& ctx, const nlohmann::json& params, std
       lang_text("Saldo banca (11001000)", "Bank balance (11001000)"),
       lang_text("Uscite in transito (11001010)", "Outgoing in transit (11001010)"),
       lang_text("Entrate da chiarire (11001020)", "Unassigned incoming (11001020)")};
-  // A balance belongs to no due date: it stands in the overdue column, the others hold 0.
-  for (size_t i = 0; i < 3; ++i) {
-    t.rows.push_back({{"grp", balance_labels[i]},
-                      {"b0", balances[i]},
-                      {"b1", 0},
-                      {"b2", 0},
-                      {"b3", 0},
-                      {"b4", 0},
-                      {"tot", balances[i]}});
-  }
+  // The position at today belongs to no due date: it stands in the overdue column.
+  for (size_t i = 0; i < 3; ++i) t.rows.push_back(group_row_json(balance_labels[i], balances[i]));
   t.rows.push_back(
       group_row_json(lang_text("Incassi attesi clienti", "Expected customer receipts"), receipts));
   t.rows.push_back(group_row_json(
       lang_text("Pagamenti attesi fornitori", "Expected supplier payments"), payments));
 
   Buckets cumulative{};
-  double running = balances[0] + balances[1] + balances[2];
+  double running = 0.0;
   for (size_t i = 0; i < kBuckets; ++i) {
-    running += receipts[i] + payments[i];
+    running += balances[0][i] + balances[1][i] + balances[2][i] + receipts[i] + payments[i];
     cumulative[i] = running;
   }
   nlohmann::json projected = group_row_json(

@@ -4,16 +4,18 @@
 //
 // The profit and loss reads the documents of all ledgers (ledger "") of the year only, so that a
 // local-ledger adjustment does not count twice; open items, overdue items and the bank read every
-// document of the company, whatever its year or ledger, as they are balances to date.
+// document of the company, whatever its year, as they are balances to date; the bank reads the
+// leading ledger's view up to the day.
 #include "reports/kpis.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 
-#include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/valuation.h"
 #include "util/dates.h"
 #include "util/format.h"
 
@@ -55,13 +57,13 @@ std::unordered_map<std::string_view, AccountUse> account_uses(const RecordList<G
   return uses;
 }
 
-double stock_value(const State& s) {
-  std::map<std::string_view, const Material*> materials;
-  for (const Material& m : s.materials) materials.emplace(m.id, &m);  // the first of an id wins
+// The stock of the company's own plants, in its currency, as its inventory accounts hold it: a
+// plant is the first company's that names it, as everywhere (model/valuation.h).
+double stock_value(const State& s, std::string_view company) {
+  std::set<std::string_view> materials;
   double value = 0.0;
-  for (const Stock& st : s.stock) {
-    auto m = materials.find(st.mat);
-    if (m != materials.end()) value += st.qty * valuation_price(*m->second);
+  for (const Material& m : s.materials) {
+    if (materials.insert(m.id).second) value += ::stock_value(s, m, company);  // the first of an id
   }
   return value;
 }
@@ -116,7 +118,11 @@ json build_kpis(const State& state, std::string_view date) {
     for (const Line& l : d.lines) {
       blocked += l.block == "R" && l.clr.empty();
       if (!mine) continue;
-      if (l.gl == kBankAccount) bank += l.amt;
+      // The bank as the leading ledger sees it on the day: a parallel ledger's adjustment is not
+      // money, and a payment dated tomorrow is not in the bank yet.
+      if (l.gl == kBankAccount && (d.ledger.empty() || d.ledger == "0L") && d.pdate <= date) {
+        bank += l.amt;
+      }
       auto use = uses.find(l.gl);
       if (use == uses.end()) continue;
       if (l.clr.empty()) {
@@ -152,7 +158,7 @@ json build_kpis(const State& state, std::string_view date) {
       {"months", std::move(series)},
       {"profit", cents(revenue - expenses)},
       {"revenue", cents(revenue)},
-      {"stock_value", cents(stock_value(state))},
+      {"stock_value", cents(stock_value(state, company))},
       {"todos", worklists(state, blocked)},
       {"year", year},
   };

@@ -8,12 +8,15 @@
 // its group even though only the revenue and the cost fill it; a group left at zero is not a row.
 // KE5Z takes every profit-and-loss account of the chart: revenue and other income (4... and the
 // gains on 72...) against everything else, on the profit center the posting engine stored on the
-// line; every group it meets is a row, the lines without a profit center included.
+// line; every group it meets is a row, the lines without a profit center included. Profit centers
+// are the group's, so a row is a profit center in one company: its figures are in that company's
+// currency and never add euros to dollars.
 #include "reports/margins.h"
 
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/accounts.h"
@@ -25,6 +28,7 @@
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
+#include "util/text.h"
 
 namespace {
 
@@ -33,6 +37,18 @@ int32_t report_year(const ReportCtx& ctx, const nlohmann::json& params) {
 }
 
 bool counted(const JDoc& d, int32_t year) { return d.year == year && d.ledger.empty(); }
+
+// The groupings of KE30, by the key the form sends, with the word its title uses.
+struct Grouping {
+  std::string_view key;
+  std::string_view it;
+  std::string_view en;
+};
+constexpr Grouping kGroupings[] = {
+    {"customer", "cliente", "customer"},
+    {"material", "materiale", "material"},
+    {"pc", "profit center", "profit center"},
+};
 
 struct Margin {
   double rev = 0.0;
@@ -65,7 +81,19 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
   const int32_t year = report_year(ctx, params);
-  const std::string by = text_param(params, "by", "customer");
+  const std::string by = utf8_lower(text_param(params, "by", "customer"));
+  const Grouping* grouping = nullptr;
+  for (const Grouping& g : kGroupings) {
+    if (by == g.key) grouping = &g;
+  }
+  // Any other text would group by customer under a title that names it.
+  if (grouping == nullptr) {
+    return Err(fill(lang_text("Raggruppamento {} sconosciuto: indicare customer (cliente), "
+                              "material (materiale) o pc (profit center)",
+                              "Unknown grouping {}: enter customer, material or pc (profit "
+                              "center)"),
+                    text_param(params, "by", "")));
+  }
   const auto key_of = [&by](const Line& l) -> const std::string& {
     if (by == "material") return l.material;
     if (by == "pc") return l.pc;
@@ -90,13 +118,13 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
 
   ReportTable t =
       new_report_table(fill(lang_text("Analisi margini {} per {}", "Margin analysis {} by {}"),
-                            std::to_string(year), by),
+                            std::to_string(year), lang_text(grouping->it, grouping->en)),
                        {{"key", both_langs("Segmento/Segment"), 's'},
                         {"name", both_langs("Nome/Name"), 's'},
                         {"qty", both_langs("Qtà/Qty"), 'n'},
-                        {"rev", both_langs("Ricavi/Revenue"), 'a'},
-                        {"cogs", both_langs("Costo venduto/COGS"), 'a'},
-                        {"margin", both_langs("Margine/Margin"), 'a'},
+                        {"rev", both_langs("Ricavi/Revenue"), 'a', kAdds},
+                        {"cogs", both_langs("Costo venduto/COGS"), 'a', kAdds},
+                        {"margin", both_langs("Margine/Margin"), 'a', kAdds},
                         {"pct", both_langs("Margine %/Margin %"), 'n'}});
   double rev = 0.0;
   double cogs = 0.0;
@@ -129,13 +157,13 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
   const int32_t year = report_year(ctx, params);
   const ChartIndex chart = index_chart(state.gl);
 
-  std::map<std::string, ProfitAndLoss> groups;
+  std::map<std::pair<std::string, std::string>, ProfitAndLoss> groups;  // (pc, company)
   for (const JDoc& d : state.journal) {
     if (!counted(d, year)) continue;
     for (const Line& l : d.lines) {
       const GlAccount* acc = find_account(chart, l.gl);
       if (!acc || acc->typ != "PL") continue;
-      ProfitAndLoss& g = groups[l.pc];
+      ProfitAndLoss& g = groups[{l.pc, d.company}];
       if (l.gl.starts_with("4") || l.gl.starts_with("72")) {
         g.rev -= l.amt;
       } else {
@@ -148,17 +176,24 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
       fill(lang_text("Profit center {}", "Profit centers {}"), std::to_string(year)),
       {{"pc", same_text("Profit center"), 's'},
        {"name", both_langs("Nome/Name"), 's'},
-       {"rev", both_langs("Ricavi/Revenue"), 'a'},
-       {"cost", both_langs("Costi/Costs"), 'a'},
-       {"result", both_langs("Risultato/Result"), 'a'}});
-  for (const auto& [pc, g] : groups) {
+       {"company", both_langs("Società/Company"), 's'},
+       {"curr", both_langs("Divisa/Currency"), 's'},
+       {"rev", both_langs("Ricavi/Revenue"), 'a', kAdds},
+       {"cost", both_langs("Costi/Costs"), 'a', kAdds},
+       {"result", both_langs("Risultato/Result"), 'a', kAdds}});
+  for (const auto& [key, g] : groups) {
+    const auto& [pc, company] = key;
     const ProfitCenter* found = find<ProfitCenter>(state, pc);
-    t.rows.push_back({{"cost", round_cents(g.cost)},
+    const Company* co = find<Company>(state, company);
+    t.rows.push_back({{"company", company},
+                      {"cost", round_cents(g.cost)},
+                      {"curr", co ? co->curr : std::string()},
                       {"name", found ? found->name : std::string()},
                       {"pc", pc},
                       {"result", round_cents(g.rev - g.cost)},
                       {"rev", round_cents(g.rev)}});
   }
+  adds_within_one(t, "curr", {"rev", "cost", "result"});
   return report_result(
       std::move(t),
       {lang_text("Il profit center è derivato su ogni riga (da centro di costo, ordine o "
