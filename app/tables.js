@@ -285,12 +285,12 @@ function tableHtml(table, company) {
     TABLES_UNBOUND.delete(TABLES_UNBOUND.keys().next().value);
   }
   // A cell's padding is 8 pixels on each side; a column takes its share of a wider box.
-  const cols = columnWidths(m.cols, m.rows)
-    .map((ch) => `minmax(calc(${ch}ch + 17px), 1fr)`)
-    .join(' ');
+  const widths = columnWidths(m.cols, m.rows);
+  const cols = widths.map((ch) => `minmax(calc(${ch}ch + 17px), 1fr)`).join(' ');
+  const least = `calc(${widths.reduce((a, b) => a + b, 0)}ch + ${17 * widths.length}px)`;
   // The headings are buttons, so that a column is sorted from the keyboard as well.
   const head = m.cols.map((c) => html`<th><button type="button" class="sort">${colLabel(c)}</button></th>`);
-  return html`<table class="grid" data-tbl="${id}" style="--cols: ${cols}"><thead><tr>${head}</tr></thead>${groupHtml(m, 0, m.drawn)}${m.totHtml && html`<tfoot>${m.totHtml}</tfoot>`}</table>`;
+  return html`<table class="grid" data-tbl="${id}" style="--cols: ${cols}; --min: ${least}"><thead><tr>${head}</tr></thead>${groupHtml(m, 0, m.drawn)}${m.totHtml && html`<tfoot>${m.totHtml}</tfoot>`}</table>`;
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone

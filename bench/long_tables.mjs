@@ -82,25 +82,37 @@ async function settled(page) {
 }
 
 // The time from `action` (a route to go to, or the selector of a button to press) to the frame
-// that shows a row of the table `selector` names, and the part of it until the reply of the
-// request to `path` was in.
+// that shows a row of the table `selector` names, and the parts of it until the reply of the
+// request to `path` was in and until the page had read it (the page's `api` resolved): what
+// follows is the drawing's.
 async function toRowsOnScreen(page, selector, action, path) {
-  let reply = 0;
+  let reply = { in: 0, read: 0 };
   const time = await timed(async () => {
     reply = await page.evaluate(
       async ([sel, act, p]) => {
         const t0 = performance.now();
-        if (act.route) location.hash = act.route;
-        else document.querySelector(act.press).click();
-        await new Promise((resolve) => {
-          const look = () => (document.querySelector(sel) ? resolve() : requestAnimationFrame(look));
-          requestAnimationFrame(look);
-        });
-        await window.afterFrame();
+        const plainApi = window.api;
+        let read = 0;
+        window.api = (...args) => {
+          const asked = plainApi(...args);
+          if (String(args[0]).startsWith(p)) asked.then(() => (read = performance.now() - t0));
+          return asked;
+        };
+        try {
+          if (act.route) location.hash = act.route;
+          else document.querySelector(act.press).click();
+          await new Promise((resolve) => {
+            const look = () => (document.querySelector(sel) ? resolve() : requestAnimationFrame(look));
+            requestAnimationFrame(look);
+          });
+          await window.afterFrame();
+        } finally {
+          window.api = plainApi;
+        }
         const asked = performance
           .getEntriesByType('resource')
           .filter((e) => e.startTime >= t0 && new URL(e.name).pathname === p);
-        return asked.length ? asked[asked.length - 1].responseEnd - t0 : 0;
+        return { in: asked.length ? asked[asked.length - 1].responseEnd - t0 : 0, read };
       },
       [selector, action, path],
     );
@@ -180,16 +192,11 @@ async function main() {
       [SCROLL_ROWS, SCROLL_STEP_PX],
     );
 
-    // Sorted once every row is in the page.
-    await page.waitForFunction(
-      (n) => document.querySelectorAll('#txres tbody tr').length >= n,
-      fbl3n.rows.length,
-      { timeout: 300000, polling: 1000 },
-    );
+    // Sorted once every row is in the page, and again once the rows of the sort before have all
+    // moved to their places.
     const sort = [];
     for (let turn = 0; turn < TURNS; turn++) {
-      // The rows of the sort before have all moved to their places.
-      await page.waitForFunction(() => TABLE_MODELS.get(document.querySelector('#txres table.grid')).unplaced.size === 0);
+      await page.waitForSelector('#txres table.grid:not([data-drawing])', { timeout: 300000 });
       await page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve)));
       sort.push(
         await timed(() =>
@@ -203,23 +210,29 @@ async function main() {
     }
 
     const time = (turns) => median(turns.map((t) => t.time));
-    const reply = (turns) => median(turns.map((t) => t.reply));
+    const reply = (turns) => ({ in: median(turns.map((t) => t.reply.in)), read: median(turns.map((t) => t.reply.read)) });
+    // Each figure, its bound, and the ratios measured the same way before the rows came in groups
+    // (the baseline).
     const rows = [
-      [`FBL3N without a filter, ${fbl3n.rows.length} rows, to its rows on screen`, time(open), 1.5, reply(open)],
-      ['SE16N on ACDOCA, 200 rows, to its rows on screen', time(browse), 1.5, reply(browse)],
-      [`the longest frame scrolling through ${SCROLL_ROWS} rows of FBL3N`, frame, 0.5],
-      ['FBL3N sorted by amount, to the next frame', median(sort), 1],
+      [`FBL3N without a filter, ${fbl3n.rows.length} rows, to its rows on screen`, time(open), 1.5, '2.5–4.6', reply(open)],
+      ['SE16N on ACDOCA, 200 rows, to its rows on screen', time(browse), 1.5, '2.0–2.3', reply(browse)],
+      [`the longest frame scrolling through ${SCROLL_ROWS} rows of FBL3N`, frame, 0.5, '2.7–4.2'],
+      ['FBL3N sorted by amount, to the next frame', median(sort), 1, '1.5–1.9'],
     ];
     const ms = (v) => `${v.toFixed(0).padStart(6)} ms`;
     console.log(
       `Long tables, main thread ${SLOWDOWN}× slower, client ${CLIENT} (24 months, volume L): ` +
         `a plain table of 200 rows and 12 columns in ${plain.toFixed(0)} ms`,
     );
-    for (const [what, took, bound, server] of rows) {
+    for (const [what, took, bound, before, server] of rows) {
       const ratio = took / plain;
       const over = ratio > bound ? '  OVER' : '';
-      const wait = server ? `, the reply in after ${server.toFixed(0)} ms` : '';
-      console.log(`  ${what.padEnd(64)}${ms(took)}  ${ratio.toFixed(2)}× (at most ${bound}×)${over}${wait}`);
+      const wait = server
+        ? `, the reply in after ${server.in.toFixed(0)} ms and read after ${server.read.toFixed(0)} ms`
+        : '';
+      console.log(
+        `  ${what.padEnd(64)}${ms(took)}  ${ratio.toFixed(2)}× (at most ${bound}×, was ${before}×)${over}${wait}`,
+      );
     }
   } finally {
     await browser.close();
