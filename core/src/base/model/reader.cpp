@@ -252,12 +252,9 @@ bool read_list(JsonCursor& c, std::vector<T>& v, const Where& w) {
       break;
     }
   }
-  if (ok) {
-    v.clear();
-    v.shrink_to_fit();
-    v.reserve(items.size());
-    std::move(items.begin(), items.end(), std::back_inserter(v));
-  }
+  if (ok)
+    v = std::vector<T>(std::make_move_iterator(items.begin()),
+                       std::make_move_iterator(items.end()));
   items.clear();
   if (items.capacity() <= kKeptItems) spare = std::move(items);
   return ok;
