@@ -12,10 +12,10 @@
 // comparison in the same run, with neither.
 //
 // After a start: a server makes a large client itself (the volume-L client and 100,000 postings
-// more, through the users' runner), saves it, takes 2 s of postings over loopback and idles; what
-// it holds then is what the run that wrote the file held. A short burst follows, its files are
-// copied as a kill would leave them (the file and a log of the burst's changes, the server held
-// still meanwhile), and the server stops cleanly. A new server is started on each folder, with no
+// more, through the users' runner), saves it and takes 3 s of postings from 64 connections. Its
+// files are then copied as a kill would leave them (the file and a log of the burst's changes, the
+// server held still meanwhile); it folds its log and idles, and what it holds then is what the run
+// that wrote the file held; it stops cleanly. A new server is started on each folder, with no
 // connection at all, and measured 5 s after it has read the client: what it holds then at most
 // 1.2 times what the writing run held, its peak (VmHWM) at most 1.5 times.
 #include <benchmark/benchmark.h>
@@ -264,7 +264,8 @@ void BM_RestartMemory(benchmark::State& st) {
     }
     log_mb = file_mb(killed + "/client-" + kLarge + ".log");
     kill(pid, SIGCONT);
-    sleep_s(5);
+    // Its fold a second after the last change, and its release three seconds after that.
+    sleep_s(8);
     written = resident_mb(pid);
     kill(pid, SIGTERM);
     int status = 0;
