@@ -138,15 +138,15 @@ std::string change_entry(const State& before, const State& after) {
   return group_entry({write_change_json(before, after)});
 }
 
-LogReplay replay_log(std::string_view log, std::string_view file, State& s) {
+LogReplay replay_log(std::string_view log, std::string_view file_text, State& s) {
   LogReplay r;
   if (log.empty()) {
     r.shape = LogShape::empty;
     return r;
   }
   Entry e;
-  std::string_view named;
-  if (!read_entry(log, 0, &e) || !read_base(e, &r.format, &named) || r.format == 0 ||
+  std::string_view file;
+  if (!read_entry(log, 0, &e) || !read_base(e, &r.format, &file) || r.format == 0 ||
       (e.kind == 'L' && r.format < 2)) {
     r.shape = LogShape::damaged;
     r.reason = only_zeros_from(log, 0)
@@ -161,7 +161,7 @@ LogReplay replay_log(std::string_view log, std::string_view file, State& s) {
     r.shape = LogShape::newer;
     return r;
   }
-  if (named != file) {
+  if (file != file_id(file_text)) {
     r.shape = LogShape::foreign;
     return r;
   }

@@ -70,12 +70,10 @@ struct LogReplay {
   TextPair reason;
 };
 
-// Applies the changes of `log` to `s`, the client read from the file that `file` names
-// (`file_id`), when the log's base names that file. `s` holds the client as the whole entries
-// before anything else leave it (for a damaged log, those before the damage), and is left as it
-// was when the base does not apply. The file's text itself is not needed: a load lets it go before
-// it reads the log.
-LogReplay replay_log(std::string_view log, std::string_view file, State& s);
+// Applies the changes of `log` to `s`, the client read from `file_text`, when the log's base names
+// that file. `s` holds the client as the whole entries before anything else leave it (for a
+// damaged log, those before the damage), and is left as it was when the base does not apply.
+LogReplay replay_log(std::string_view log, std::string_view file_text, State& s);
 
 // Why a damaged or newer log refuses its client.
 TextPair damaged_log_reason(const LogReplay& r);

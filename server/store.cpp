@@ -113,8 +113,7 @@ bool set_aside(Store::Client& c, const std::string& log_path, const char* what, 
   return true;
 }
 
-// What a client's logs give the client file that `file` names (`file_id`), decided from their
-// bytes alone,
+// What a client's logs give the client file read as `file_text`, decided from their bytes alone,
 // so that a check can tell what a load would do without doing it. The log applies when its base
 // names the file; otherwise the next log, which a fold cut between its renames leaves naming the
 // new file; a recovery file, when there is one, comes before both.
@@ -133,7 +132,7 @@ struct LogPaths {
 
 // Reads one log at `path` into `r`; false with nothing read when there is none. A damaged log
 // refuses the client unless `up_to_damage`, and so does one of a newer format.
-bool read_one_log(const std::string& path, std::string_view file, State& s, LogsRead& r,
+bool read_one_log(const std::string& path, std::string_view file_text, State& s, LogsRead& r,
                   bool up_to_damage) {
   std::string why;
   r.text.clear();
@@ -143,7 +142,7 @@ bool read_one_log(const std::string& path, std::string_view file, State& s, Logs
     r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, same_in_both(why)};
     return true;
   }
-  r.replay = replay_log(r.text, file, s);
+  r.replay = replay_log(r.text, file_text, s);
   if (r.replay.shape == LogShape::newer)
     r.problem =
         ClientProblem{ClientProblem::Kind::newer_format, path, damaged_log_reason(r.replay)};
@@ -152,9 +151,9 @@ bool read_one_log(const std::string& path, std::string_view file, State& s, Logs
   return true;
 }
 
-LogsRead read_logs(const LogPaths& at, std::string_view file, State& s) {
+LogsRead read_logs(const LogPaths& at, std::string_view file_text, State& s) {
   LogsRead r;
-  if (read_one_log(at.recover, file, s, r, true)) {
+  if (read_one_log(at.recover, file_text, s, r, true)) {
     r.source = LogsRead::Source::recover;
     // Whatever it holds before its damage is what the user asked for; a recovery file that names
     // another client file gives nothing, and is not taken.
@@ -168,7 +167,7 @@ LogsRead read_logs(const LogPaths& at, std::string_view file, State& s) {
   for (const auto& [source, path] : logs) {
     LogsRead one;
     State from = s;
-    if (!read_one_log(*path, file, from, one, false)) continue;
+    if (!read_one_log(*path, file_text, from, one, false)) continue;
     one.source = source;
     one.log_foreign = r.log_foreign;
     const LogShape shape = one.replay.shape;
@@ -181,14 +180,14 @@ LogsRead read_logs(const LogPaths& at, std::string_view file, State& s) {
   return r;
 }
 
-// Reads the logs beside the client file that `file` names into `s` (read_logs), and opens the
+// Reads the logs beside the client file read as `file_text` into `s` (read_logs), and opens the
 // log to go on. A log that does not belong to the file is set aside; a next log taken becomes the
 // log. `*format` is the oldest format read. False, with `problem`, when the logs refuse the
 // client; nothing on disk has changed then.
-bool read_log(Store::Client& c, const std::string& file, State& s, uint32_t* format,
+bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t* format,
               ClientProblem* problem) {
   ClientFiles& f = c.files;
-  LogsRead r = read_logs(LogPaths{c.log_path, c.next_path, c.recover_path}, file, s);
+  LogsRead r = read_logs(LogPaths{c.log_path, c.next_path, c.recover_path}, file_text, s);
   if (r.problem) {
     *problem = *r.problem;
     return false;
@@ -285,15 +284,10 @@ Loaded read_client(Store::Client& c, State& out, ClientProblem* problem) {
   std::string content;
   const Loaded file = read_client_file(c.path, out, &content, problem);
   if (file != Loaded::ok) return file;
-  // The text is let go before the log is read and replayed: a large client's file would otherwise
-  // stay in memory beside the log and the client it made.
-  const uint64_t bytes = content.size();
-  const std::string id = file_id(content);
-  content = std::string();
   uint32_t format = out.version;
-  if (!read_log(c, id, out, &format, problem)) return Loaded::unusable;
-  c.files.file_bytes = bytes;
-  c.files.file_id = id;
+  if (!read_log(c, content, out, &format, problem)) return Loaded::unusable;
+  c.files.file_bytes = content.size();
+  c.files.file_id = file_id(content);
   uint64_t size = 0;
   if (!platform::file_info(c.path, &size, &c.files.file_changed)) c.files.file_changed = 0;
   // A file copied under another name belongs to the name it has now, so that saving it can never
@@ -761,9 +755,7 @@ std::optional<ClientCheck> check_client_files(const std::string& data_dir,
   }
   const std::string log = base + ".log", next = base + ".next",
                     recover = data_dir + "/recover-client-" + number + ".log";
-  const std::string id = file_id(text);
-  text = std::string();
-  LogsRead r = read_logs(LogPaths{log, next, recover}, id, s);
+  LogsRead r = read_logs(LogPaths{log, next, recover}, text, s);
   out.name = s.client_name;
   out.problem = std::move(r.problem);
   out.log_to_set_aside = r.source == LogsRead::Source::none && (r.log_foreign || r.next_foreign);

@@ -69,7 +69,7 @@ std::string legacy_log(const std::string& file, int changes, std::vector<size_t>
 
 LogReplay replayed(const std::string& log, const std::string& file, uint64_t* n) {
   State s = numbered(0);
-  LogReplay r = replay_log(log, file_id(file), s);
+  LogReplay r = replay_log(log, file, s);
   *n = s.numbers.at("N");
   return r;
 }
