@@ -124,29 +124,33 @@ function rowYear(row) {
 const TABLE_GROUP_CELLS = 240;
 const TABLE_GROUP_ROWS_MIN = 10;
 const TABLE_GROUP_ROWS_MAX = 50;
-// The rows of the first group: enough to fill the table's box.
-const TABLE_FIRST_ROWS = 32;
+// The first group fills the table's box, which is at most 70% of the window's height (app.css),
+// with rows about this high in pixels: no more, since a sort draws the rows of the groups in view
+// again.
+const TABLE_ROW_PX = 28;
 // The bounds of a column's width, in characters; a longer text wraps.
 const TABLE_COL_MIN_CH = 4;
 const TABLE_COL_MAX_CH = 48;
 
 // A table's model: its columns, its rows (the server's, whole), the company its journal entries
 // belong to, the order in which the rows stand (indices into rows) and each row's place in it,
-// how many of the places are drawn, the rows of a group after the first, the height of a row
-// once the first group is on screen, each row's element once drawn and the group it stands in,
-// the groups whose rows are not yet those of their places (after a sort), the sort keys of each
-// column sorted by so far, and the added totals row's markup (or '').
+// the rows of the first group, how many of the places are drawn, the rows of a group after the
+// first, the height of a row once the first group is on screen, each row's element once drawn and
+// the group it stands in, the groups whose rows are not yet those of their places (after a sort),
+// the sort keys of each column sorted by so far, and the added totals row's markup (or '').
 function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
   // An even number, so that rows striped in turn stay so across groups.
   const per = 2 * Math.round(TABLE_GROUP_CELLS / Math.max(1, cols.length) / 2);
+  const fill = 2 * Math.ceil(((window.innerHeight || 800) * 0.7) / TABLE_ROW_PX / 2);
   return {
     cols,
     rows,
     company,
     order: rows.map((r, i) => i),
     place: null,
+    first: Math.min(rows.length, Math.max(TABLE_GROUP_ROWS_MIN, fill)),
     drawn: 0,
     per: Math.min(TABLE_GROUP_ROWS_MAX, Math.max(TABLE_GROUP_ROWS_MIN, per)),
     rowHeight: 0,
@@ -179,7 +183,7 @@ function groupHtml(m, from, to) {
 
 // How many rows the first group has.
 function firstRows(m) {
-  return Math.min(m.order.length, TABLE_FIRST_ROWS);
+  return m.first;
 }
 
 // The places of group `g`: [from, to).
