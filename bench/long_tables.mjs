@@ -167,19 +167,19 @@ async function main() {
 
     // Scrolled from the moment its first rows show, while the others are still coming.
     await openFbl3n(page);
-    const frame = await page.evaluate(
+    const frames = await page.evaluate(
       async ([rows, step]) => {
         const frame = window.afterFrame;
         const wrap = document.querySelector('#txres .tbl-wrap');
         const rowHeight = wrap.querySelector('tbody tr td').getBoundingClientRect().height;
         const end = rows * rowHeight;
-        let longest = 0;
+        const lengths = [];
         let before = await frame();
         while (wrap.scrollTop + wrap.clientHeight < end) {
           const top = wrap.scrollTop;
           wrap.scrollTop = top + step;
           const now = await frame();
-          longest = Math.max(longest, now - before);
+          lengths.push(now - before);
           before = now;
           // The end of the rows drawn so far: the next come with the frames to follow.
           if (wrap.scrollTop === top) {
@@ -187,7 +187,7 @@ async function main() {
             before = await frame();
           }
         }
-        return longest;
+        return lengths.sort((a, b) => a - b);
       },
       [SCROLL_ROWS, SCROLL_STEP_PX],
     );
@@ -216,7 +216,7 @@ async function main() {
     const rows = [
       [`FBL3N without a filter, ${fbl3n.rows.length} rows, to its rows on screen`, time(open), 1.5, '2.5–4.6', reply(open)],
       ['SE16N on ACDOCA, 200 rows, to its rows on screen', time(browse), 1.5, '2.0–2.3', reply(browse)],
-      [`the longest frame scrolling through ${SCROLL_ROWS} rows of FBL3N`, frame, 0.5, '2.7–4.2'],
+      [`the longest frame scrolling through ${SCROLL_ROWS} rows of FBL3N`, frames.at(-1), 0.5, '2.7–4.2', null, frames],
       ['FBL3N sorted by amount, to the next frame', median(sort), 1, '1.5–1.9'],
     ];
     const ms = (v) => `${v.toFixed(0).padStart(6)} ms`;
@@ -224,14 +224,20 @@ async function main() {
       `Long tables, main thread ${SLOWDOWN}× slower, client ${CLIENT} (24 months, volume L): ` +
         `a plain table of 200 rows and 12 columns in ${plain.toFixed(0)} ms`,
     );
-    for (const [what, took, bound, before, server] of rows) {
+    for (const [what, took, bound, before, server, lengths] of rows) {
       const ratio = took / plain;
       const over = ratio > bound ? '  OVER' : '';
       const wait = server
         ? `, the reply in after ${server.in.toFixed(0)} ms and read after ${server.read.toFixed(0)} ms`
         : '';
+      // The longest frame is one frame of many, on a machine that others share: how the others
+      // stand says whether it is the page's.
+      const spread = lengths
+        ? `, 99% of ${lengths.length} frames within ${lengths[Math.floor(lengths.length * 0.99)].toFixed(0)} ms ` +
+          `(${(lengths[Math.floor(lengths.length * 0.99)] / plain).toFixed(2)}×), half within ${lengths[Math.floor(lengths.length / 2)].toFixed(0)} ms`
+        : '';
       console.log(
-        `  ${what.padEnd(64)}${ms(took)}  ${ratio.toFixed(2)}× (at most ${bound}×, was ${before}×)${over}${wait}`,
+        `  ${what.padEnd(64)}${ms(took)}  ${ratio.toFixed(2)}× (at most ${bound}×, was ${before}×)${over}${wait}${spread}`,
       );
     }
   } finally {
