@@ -361,7 +361,7 @@ function drawGroup(m) {
   watchEnd(m);
 }
 
-// The next piece of a table's drawing: after a sort, the rows of the next group whose rows are
+// The next step of a table's drawing: after a sort, the rows of the next group whose rows are
 // not yet those of its places; else the next group. False once there is nothing left to do.
 function drawStep(m) {
   if (m.unplaced.size) {
