@@ -72,7 +72,7 @@ nlohmann::json strings_json(const std::vector<std::string>& lines) {
   return a;
 }
 
-nlohmann::json report_table_json(const ReportTable& table) {
+nlohmann::json report_table_json(ReportTable table) {
   nlohmann::json cols = nlohmann::json::array();
   for (const auto& c : table.cols) {
     nlohmann::json col = {{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}};
@@ -80,22 +80,21 @@ nlohmann::json report_table_json(const ReportTable& table) {
     if (c.adds) col["sum"] = true;
     cols.push_back(std::move(col));
   }
-  nlohmann::json rows = nlohmann::json::array();
-  for (const auto& r : table.rows) rows.push_back(r);
-  return {{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", table.title}};
+  nlohmann::json rows(std::move(table.rows));
+  return {{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", std::move(table.title)}};
 }
 
-nlohmann::json tx_result_json(const TxResult& result) {
+nlohmann::json tx_result_json(TxResult result) {
   nlohmann::json docs = nlohmann::json::array();
   for (const auto& d : result.docs) docs.push_back({{"id", d.id}, {"kind", d.kind}});
   nlohmann::json tables = nlohmann::json::array();
-  if (result.main) tables.push_back(report_table_json(*result.main));
-  for (const auto& t : result.tables) tables.push_back(report_table_json(t));
+  if (result.main) tables.push_back(report_table_json(std::move(*result.main)));
+  for (auto& t : result.tables) tables.push_back(report_table_json(std::move(t)));
   nlohmann::json j = nlohmann::json::object();
   j["calc"] = strings_json(result.calc);
-  j["data"] = result.data;
+  j["data"] = std::move(result.data);
   j["docs"] = std::move(docs);
-  j["message"] = result.message;
+  j["message"] = std::move(result.message);
   j["tables"] = std::move(tables);
   j["type"] = std::string(1, result.type);
   return j;

@@ -92,10 +92,11 @@ TxResult with_calc(TxResult result, std::vector<std::string> lines);
 std::string first_link(const Result<TxResult>& result, std::string_view kind);
 ReportTable new_report_table(std::string title, std::vector<ReportCol> columns);
 
-nlohmann::json tx_result_json(const TxResult& result);
+// By value: a caller done with its result moves it in, and a long table's rows are not copied.
+nlohmann::json tx_result_json(TxResult result);
 // The reply to a failed transaction: type "E", empty lists and no "data" member.
 nlohmann::json tx_error_json(const std::string& message);
-nlohmann::json report_table_json(const ReportTable& table);
+nlohmann::json report_table_json(ReportTable table);
 nlohmann::json strings_json(const std::vector<std::string>& lines);
 
 // Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers, two

@@ -112,7 +112,7 @@ Response tx_reply(ClientSession& client, const User& user, const Request& req,
     }
   }();
   if (!run) return json_response(200, tx_error_json(run.error()));
-  Response r = json_response(200, tx_result_json(run->result));
+  Response r = json_response(200, tx_result_json(std::move(run->result)));
   r.changed = run->committed;
   return r;
 }
