@@ -1,6 +1,6 @@
 // The lookups that one id does not serve. Each is one scan of one list through `first_of`; the
-// non-const twins reuse the const scan and then take the record found through the list's write
-// access (`mutable_of`), as `find` does.
+// `_mut` twins reuse the const scan and then take the record found through the list's write
+// access (`mutable_of`), as `find_mut` does.
 #include "model/lookups.h"
 
 #include <utility>
@@ -51,13 +51,7 @@ constexpr NotFound kAssetMissing{"Cespite {} non esiste", "Asset {} does not exi
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
 }
-Result<Bp*> customer_bp(State& state, std::string_view id) {
-  return partner_in_role(require<Bp>(state, id), true, id);
-}
 Result<const Bp*> supplier_bp(const State& state, std::string_view id) {
-  return partner_in_role(require<Bp>(state, id), false, id);
-}
-Result<Bp*> supplier_bp(State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), false, id);
 }
 
@@ -99,8 +93,8 @@ const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year)
   return lookup_detail::first_of(
       state.matdocs, [&](const MatDoc& m) { return m.id == id && (year == 0 || m.year == year); });
 }
-MatDoc* find_matdoc(State& state, std::string_view id, int32_t year) {
-  return lookup_detail::mutable_of(state.matdocs, find_matdoc(std::as_const(state), id, year));
+MatDoc* find_matdoc_mut(State& state, std::string_view id, int32_t year) {
+  return lookup_detail::mutable_of(state.matdocs, find_matdoc(state, id, year));
 }
 const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, int32_t year) {
   return in_year_or_before(state.matdocs, year, [&](const MatDoc& m) { return m.id == id; });
@@ -117,15 +111,15 @@ const Asset* find_asset(const State& state, std::string_view company, std::strin
   return lookup_detail::first_of(
       state.assets, [&](const Asset& a) { return a.id == id && a.company == company; });
 }
-Asset* find_asset(State& state, std::string_view company, std::string_view id) {
-  return lookup_detail::mutable_of(state.assets, find_asset(std::as_const(state), company, id));
+Asset* find_asset_mut(State& state, std::string_view company, std::string_view id) {
+  return lookup_detail::mutable_of(state.assets, find_asset(state, company, id));
 }
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id) {
   return lookup_detail::found_or(find_asset(state, company, id), kAssetMissing, id);
 }
-Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id) {
-  return lookup_detail::found_or(find_asset(state, company, id), kAssetMissing, id);
+Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id) {
+  return lookup_detail::found_or(find_asset_mut(state, company, id), kAssetMissing, id);
 }
 
 std::string asset_key(const State& state, std::string_view company, std::string_view id) {
@@ -146,9 +140,8 @@ const JDoc* find_doc(const State& state, std::string_view company, std::string_v
     return d.doc == doc && d.company == company && (year == 0 || d.year == year);
   });
 }
-JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year) {
-  return lookup_detail::mutable_of(state.journal,
-                                   find_doc(std::as_const(state), company, doc, year));
+JDoc* find_doc_mut(State& state, std::string_view company, std::string_view doc, int32_t year) {
+  return lookup_detail::mutable_of(state.journal, find_doc(state, company, doc, year));
 }
 const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
                                   std::string_view doc, int32_t year) {

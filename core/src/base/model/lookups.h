@@ -3,12 +3,13 @@
 // A kind that one id finds is looked up as `find<Kind>(state, id)`, which gives the first record
 // of that id in list order, or nullptr, and `require<Kind>(state, id)`, which fails instead with
 // the kind's bilingual not-found message, which the caller passes on as its own failure. Ids
-// compare exactly and case-sensitively. The record given is const when the State is, and through
-// a State that is not, the pointer lets the caller change the record: it is taken through the
-// list's write access, so a record that a snapshot still shares is copied before anyone can write
-// into it. What differs between the kinds is stated once, in `Lookup<Kind>`. A lookup by anything
-// but one id (assets by company and number, entries and material documents by year, partners in a
-// role) is a named function below.
+// compare exactly and case-sensitively. The record given is const, whether the State is or not:
+// a lookup that only reads copies nothing. A change asks for the record to write by
+// `find_mut<Kind>` or `require_mut<Kind>` (and `find_doc_mut`, `find_matdoc_mut`,
+// `find_asset_mut`), which take it through the list's write access, so that a record a snapshot
+// still shares is copied, with its chunk, before anyone writes into it. What differs between the
+// kinds is stated once, in `Lookup<Kind>`. A lookup by anything but one id (assets by company and
+// number, entries and material documents by year, partners in a role) is a named function below.
 //
 // They take the State rather than one of its lists so that an index, should a hot path ever need
 // one, can live beside the data without changing a caller; today each is a scan of its list.
@@ -116,19 +117,11 @@ struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
 namespace lookup_detail {
 
-// A State, read-only or to be changed.
-template <class S>
-concept AnyState = std::is_same_v<std::remove_const_t<S>, State>;
-
 // A kind that `require` serves.
 template <class Rec>
 concept HasMissing = requires {
   Lookup<Rec>::missing;
 };
-
-// The record pointer that a lookup through `S` gives.
-template <class S, class Rec>
-using Ptr = std::conditional_t<std::is_const_v<S>, const Rec*, Rec*>;
 
 template <class Rec, class Match>
 const Rec* first_of(const RecordList<Rec>& list, Match match) {
@@ -157,28 +150,28 @@ Result<RecPtr> found_or(RecPtr r, NotFound message, std::string_view id) {
 
 }  // namespace lookup_detail
 
-template <class Rec, lookup_detail::AnyState S>
-lookup_detail::Ptr<S, Rec> find(S& state, std::string_view id) {
-  auto& list = state.*Lookup<Rec>::list;  // const when the State is
-  const Rec* r = lookup_detail::first_of(std::as_const(list),
-                                         [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
-  if constexpr (std::is_const_v<S>) {
-    return r;
-  } else {
-    return lookup_detail::mutable_of(list, r);
-  }
+template <class Rec>
+const Rec* find(const State& state, std::string_view id) {
+  return lookup_detail::first_of(state.*Lookup<Rec>::list,
+                                 [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+}
+template <class Rec>
+Rec* find_mut(State& state, std::string_view id) {
+  return lookup_detail::mutable_of(state.*Lookup<Rec>::list, find<Rec>(state, id));
 }
 
-template <lookup_detail::HasMissing Rec, lookup_detail::AnyState S>
-Result<lookup_detail::Ptr<S, Rec>> require(S& state, std::string_view id) {
+template <lookup_detail::HasMissing Rec>
+Result<const Rec*> require(const State& state, std::string_view id) {
   return lookup_detail::found_or(find<Rec>(state, id), Lookup<Rec>::missing, id);
+}
+template <lookup_detail::HasMissing Rec>
+Result<Rec*> require_mut(State& state, std::string_view id) {
+  return lookup_detail::found_or(find_mut<Rec>(state, id), Lookup<Rec>::missing, id);
 }
 
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
-Result<Bp*> customer_bp(State& state, std::string_view id);
 Result<const Bp*> customer_bp(const State& state, std::string_view id);
-Result<Bp*> supplier_bp(State& state, std::string_view id);
 Result<const Bp*> supplier_bp(const State& state, std::string_view id);
 
 // A cost center or an order that a posting or a master record of `company` may name: it exists
@@ -196,7 +189,7 @@ const Bom* find_bom(const State& state, std::string_view mat);
 const Routing* find_routing(const State& state, std::string_view mat);
 
 // A material document of that number and year; year 0 matches a document of any year.
-MatDoc* find_matdoc(State& state, std::string_view id, int32_t year);
+MatDoc* find_matdoc_mut(State& state, std::string_view id, int32_t year);
 const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year);
 // The document of that number in `year`, else in the latest year before it that has one: numbers
 // start again every year, and a number given without its year means this year's document or,
@@ -208,9 +201,9 @@ OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 // By company and number: every company numbers its assets from the same start, so a number alone
 // can name an asset of each company.
-Asset* find_asset(State& state, std::string_view company, std::string_view id);
+Asset* find_asset_mut(State& state, std::string_view company, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
-Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id);
+Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id);
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id);
 // The key by which the document display and every link name an asset: its number, preceded by
@@ -221,7 +214,7 @@ std::string asset_key(const State& state, std::string_view company, std::string_
 const Asset* find_asset_by_key(const State& state, std::string_view key);
 
 // The journal entry of that company and number; year 0 matches an entry of any year.
-JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year);
+JDoc* find_doc_mut(State& state, std::string_view company, std::string_view doc, int32_t year);
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year);
 // The entry of that company and number in `year`, else in the latest year before it, as for

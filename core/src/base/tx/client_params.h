@@ -48,7 +48,7 @@ const MatDoc* find_named_matdoc(const State& state, const MatDocName& name,
 // the field "company", it is the asset of the company that holds that number, the first of the
 // client's companies when several do; "Asset {} does not exist" when none does.
 Result<const Asset*> asset_param(const State& state, const nlohmann::json& params);
-Result<Asset*> asset_param(State& state, const nlohmann::json& params);
+Result<Asset*> asset_param_mut(State& state, const nlohmann::json& params);
 
 // The field "company", else the first company's code, else "".
 std::string company_param(const State& state, const nlohmann::json& params);

@@ -52,16 +52,23 @@ const MatDoc& chain_start(const State& s, const MatDoc& doc) {
   return *at;
 }
 
-// The item of a purchase order, or nullptr; for a State that is const or not.
-template <class St>
-auto find_po_item(St& s, std::string_view po, std::string_view item) {
-  auto* p = find<Po>(s, po);
-  decltype(&p->items.front()) none = nullptr;
-  if (!p) return none;
-  for (auto& i : p->items) {
+// The item of a purchase order, or nullptr.
+const PoItem* find_po_item(const State& s, std::string_view po, std::string_view item) {
+  const Po* p = find<Po>(s, po);
+  if (!p) return nullptr;
+  for (const PoItem& i : p->items) {
     if (i.item == item) return &i;
   }
-  return none;
+  return nullptr;
+}
+// The same item, to be changed.
+PoItem* find_po_item_mut(State& s, std::string_view po, std::string_view item) {
+  Po* p = find_mut<Po>(s, po);
+  if (!p) return nullptr;
+  for (PoItem& i : p->items) {
+    if (i.item == item) return &i;
+  }
+  return nullptr;
 }
 
 // What an item of a document of the chain does with its signed quantity q: a transfer moves q
@@ -266,10 +273,10 @@ void apply_plan(State& s, const Plan& plan) {
   for (size_t i = 0; i < plan.items.size(); ++i) {
     const MdItem& it = plan.items[i];
     if (plan.kinds[i] == Kind::po_receipt) {
-      if (PoItem* pos = find_po_item(s, it.po, it.po_item))
+      if (PoItem* pos = find_po_item_mut(s, it.po, it.po_item))
         pos->gr_qty = round_qty(pos->gr_qty + it.qty);
     } else if (plan.kinds[i] == Kind::order_receipt || plan.kinds[i] == Kind::order_issue) {
-      Order* o = find<Order>(s, it.order);
+      Order* o = find_mut<Order>(s, it.order);
       if (o == nullptr) continue;
       if (plan.kinds[i] == Kind::order_issue) {
         issue_to_components(*o, it.mat, -it.qty);

@@ -126,7 +126,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
   mv.apply = [it, company = order.company, calc](State& s) {
     book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
-    if (Order* o = find<Order>(s, it.order)) {
+    if (Order* o = find_mut<Order>(s, it.order)) {
       o->gr_qty = round_qty(o->gr_qty + it.qty);
       follow_receipts(*o);
     }
@@ -250,7 +250,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
         add_stock(s, it.mat, it.plant, it.sloc, it.qty);
       }
       calc.insert(calc.end(), rc.calc.begin(), rc.calc.end());
-      if (Po* po = find<Po>(s, it.po)) {
+      if (Po* po = find_mut<Po>(s, it.po)) {
         for (PoItem& pos : po->items) {
           if (pos.item == it.po_item) {
             pos.gr_qty = round_qty(pos.gr_qty + it.qty);
@@ -371,7 +371,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
     book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     if (!it.order.empty()) {
-      if (Order* o = find<Order>(s, it.order)) issue_to_components(*o, it.mat, -it.qty);
+      if (Order* o = find_mut<Order>(s, it.order)) issue_to_components(*o, it.mat, -it.qty);
     }
     return calc;
   };

@@ -114,7 +114,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     return Err(lang_text("Il mandante non ha società: indicare la società",
                          "The client has no company code: enter a company code"));
   }
-  Result<Company*> found_company = require<Company>(state, company_code);
+  Result<Company*> found_company = require_mut<Company>(state, company_code);
   if (!found_company) return Err(found_company.error());
   const Company* company = *found_company;
 
@@ -207,7 +207,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   double net = 0;
   for (const PoItem& it : items) net += it.qty * it.price;
   if (!pr_id.empty()) {
-    Pr* pr = find<Pr>(state, pr_id);
+    Pr* pr = find_mut<Pr>(state, pr_id);
     for (const PoItem& it : items) {
       if (it.pr.empty()) continue;
       for (PrItem& ri : pr->items) {

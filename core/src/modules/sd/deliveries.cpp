@@ -153,7 +153,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   m.fi_doc = entry_ref(company, *doc);
   m.items = std::move(items);
   state.matdocs.push_back(std::move(m));
-  if (Dlv* d = find<Dlv>(state, id)) d->pgi_doc = number;
+  if (Dlv* d = find_mut<Dlv>(state, id)) d->pgi_doc = number;
 
   TxResult r = new_tx_result(fill(lang_text("Uscita merci registrata: doc. materiale {}",
                                             "Goods issue posted: material document {}"),
@@ -167,7 +167,7 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
   if (!so_id) return Err(so_id.error());
-  Result<So*> found = require<So>(state, *so_id);
+  Result<So*> found = require_mut<So>(state, *so_id);
   if (!found) return Err(found.error());
   So* so = *found;
   if (so->credit_block) {

@@ -220,11 +220,12 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
                         {"value", both_langs("Valore/Value"), 'a'},
                         {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
-  for (So& so : ctx.state.sos.edit()) {
+  for (size_t i = 0; i < ctx.state.sos.size(); ++i) {
+    const So& so = ctx.state.sos[i];
     if (!so.credit_block) continue;
     const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
     if (release) {
-      so.credit_block = false;
+      ctx.state.sos.mut(i).credit_block = false;
       ++released;
     }
     t.rows.push_back(
