@@ -16,15 +16,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/numbers.h"
+#include "loopback.h"
 #include "model/lookups.h"
 #include "model/reader.h"
+#include "model/writer.h"
 #include "registry/run.h"
+#include "server/change_log.h"
 #include "sim_clients.h"
 
 namespace {
@@ -48,16 +52,18 @@ struct Client {
   std::string today;
 };
 
-// Runs `code` on the client and keeps its change. The microseconds of the run, -1 when it failed.
-// The state it replaces is destroyed after the clock stops, as the store drops a snapshot outside
-// the request that replaced it.
+// Runs `code` on the client and keeps its change. The microseconds of the run and of the change
+// log's entry, which the store writes of every change; -1 when it failed. The state it replaces
+// is destroyed after the clock stops, as the store drops a snapshot outside the request that
+// replaced it.
 double timed(Client& c, const char* code, const json& params) {
   ClientSession session{c.state, std::nullopt};
   const Stamp at = now_stamp();
   auto t0 = std::chrono::steady_clock::now();
   Result<TxRun> r = run_transaction(session, c.user, code, params, c.today, at.now);
-  auto t1 = std::chrono::steady_clock::now();
   if (!r || !r->committed) return -1;
+  benchmark::DoNotOptimize(change_entry(c.state, *session.next));
+  auto t1 = std::chrono::steady_clock::now();
   c.state = std::move(*session.next);
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
@@ -68,14 +74,19 @@ json sales_order() {
           {"items", json::array({{{"mat", "FG201"}, {"qty", 1}}})}};
 }
 
+json customer_invoice(const std::string& today, const char* customer, double amount) {
+  return {{"company", "1010"},
+          {"bp", customer},
+          {"tax", "A0"},
+          {"pdate", today},
+          {"lines", json::array({{{"gl", "41000000"}, {"amt", amount}}})}};
+}
+
 // The number of a new open invoice of the customer, or "" when it could not be posted.
 std::string invoice(Client& c) {
-  const json fb70 = {{"company", "1010"},
-                     {"bp", kCustomer},
-                     {"tax", "A0"},
-                     {"pdate", c.today},
-                     {"lines", json::array({{{"gl", "41000000"}, {"amt", kInvoice}}})}};
-  return timed(c, "FB70", fb70) < 0 ? std::string() : c.state.journal.back().doc;
+  return timed(c, "FB70", customer_invoice(c.today, kCustomer, kInvoice)) < 0
+             ? std::string()
+             : c.state.journal.back().doc;
 }
 
 Client started(const std::string& kind) {
@@ -144,5 +155,89 @@ void BM_PostingCostLOverM(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_PostingCostLOverM)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// F-28 receiving one euro of a customer against all its open items, on client 100: once after
+// 2,000 such partial payments (each leaves one more open item beside the invoice it pays), once
+// of a customer that holds no open item but the invoice posted just before. The posting sums what
+// it selects, so it reads every open item; what it must not do is copy or compare the entries that
+// hold them. Target: as a user posts it, over loopback HTTP on the client read from its file with
+// the change flushed, the first at most 1.3 times the second, medians of the same run. The same
+// postings in themselves (the run and the change log's entry, no disk) are printed beside it: there
+// the sum over the open items shows, as it must, and nothing else does.
+constexpr const char* kPaidOften = "10200001";
+constexpr const char* kPaidOnce = "10200002";
+constexpr int kPartialPayments = 2000;
+
+json partial_receipt(const std::string& today, const char* customer) {
+  return {{"company", "1010"}, {"bp", customer},   {"pdate", today},
+          {"docs", ""},        {"amount", "1.00"}, {"text", "G"}};
+}
+// Clears whatever the customer has open.
+json settlement(const std::string& today, const char* customer) {
+  return {{"company", "1010"}, {"bp", customer}, {"pdate", today}, {"docs", ""}};
+}
+// The milliseconds of one posting over loopback, -1 when its reply is not the one expected.
+double posted_ms(uint16_t port, const char* code, const json& body, const char* type) {
+  const std::string text =
+      loopback::admin_request(port, "POST", std::string("/api/tx/") + code, body.dump());
+  auto t0 = std::chrono::steady_clock::now();
+  const std::string reply = loopback::exchange(port, text);
+  auto t1 = std::chrono::steady_clock::now();
+  if (loopback::status_of(reply) != 200 ||
+      reply.find(std::string("\"type\":\"") + type + "\"") == std::string::npos)
+    return -1;
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void BM_PartialPaymentsOfOneCustomer(benchmark::State& st) {
+  Client c = started("100");
+  const std::string& today = c.today;
+  (void)timed(c, "F-28", settlement(today, kPaidOnce));
+  if (timed(c, "FB70", customer_invoice(today, kPaidOften, 1e6)) < 0) std::abort();
+  for (int i = 0; i < kPartialPayments; ++i) {
+    if (timed(c, "F-28", partial_receipt(today, kPaidOften)) < 0) std::abort();
+  }
+  std::map<std::string, std::vector<double>> t;
+  int errors = 0;
+  auto keep = [&](const std::string& name, double v) {
+    if (v < 0)
+      ++errors;
+    else
+      t[name].push_back(v);
+  };
+  auto in_process = [&] {
+    for (int round = 0; round < kRounds; ++round) {
+      keep("often_us", timed(c, "F-28", partial_receipt(today, kPaidOften)));
+      if (timed(c, "FB70", customer_invoice(today, kPaidOnce, kInvoice)) < 0) ++errors;
+      keep("once_us", timed(c, "F-28", partial_receipt(today, kPaidOnce)));
+      if (timed(c, "F-28", settlement(today, kPaidOnce)) < 0) ++errors;
+    }
+  };
+  in_process();
+  const std::string dir = sim_clients::folder("partial-payments");
+  std::ofstream(dir + "/client-100.json", std::ios::binary) << write_state_json(c.state);
+  const uint16_t port = loopback::serve(make_app_ctx(dir, ""));
+  if (port == 0 || posted_ms(port, "FB50", json::parse(sim_clients::fb50_body()), "S") < 0) {
+    st.SkipWithError("the client does not post");
+    return;
+  }
+  for (auto _ : st) {
+    for (int round = 0; round < kRounds; ++round) {
+      keep("often_ms", posted_ms(port, "F-28", partial_receipt(today, kPaidOften), "W"));
+      if (posted_ms(port, "FB70", customer_invoice(today, kPaidOnce, kInvoice), "S") < 0) ++errors;
+      keep("once_ms", posted_ms(port, "F-28", partial_receipt(today, kPaidOnce), "W"));
+      if (posted_ms(port, "F-28", settlement(today, kPaidOnce), "S") < 0) ++errors;
+    }
+  }
+  st.counters["errors"] = errors;
+  st.counters["target_often_over_once"] = 1.3;
+  for (const char* name : {"often_ms", "once_ms", "often_us", "once_us"})
+    st.counters[std::string(name) + "_p50"] = p50(t[name]);
+  if (p50(t["once_ms"]) > 0)
+    st.counters["often_over_once"] = p50(t["often_ms"]) / p50(t["once_ms"]);
+  if (p50(t["once_us"]) > 0)
+    st.counters["in_itself_often_over_once"] = p50(t["often_us"]) / p50(t["once_us"]);
+}
+BENCHMARK(BM_PartialPaymentsOfOneCustomer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -291,6 +291,23 @@ TEST(F28, CollectsFromAnyPartnerWithOpenReceivables) {
 
 // Items that add up to the wrong side cannot be cleared by paying them (the entry would not
 // balance), but a part of them can be paid.
+// A payment reads every open item of its partner and writes only its own entry: a customer whose
+// open items fill several chunks of the journal keeps them shared with the snapshot the payment
+// was made on.
+TEST(F28, APartialPaymentCopiesNoEntryItOnlyRead) {
+  State s = fi_client::with_partners();
+  invoice(s, "FB70", 10000);
+  const json partial = {{"bp", kCustomer}, {"pdate", "2025-03-20"}, {"amount", "1.00"}};
+  for (size_t i = 0; i < 2 * RecordList<JDoc>::kChunk; ++i) fi_client::must(s, "F-28", partial);
+  const State snapshot = clone_state(s);
+  State next = clone_state(snapshot);
+  Result<TxResult> r = run(next, "F-28", partial);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'W');
+  EXPECT_EQ(next.journal.size(), snapshot.journal.size() + 1);
+  EXPECT_EQ(next.journal.next_unshared(snapshot.journal, 0), snapshot.journal.size());
+}
+
 TEST(F53, ItemsOnTheWrongSide) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();

@@ -10,12 +10,20 @@
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind) {
   std::vector<ItemPos> items;
+  // A partner's lines stand on one or two reconciliation accounts: the account of the line before
+  // is looked up again only when the next line names another.
+  const std::string* last_gl = nullptr;
+  bool last_matches = false;
   for (const ItemPos& p : partner_open_lines(state, bp)) {
     const JDoc& d = state.journal[p.entry];
     const Line& l = d.lines[p.line];
     if (d.company != company || !l.clr.empty()) continue;
-    const GlAccount* acc = find<GlAccount>(state, l.gl);
-    if (acc != nullptr && acc->recon == kind) items.push_back(p);
+    if (last_gl == nullptr || l.gl != *last_gl) {
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
+      last_gl = &l.gl;
+      last_matches = acc != nullptr && acc->recon == kind;
+    }
+    if (last_matches) items.push_back(p);
   }
   return items;
 }

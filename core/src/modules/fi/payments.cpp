@@ -90,22 +90,25 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string docs = json_text(params, "docs");
   std::vector<ItemPos> items = select_items(state, open_items(state, entry.company, *bp, side.kind),
                                             docs, entry_year_param(params, entry.pdate));
+  double sum = 0.0;
+  size_t kept = 0;
   for (const ItemPos& p : items) {
-    const JDoc& later = state.journal[p.entry];
-    if (later.pdate <= entry.pdate || docs.empty()) continue;
-    return Err(fill(lang_text("Il documento {} è registrato il {}, dopo la data del pagamento {}",
-                              "Document {} is posted on {}, after the payment date {}"),
-                    entry_key(later), later.pdate, entry.pdate));
+    const JDoc& d = state.journal[p.entry];
+    if (d.pdate > entry.pdate) {
+      if (docs.empty()) continue;
+      return Err(fill(lang_text("Il documento {} è registrato il {}, dopo la data del pagamento {}",
+                                "Document {} is posted on {}, after the payment date {}"),
+                      entry_key(d), d.pdate, entry.pdate));
+    }
+    sum += d.lines[p.line].amt;
+    items[kept++] = p;
   }
-  std::erase_if(items,
-                [&](const ItemPos& p) { return state.journal[p.entry].pdate > entry.pdate; });
+  items.resize(kept);
   if (items.empty()) {
     return Err(fill(lang_text("Nessuna partita aperta per {} nella società {}",
                               "No open items for {} in company code {}"),
                     *bp, entry.company));
   }
-  double sum = 0.0;
-  for (const ItemPos& p : items) sum += state.journal[p.entry].lines[p.line].amt;
   const double total = round_cents(sum);
   const double open = std::fabs(total);
   Result<double> given = number_param(params, "amount");
