@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/numbers.h"
+#include "figures.h"
 #include "loopback.h"
 #include "model/lookups.h"
 #include "model/reader.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using figures::median;
 using nlohmann::json;
 
 // A named customer of both clients, with a credit limit, so that VA01 checks its credit.
@@ -90,10 +92,7 @@ std::string invoice(Client& c) {
 }
 
 Client started(const std::string& kind) {
-  Result<State> read = read_state(sim_clients::file_text(kind));
-  if (!read) std::abort();
-  Client c{std::move(*read), {}, now_stamp().today};
-  raise_counters(c.state);
+  Client c{sim_clients::read_started(kind), {}, now_stamp().today};
   const User* admin = find<User>(std::as_const(c.state), "ADMIN");
   if (admin == nullptr) std::abort();
   c.user = *admin;
@@ -104,11 +103,6 @@ Client started(const std::string& kind) {
   // A client in use has taken an order since its start, and with it indexed its sales orders.
   if (timed(c, "VA01", sales_order()) < 0) std::abort();
   return c;
-}
-
-double p50(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_PostingCostLOverM(benchmark::State& st) {
@@ -148,7 +142,7 @@ void BM_PostingCostLOverM(benchmark::State& st) {
   st.counters["target_L_over_M"] = 1.3;
   for (const char* code : {"FB50", "VA01", "FF67", "F-28"}) {
     const std::string c = code;
-    const double m = p50(us[c + "_100"]), l = p50(us[c + "_L"]);
+    const double m = median(us[c + "_100"]), l = median(us[c + "_L"]);
     st.counters[c + "_M_p50_us"] = m;
     st.counters[c + "_L_p50_us"] = l;
     if (m > 0) st.counters[c + "_L_over_M"] = l / m;
@@ -232,11 +226,11 @@ void BM_PartialPaymentsOfOneCustomer(benchmark::State& st) {
   st.counters["errors"] = errors;
   st.counters["target_often_over_once"] = 1.3;
   for (const char* name : {"often_ms", "once_ms", "often_us", "once_us"})
-    st.counters[std::string(name) + "_p50"] = p50(t[name]);
-  if (p50(t["once_ms"]) > 0)
-    st.counters["often_over_once"] = p50(t["often_ms"]) / p50(t["once_ms"]);
-  if (p50(t["once_us"]) > 0)
-    st.counters["in_itself_often_over_once"] = p50(t["often_us"]) / p50(t["once_us"]);
+    st.counters[std::string(name) + "_p50"] = median(t[name]);
+  if (median(t["once_ms"]) > 0)
+    st.counters["often_over_once"] = median(t["often_ms"]) / median(t["once_ms"]);
+  if (median(t["once_us"]) > 0)
+    st.counters["in_itself_often_over_once"] = median(t["often_us"]) / median(t["once_us"]);
 }
 BENCHMARK(BM_PartialPaymentsOfOneCustomer)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/funds.h"
+#include "engine/numbers.h"
+#include "model/reader.h"
 #include "model/writer.h"
 #include "seed/client.h"
 #include "server/context.h"
@@ -48,6 +51,17 @@ inline const std::string& file_text(const std::string& kind) {
     text = write_state_json(*created);
   }
   return text;
+}
+
+// That kind of client as a start reads it from its file: with its counters raised and the
+// indexes kept with it built, as the store loads it.
+inline State read_started(const std::string& kind) {
+  Result<State> read = read_state(file_text(kind));
+  if (!read) std::abort();
+  raise_counters(*read);
+  index_state(*read);
+  index_funds_actuals(*read);
+  return std::move(*read);
 }
 
 // A new empty folder for one benchmark, below one folder of this run's.

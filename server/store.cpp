@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/reader.h"
 #include "model/writer.h"
@@ -176,6 +177,9 @@ Loaded read_client(Store::Client& c, State& out, std::string* why, std::string* 
   // replace the file of the client it was copied from.
   out.client = c.number;
   raise_counters(out);
+  // What a posting looks up is ready before the first one.
+  index_state(out);
+  index_funds_actuals(out);
   seal_passwords(out);
   return Loaded::ok;
 }

@@ -37,21 +37,22 @@ So order(size_t n) {
   return so;
 }
 
-// Settles what a payment, a delivery and a billing document would, after it was indexed.
+// Settles what a payment, a delivery and a billing document would, after it was indexed; the
+// payment tells the index of clearings, as every writer of a clearing does.
 void settle(State& s, size_t n) {
-  s.journal.mut(n).lines[0].clr = "140000001";
+  s.journal.mut(n).lines[0].clr = "140000002";
+  note_clearing(s, {{n, 0}});
   s.sos.mut(n).items[0].dlv_qty = 5;
   s.sos.mut(n).items[0].bill_qty = 5;
 }
 
 // As the engine posts and VA01 adds: each index takes what came before each new record. Every
-// seventh entry is cleared when it is posted, so that no layer holds it.
+// seventh entry is cleared when it is posted, so that no layer of open lines holds it.
 void post(State& s, size_t from, size_t to) {
   for (size_t n = from; n < to; ++n) {
-    index_journal(s);
+    index_state(s);
     s.journal.push_back(entry(n));
     if (n % 7 == 0) s.journal.mut_back().lines[0].clr = "140000001";
-    index_sales(s);
     s.sos.push_back(order(n));
   }
 }
@@ -105,6 +106,39 @@ std::vector<size_t> scanned_open(const State& s, const std::string& key, bool bi
   return open_of(s, all, billing);
 }
 
+std::vector<ItemPos> cleared_by_of(const State& s, const std::vector<ItemPos>& lines,
+                                   const std::string& number) {
+  std::vector<ItemPos> out;
+  for (ItemPos p : lines) {
+    if (s.journal[p.entry].lines[p.line].clr == number) out.push_back(p);
+  }
+  return out;
+}
+std::vector<ItemPos> scanned_cleared(const State& s, const std::string& company,
+                                     const std::string& number) {
+  std::vector<ItemPos> out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
+      if (s.journal[e].company == company && s.journal[e].lines[i].clr == number)
+        out.push_back({e, i});
+    }
+  }
+  return out;
+}
+std::vector<size_t> numbered(const State& s, const std::vector<size_t>& orders,
+                             const std::string& id) {
+  std::vector<size_t> out;
+  for (size_t i : orders) {
+    if (s.sos[i].id == id) out.push_back(i);
+  }
+  return out;
+}
+std::vector<size_t> scanned_numbered(const State& s, const std::string& id) {
+  std::vector<size_t> all(s.sos.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return numbered(s, all, id);
+}
+
 void expect_as_scanned(const State& s, const std::string& when) {
   for (const char* bp : {"C0", "C1", "C3", "C9", ""}) {
     EXPECT_EQ(open_lines_of(s, partner_open_lines(s, bp)), scanned_lines(s, bp))
@@ -118,7 +152,13 @@ void expect_as_scanned(const State& s, const std::string& when) {
           << when << " " << company << " " << name;
     EXPECT_EQ(open_of(s, undelivered_orders(s, company), false), scanned_open(s, company, false))
         << when << " " << company;
+    for (const char* number : {"140000001", "140000002", "150000001"})
+      EXPECT_EQ(cleared_by_of(s, cleared_lines(s, company, number), number),
+                scanned_cleared(s, company, number))
+          << when << " " << company << " " << number;
   }
+  for (const char* id : {"1", "40", "699", "2000"})
+    EXPECT_EQ(numbered(s, ids_of<So>(s, id), id), scanned_numbered(s, id)) << when << " " << id;
   EXPECT_TRUE(check_indexes(s)) << when << ": " << check_indexes(s).error();
 }
 
@@ -158,8 +198,7 @@ TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
     replaced.sos.push_back(order(n + 1));
   }
   expect_as_scanned(replaced, "replaced");
-  index_journal(replaced);
-  index_sales(replaced);
+  index_state(replaced);
   expect_as_scanned(replaced, "indexed again");
 }
 
@@ -179,6 +218,8 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
       {"reference", [](State& t) { t.journal.mut(5).refr = "CHANGED"; }},
       {"customer", [](State& t) { t.sos.mut(5).cust = "C7"; }},
       {"line reopened", [](State& t) { t.journal.mut(7).lines[0].clr.clear(); }},
+      {"line cleared unnoted", [](State& t) { t.journal.mut(8).lines[0].clr = "150000001"; }},
+      {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
       {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},
   };
@@ -188,9 +229,10 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
     EXPECT_FALSE(check_indexes(changed)) << c.what;
     drop_journal_index(changed);
     drop_sales_index(changed);
+    changed.clearing_index = ClearingIndex{};
+    changed.document_index = DocumentIndexes{};
     expect_as_scanned(changed, std::string("dropped after ") + c.what);
-    index_journal(changed);
-    index_sales(changed);
+    index_state(changed);
     expect_as_scanned(changed, std::string("indexed again after ") + c.what);
   }
 }

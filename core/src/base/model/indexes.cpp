@@ -135,31 +135,57 @@ bool holds_all(const Map& all, const Map& now) {
   return true;
 }
 
+// Merges the newest layers while the one before is no larger by `size`, as a binary counter
+// carries.
+template <class Layer, class Size, class Merge>
+void carry(std::vector<std::shared_ptr<const Layer>>& layers, Size size, Merge merge) {
+  while (layers.size() >= 2) {
+    const Layer& earlier = *layers[layers.size() - 2];
+    const Layer& later = *layers.back();
+    if (size(earlier) > size(later)) break;
+    auto both = std::make_shared<const Layer>(merge(earlier, later));
+    layers.pop_back();
+    layers.back() = std::move(both);
+  }
+}
+
+template <class Layer>
+size_t records_of(const Layer& l) {
+  return l.to - l.from;
+}
+
 // Extends the index over the whole list: a layer of what it does not cover yet, once that is
-// enough, merged with the layers before it while the one before is no larger.
-template <class Layer, class List, class KeyOf>
-void extend(const List& list, Layered<Layer>& index, KeyOf key_of) {
+// enough, merged with the layers before it while the one before is no larger. `make` builds the
+// layer of a run of records and `merge` joins two adjacent layers.
+template <class Layer, class List, class KeyOf, class Make, class Merge>
+void extend(const List& list, Layered<Layer>& index, KeyOf key_of, Make make, Merge merge) {
   const size_t covered = usable(list, index, key_of);
   if (covered == 0) index.layers.clear();
   if (list.size() - covered < kLayerRecords) return;
-  index.layers.push_back(std::make_shared<const Layer>(layer_of(list, covered, list.size())));
-  while (index.layers.size() >= 2) {
-    const Layer& earlier = *index.layers[index.layers.size() - 2];
-    const Layer& later = *index.layers.back();
-    if (earlier.to - earlier.from > later.to - later.from) break;
-    auto both = std::make_shared<const Layer>(merged(list, earlier, later));
-    index.layers.pop_back();
-    index.layers.back() = std::move(both);
-  }
+  index.layers.push_back(std::make_shared<const Layer>(make(list, covered, list.size())));
+  carry(index.layers, records_of<Layer>,
+        [&](const Layer& a, const Layer& b) { return merge(list, a, b); });
   index.last = key_of(list.back());
+}
+template <class Layer, class List, class KeyOf>
+void extend(const List& list, Layered<Layer>& index, KeyOf key_of) {
+  extend(
+      list, index, key_of,
+      [](const List& l, size_t from, size_t to) { return layer_of(l, from, to); },
+      [](const List& l, const Layer& a, const Layer& b) { return merged(l, a, b); });
 }
 
 // All layers as one, for the check.
+template <class Layer, class List, class Merge>
+Layer flattened(const List& list, const Layered<Layer>& index, Merge merge) {
+  Layer all = *index.layers.front();
+  for (size_t k = 1; k < index.layers.size(); ++k) all = merge(list, all, *index.layers[k]);
+  return all;
+}
 template <class Layer, class List>
 Layer flattened(const List& list, const Layered<Layer>& index) {
-  Layer all = *index.layers.front();
-  for (size_t k = 1; k < index.layers.size(); ++k) all = merged(list, all, *index.layers[k]);
-  return all;
+  return flattened(list, index,
+                   [](const List& l, const Layer& a, const Layer& b) { return merged(l, a, b); });
 }
 
 template <class Layer>
@@ -174,10 +200,239 @@ Result<void> check_contiguous(const Layered<Layer>& index, std::string_view what
   return {};
 }
 
+// What a document kind is listed under: its number, and the reference it holds, if any.
+template <auto List, auto Index, auto Ref = nullptr>
+struct KeysOf {
+  static constexpr auto list = List;
+  static constexpr auto index = Index;
+  template <class Rec>
+  static const std::string* ref(const Rec& r) {
+    if constexpr (Ref == nullptr)
+      return nullptr;
+    else
+      return &(r.*Ref);
+  }
+};
+template <class Rec>
+struct Keys;
+template <>
+struct Keys<MatDoc> : KeysOf<&State::matdocs, &DocumentIndexes::matdocs, &MatDoc::fi_doc> {};
+template <>
+struct Keys<Bill> : KeysOf<&State::bills, &DocumentIndexes::bills, &Bill::fi_doc> {};
+template <>
+struct Keys<Dlv> : KeysOf<&State::dlvs, &DocumentIndexes::dlvs, &Dlv::so> {};
+template <>
+struct Keys<Po> : KeysOf<&State::pos, &DocumentIndexes::pos> {};
+template <>
+struct Keys<Pr> : KeysOf<&State::prs, &DocumentIndexes::prs> {};
+template <>
+struct Keys<So> : KeysOf<&State::sos, &DocumentIndexes::sos> {};
+
+template <class Rec>
+std::string id_key(const Rec& r) {
+  return r.id;
+}
+
+template <class Rec>
+KeyLayer key_layer_of(const RecordList<Rec>& list, size_t from, size_t to) {
+  KeyLayer layer{from, to, {}, {}};
+  for (size_t i = from; i < to; ++i) {
+    const Rec& r = list[i];
+    layer.ids[r.id].push_back(i);
+    if (const std::string* ref = Keys<Rec>::ref(r); ref != nullptr && !ref->empty())
+      layer.refs[*ref].push_back(i);
+  }
+  return layer;
+}
+template <class Rec>
+KeyLayer key_layers_merged(const RecordList<Rec>&, const KeyLayer& earlier, const KeyLayer& later) {
+  const auto all = [](size_t) { return true; };
+  return {earlier.from, later.to, merged_lists(earlier.ids, later.ids, all),
+          merged_lists(earlier.refs, later.refs, all)};
+}
+
+template <class Rec>
+void index_documents(State& state) {
+  extend(state.*Keys<Rec>::list, state.document_index.*Keys<Rec>::index, id_key<Rec>,
+         key_layer_of<Rec>, key_layers_merged<Rec>);
+}
+
+// The positions of a document kind under `key` in the map `map` of its layers, and those after
+// the layers that `matches`.
+template <class Rec, class Matches>
+std::vector<size_t> keyed(const State& state, PositionsByKey KeyLayer::*map, std::string_view key,
+                          Matches matches) {
+  const RecordList<Rec>& list = state.*Keys<Rec>::list;
+  const KeyIndex& index = state.document_index.*Keys<Rec>::index;
+  const size_t covered = usable(list, index, id_key<Rec>);
+  std::vector<size_t> out;
+  from_layers(index, covered, map, key, out);
+  for (size_t i = covered; i < list.size(); ++i) {
+    if (matches(list[i])) out.push_back(i);
+  }
+  return out;
+}
+
+template <class Rec>
+Result<void> check_keys(const State& state, std::string_view what) {
+  const RecordList<Rec>& list = state.*Keys<Rec>::list;
+  const KeyIndex& index = state.document_index.*Keys<Rec>::index;
+  const size_t covered = usable(list, index, id_key<Rec>);
+  if (covered == 0) return {};
+  if (Result<void> r = check_contiguous(index, what); !r) return r;
+  const KeyLayer all = flattened(list, index, key_layers_merged<Rec>);
+  const KeyLayer now = key_layer_of(list, 0, covered);
+  if (!(all.ids == now.ids) || !(all.refs == now.refs))
+    return Err(
+        fill("the {} index differs from the first {} of its list", what, std::to_string(covered)));
+  return {};
+}
+
+// The clearing number of a key of the index of clearings.
+std::string_view number_of(std::string_view key) { return key.substr(key.find('\0') + 1); }
+
+ClearingLayer clearing_layer_of(const RecordList<JDoc>& journal, size_t from, size_t to) {
+  ClearingLayer layer;
+  for (size_t e = from; e < to; ++e) {
+    const JDoc& d = journal[e];
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      const Line& l = d.lines[i];
+      if (l.clr.empty()) continue;
+      layer.cleared[company_key(d.company, l.clr)].push_back({e, i});
+      ++layer.lines;
+    }
+  }
+  return layer;
+}
+// Both layers' lines, less those that no longer carry the number they are listed under.
+ClearingLayer clearing_layers_merged(const RecordList<JDoc>& journal, const ClearingLayer& earlier,
+                                     const ClearingLayer& later) {
+  ClearingLayer out;
+  for (const ClearingLayer* from : {&earlier, &later}) {
+    for (const auto& [key, lines] : from->cleared) {
+      const std::string_view number = number_of(key);
+      auto& to = out.cleared[key];
+      for (const ItemPos& p : lines) {
+        if (journal[p.entry].lines[p.line].clr == number) to.push_back(p);
+      }
+      out.lines += to.size();
+      if (to.empty()) out.cleared.erase(key);
+    }
+  }
+  return out;
+}
+size_t lines_of(const ClearingLayer& l) { return l.lines; }
+
+// The entries of the index of clearings, or 0 when it does not end on the entry it last covered.
+size_t clearings_usable(const State& state) {
+  const ClearingIndex& index = state.clearing_index;
+  const RecordList<JDoc>& journal = state.journal;
+  if (index.covered == 0 || index.covered > journal.size() ||
+      entry_key(journal[index.covered - 1]) != index.last)
+    return 0;
+  return index.covered;
+}
+
+void push_clearings(State& state, ClearingLayer layer) {
+  ClearingIndex& index = state.clearing_index;
+  index.layers.push_back(std::make_shared<const ClearingLayer>(std::move(layer)));
+  carry(index.layers, lines_of, [&](const ClearingLayer& a, const ClearingLayer& b) {
+    return clearing_layers_merged(state.journal, a, b);
+  });
+}
+
+void index_clearings(State& state) {
+  const RecordList<JDoc>& journal = state.journal;
+  ClearingIndex& index = state.clearing_index;
+  const size_t covered = clearings_usable(state);
+  if (covered == 0) index = ClearingIndex{};
+  if (journal.size() - covered < kLayerRecords) return;
+  push_clearings(state, clearing_layer_of(journal, covered, journal.size()));
+  index.covered = journal.size();
+  index.last = entry_key(journal.back());
+}
+
 }  // namespace
 
-void index_journal(State& state) { extend(state.journal, state.journal_index, entry_key); }
+void index_journal(State& state) {
+  extend(state.journal, state.journal_index, entry_key);
+  index_clearings(state);
+}
 void index_sales(State& state) { extend(state.sos, state.sales_index, order_key); }
+
+void index_state(State& state) {
+  index_journal(state);
+  index_sales(state);
+  index_documents<MatDoc>(state);
+  index_documents<Bill>(state);
+  index_documents<Dlv>(state);
+  index_documents<Po>(state);
+  index_documents<Pr>(state);
+  index_documents<So>(state);
+}
+
+void note_clearing(State& state, const std::vector<ItemPos>& positions) {
+  const size_t covered = clearings_usable(state);
+  ClearingLayer layer;
+  for (const ItemPos& p : positions) {
+    // Lines after the index are read from the journal when asked.
+    if (p.entry >= covered) continue;
+    const JDoc& d = state.journal[p.entry];
+    const Line& l = d.lines[p.line];
+    if (l.clr.empty()) continue;
+    layer.cleared[company_key(d.company, l.clr)].push_back(p);
+    ++layer.lines;
+  }
+  if (layer.lines > 0) push_clearings(state, std::move(layer));
+}
+
+std::vector<ItemPos> cleared_lines(const State& state, std::string_view company,
+                                   std::string_view number) {
+  std::vector<ItemPos> out;
+  if (number.empty()) return out;
+  const RecordList<JDoc>& journal = state.journal;
+  const size_t covered = clearings_usable(state);
+  if (covered > 0) {
+    const std::string key = company_key(company, number);
+    for (const auto& layer : state.clearing_index.layers) {
+      auto it = layer->cleared.find(key);
+      if (it != layer->cleared.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+  }
+  for (size_t e = covered; e < journal.size(); ++e) {
+    const JDoc& d = journal[e];
+    if (d.company != company) continue;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+      if (d.lines[i].clr == number) out.push_back({e, i});
+    }
+  }
+  std::sort(out.begin(), out.end(), Before{});
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+template <class Rec>
+std::vector<size_t> ids_of(const State& state, std::string_view id) {
+  return keyed<Rec>(state, &KeyLayer::ids, id, [&](const Rec& r) { return r.id == id; });
+}
+template <class Rec>
+std::vector<size_t> refs_of(const State& state, std::string_view ref) {
+  // An empty reference is held by every document that holds none, and indexed for none.
+  if (ref.empty()) return {};
+  return keyed<Rec>(state, &KeyLayer::refs, ref, [&](const Rec& r) {
+    const std::string* held = Keys<Rec>::ref(r);
+    return held != nullptr && *held == ref;
+  });
+}
+template std::vector<size_t> ids_of<MatDoc>(const State&, std::string_view);
+template std::vector<size_t> ids_of<Bill>(const State&, std::string_view);
+template std::vector<size_t> ids_of<Dlv>(const State&, std::string_view);
+template std::vector<size_t> ids_of<Po>(const State&, std::string_view);
+template std::vector<size_t> ids_of<Pr>(const State&, std::string_view);
+template std::vector<size_t> ids_of<So>(const State&, std::string_view);
+template std::vector<size_t> refs_of<MatDoc>(const State&, std::string_view);
+template std::vector<size_t> refs_of<Bill>(const State&, std::string_view);
+template std::vector<size_t> refs_of<Dlv>(const State&, std::string_view);
 
 void drop_journal_index(State& state) { state.journal_index = JournalIndex{}; }
 void drop_sales_index(State& state) { state.sales_index = SalesIndex{}; }
@@ -237,7 +492,36 @@ std::vector<size_t> undelivered_orders(const State& state, std::string_view comp
                    [](const So& so) -> const std::string& { return so.company; });
 }
 
+namespace {
+Result<void> check_clearings(const State& state) {
+  const size_t covered = clearings_usable(state);
+  if (covered == 0) return {};
+  std::map<std::string, std::vector<ItemPos>, std::less<>> all;
+  for (const auto& layer : state.clearing_index.layers) {
+    for (const auto& [key, lines] : layer->cleared) {
+      auto& to = all[key];
+      to.insert(to.end(), lines.begin(), lines.end());
+    }
+  }
+  for (auto& [key, lines] : all) {
+    std::sort(lines.begin(), lines.end(), Before{});
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  }
+  if (!holds_all(all, clearing_layer_of(state.journal, 0, covered).cleared))
+    return Err(fill("the index of clearings misses a line cleared in the first {} entries",
+                    std::to_string(covered)));
+  return {};
+}
+}  // namespace
+
 Result<void> check_indexes(const State& state) {
+  if (Result<void> r = check_clearings(state); !r) return r;
+  if (Result<void> r = check_keys<MatDoc>(state, "material document"); !r) return r;
+  if (Result<void> r = check_keys<Bill>(state, "billing document"); !r) return r;
+  if (Result<void> r = check_keys<Dlv>(state, "delivery"); !r) return r;
+  if (Result<void> r = check_keys<Po>(state, "purchase order"); !r) return r;
+  if (Result<void> r = check_keys<Pr>(state, "purchase requisition"); !r) return r;
+  if (Result<void> r = check_keys<So>(state, "sales order number"); !r) return r;
   if (const size_t covered = usable(state.journal, state.journal_index, entry_key)) {
     if (Result<void> r = check_contiguous(state.journal_index, "journal"); !r) return r;
     const JournalLayer all = flattened(state.journal, state.journal_index);

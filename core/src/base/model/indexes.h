@@ -24,6 +24,18 @@
 // been settled since, so every item is copied a logarithmic number of times over a client's life
 // and copying a State copies a few pointers. An index that does not end on the record it last
 // covered (a list replaced under it) is not used.
+//
+// The documents each have an index of their numbers and of the references they hold to other
+// documents (a material document's and a billing document's entry, a delivery's sales order), so
+// that a lookup by number and a document's flow read what they find, whatever the list's length.
+// The journal's clearings have one too: which lines each clearing document cleared. A line's
+// clearing is written after its entry is indexed, so the writers of a clearing note what they
+// cleared (`note_clearing`); the index may hold lines that were opened or cleared again since,
+// never miss one, and whoever asks reads each line's clearing from the record.
+//
+// `index_state` extends every index over every record: the reader calls it once the client is
+// read, so that the first posting after a start finds them ready, and the dispatcher after every
+// change.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +81,23 @@ struct SalesLayer {
   bool operator==(const SalesLayer&) const = default;
 };
 
+// The numbers of a list's documents and the references they hold, for the records [from, to).
+struct KeyLayer {
+  size_t from = 0;
+  size_t to = 0;
+  PositionsByKey ids;
+  PositionsByKey refs;
+  bool operator==(const KeyLayer&) const = default;
+};
+
+// Company, a zero byte and a clearing number -> the lines noted as cleared by it, in the order
+// they were noted within each layer.
+struct ClearingLayer {
+  std::map<std::string, std::vector<ItemPos>, std::less<>> cleared;
+  size_t lines = 0;  // the positions it holds, which decide when layers are merged
+  bool operator==(const ClearingLayer&) const = default;
+};
+
 template <class Layer>
 struct Layered {
   std::vector<std::shared_ptr<const Layer>> layers;  // contiguous from the list's first item
@@ -79,17 +108,60 @@ struct Layered {
 };
 using JournalIndex = Layered<JournalLayer>;
 using SalesIndex = Layered<SalesLayer>;
+using KeyIndex = Layered<KeyLayer>;
+
+// Every cleared line of the entries [0, covered) is in the layers, under its clearing number, and
+// those of later entries are read from the journal; `last` is the key of entry covered - 1.
+struct ClearingIndex {
+  std::vector<std::shared_ptr<const ClearingLayer>> layers;
+  size_t covered = 0;
+  std::string last;
+  bool operator==(const ClearingIndex&) const { return true; }
+};
+
+// The documents' numbers and references: of material documents their number and entry, of
+// billing documents their number and entry, of deliveries their number and sales order, of
+// purchase orders, requisitions and sales orders their number.
+struct DocumentIndexes {
+  KeyIndex matdocs, bills, dlvs, pos, prs, sos;
+  bool operator==(const DocumentIndexes&) const { return true; }
+};
+
+struct MatDoc;
+struct Bill;
+struct Dlv;
+struct Po;
+struct Pr;
+struct So;
 
 struct State;
 
 // Extend the index over every record of its list (or build it anew, when the one it has does not
 // fit the list). The posting engine calls the first before each posting, the sales order the
-// second before it adds an order.
+// second before it adds an order. The journal's takes its clearings along.
 void index_journal(State& state);
 void index_sales(State& state);
+// Every index kept with the client.
+void index_state(State& state);
 // Drop the index, for a change that made a settled record open again.
 void drop_journal_index(State& state);
 void drop_sales_index(State& state);
+
+// Tells the index of clearings that the lines at `positions` now carry a clearing number (each its
+// own): every writer of a clearing calls it after writing.
+void note_clearing(State& state, const std::vector<ItemPos>& positions);
+// The lines of `company`'s entries that may carry the clearing number `number`, in journal order,
+// each once, among which are all that do: the caller looks at each.
+std::vector<ItemPos> cleared_lines(const State& state, std::string_view company,
+                                   std::string_view number);
+
+// The documents of the kind whose number is `id`, and those whose reference (`refs_of`: a
+// material or billing document's fi_doc, a delivery's sales order) is `ref`, in list order, among
+// which are all that are: the caller looks at each.
+template <class Rec>
+std::vector<size_t> ids_of(const State& state, std::string_view id);
+template <class Rec>
+std::vector<size_t> refs_of(const State& state, std::string_view ref);
 
 // Lines of partner `bp` in every company, in journal order, among which are all that are not
 // cleared: the caller looks at each.

@@ -11,8 +11,11 @@
 // kinds is stated once, in `Lookup<Kind>`. A lookup by anything but one id (assets by company and
 // number, entries and material documents by year, partners in a role) is a named function below.
 //
-// They take the State rather than one of its lists so that an index, should a hot path ever need
-// one, can live beside the data without changing a caller; today each is a scan of its list.
+// They take the State rather than one of its lists so that an index can live beside the data
+// without changing a caller: the documents (purchase requisitions and orders, sales orders,
+// deliveries, billing documents, material documents and journal entries) are found through the
+// indexes kept with the client (model/indexes.h), whatever the length of their lists; the master
+// data, short lists, by a scan.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +67,12 @@ struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
   static constexpr NotFound missing{"Materiale {} non esiste", "Material {} does not exist"};
 };
 template <>
-struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {};
+struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {
+  static constexpr bool indexed = true;
+};
 template <>
 struct Lookup<Po> : LookupBy<&State::pos, &Po::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"OdA {} non esiste", "PO {} does not exist"};
 };
 template <>
@@ -91,14 +97,17 @@ struct Lookup<Order> : LookupBy<&State::orders, &Order::id> {
 // A sales order missing is named as any order.
 template <>
 struct Lookup<So> : LookupBy<&State::sos, &So::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing = Lookup<Order>::missing;
 };
 template <>
 struct Lookup<Dlv> : LookupBy<&State::dlvs, &Dlv::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"Consegna {} non esiste", "Delivery {} does not exist"};
 };
 template <>
 struct Lookup<Bill> : LookupBy<&State::bills, &Bill::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"Fattura {} non esiste", "Billing document {} does not exist"};
 };
 template <>
@@ -121,6 +130,12 @@ namespace lookup_detail {
 template <class Rec>
 concept HasMissing = requires {
   Lookup<Rec>::missing;
+};
+
+// A kind found through the index of its numbers.
+template <class Rec>
+concept Indexed = requires {
+  Lookup<Rec>::indexed;
 };
 
 template <class Rec, class Match>
@@ -150,14 +165,38 @@ Result<RecPtr> found_or(RecPtr r, NotFound message, std::string_view id) {
 
 }  // namespace lookup_detail
 
+namespace lookup_detail {
+// The index of the first record of that id in its list, or the list's size.
+template <class Rec>
+size_t position_of(const State& state, std::string_view id) {
+  const RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  if constexpr (Indexed<Rec>) {
+    for (size_t i : ids_of<Rec>(state, id)) {
+      if (list[i].*Lookup<Rec>::id == id) return i;
+    }
+    return list.size();
+  } else {
+    const Rec* r = first_of(list, [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+    return r ? list.index_of(r) : list.size();
+  }
+}
+}  // namespace lookup_detail
+
 template <class Rec>
 const Rec* find(const State& state, std::string_view id) {
-  return lookup_detail::first_of(state.*Lookup<Rec>::list,
-                                 [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+  const RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  if constexpr (lookup_detail::Indexed<Rec>) {
+    const size_t i = lookup_detail::position_of<Rec>(state, id);
+    return i < list.size() ? &list[i] : nullptr;
+  } else {
+    return lookup_detail::first_of(list, [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+  }
 }
 template <class Rec>
 Rec* find_mut(State& state, std::string_view id) {
-  return lookup_detail::mutable_of(state.*Lookup<Rec>::list, find<Rec>(state, id));
+  RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  const size_t i = lookup_detail::position_of<Rec>(state, id);
+  return i < list.size() ? &list.mut(i) : nullptr;
 }
 
 template <lookup_detail::HasMissing Rec>

@@ -66,17 +66,19 @@ int32_t rev_link_year(const State& state, const JDoc& entry) {
   // Written before the year was kept: a reversal comes after the entry it reverses and names it,
   // so the partner is the nearest entry of the number in that direction that names this one back.
   if (!entry.rev_by.empty()) {
-    for (size_t i = at + 1; i < journal.size(); ++i) {
-      if (partner(journal[i], entry.rev_by) && journal[i].rev_of == entry.doc)
+    for (size_t i : named_entries(state, entry.company, entry.rev_by)) {
+      if (i > at && partner(journal[i], entry.rev_by) && journal[i].rev_of == entry.doc)
         return journal[i].year;
     }
     return 0;
   }
   if (entry.rev_of.empty()) return 0;
   // The reversals of goods movements and valuations leave the entry they reverse unmarked.
+  const std::vector<size_t> named = named_entries(state, entry.company, entry.rev_of);
   const JDoc* nearest = nullptr;
-  for (size_t i = at; i-- > 0;) {
-    if (!partner(journal[i], entry.rev_of)) continue;
+  for (auto it = named.rbegin(); it != named.rend(); ++it) {
+    const size_t i = *it;
+    if (i >= at || !partner(journal[i], entry.rev_of)) continue;
     if (journal[i].rev_by == entry.doc) return journal[i].year;
     if (nearest == nullptr) nearest = &journal[i];
   }
@@ -101,7 +103,8 @@ bool cleared_by(const State& state, const JDoc& entry, const Line& line, const J
 
 const MatDoc* find_goods_issue(const State& state, const Dlv& delivery) {
   if (delivery.pgi_doc.empty()) return nullptr;
-  for (const MatDoc& m : state.matdocs) {
+  for (size_t i : ids_of<MatDoc>(state, delivery.pgi_doc)) {
+    const MatDoc& m = state.matdocs[i];
     if (m.id != delivery.pgi_doc) continue;
     for (const MdItem& it : m.items) {
       if (it.dlv == delivery.id) return &m;
@@ -114,8 +117,9 @@ int32_t cancellation_year(const State& state, const MatDoc& doc) {
   if (doc.cancelled_year != 0 || doc.cancelled_by.empty()) return doc.cancelled_year;
   // Written before the year was kept: the cancellation is the next document of its number.
   const RecordList<MatDoc>& docs = state.matdocs;
-  for (size_t i = docs.index_of(&doc) + 1; i < docs.size(); ++i) {
-    if (docs[i].id == doc.cancelled_by) return docs[i].year;
+  const size_t at = docs.index_of(&doc);
+  for (size_t i : ids_of<MatDoc>(state, doc.cancelled_by)) {
+    if (i > at && docs[i].id == doc.cancelled_by) return docs[i].year;
   }
   return 0;
 }

@@ -100,9 +100,11 @@ struct State {
       (log, RecordList<LogEntry>))  // oldest first, at most 400 entries
   // clang-format on
 
-  FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
-  JournalIndex journal_index;  // derived from `journal`; not in `fields`
-  SalesIndex sales_index;      // derived from `sos`; not in `fields`
+  FundsActuals funds_actuals;      // derived from `journal`; not in `fields`
+  JournalIndex journal_index;      // derived from `journal`; not in `fields`
+  ClearingIndex clearing_index;    // derived from `journal`; not in `fields`
+  SalesIndex sales_index;          // derived from `sos`; not in `fields`
+  DocumentIndexes document_index;  // derived from the documents' lists; not in `fields`
 
   static constexpr std::string_view kName = "State";
   bool operator==(const State&) const;

@@ -54,8 +54,9 @@ std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, si
   return items;
 }
 
-void set_clearing(RecordList<JDoc>& journal, const std::vector<ItemPos>& positions,
+void set_clearing(State& state, const std::vector<ItemPos>& positions,
                   std::string_view clearing_doc, std::string_view clearing_date) {
+  RecordList<JDoc>& journal = state.journal;
   for (const ItemPos& p : positions) {
     const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();
     assert(exists && "a clearing position must name a line of this journal");
@@ -64,6 +65,7 @@ void set_clearing(RecordList<JDoc>& journal, const std::vector<ItemPos>& positio
     l.clr = clearing_doc;
     l.clr_date = clearing_date;
   }
+  note_clearing(state, positions);
 }
 
 bool open_at(const Line& line, std::string_view key_date) {

@@ -155,9 +155,9 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r;
   if (full) {
-    set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
-                 *doc, pdate);
-    set_clearing(state.journal, items, *doc, pdate);
+    set_clearing(state, uncleared_partner_lines(state.journal, state.journal.size() - 1), *doc,
+                 pdate);
+    set_clearing(state, items, *doc, pdate);
     calc.push_back(
         fill(lang_text("Importo pagato = totale partite → pareggio completo, "
                        "documento di pareggio {}",

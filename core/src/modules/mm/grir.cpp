@@ -44,4 +44,5 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
     l.clr = doc;
     l.clr_date = date;
   }
+  note_clearing(state, open);
 }

@@ -228,7 +228,7 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<ItemPos> items = uncleared_partner_lines(state.journal, entry);
   const std::vector<ItemPos> own = uncleared_partner_lines(state.journal, state.journal.size() - 1);
   items.insert(items.end(), own.begin(), own.end());
-  set_clearing(state.journal, items, *doc, ctx.today);
+  set_clearing(state, items, *doc, ctx.today);
   state.journal.mut(entry).rev_by = *doc;
   state.journal.mut(entry).rev_year = state.journal.back().year;
 

@@ -49,21 +49,22 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
       add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
                     lang_text("Documento di pareggio", "Clearing document"));
   }
-  // The entries this one cleared: one pass over the journal. An entry of the same number in
-  // another year may be one of them.
-  for (const JDoc& other : s.journal) {
-    if (other.company != e.company || &other == &e) continue;
-    for (const Line& l : other.lines) {
-      if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
-      add_flow_node(flow, "JE", entry_key(other),
-                    fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
-      break;
-    }
+  // The entries this one cleared, in journal order, from the index of clearings. An entry of
+  // the same number in another year may have cleared some of the lines listed.
+  size_t last = s.journal.size();
+  for (const ItemPos& p : cleared_lines(s, e.company, e.doc)) {
+    const JDoc& other = s.journal[p.entry];
+    if (p.entry == last || &other == &e) continue;
+    const Line& l = other.lines[p.line];
+    if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
+    last = p.entry;
+    add_flow_node(flow, "JE", entry_key(other),
+                  fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
   }
-  if (const MatDoc* md = find_matdoc_by_fi_doc(s.matdocs, e))
+  if (const MatDoc* md = find_matdoc_by_fi_doc(s, e))
     add_flow_node(flow, "MD", matdoc_key(*md),
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
-  if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
+  if (const Bill* b = find_bill_by_fi_doc(s, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
 }
 
@@ -160,18 +161,22 @@ ReportTable je_lines_section(const State& state, const JDoc& entry) {
   return t;
 }
 
-const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry) {
+namespace {
+template <class Rec>
+const Rec* posted_by(const State& state, const RecordList<Rec>& docs, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
-  for (const MatDoc& m : docs) {
-    if (m.fi_doc == key && fi_doc_year(m) == entry.year) return &m;
+  for (size_t i : refs_of<Rec>(state, key)) {
+    const Rec& r = docs[i];
+    if (r.fi_doc == key && fi_doc_year(r) == entry.year) return &r;
   }
   return nullptr;
 }
+}  // namespace
 
-const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry) {
-  const std::string key = entry_ref(entry.company, entry.doc);
-  for (const Bill& b : bills) {
-    if (b.fi_doc == key && fi_doc_year(b) == entry.year) return &b;
-  }
-  return nullptr;
+const MatDoc* find_matdoc_by_fi_doc(const State& state, const JDoc& entry) {
+  return posted_by(state, state.matdocs, entry);
+}
+
+const Bill* find_bill_by_fi_doc(const State& state, const JDoc& entry) {
+  return posted_by(state, state.bills, entry);
 }
