@@ -24,6 +24,7 @@
 
 #include "engine/numbers.h"
 #include "figures.h"
+#include "history_client.h"
 #include "loopback.h"
 #include "model/lookups.h"
 #include "model/reader.h"
@@ -58,7 +59,7 @@ struct Client {
 // log's entry, which the store writes of every change; -1 when it failed. The state it replaces
 // is destroyed after the clock stops, as the store drops a snapshot outside the request that
 // replaced it.
-double timed(Client& c, const char* code, const json& params) {
+double timed(Client& c, const char* code, const json& params, TxResult* result = nullptr) {
   ClientSession session{c.state, std::nullopt};
   const Stamp at = now_stamp();
   auto t0 = std::chrono::steady_clock::now();
@@ -67,6 +68,7 @@ double timed(Client& c, const char* code, const json& params) {
   benchmark::DoNotOptimize(change_entry(c.state, *session.next));
   auto t1 = std::chrono::steady_clock::now();
   c.state = std::move(*session.next);
+  if (result) *result = std::move(r->result);
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
@@ -91,8 +93,8 @@ std::string invoice(Client& c) {
              : c.state.journal.back().doc;
 }
 
-Client started(const std::string& kind) {
-  Client c{sim_clients::read_started(kind), {}, now_stamp().today};
+Client started(State read) {
+  Client c{std::move(read), {}, now_stamp().today};
   const User* admin = find<User>(std::as_const(c.state), "ADMIN");
   if (admin == nullptr) std::abort();
   c.user = *admin;
@@ -108,7 +110,7 @@ Client started(const std::string& kind) {
 void BM_PostingCostLOverM(benchmark::State& st) {
   const char* kinds[] = {"100", "L"};
   std::map<std::string, Client> clients;
-  for (const char* kind : kinds) clients.emplace(kind, started(kind));
+  for (const char* kind : kinds) clients.emplace(kind, started(sim_clients::read_started(kind)));
   const json fb50 = json::parse(sim_clients::fb50_body());
   std::map<std::string, std::vector<double>> us;  // by code and kind
   int errors = 0;
@@ -184,7 +186,7 @@ double posted_ms(uint16_t port, const char* code, const json& body, const char* 
 }
 
 void BM_PartialPaymentsOfOneCustomer(benchmark::State& st) {
-  Client c = started("100");
+  Client c = started(sim_clients::read_started("100"));
   const std::string& today = c.today;
   (void)timed(c, "F-28", settlement(today, kPaidOnce));
   if (timed(c, "FB70", customer_invoice(today, kPaidOften, 1e6)) < 0) std::abort();
@@ -233,5 +235,135 @@ void BM_PartialPaymentsOfOneCustomer(benchmark::State& st) {
     st.counters["in_itself_often_over_once"] = median(t["often_us"]) / median(t["once_us"]);
 }
 BENCHMARK(BM_PartialPaymentsOfOneCustomer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Every kind of posting a course makes, each on the newest state of its client and kept: on client
+// 100 and on client 100 with its history repeated over 60 earlier years (history_client.h), as a
+// start reads each. The chains go as users run them (an invoice and its payment, an order, its
+// receipt and its invoice, a sales order, its delivery with goods issue and its billing document),
+// round after round, the clients taking turns. A posting reaches what it does not change through
+// the indexes kept with the client, so its cost follows what it changes: the target is each
+// kind's median on the large client at most 1.5 times its median on client 100.
+constexpr int kHistoryYears = 60;
+constexpr int kChainRounds = 64;
+constexpr const char* kSupplier = "10100001";
+constexpr const char* kKinds[] = {"FB50", "FB60", "F-53",  "FB70", "F-28",    "ME21N",  "MIGO101",
+                                  "MIRO", "VA01", "VL01N", "VF01", "MIGO561", "MIGO201"};
+
+// The id of the first link of that kind, "" when there is none.
+std::string link(const TxResult& r, std::string_view kind) {
+  for (const DocLink& d : r.docs) {
+    if (d.kind == kind) return d.id;
+  }
+  return "";
+}
+
+// A cost center of the company, for the postings that need one.
+std::string cost_center(const State& s) {
+  for (const CostCenter& cc : s.ccs) {
+    if (cc.company == "1010") return cc.id;
+  }
+  return s.ccs.empty() ? std::string() : s.ccs.front().id;
+}
+
+void BM_PostingKindsOn60TimesTheHistory(benchmark::State& st) {
+  const State base = sim_clients::read_started("100");
+  std::map<std::string, Client> clients;
+  clients.emplace("100", started(base));
+  clients.emplace("60y", started(sim_clients::started_from(
+                             write_state_json(history::with_history(base, kHistoryYears)))));
+  const std::string cc = cost_center(base);
+  std::map<std::string, std::vector<double>> us;
+  std::map<std::string, int> errors;
+  for (auto _ : st) {
+    for (int round = 0; round < kChainRounds; ++round) {
+      for (const char* kind : {"100", "60y"}) {
+        Client& c = clients.at(kind);
+        const std::string& today = c.today;
+        TxResult r;
+        auto measure = [&](const char* name, const char* code, const json& params) {
+          r = TxResult{};
+          const double t = timed(c, code, params, &r);
+          if (t < 0)
+            ++errors[name];
+          else
+            us[std::string(name) + "_" + kind].push_back(t);
+        };
+        measure("FB50", "FB50", json::parse(sim_clients::fb50_body()));
+        measure("FB60", "FB60",
+                {{"company", "1010"},
+                 {"bp", kSupplier},
+                 {"tax", "V0"},
+                 {"pdate", today},
+                 // Small, as the funds center's budget of the expense is.
+                 {"lines", json::array({{{"gl", "63000000"}, {"amt", 1}, {"cc", cc}}})}});
+        measure("F-53", "F-53",
+                {{"company", "1010"},
+                 {"bp", kSupplier},
+                 {"pdate", today},
+                 {"docs", c.state.journal.back().doc}});
+        measure("FB70", "FB70", customer_invoice(today, kCustomer, kInvoice));
+        measure("F-28", "F-28",
+                {{"company", "1010"},
+                 {"bp", kCustomer},
+                 {"pdate", today},
+                 {"docs", c.state.journal.back().doc}});
+        measure(
+            "ME21N", "ME21N",
+            {{"supp", kSupplier},
+             {"company", "1010"},
+             {"items",
+              json::array({{{"mat", "RM101"}, {"qty", 10}, {"price", 4.5}, {"plant", "1010"}}})}});
+        const std::string po = link(r, "PO");
+        measure("MIGO101", "MIGO", {{"mvt", "101"}, {"po", po}, {"pdate", today}});
+        measure("MIRO", "MIRO",
+                {{"po", po},
+                 {"pdate", today},
+                 {"ref", "FT1"},
+                 {"items", json::array({{{"item", "10"}, {"qty", 10}, {"amount", 45}}})}});
+        measure("VA01", "VA01", sales_order());
+        const std::string so = link(r, "SO");
+        measure("VL01N", "VL01N", {{"so", so}, {"pgi", true}, {"pdate", today}});
+        measure("VF01", "VF01", {{"dlv", link(r, "DLV")}, {"pdate", today}});
+        measure("MIGO561", "MIGO",
+                {{"mvt", "561"},
+                 {"material", "RM101"},
+                 {"plant", "1010"},
+                 {"qty", 5},
+                 {"value", 22.5},
+                 {"pdate", today}});
+        measure("MIGO201", "MIGO",
+                {{"mvt", "201"},
+                 {"material", "RM101"},
+                 {"plant", "1010"},
+                 {"qty", 1},
+                 {"cc", cc},
+                 {"pdate", today}});
+      }
+    }
+  }
+  st.counters["target_large_over_100"] = 1.5;
+  st.counters["journal_entries_large"] =
+      static_cast<double>(clients.at("60y").state.journal.size());
+  double worst = 0;
+  int failed = 0;
+  for (const char* name : kKinds) {
+    const std::string n = name;
+    failed += errors[n];
+    const double m = median(us[n + "_100"]), l = median(us[n + "_60y"]);
+    st.counters[n + "_100_us"] = m;
+    st.counters[n + "_large_us"] = l;
+    if (m > 0) {
+      st.counters[n + "_large_over_100"] = l / m;
+      worst = std::max(worst, l / m);
+    }
+  }
+  st.counters["errors"] = failed;
+  st.counters["worst_large_over_100"] = worst;
+}
+BENCHMARK(BM_PostingKindsOn60TimesTheHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The GR/IR reference of one of three purchase order items.
+std::string grir_ref(size_t item) { return "4500000001/" + std::to_string(10 * (item + 1)); }
+
 // Entry n of a journal of two companies, four partners and references that repeat; some entries
 // are named by their own number as reference, so that one is listed once.
 JDoc entry(size_t n) {
@@ -21,6 +24,7 @@ JDoc entry(size_t n) {
   d.lines = {Line{.gl = "12100000", .amt = 10, .bp = "C" + std::to_string(n % 4)},
              Line{.gl = "41000000", .amt = -10}};
   if (n % 5 == 0) d.lines.push_back(Line{.gl = "12100000", .amt = 0, .bp = "C0"});
+  if (n % 6 == 0) d.lines.push_back(Line{.gl = "21700000", .amt = 5, .refdoc = grir_ref(n % 3)});
   return d;
 }
 
@@ -37,11 +41,18 @@ So order(size_t n) {
   return so;
 }
 
-// Settles what a payment, a delivery and a billing document would, after it was indexed; the
-// payment tells the index of clearings, as every writer of a clearing does.
+// Settles what a payment, an invoice receipt, a delivery and a billing document would, after it
+// was indexed; the payment and the invoice tell the index of clearings, as every writer of a
+// clearing does.
 void settle(State& s, size_t n) {
   s.journal.mut(n).lines[0].clr = "140000002";
   note_clearing(s, {{n, 0}});
+  for (size_t e = n; e < s.journal.size(); ++e) {
+    if (s.journal[e].lines.back().gl != "21700000") continue;
+    s.journal.mut(e).lines.back().clr = "510000001";
+    note_clearing(s, {{e, s.journal[e].lines.size() - 1}});
+    break;
+  }
   s.sos.mut(n).items[0].dlv_qty = 5;
   s.sos.mut(n).items[0].bill_qty = 5;
 }
@@ -66,6 +77,18 @@ std::vector<ItemPos> scanned_lines(const State& s, const std::string& bp) {
     for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
       const Line& l = s.journal[e].lines[i];
       if (l.bp == bp && l.clr.empty()) out.push_back({e, i});
+    }
+  }
+  return out;
+}
+std::vector<ItemPos> scanned_grir(const State& s, const std::string& company,
+                                  const std::string& ref) {
+  std::vector<ItemPos> out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
+      const Line& l = s.journal[e].lines[i];
+      if (s.journal[e].company == company && l.gl == "21700000" && l.refdoc == ref && l.clr.empty())
+        out.push_back({e, i});
     }
   }
   return out;
@@ -152,7 +175,11 @@ void expect_as_scanned(const State& s, const std::string& when) {
           << when << " " << company << " " << name;
     EXPECT_EQ(open_of(s, undelivered_orders(s, company), false), scanned_open(s, company, false))
         << when << " " << company;
-    for (const char* number : {"140000001", "140000002", "150000001"})
+    for (size_t item = 0; item < 4; ++item)
+      EXPECT_EQ(open_lines_of(s, grir_open_lines(s, company, grir_ref(item))),
+                scanned_grir(s, company, grir_ref(item)))
+          << when << " " << company << " " << item;
+    for (const char* number : {"140000001", "140000002", "150000001", "510000001"})
       EXPECT_EQ(cleared_by_of(s, cleared_lines(s, company, number), number),
                 scanned_cleared(s, company, number))
           << when << " " << company << " " << number;
@@ -218,6 +245,13 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
       {"reference", [](State& t) { t.journal.mut(5).refr = "CHANGED"; }},
       {"customer", [](State& t) { t.sos.mut(5).cust = "C7"; }},
       {"line reopened", [](State& t) { t.journal.mut(7).lines[0].clr.clear(); }},
+      {"GR/IR line reopened",
+       [](State& t) {
+         t.journal.mut(42).lines.back().clr = "510000001";
+         drop_journal_index(t);
+         index_state(t);
+         t.journal.mut(42).lines.back().clr.clear();
+       }},
       {"line cleared unnoted", [](State& t) { t.journal.mut(8).lines[0].clr = "150000001"; }},
       {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},

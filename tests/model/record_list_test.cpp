@@ -261,7 +261,8 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
          s.numbers["JE/1010/2026/SA"] = 100000001;
        },
        true},
-      {"a counter gone", [](State& s) { s.numbers.erase(s.numbers.begin()); }, true},
+      {"a counter gone", [](State& s) { s.numbers.erase(s.numbers.entries().begin()->first); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -266,8 +266,8 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     auto s = get_client(*c, "740", today, "it");
     ASSERT_TRUE(s);
     for (int t = 0; t < kThreads; ++t) {
-      auto it = s->numbers.find("T" + std::to_string(t));
-      EXPECT_EQ(it == s->numbers.end() ? 0 : static_cast<int>(it->second), acknowledged[t]) << t;
+      const uint64_t* n = s->numbers.get("T" + std::to_string(t));
+      EXPECT_EQ(n == nullptr ? 0 : static_cast<int>(*n), acknowledged[t]) << t;
     }
   };
   // Folds run all along, as the background rewrite does under a steady load, and two at once,

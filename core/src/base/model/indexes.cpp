@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "model/accounts.h"
 #include "model/state.h"
 #include "util/lang.h"
 
@@ -75,13 +76,18 @@ Map merged_lists(const Map& earlier, const Map& later, Keep keep) {
   return out;
 }
 
+bool open_grir_line(const Line& l) {
+  return l.gl == kGrIrClearing && l.clr.empty() && !l.refdoc.empty();
+}
+
 JournalLayer layer_of(const RecordList<JDoc>& journal, size_t from, size_t to) {
-  JournalLayer layer{from, to, {}, {}};
+  JournalLayer layer{from, to, {}, {}, {}};
   for (size_t e = from; e < to; ++e) {
     const JDoc& d = journal[e];
     for (size_t i = 0; i < d.lines.size(); ++i) {
       const Line& l = d.lines[i];
       if (!l.bp.empty() && l.clr.empty()) layer.open_lines[l.bp].push_back({e, i});
+      if (open_grir_line(l)) layer.open_grir[company_key(d.company, l.refdoc)].push_back({e, i});
     }
     if (!d.doc.empty()) layer.named_entries[company_key(d.company, d.doc)].push_back(e);
     if (!d.refr.empty() && d.refr != d.doc)
@@ -94,7 +100,8 @@ JournalLayer merged(const RecordList<JDoc>& journal, const JournalLayer& earlier
   const auto open = [&](ItemPos p) { return journal[p.entry].lines[p.line].clr.empty(); };
   const auto all = [](size_t) { return true; };
   return {earlier.from, later.to, merged_lists(earlier.open_lines, later.open_lines, open),
-          merged_lists(earlier.named_entries, later.named_entries, all)};
+          merged_lists(earlier.named_entries, later.named_entries, all),
+          merged_lists(earlier.open_grir, later.open_grir, open)};
 }
 
 SalesLayer layer_of(const RecordList<So>& sos, size_t from, size_t to) {
@@ -437,34 +444,52 @@ template std::vector<size_t> refs_of<Dlv>(const State&, std::string_view);
 void drop_journal_index(State& state) { state.journal_index = JournalIndex{}; }
 void drop_sales_index(State& state) { state.sales_index = SalesIndex{}; }
 
-std::vector<ItemPos> partner_open_lines(const State& state, std::string_view bp) {
+namespace {
+// What the journal's layers hold under `key` in `map`, then what `tail` adds of each entry after
+// them.
+template <class T, class Map, class Tail>
+std::vector<T> in_journal(const State& state, Map JournalLayer::*map, std::string_view key,
+                          Tail tail) {
   const RecordList<JDoc>& journal = state.journal;
   const size_t covered = usable(journal, state.journal_index, entry_key);
-  std::vector<ItemPos> out;
-  if (bp.empty()) return out;
-  from_layers(state.journal_index, covered, &JournalLayer::open_lines, bp, out);
-  for (size_t e = covered; e < journal.size(); ++e) {
-    const std::vector<Line>& lines = journal[e].lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].bp == bp) out.push_back({e, i});
-    }
-  }
+  std::vector<T> out;
+  from_layers(state.journal_index, covered, map, key, out);
+  for (size_t e = covered; e < journal.size(); ++e) tail(e, journal[e], out);
   return out;
+}
+}  // namespace
+
+std::vector<ItemPos> partner_open_lines(const State& state, std::string_view bp) {
+  if (bp.empty()) return {};
+  return in_journal<ItemPos>(state, &JournalLayer::open_lines, bp,
+                             [&](size_t e, const JDoc& d, std::vector<ItemPos>& out) {
+                               for (size_t i = 0; i < d.lines.size(); ++i) {
+                                 if (d.lines[i].bp == bp) out.push_back({e, i});
+                               }
+                             });
 }
 
 std::vector<size_t> named_entries(const State& state, std::string_view company,
                                   std::string_view name) {
-  const RecordList<JDoc>& journal = state.journal;
-  const size_t covered = usable(journal, state.journal_index, entry_key);
-  std::vector<size_t> out;
-  if (name.empty()) return out;
-  from_layers(state.journal_index, covered, &JournalLayer::named_entries,
-              company_key(company, name), out);
-  for (size_t e = covered; e < journal.size(); ++e) {
-    const JDoc& d = journal[e];
-    if (d.company == company && (d.doc == name || d.refr == name)) out.push_back(e);
-  }
-  return out;
+  if (name.empty()) return {};
+  return in_journal<size_t>(state, &JournalLayer::named_entries, company_key(company, name),
+                            [&](size_t e, const JDoc& d, std::vector<size_t>& out) {
+                              if (d.company == company && (d.doc == name || d.refr == name))
+                                out.push_back(e);
+                            });
+}
+
+std::vector<ItemPos> grir_open_lines(const State& state, std::string_view company,
+                                     std::string_view ref) {
+  if (ref.empty()) return {};
+  return in_journal<ItemPos>(state, &JournalLayer::open_grir, company_key(company, ref),
+                             [&](size_t e, const JDoc& d, std::vector<ItemPos>& out) {
+                               if (d.company != company) return;
+                               for (size_t i = 0; i < d.lines.size(); ++i) {
+                                 if (d.lines[i].gl == kGrIrClearing && d.lines[i].refdoc == ref)
+                                   out.push_back({e, i});
+                               }
+                             });
 }
 
 namespace {
@@ -526,7 +551,8 @@ Result<void> check_indexes(const State& state) {
     if (Result<void> r = check_contiguous(state.journal_index, "journal"); !r) return r;
     const JournalLayer all = flattened(state.journal, state.journal_index);
     const JournalLayer now = layer_of(state.journal, 0, covered);
-    if (!(all.named_entries == now.named_entries) || !holds_all(all.open_lines, now.open_lines))
+    if (!(all.named_entries == now.named_entries) || !holds_all(all.open_lines, now.open_lines) ||
+        !holds_all(all.open_grir, now.open_grir))
       return Err(fill("the journal index differs from the first {} entries of the journal",
                       std::to_string(covered)));
   }

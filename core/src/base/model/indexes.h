@@ -1,9 +1,9 @@
 // The indexes kept with a client, so that a posting reads what it looks for instead of a whole
 // list: where the journal holds each business partner's open lines and the entries of each number
 // and reference (a payment's open items, a sales order's credit check, the invoice a bank
-// statement's receipt names), and where the orders stand that each customer has yet to be billed
-// for and each company has yet to deliver (the credit check and the availability check). They
-// are derived from the lists and are not part of the client file.
+// statement's receipt names, the GR/IR lines of an order item), and where the orders stand that
+// each customer has yet to be billed for and each company has yet to deliver (the credit check and
+// the availability check). They are derived from the lists and are not part of the client file.
 //
 // Each covers the first items of its list; the items after them are read one by one, so a State
 // read from a file or built by hand, or one appended to since, gets the same answers, only
@@ -68,6 +68,9 @@ struct JournalLayer {
   // Company, a zero byte and a number or reference -> the entries of the company that carry it as
   // their number or reference, each once, in journal order.
   PositionsByKey named_entries;
+  // Company, a zero byte and a purchase order item's reference -> its lines on the GR/IR clearing
+  // account that were not cleared when the layer was made, in journal order.
+  std::map<std::string, std::vector<ItemPos>, std::less<>> open_grir;
   bool operator==(const JournalLayer&) const = default;
 };
 
@@ -169,6 +172,10 @@ std::vector<ItemPos> partner_open_lines(const State& state, std::string_view bp)
 // The entries of `company` whose number or reference is `name`, in journal order, each once.
 std::vector<size_t> named_entries(const State& state, std::string_view company,
                                   std::string_view name);
+// Lines of `company` on the GR/IR clearing account that name the purchase order item `ref`, in
+// journal order, among which are all that are not cleared: the caller looks at each.
+std::vector<ItemPos> grir_open_lines(const State& state, std::string_view company,
+                                     std::string_view ref);
 // Sales orders of the customer, in list order, among which are all that have something left to
 // bill; of the company, all that have something left to deliver. The caller looks at each.
 std::vector<size_t> unbilled_orders(const State& state, std::string_view customer);

@@ -588,6 +588,9 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
       return Err(invalid_line_message(i + 1));
   }
 
+  // The entry is posted with its reference, the material document's number, which is taken only
+  // once the entry is posted, so that a refused entry leaves the range as it was.
+  const std::string range = fill("MD/{}", std::to_string(year));
   std::string fi_doc;
   std::string entry_number;
   if (!mv.lines.empty()) {
@@ -596,6 +599,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
     e.typ = mv.doc_type;
     e.pdate = *pdate;
     e.text = fill("MIGO {} {}", mv.mvt, text);
+    e.refr = peek_number(state, range, 4900000001);
     e.user = ctx.user;
     e.src = "MIGO";
     e.lines = std::move(mv.lines);
@@ -604,10 +608,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
     entry_number = *doc;
     fi_doc = entry_ref(mv.company, *doc);
   }
-  // Numbered once the entry is posted, so that a refused entry leaves the range as it was; the
-  // entry then learns its reference, the material document.
-  const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
-  if (!fi_doc.empty()) state.journal.mut_back().refr = number;
+  const std::string number = next_number(state, range, 4900000001);
   std::vector<std::string> calc = mv.apply(state);
   for (const MdItem& it : mv.items) {
     if (!it.po.empty())
