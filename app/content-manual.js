@@ -722,6 +722,7 @@ const MANUAL = [
 <p>Zelbo riproduce la logica, gli oggetti e i nomi di transazioni, tabelle e API di SAP a scopo di formazione. Non contiene codice, dati o schermate di SAP e non è un prodotto SAP. Alcuni calcoli sono semplificati (imposte, payroll, conversione valuta), e ogni semplificazione è sempre spiegata sotto «Come è stato calcolato» nel risultato della transazione.</p>
 <h3>Versione portable</h3>
 <p>Avvia <span class="mono">Zelbo.exe</span>: il programma apre il browser su <span class="mono">http://localhost:4300</span>. I dati stanno nella cartella <span class="mono">data</span> accanto all'eseguibile, un file JSON per client: copialo per fare un backup o per consegnare un esercizio. Opzioni: <span class="mono">--port 5000</span> per un'altra porta, <span class="mono">--no-browser</span> per non aprire il browser, <span class="mono">--tab</span> per aprire una scheda invece di una finestra.</p>
+<p>Un nuovo client si crea con <b>Nuova istanza</b> nella pagina di accesso: numero client di 3 cifre, società e dati simulati, importati da CSV o vuoti. Per ripartire con dati nuovi se ne crea un altro; ogni client ha il suo file nella cartella <span class="mono">data</span>.</p>
 <h3>Roadmap</h3>
 <ul><li>OData batch ($batch) e un'API OData V4 per le fatture fornitore.</li>
 <li>MRP (MD01N) e ordini pianificati.</li>
@@ -735,6 +736,7 @@ const MANUAL = [
 <p>Zelbo reproduces SAP's logic, objects and the names of its transactions, tables and APIs for training. It contains none of SAP's code, data or screens and is not an SAP product. Some calculations are simplified (tax, payroll, currency translation), and every simplification is always explained under «How it was calculated» in the transaction's result.</p>
 <h3>Portable edition</h3>
 <p>Run <span class="mono">Zelbo.exe</span>: the program opens the browser at <span class="mono">http://localhost:4300</span>. The data live in the folder <span class="mono">data</span> next to the executable, one JSON file per client: copy it to back up or to hand in an exercise. Options: <span class="mono">--port 5000</span> for another port, <span class="mono">--no-browser</span> not to open the browser, <span class="mono">--tab</span> to open a tab instead of a window.</p>
+<p>A new client is created with <b>New instance</b> on the logon screen: a 3-digit client number, the company and simulated, CSV-imported or empty data. To start again with fresh data, create another one; each client has its own file in the folder <span class="mono">data</span>.</p>
 <h3>Roadmap</h3>
 <ul><li>OData batch ($batch) and a supplier-invoice OData V4 API.</li>
 <li>MRP (MD01N) and planned orders.</li>

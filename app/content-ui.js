@@ -220,6 +220,11 @@ const UI = {
   data_browser: ['Browser dati', 'Data browser'],
   max_rows: ['Max righe', 'Max rows'],
   rows: ['righe', 'rows'],
+  rows_of: ['di', 'of'],
+  more_rows: [
+    'Per vedere le altre righe, aumenta "Max righe" ed esegui di nuovo.',
+    'To see the other rows, raise "Max rows" and execute again.',
+  ],
 
   // learning pages, quiz, process diagrams
   learn_intro: [
@@ -235,9 +240,10 @@ const UI = {
   about_sub: ['Cos\'è Zelbo, roadmap, licenza', 'What Zelbo is, roadmap, license'],
   process_diagrams: ['Diagrammi di processo', 'Process diagrams'],
   ex_intro: [
-    'Ogni esercizio si considera completato quando hai eseguito tu (non il simulatore) tutte le transazioni indicate.',
-    'An exercise is complete when you (not the simulator) have executed all the listed transactions.',
+    'Ogni esercizio si considera completato quando hai eseguito tu (non il simulatore) tutte le transazioni indicate. Gli esercizi da 1 a 10 usano i dati demo del client 100 e vanno fatti in ordine: ognuno lascia al successivo i dati che gli servono.',
+    'An exercise is complete when you (not the simulator) have executed all the listed transactions. Exercises 1 to 10 use the demo data of client 100 and are done in order: each leaves the next one the data it needs.',
   ],
+  ex_client: ['Client', 'Client'],
   cert_intro: [
     'I pesi sono indicativi e basati sui programmi di studio pubblici della formazione SAP: verifica sempre la versione d\'esame in vigore sul sito SAP Learning.',
     'The weights are indicative and based on SAP\'s public learning syllabi: always check the current exam version on the SAP Learning site.',
@@ -498,7 +504,7 @@ const SYN = {
   magazzino: 'magazzino', stock: 'magazzino', inventory: 'magazzino',
   ordine: 'ordine', ordini: 'ordine', order: 'ordine', orders: 'ordine',
   'em/fr': 'grir', grir: 'grir', 'gr/ir': 'grir',
-  budget: 'budget', stanziamento: 'budget',
+  budget: 'budget', stanziamento: 'budget', stanziamenti: 'budget',
   bloccato: 'blocco', blocked: 'blocco', blocco: 'blocco', block: 'blocco',
   fido: 'credito', credit: 'credito', credito: 'credito',
   ripartizione: 'ripartizione', assessment: 'ripartizione', allocazione: 'ripartizione',
@@ -506,6 +512,34 @@ const SYN = {
   consolidato: 'consolidato', consolidation: 'consolidato',
   iva: 'iva', tax: 'iva', vat: 'iva',
   periodo: 'periodo', period: 'periodo',
+  // the verbs of the usual questions, folded to the noun of what they do
+  pay: 'pagamento', pays: 'pagamento', paid: 'pagamento', paying: 'pagamento', pago: 'pagamento',
+  pagare: 'pagamento', pagato: 'pagamento',
+  sollecito: 'sollecito', solleciti: 'sollecito', sollecitare: 'sollecito', dun: 'sollecito',
+  dunning: 'sollecito', reminder: 'sollecito', reminders: 'sollecito',
+  consegna: 'consegna', consegne: 'consegna', delivery: 'consegna', deliveries: 'consegna',
+  deliver: 'consegna',
+  bill: 'fattura', billing: 'fattura', fatturo: 'fattura', fatturare: 'fattura',
+  fatturazione: 'fattura',
+  depreciate: 'ammortamento', ammortizzo: 'ammortamento', ammortizzare: 'ammortamento',
+  acquisto: 'acquisto', acquisti: 'acquisto', acquistare: 'acquisto', buy: 'acquisto',
+  purchase: 'acquisto', purchasing: 'acquisto', acquisizione: 'acquisto', acquisition: 'acquisto',
+  vendita: 'vendita', vendite: 'vendita', vendo: 'vendita', vendere: 'vendita', sell: 'vendita',
+  sale: 'vendita', sales: 'vendita', retirement: 'vendita',
+  assunzione: 'assunzione', assumo: 'assunzione', assumere: 'assunzione', hire: 'assunzione',
+  hiring: 'assunzione',
+  dipendente: 'dipendente', dipendenti: 'dipendente', employee: 'dipendente',
+  employees: 'dipendente',
+  entrata: 'entrata', receipt: 'entrata', merci: 'merci', merce: 'merci', goods: 'merci',
+  storno: 'storno', storna: 'storno', stornare: 'storno', reverse: 'storno', reversal: 'storno',
+  chiusura: 'chiusura', chiudo: 'chiusura', chiudere: 'chiusura', close: 'chiusura',
+  closing: 'chiusura',
+  sblocco: 'sblocco', sblocca: 'sblocco', sbloccare: 'sblocco', release: 'sblocco',
+  costo: 'costo', costi: 'costo', cost: 'costo', costs: 'costo',
+  centro: 'centro', centri: 'centro', center: 'centro', centers: 'centro', centre: 'centro',
+  crea: 'crea', creo: 'crea', creare: 'crea', create: 'crea',
+  registra: 'registra', registro: 'registra', registrare: 'registra', post: 'registra',
+  posts: 'registra', enter: 'registra', enters: 'registra', entry: 'registra',
 };
 
 // ---- field and transaction help ----------------------------------------------------------------
@@ -736,7 +770,7 @@ const FIELDS = {
     sap: 'FIPEX',
     h: {
       it: 'Classificazione FM di spese/entrate (es. SERVIZI, BENI, PERSONALE). Derivata dal conto.',
-      en: 'FM classification of expense/revenue (e.g. SERVICES, GOODS, PERSONNEL). Derived from the account.',
+      en: 'FM classification of expense/revenue (e.g. SERVIZI services, BENI goods, PERSONALE personnel). Derived from the account.',
     },
   },
   cust: {
@@ -1964,7 +1998,7 @@ const TXH = {
   FMBB: {
     s: { it: 'Budget', en: 'Budget' },
     d: {
-      it: 'Inserisce lo stanziamento di un centro fondi e di una posta impegni e le sue variazioni: integrazione, restituzione, trasferimento.',
+      it: 'Registra il budget (stanziamento) di un centro fondi e di una posta impegni e le sue variazioni: integrazione, restituzione, trasferimento.',
       en: 'Enters the budget of a funds center and commitment item and its changes: supplement, return, transfer.',
     },
     e: null,
@@ -2126,7 +2160,7 @@ const EXAMPLES = {
   F110: () => ({ run_id: 'TEST', execute: false }),
   FF67: () => ({ lines: [{ amt: '1000', ref: '', text: 'Bonifico senza riferimento' }] }),
   AS01: (s) => ({ cls: '3200', desc: 'Notebook sviluppo', cc: firstCompanyCode(s) + '1102' }),
-  'F-90': () => ({ bp: '10100006', amount: '2400', tax: 'V1' }),
+  'F-90': () => ({ asset: '100005', bp: '10100006', amount: '2400', tax: 'V1' }),
   AFAB: () => ({ test: true }),
   KB21N: (s) => ({
     sender: firstCompanyCode(s) + '1402',
@@ -2193,9 +2227,12 @@ const EXAMPLES = {
 
 // Hints for error messages: [pattern, Italian hint, English hint]. A message gets the hint of the
 // first row whose pattern it contains, both compared without case and accents, so a row must
-// stand before any later row whose pattern its messages also contain. The English pattern of the
-// required-field row is "required entry" rather than "required": stock shortages say "available
-// {}, required {}" and must not be told to fill in a field.
+// stand before any later row whose pattern its messages also contain: the gross amount's check
+// speaks of a balance, a secondary cost element is a cost element, and the administrator's
+// transactions are refused as any other. Each hint says what fixes the message it answers, the
+// same in both languages. The English pattern of the required-field row is "required entry"
+// rather than "required": stock shortages say "available {}, required {}" and must not be told
+// to fill in a field.
 const ERROR_HINTS = [
   [
     'non aperto',
@@ -2206,6 +2243,16 @@ const ERROR_HINTS = [
     'not open',
     'Apri il periodo con OB52 o usa una data in un periodo aperto.',
     'Open the period with OB52 or use a date in an open period.',
+  ],
+  [
+    'importo lordo',
+    'L\'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.',
+    'The gross amount is a check: it must equal net plus tax. Correct it or leave it empty.',
+  ],
+  [
+    'gross amount',
+    'L\'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.',
+    'The gross amount is a check: it must equal net plus tax. Correct it or leave it empty.',
   ],
   [
     'saldo',
@@ -2226,6 +2273,16 @@ const ERROR_HINTS = [
     'automatically',
     'Questo conto si alimenta solo da altri processi (es. FB60, MIGO, VF01): scegli un conto Co.Ge. normale.',
     'This account is fed only by other processes (e.g. FB60, MIGO, VF01): choose a normal G/L account.',
+  ],
+  [
+    'conto secondario',
+    'Un elemento di costo secondario si registra solo con le allocazioni CO (KB21N, KSU5, KO88): in FB50 usa un conto di costo primario.',
+    'A secondary cost element is posted only by CO allocations (KB21N, KSU5, KO88): in FB50 use a primary expense account.',
+  ],
+  [
+    'secondary cost element',
+    'Un elemento di costo secondario si registra solo con le allocazioni CO (KB21N, KSU5, KO88): in FB50 usa un conto di costo primario.',
+    'A secondary cost element is posted only by CO allocations (KB21N, KSU5, KO88): in FB50 use a primary expense account.',
   ],
   [
     'elemento di costo',
@@ -2249,8 +2306,38 @@ const ERROR_HINTS = [
   ],
   [
     'deficit',
-    'Stock insufficiente: verifica con MMBE, ricevi merce (MIGO 101) o produci (CO11N).',
-    'Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+    'Stock insufficiente: verifica con MMBE, ordina e ricevi merce (ME21N, MIGO 101) o produci (CO01, CO11N).',
+    'Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+  ],
+  [
+    'transazione su01',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction su01',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transazione pfcg',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction pfcg',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transazione sm20',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
+  ],
+  [
+    'transaction sm20',
+    'Utenti, ruoli e registro sono transazioni dell\'amministratore: rientra come ADMIN.',
+    'Users, roles and the log are the administrator\'s transactions: log on as ADMIN.',
   ],
   [
     'autorizza',
@@ -2264,13 +2351,13 @@ const ERROR_HINTS = [
   ],
   [
     'bloccato per controllo credito',
-    'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
-    'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
+    'Un ordine bloccato resta bloccato finché VKM1 (ruolo AR) non lo rilascia; un fido più alto con BPCH vale per gli ordini successivi.',
+    'A blocked order stays blocked until VKM1 (AR role) releases it; a higher credit limit with BPCH serves later orders.',
   ],
   [
     'credit-blocked',
-    'Sblocca l\'ordine con VKM1 (ruolo AR) oppure aumenta il fido con BPCH.',
-    'Release with VKM1 (AR role) or increase the credit limit with BPCH.',
+    'Un ordine bloccato resta bloccato finché VKM1 (ruolo AR) non lo rilascia; un fido più alto con BPCH vale per gli ordini successivi.',
+    'A blocked order stays blocked until VKM1 (AR role) releases it; a higher credit limit with BPCH serves later orders.',
   ],
   // Before the rate's own rows: KP26's "Tariffa" field left empty is a field to fill in.
   ['obbligatorio', 'Compila il campo indicato con *.', 'Fill in the field marked with *.'],
@@ -2399,7 +2486,7 @@ const CSV_TEMPLATES = [
       'account;amount;bp;due;text\n' +
       '11001000;120000;;;Saldo banca\n' +
       '30000000;-60000;;;Capitale\n' +
-      '33000000;-61040;;;Utili a nuovo\n',
+      '33000000;-120540;;;Utili a nuovo\n',
   },
 ];
 

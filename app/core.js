@@ -65,6 +65,7 @@ const NUMBER_FORMATS = new Map();
 // grouped by threes however few digits it has: "1.234,56" in Italian, "1,234.56" in English. The
 // browser's Italian format leaves four-digit numbers ungrouped, so every language is formatted
 // the English way and Italian swaps the two marks: one form per language, as the server writes.
+// A value that rounds to zero has no sign: a balance that nets out is 0,00, never -0,00.
 function nf(v, decimals = 2, most = decimals) {
   if (v == null || v === '') return '';
   const n = Number(v);
@@ -75,6 +76,7 @@ function nf(v, decimals = 2, most = decimals) {
     format = new Intl.NumberFormat('en-US', {
       minimumFractionDigits: decimals,
       maximumFractionDigits: most,
+      signDisplay: 'negative',
     });
     NUMBER_FORMATS.set(key, format);
   }
@@ -203,12 +205,34 @@ const S = {
   progress: null,
   mode: 'local',
   lastTx: null,
+  pageVersion: null, // the program's version on the first reply the page had
   // The instance of the client the tab logged on to, and why the tab had to log on again.
   instance: null,
   notice: null,
 };
 
 // ---- API access -----------------------------------------------------------------------------
+
+// The error of a request that got no reply at all: the program is not running (stopped, or not
+// yet started again after an update). It is said as an error of the interface language, with
+// what to do; `unreachable` tells it from a fault of the page.
+function unreachableError() {
+  const e = new Error(
+    L(
+      'Il programma Zelbo non risponde: avvialo di nuovo (o attendi che riparta) e ricarica la pagina.',
+      'The Zelbo program does not answer: start it again (or wait for it to restart) and reload the page.',
+    ),
+  );
+  e.unreachable = true;
+  return e;
+}
+
+// What `promise` of the network gives, or unreachableError() when no reply came.
+function replied(promise) {
+  return promise.catch(() => {
+    throw unreachableError();
+  });
+}
 
 // A client deleted and created again under its number has the same users with the same password,
 // so credentials alone cannot tell a tab that it now talks to another client. Every reply from a
@@ -220,7 +244,11 @@ const INSTANCE_HEADER = 'x-zb-instance';
 
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
-// JSON; only a network failure rejects.
+// JSON; only a request that got no reply rejects, with unreachableError().
+//
+// Every reply names the version of the program that sent it. A page whose scripts came from
+// another version (the program was updated from another tab) reloads on the first reply that
+// says so, rather than run its old scripts beside the new program.
 async function api(path, opt = {}) {
   const headers = new Headers();
   headers.set('x-zb-lang', S.lang);
@@ -238,13 +266,21 @@ async function api(path, opt = {}) {
   const method = opt.method || (body != null ? 'POST' : 'GET');
   // Credentials travel in the header alone: with the browser's own credentials left out, a 401
   // reaches the screen that asked instead of raising the browser's password prompt.
-  const res = await fetch(url, { method, headers, body, credentials: 'omit' });
+  const res = await replied(fetch(url, { method, headers, body, credentials: 'omit' }));
+  const version = res.headers.get('x-zb-program-version');
+  if (version) {
+    if (!S.pageVersion) S.pageVersion = version;
+    if (version !== S.pageVersion) {
+      location.reload();
+      return new Promise(() => {});
+    }
+  }
   const instance = res.headers.get(INSTANCE_HEADER);
   const replaced = S.user && S.instance && instance && instance !== S.instance;
   // The first reply of a logon names the instance the tab works in from then on.
   if (S.user && !S.instance && instance && res.ok) S.instance = instance;
   if (opt.raw && !replaced) return res;
-  const text = await res.text();
+  const text = await replied(res.text());
   let reply;
   try {
     reply = JSON.parse(text);

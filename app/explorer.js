@@ -348,9 +348,9 @@ async function send(method, url, body, extra = {}) {
       ${log ? `<p class="mono" id="api-csrf-log">${esc(log)}</p>` : ''}
       ${shown.length ? `<pre class="code" id="api-headers">${esc(shown.join('\n'))}</pre>` : ''}
       <pre class="code" id="api-resp">${text ? esc(readable(text).slice(0, BODY_SHOWN_MAX)) : `<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
-  } catch (e) {
+  } catch {
     // The program is unreachable: say so where the reply would be, the page stays usable.
-    out.innerHTML = `<div class="msg E">⛔ ${L('Errore di rete', 'Network error')}: ${esc(e && e.message ? e.message : e)}</div>
+    out.innerHTML = `<div class="msg E">⛔ ${esc(unreachableError().message)}</div>
       ${log ? `<p class="mono">${esc(log)}</p>` : ''}`;
   }
 }

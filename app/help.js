@@ -140,7 +140,11 @@ const KB_STOP = new Set(
     'il lo la i gli le un una uno di a da in con su per tra fra e o che come cosa quale quali qual ' +
     'perche perché è sono del della dei delle nel nella al alla ai agli si non mi ti ci vi the a ' +
     'an of to in on for and or is are what how why which do does can i my with by from it this ' +
-    'that be'
+    'that be ' +
+    // the verbs and pronouns of a question, which say how it is asked rather than what about
+    'did could should would will want need get use you your we our me am has have where when who ' +
+    'posso puoi devo voglio faccio fare fa uso ho ha hanno mio mia miei mie dove quando chi ' +
+    'questo questa quello quella'
   )
     .split(' ')
     .map(norm),
@@ -249,7 +253,7 @@ function buildKB() {
   // token -> [[document index, count in it], ...]; its length is the document frequency.
   const index = new Map();
   docs.forEach((d, i) => {
-    d.tk = toks(d.title + ' ' + d.title + ' ' + d.text);
+    d.tk = toks(d.title + ' ' + d.text);
     const tf = new Map();
     for (const t of d.tk) tf.set(t, (tf.get(t) || 0) + 1);
     for (const [t, n] of tf) {
@@ -289,10 +293,7 @@ function searchKB(query, count = 5) {
   const codes = kbCodes(query);
   if (codes.size) docs.forEach((d, i) => d.tx && codes.has(d.tx) && (score[i] += 6));
   const hits = [];
-  for (let i = 0; i < n; i++) {
-    const s = docs[i].faq ? score[i] * 1.15 : score[i];
-    if (s > 0) hits.push({ i, s });
-  }
+  for (let i = 0; i < n; i++) if (score[i] > 0) hits.push({ i, s: score[i] });
   hits.sort((a, b) => b.s - a.s || a.i - b.i);
   return hits.slice(0, count).map((h) => Object.assign({ score: h.s }, docs[h.i]));
 }

@@ -136,8 +136,10 @@ async function pageHome(main) {
       `<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
   ).join('');
 
-  const done = listOr(progress.by_student, []).length;
-  const total = listOr(S.meta && S.meta.tx, []).length;
+  // What the user may run is what can be counted, so every code of the total can be reached.
+  const allowed = new Set(listOr(S.meta && S.meta.tx, []).filter((t) => t.allowed).map((t) => t.code));
+  const done = listOr(progress.by_student, []).filter((c) => allowed.has(c)).length;
+  const total = allowed.size;
   const share = total ? Math.min(100, Math.round((done / total) * 100)) : 0;
   const procs = HOME_PROCESSES.map(
     ([id, it, en]) => `<button type="button" class="btn small" data-proc="${id}">📊 ${esc(L(it, en))}</button>`,
@@ -169,7 +171,7 @@ async function pageHome(main) {
       <a class="btn small" href="#/tx/FF7A">FF7A ›</a></h2>${cash}</section>
     <section class="card" data-help="home_learn"><h2 class="row"><span class="grow">${U('my_learning')}</span>
       <a class="btn small" href="#/learn">${U('open')} ›</a></h2>
-      <p id="home-done">${U('tx_done')}: <b>${done} / ${total}</b></p>
+      <p id="home-done">${U('tx_done')}: <b>${done} / ${esc(total)}</b></p>
       <div class="bar" role="progressbar" aria-valuenow="${share}" aria-valuemin="0" aria-valuemax="100" aria-label="${esc(U('tx_done'))}"><span style="width:${share}%"></span></div>
       <p class="muted">${U('learn_hint')}</p><div class="row">${procs}</div></section>
   </div>

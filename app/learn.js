@@ -7,7 +7,7 @@
 // The course texts are our own content (MANUAL, QUIZ, CERTS, EXERCISES, LANES, PROCESSES): the
 // chapter bodies, exercise steps and step descriptions are HTML and go in as they are; the other
 // texts are plain and are escaped like everything else. The only server data is the learning
-// progress, the codes the students have run ("/api/progress"); a diagram and the exercise list ask
+// progress, the codes the user has run ("/api/progress"); a diagram and the exercise list ask
 // for it again each time they are drawn, because a transaction run a moment ago must already
 // count. The best quiz scores live in local storage under "quiz": chapter id -> best fraction.
 //
@@ -129,8 +129,9 @@ function glossaryHtml() {
   return `<table class="glossary">${rows}</table>`;
 }
 
-// The exercise list, marked from the last progress reply: an exercise whose codes have all been
-// run gets "✅", each code run "✔ ". Without a reply nothing is marked.
+// The exercise list, each with the client it works on, marked from the last progress reply: an
+// exercise whose codes have all been run gets "✅", each code run "✔ ". Without a reply nothing
+// is marked.
 function exercisesHtml() {
   const done = learnDone();
   const blocks = EXERCISES.map((ex, i) => {
@@ -138,6 +139,7 @@ function exercisesHtml() {
     const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
     return `<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${esc(tr(ex.t))}${complete ? ' ✅' : ''}</h3>
+      ${ex.client ? `<p class="muted ex-client">${U('ex_client')}: ${esc(tr(ex.client))}</p>` : ''}
       <ol>${steps.map((s) => `<li>${esc(s)}</li>`).join('')}</ol>
       <div class="row">${codes.map((c) => learnChip(c, done.has(c))).join(' ')}</div></div>`;
   }).join('');

@@ -26,6 +26,7 @@ async function renderLogin() {
         <label class="field">${U('user')}<input id="luser" autocomplete="username" spellcheck="false"></label>
         <label class="field">${U('password')}<input id="lpwd" type="password" autocomplete="current-password"></label>
       </div>
+      <div class="msg E hidden" id="lbroken"></div>
       <div class="cap">${U('demo_users')}</div>
       <div class="users" id="lusers"><span class="spinner"></span></div>
       <div class="row lbtns">
@@ -81,13 +82,27 @@ async function renderLogin() {
   setupPwa();
   const select = $('#lclient');
   if (!select) return; // the screen was replaced while the list was loading
-  if (!clients.some((c) => String(c.client) === S.client)) S.client = '100';
+  // A client whose files cannot be read is listed, not offered: the reason says which file and
+  // what to do.
+  const openable = (c) => !c.problem;
+  if (!clients.some((c) => String(c.client) === S.client && openable(c))) {
+    const first = clients.find(openable);
+    S.client = first ? String(first.client) : '100';
+  }
   select.innerHTML = clients
     .map((c) => {
       const n = String(c.client);
-      return `<option value="${esc(n)}"${n === S.client ? ' selected' : ''}>${esc(n)} – ${esc(c.name)}</option>`;
+      const shut = openable(c) ? '' : ` disabled title="${esc(c.reason || '')}"`;
+      const note = openable(c) ? '' : ` – ⛔ ${L('non apribile', 'cannot be opened')}`;
+      return `<option value="${esc(n)}"${n === S.client ? ' selected' : ''}${shut}>${esc(n)} – ${esc(c.name)}${note}</option>`;
     })
     .join('');
+  const broken = clients.filter((c) => !openable(c));
+  const box = $('#lbroken');
+  if (box && broken.length) {
+    box.innerHTML = broken.map((c) => `<div>⛔ ${esc(String(c.client))}: ${esc(c.reason || '')}</div>`).join('');
+    box.classList.remove('hidden');
+  }
   loadUsers(S.client);
 }
 

@@ -1,7 +1,8 @@
 'use strict';
 // The table browser SE16N (route "se16"): the list of /api/tables to choose from, a row limit, and
 // the chosen table of /api/table drawn as a result table with its sorting, document links and CSV
-// download. It runs once right away, for the table the route names or the first of the list.
+// download. It runs once right away, for the table the route names or the first of the list; a
+// table cut at the limit says how many rows it holds.
 //
 // Calls the shared core (core.js), the result tables (tables.js), and setHelp of the help panel by
 // name, which stands in until its file is there (app.js).
@@ -38,17 +39,26 @@ async function pageSe16(main, table) {
     const area = $('#se16res', main);
     area.innerHTML = '<span class="spinner"></span>';
     const name = select.value;
-    const r = await api(
-      '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
-    );
+    let r;
+    try {
+      r = await api(
+        '/api/table/' + encodeURIComponent(name) + '?top=' + encodeURIComponent($('#se16n', main).value),
+      );
+    } catch (e) {
+      r = { error: e.message };
+    }
     if (!area.isConnected) return;
     if (!r || typeof r !== 'object' || r.error) {
       area.innerHTML = `<div class="msg E" role="alert">${esc(r && r.error)}</div>`;
       return;
     }
     const rows = listOr(r.rows, []).length;
-    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${rows} ${U('rows')}</h3>
-      <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>
+    // A table that holds more rows than the limit let through says how many, and how to see them.
+    const total = Number.isSafeInteger(r.total) && r.total > rows ? r.total : rows;
+    const count = total > rows ? `${nf(rows, 0)} ${U('rows_of')} ${nf(total, 0)}` : nf(rows, 0);
+    const more = total > rows ? `<p class="muted" id="se16more">${esc(U('more_rows'))}</p>` : '';
+    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${esc(count)} ${total === 1 ? L('riga', 'row') : U('rows')}</h3>
+      <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>${more}
       <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
     bindTable(area);
     $('#se16csv', area).addEventListener('click', () =>

@@ -291,6 +291,11 @@ async function route() {
     if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
     else main.innerHTML = '<div class="page"><h1>404</h1></div>';
   } catch (e) {
-    main.innerHTML = `<div class="msg E"><pre class="mono">${esc(e && (e.stack || e.message) ? e.stack || e.message : e)}</pre></div>`;
+    // A page that got no reply says so in words; any other failure is a fault of the page, shown
+    // whole for whoever mends it.
+    main.innerHTML =
+      e && e.unreachable
+        ? `<div class="msg E" role="alert">⛔ ${esc(e.message)}</div>`
+        : `<div class="msg E"><pre class="mono">${esc(e && (e.stack || e.message) ? e.stack || e.message : e)}</pre></div>`;
   }
 }

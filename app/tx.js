@@ -90,7 +90,7 @@ function drawTx(main, code, t, values) {
   </div>
   ${t.allowed === false ? `<div class="msg W">🔒 ${U('no_auth')} – ${esc(roles)}. ${U('no_auth_hint')}</div>` : ''}
   ${theory}
-  <form class="form" id="txform" data-help="tx_form" novalidate autocomplete="off">
+  <form class="form" id="txform" data-help="tx_form" data-tx="${esc(code)}" novalidate autocomplete="off">
     ${fields.length ? fields.map((f) => fieldHtml(f, code)).join('') : `<p class="muted">${U('no_params')}</p>`}
   </form>
   <div class="actions" data-help="tx_actions">
@@ -155,7 +155,9 @@ function fieldHtml(f, code) {
       <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
   }
   const id = 'txf-' + f.n;
-  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label> ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
+  // A field that another one stands in for is required only without that one.
+  const unless = f.req && f.unless ? ` <span class="muted">(${esc(L('se manca', 'without'))} ${esc(fieldLabel(code, f.unless))})</span>` : '';
+  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label>${unless} ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
 }
 
 // The control of a field or line column, by its type; every control carries the class "ctl".
@@ -388,10 +390,14 @@ async function openVh(input) {
   // A timer that runs out after the page has changed asks for nothing.
   if (!input.isConnected) return;
   const mine = ++vhRequest;
+  // The form's transaction: where the fields of one type take different records, the list holds
+  // what this one takes.
+  const form = input.closest('form[data-tx]');
+  const tx = form ? '&tx=' + encodeURIComponent(form.dataset.tx) : '';
   let r;
   try {
     r = await api(
-      '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value),
+      '/api/vh/' + encodeURIComponent(input.dataset.vh) + '?q=' + encodeURIComponent(input.value) + tx,
     );
   } catch {
     return;
@@ -470,7 +476,8 @@ async function runTx(code, t, form) {
   try {
     r = await api('/api/tx/' + encodeURIComponent(code), { json: params });
   } catch (e) {
-    r = { error: String(e && e.message ? e.message : e) };
+    // No reply: an error, and one that no field of the form can mend.
+    r = { type: 'E', message: String(e && e.message ? e.message : e), unreachable: true };
   }
   if (button) button.disabled = false;
   // The tables of a run belong to the company it was run for (none given: the first company).
@@ -487,7 +494,7 @@ function renderResult(area, result, code, company) {
   const calc = listOr(r.calc, []);
   const tables = listOr(r.tables, []).filter((tb) => tb && typeof tb === 'object');
   let html = `<div class="msg ${esc(type)}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
-    ${type === 'E' ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
+    ${type === 'E' && !r.unreachable ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
   if (docs.length) {
     html += `<h3>${U('documents')}</h3><div class="flow">${docs
       .map(

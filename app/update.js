@@ -1,7 +1,8 @@
 'use strict';
 // The update notice in the system bar (checkUpdate, called each time the shell is drawn): when the
 // server has found a newer version, a link that explains it in the side panel and starts the
-// self-update, after which the page waits for the new program's own version and reloads.
+// self-update, after which the page waits for the new program's own version and reloads, or says
+// at once that the update failed when the program reports it.
 //
 // Only the program on the student's machine (mode "local") updates itself; a hosted edition
 // never offers it.
@@ -60,13 +61,33 @@ function showUpdate(st) {
   });
 }
 
-// The new program answers the client list with its own version: then the page reloads.
+// The half of a reason of the server that is in the interface language: the update's reasons
+// join an Italian and an English text with " / "; any other reason is shown whole.
+function updateReason(text) {
+  const parts = String(text).split(' / ');
+  return parts.length === 2 ? parts[S.lang === 'en' ? 1 : 0] : String(text);
+}
+
+function showUpdateFailed(reason) {
+  const box = $('#upd-status');
+  if (!box) return toast(U('update_failed'));
+  box.innerHTML = `<div class="msg E" role="alert">⛔ ${U('update_failed')}${
+    reason ? `<div class="muted">${esc(updateReason(reason))}</div>` : ''
+  }</div>`;
+  const button = $('#upd-now');
+  if (button) button.disabled = false;
+}
+
+// While the old program still runs, its update status tells a failure as soon as it has one, and
+// the page says so at once. The new program answers the client list with its own version: then
+// the page reloads. Polls that find no program are the moment between the two.
 function waitForNewVersion(current) {
   const started = Date.now();
   const poll = async () => {
     try {
-      const r = await fetch('/api/clients', { credentials: 'omit', cache: 'no-store' });
-      const list = await r.json();
+      const st = await (await fetch('/api/update', { credentials: 'omit', cache: 'no-store' })).json();
+      if (st && st.current === current && st.error) return showUpdateFailed(st.error);
+      const list = await (await fetch('/api/clients', { credentials: 'omit', cache: 'no-store' })).json();
       if (list && list.version && list.version !== current) {
         location.reload();
         return;
@@ -74,12 +95,7 @@ function waitForNewVersion(current) {
     } catch {
       // the old program has gone and the new one is not listening yet
     }
-    if (Date.now() - started >= UPDATE_GIVE_UP_MS) {
-      const box = $('#upd-status');
-      if (box) box.innerHTML = `<div class="msg E">${U('update_failed')}</div>`;
-      else toast(U('update_failed'));
-      return;
-    }
+    if (Date.now() - started >= UPDATE_GIVE_UP_MS) return showUpdateFailed('');
     setTimeout(poll, UPDATE_POLL_MS);
   };
   setTimeout(poll, UPDATE_FIRST_POLL_MS);

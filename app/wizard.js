@@ -222,7 +222,7 @@ function wzSummaryStep() {
   const b = wzBuilt();
   let data;
   if (W.mode === 'sim') {
-    data = `${U('wz_sim')}: ${esc(b.months)} ${U('months')}, ${esc(W.volume)}`;
+    data = `${U('wz_sim')}: ${esc(b.months)} ${b.months === 1 ? L('mese', 'month') : U('months')}, ${esc(W.volume)}`;
   } else if (W.mode === 'import') {
     const keys = Object.keys(W.csv).filter((k) => typeof W.csv[k] === 'string');
     data = `${U('wz_imp')}: ${keys.length ? esc(keys.join(', ')) : '—'}`;
@@ -272,8 +272,8 @@ async function wzCreate() {
     } catch {
       r = { error: text || res.statusText };
     }
-  } catch (e) {
-    r = { error: String(e && e.message ? e.message : e) };
+  } catch {
+    r = { error: unreachableError().message };
   }
   // The wizard may have been closed while the server worked.
   if (!W || !$('#wz-result')) return;

@@ -1,6 +1,7 @@
 #include "platform/faults.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -33,6 +34,29 @@ bool fails(FileStep step, std::string* error) {
   }
   refuse(error, g_plan.error_text);
   return true;
+}
+
+// The paths of the files open for writing, for the steps that name a file by its handle.
+std::map<File, std::string> g_open;
+
+void told(FileStep step, const std::string& path, bool ok) {
+  FaultPlan plan = current();
+  if (plan.on_step) plan.on_step(step, path, ok);
+}
+
+std::string path_of(File file) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  auto it = g_open.find(file);
+  return it == g_open.end() ? std::string() : it->second;
+}
+
+bool opened(bool ok, const std::string& path, File* file) {
+  if (ok) {
+    std::lock_guard<std::mutex> lock(g_mu);
+    g_open[*file] = path;
+  }
+  told(FileStep::open, path, ok);
+  return ok;
 }
 
 size_t chunk(size_t len, size_t max_chunk) {
@@ -76,16 +100,22 @@ long send_some(Socket s, const char* data, size_t len, bool more) {
   return n;
 }
 
+ReadStatus read_file(const std::string& path, std::string* content, std::string* error) {
+  FaultPlan plan = current();
+  if (plan.on_read) plan.on_read(path);
+  return native_os().read_file(path, content, error);
+}
+
 bool open_for_write(const std::string& path, File* file, std::string* error) {
-  if (current().read_only) return refuse(error, kReadOnly);
-  if (fails(FileStep::open, error)) return false;
-  return native_os().open_for_write(path, file, error);
+  if (current().read_only) return opened(refuse(error, kReadOnly), path, file);
+  if (fails(FileStep::open, error)) return opened(false, path, file);
+  return opened(native_os().open_for_write(path, file, error), path, file);
 }
 
 bool open_to_continue(const std::string& path, uint64_t at, File* file, std::string* error) {
-  if (current().read_only) return refuse(error, kReadOnly);
-  if (fails(FileStep::open, error)) return false;
-  return native_os().open_to_continue(path, at, file, error);
+  if (current().read_only) return opened(refuse(error, kReadOnly), path, file);
+  if (fails(FileStep::open, error)) return opened(false, path, file);
+  return opened(native_os().open_to_continue(path, at, file, error), path, file);
 }
 
 // A disk with a budget of free bytes has no room to reserve.
@@ -95,7 +125,7 @@ bool reserve_space(File file, uint64_t size, std::string* error) {
   return native_os().reserve_space(file, size, error);
 }
 
-long write_some(File file, const char* data, size_t len, std::string* error) {
+long write_some_faulty(File file, const char* data, size_t len, std::string* error) {
   if (fails(FileStep::write, error)) return -1;
   size_t take;
   {
@@ -112,26 +142,45 @@ long write_some(File file, const char* data, size_t len, std::string* error) {
   return n;
 }
 
+long write_some(File file, const char* data, size_t len, std::string* error) {
+  const long n = write_some_faulty(file, data, len, error);
+  told(FileStep::write, path_of(file), n > 0);
+  return n;
+}
+
 bool sync_file(File file, std::string* error) {
-  if (fails(FileStep::sync, error)) return false;
-  return native_os().sync_file(file, error);
+  const bool ok = !fails(FileStep::sync, error) && native_os().sync_file(file, error);
+  told(FileStep::sync, path_of(file), ok);
+  return ok;
 }
 
 bool close_file(File file, std::string* error) {
+  const std::string path = path_of(file);
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    g_open.erase(file);
+  }
   // The handle is closed all the same, as a failing close does.
   bool ok = native_os().close_file(file, error);
-  return !fails(FileStep::close, error) && ok;
+  ok = !fails(FileStep::close, error) && ok;
+  told(FileStep::close, path, ok);
+  return ok;
 }
 
 bool sync_dir(const std::string& path, std::string* error) {
-  if (fails(FileStep::sync_dir, error)) return false;
-  return native_os().sync_dir(path, error);
+  const bool ok = !fails(FileStep::sync_dir, error) && native_os().sync_dir(path, error);
+  told(FileStep::sync_dir, path, ok);
+  return ok;
 }
 
 bool rename_file(const std::string& from, const std::string& to, std::string* error) {
-  if (current().read_only) return refuse(error, kReadOnly);
-  if (fails(FileStep::rename, error)) return false;
-  return native_os().rename_file(from, to, error);
+  bool ok = false;
+  if (current().read_only)
+    refuse(error, kReadOnly);
+  else
+    ok = !fails(FileStep::rename, error) && native_os().rename_file(from, to, error);
+  told(FileStep::rename, to, ok);
+  return ok;
 }
 
 bool remove_file(const std::string& path, std::string* error) {
@@ -151,6 +200,7 @@ const Os& fault_table() {
     t.sleep_ms = sleep_ms;
     t.receive_some = receive_some;
     t.send_some = send_some;
+    t.read_file = read_file;
     t.open_for_write = open_for_write;
     t.open_to_continue = open_to_continue;
     t.reserve_space = reserve_space;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,11 @@ struct FaultPlan {
   // When set, the clock reads this (milliseconds since 1970) and sleeping moves it forward
   // without waiting.
   std::optional<int64_t> clock_ms;
+  // Told of every step of writing a file once it is taken, with the path it names (a rename's
+  // target), and whether it went through: the order in which a file became durable.
+  std::function<void(FileStep, const std::string& path, bool ok)> on_step;
+  // Called before a file is read, with its path, on the reading thread.
+  std::function<void(const std::string& path)> on_read;
 };
 
 // Puts the fault table in use for its lifetime; one at a time. The plan may be changed while

@@ -266,9 +266,12 @@ inline bool make_executable(const std::string& path, std::string* error) {
 // Opens `path` (creating it) and holds it for this process alone until the process ends, however
 // it ends: the system lets go of it with the process's files, after a crash or a kill too. When
 // taken, the file is emptied and `file` writes it from its start; it stays open for the life of
-// the process and no child inherits it. `held_elsewhere` when another process holds it (its
-// bytes can still be read with read_file); `failed`, with the system's text, when it cannot be
-// opened at all. On POSIX an advisory lock (flock), which only another holder respects.
+// the process (or until `file` is closed) and no child inherits it. What is held is whatever the
+// path names for as long as it is held: the file cannot be deleted or replaced while held on
+// Windows, and on POSIX the folder that holds it is held with it. `held_elsewhere` when another
+// process holds it (its bytes can still be read with read_file); `failed`, with the system's text,
+// when it cannot be held at all (a folder of that name, no such folder). On POSIX advisory locks
+// (flock), which only another holder respects.
 inline Hold hold_file(const std::string& path, File* file, std::string* error) {
   return os().hold_file(path, file, error);
 }

@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -305,7 +307,27 @@ bool sync_file(File file, std::string* error) {
   return fdatasync(static_cast<int>(file)) == 0 || fail(error, errno);
 }
 
+// The folders held with the files that hold_file gave (below), let go of when the file is closed.
+// Made at first use: a test program holds a file before main.
+struct HeldFolders {
+  std::mutex mu;
+  std::map<int, int> by_file;
+};
+HeldFolders& held_folders() {
+  static HeldFolders* held = new HeldFolders;
+  return *held;
+}
+
 bool close_file(File file, std::string* error) {
+  {
+    HeldFolders& held = held_folders();
+    std::lock_guard<std::mutex> lock(held.mu);
+    auto it = held.by_file.find(static_cast<int>(file));
+    if (it != held.by_file.end()) {
+      close(it->second);
+      held.by_file.erase(it);
+    }
+  }
   return close(static_cast<int>(file)) == 0 || fail(error, errno);
 }
 
@@ -486,26 +508,40 @@ bool make_executable(const std::string& path, std::string* error) {
 }
 
 // flock belongs to the open file, not to the process as fcntl's locks do, so no other open and
-// close of the same file in this process lets go of it; the descriptor is closed at exec, so no
-// child holds it.
+// close of the same file in this process lets go of it; the descriptors are closed at exec, so no
+// child holds them. The lock is taken on the folder that holds the file, and on the file: a file
+// that someone deleted, or replaced, while its holder runs would let a second holder take a new
+// one at the same path, while the folder stays what it is; the file's own lock is what programs
+// that locked the file alone respect.
 Hold hold_file(const std::string& path, File* file, std::string* error) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  auto take = [&](int fd) {
+    int rc;
+    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) < 0 && errno == EINTR) {
+    }
+    return rc == 0;
+  };
+  auto give_up = [&](int e, int a, int b) {
+    if (a >= 0) close(a);
+    if (b >= 0) close(b);
+    fail(error, e);
+    return e == EWOULDBLOCK ? Hold::held_elsewhere : Hold::failed;
+  };
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return give_up(errno, -1, -1);
+  if (!take(dir)) return give_up(errno, dir, -1);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    fail(error, errno);
-    return Hold::failed;
-  }
-  int rc;
-  while ((rc = flock(fd, LOCK_EX | LOCK_NB)) < 0 && errno == EINTR) {
-  }
+  if (fd < 0) return give_up(errno, dir, -1);
   // What the file held belongs to its last holder, which has ended.
-  if (rc == 0 && ftruncate(fd, 0) == 0) {
-    *file = fd;
-    return Hold::taken;
-  }
-  int e = errno;
-  close(fd);
-  fail(error, e);
-  return e == EWOULDBLOCK ? Hold::held_elsewhere : Hold::failed;
+  if (!take(fd) || ftruncate(fd, 0) != 0) return give_up(errno, dir, fd);
+  HeldFolders& held = held_folders();
+  std::lock_guard<std::mutex> lock(held.mu);
+  held.by_file[fd] = dir;
+  *file = fd;
+  return Hold::taken;
 }
 
 // Linux has no application-window browser to prefer, so `--tab` changes nothing here.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/format.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "util/hash.h"
@@ -9,14 +10,23 @@
 
 namespace {
 
-std::string base_body(std::string_view file_text) {
+// What a base entry says of the client file it applies to.
+std::string file_id(std::string_view file_text) {
   return std::to_string(file_text.size()) + " " + std::to_string(fnv1a64(file_text));
+}
+
+uint64_t padded(uint64_t at) { return (at + kLogSector - 1) / kLogSector * kLogSector; }
+
+std::string padded_entry(char kind, std::string_view body) {
+  std::string out = log_entry(kind, body);
+  out.resize(padded(out.size()), '\0');
+  return out;
 }
 
 struct Entry {
   char kind = 0;
   std::string_view body;
-  size_t next = 0;  // where the entry after it starts
+  size_t next = 0;  // the byte after its closing line feed
 };
 
 // The header is read strictly, exactly as `log_entry` writes it, so that a changed byte in it is
@@ -46,17 +56,53 @@ bool read_entry(std::string_view text, size_t at, Entry* out) {
   return true;
 }
 
-// Whether a whole entry starts anywhere past `at`: entries start only after a line break, since
-// no body holds one.
-bool whole_entry_after(std::string_view text, size_t at) {
+// Whether a whole entry starts anywhere from `from` on. Every byte is a possible start: a damaged
+// entry may have lost the line break that ended the one before, or a sector of zeros may stand
+// where it began.
+bool whole_entry_from(std::string_view text, size_t from) {
   Entry e;
-  for (size_t nl = text.find('\n', at); nl != std::string_view::npos; nl = text.find('\n', nl + 1))
-    if (read_entry(text, nl + 1, &e)) return true;
+  for (size_t at = from; at + 22 <= text.size(); ++at)
+    if (text[at + 1] == ' ' && read_entry(text, at, &e)) return true;
   return false;
 }
 
 bool only_zeros_from(std::string_view text, size_t at) {
-  return text.find_first_not_of('\0', at) == std::string_view::npos;
+  return at >= text.size() || text.find_first_not_of('\0', at) == std::string_view::npos;
+}
+
+// The format and the file a base entry names: "<format> <file>" ('L') or "<file>" ('B', before
+// the format counted). False when it is no base.
+bool read_base(const Entry& e, uint32_t* format, std::string_view* file) {
+  if (e.kind == 'B') {
+    *format = 1;
+    *file = e.body;
+    return true;
+  }
+  if (e.kind != 'L') return false;
+  const size_t space = e.body.find(' ');
+  if (space == 0 || space > 9 || space == std::string_view::npos || e.body[0] == '0') return false;
+  uint32_t v = 0;
+  for (size_t i = 0; i < space; ++i) {
+    if (e.body[i] < '0' || e.body[i] > '9') return false;
+    v = v * 10 + static_cast<uint32_t>(e.body[i] - '0');
+  }
+  *format = v;
+  *file = e.body.substr(space + 1);
+  return true;
+}
+
+// Applies the changes of one entry's body, one a line, to `s`; their number, or the failure.
+Result<size_t> apply_changes(State& s, std::string_view body) {
+  size_t n = 0;
+  for (size_t at = 0;;) {
+    const size_t nl = body.find('\n', at);
+    const std::string_view one = body.substr(at, nl == std::string_view::npos ? nl : nl - at);
+    Result<void> applied = apply_change_json(s, one);
+    if (!applied) return Err(applied.error());
+    ++n;
+    if (nl == std::string_view::npos) return n;
+    at = nl + 1;
+  }
 }
 
 }  // namespace
@@ -66,17 +112,31 @@ std::string log_entry(char kind, std::string_view body) {
   const int n = std::snprintf(head, sizeof head, "%c %zu %016llx\n", kind, body.size(),
                               static_cast<unsigned long long>(fnv1a64(body)));
   std::string out;
-  out.reserve(static_cast<size_t>(n) + body.size() + 1);
+  out.reserve(padded(static_cast<size_t>(n) + body.size() + 1));
   out.append(head, static_cast<size_t>(n));
   out += body;
   out.push_back('\n');
   return out;
 }
 
-std::string base_entry(std::string_view file_text) { return log_entry('B', base_body(file_text)); }
+std::string base_entry(std::string_view file_text) {
+  return padded_entry('L', std::to_string(kFileFormat) + " " + file_id(file_text));
+}
+
+std::string group_entry(const std::vector<std::string>& changes) {
+  size_t bytes = 0;
+  for (const std::string& c : changes) bytes += c.size() + 1;
+  std::string body;
+  body.reserve(bytes);
+  for (const std::string& c : changes) {
+    if (!body.empty()) body.push_back('\n');
+    body += c;
+  }
+  return padded_entry('G', body);
+}
 
 std::string change_entry(const State& before, const State& after) {
-  return log_entry('C', write_change_json(before, after));
+  return group_entry({write_change_json(before, after)});
 }
 
 LogReplay replay_log(std::string_view log, std::string_view file_text, State& s) {
@@ -86,47 +146,55 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
     return r;
   }
   Entry e;
-  if (!read_entry(log, 0, &e) || e.kind != 'B') {
+  std::string_view file;
+  if (!read_entry(log, 0, &e) || !read_base(e, &r.format, &file) || r.format == 0 ||
+      (e.kind == 'L' && r.format < 2)) {
     r.shape = LogShape::damaged;
     r.reason = "la prima voce non nomina un file del client / the first entry names no client file";
     return r;
   }
-  if (e.body != base_body(file_text)) {
+  if (r.format > kFileFormat) {
+    r.shape = LogShape::newer;
+    return r;
+  }
+  if (file != file_id(file_text)) {
     r.shape = LogShape::foreign;
     return r;
   }
-  const State original = s;  // a copy shares every list: it costs a pointer a list
-  size_t at = e.next;
+  // Entries of this format start on a sector; the older ones follow each other byte for byte.
+  const bool framed = e.kind == 'L';
+  const char change = framed ? 'G' : 'C';
+  auto next_of = [&](const Entry& entry) { return framed ? padded(entry.next) : entry.next; };
+  size_t at = next_of(e);
   while (!only_zeros_from(log, at)) {
     std::string why;
     if (!read_entry(log, at, &e)) {
-      // A stop in the middle of a write leaves a prefix of it, with nothing whole after it.
-      if (!whole_entry_after(log, at)) {
+      // A flush cut short leaves some of its sectors, with nothing whole after them.
+      if (!whole_entry_from(log, at + 1)) {
         r.shape = LogShape::torn;
         break;
       }
       why = "la voce non si legge / the entry does not read";
-    } else if (e.kind != 'C') {
+    } else if (e.kind != change) {
       why = "la voce non è una modifica / the entry is not a change";
     } else {
       State next = s;
-      Result<void> applied = apply_change_json(next, e.body);
+      Result<size_t> applied = apply_changes(next, e.body);
       if (applied) {
         s = std::move(next);
-        ++r.changes;
-        at = e.next;
+        r.changes += *applied;
+        at = next_of(e);
         continue;
       }
       why = fill("la voce non si applica / the entry does not apply: {}", applied.error());
     }
-    s = original;
     r.shape = LogShape::damaged;
-    r.changes = 0;
     r.offset = at;
     r.reason = std::move(why);
     return r;
   }
   r.end = at;
+  r.offset = at;
   return r;
 }
 
@@ -134,6 +202,8 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
 // entry that does not apply), so the text says only where and why; the reason is in both
 // languages already.
 std::string damaged_log_reason(const LogReplay& r) {
+  if (r.shape == LogShape::newer)
+    return fill("registro delle modifiche / change log: {}", newer_format_reason(r.format));
   const std::string at = std::to_string(r.offset);
   return fill("registro delle modifiche danneggiato al byte {} / change log damaged at byte {}: {}",
               at, at, r.reason);
@@ -141,6 +211,8 @@ std::string damaged_log_reason(const LogReplay& r) {
 
 bool log_is_folded(std::string_view log, std::string_view file_text) {
   Entry e;
-  return read_entry(log, 0, &e) && e.kind == 'B' && e.body == base_body(file_text) &&
-         only_zeros_from(log, e.next);
+  uint32_t format = 0;
+  std::string_view file;
+  return read_entry(log, 0, &e) && e.kind == 'L' && read_base(e, &format, &file) &&
+         format == kFileFormat && file == file_id(file_text) && only_zeros_from(log, e.next);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "model/format.h"
 #include "model/writer.h"
 #include "server/change_log.h"
 #include "server/store_client.h"
@@ -40,24 +41,28 @@ bool same_list(const RecordList<T>& a, const RecordList<T>& b) {
 }
 
 // Puts back the log as it was before entries that could not be flushed: its first `bytes` bytes,
-// through a temporary file renamed over it. Without a flush, which is what just failed, this holds
-// against the program being stopped, the case that matters while the disk misbehaves.
-bool cut_log(const std::string& path, uint64_t bytes) {
+// through a temporary file renamed over it. True once the shortened log is durable: flushed, and
+// its folder after the rename, since a rename whose file a power cut lost would bring the log back
+// empty, and every change acknowledged in it would be gone without a word. A flush the disk
+// refuses still leaves the log shortened, which holds against a stop; false then, and the caller
+// writes both files whole before it acknowledges anything again.
+bool cut_log(const std::string& dir, const std::string& path, uint64_t bytes) {
   std::string text;
   auto read = platform::read_file(path, &text, nullptr);
   if (read == platform::ReadStatus::not_found) return true;
   if (read != platform::ReadStatus::ok) return false;
   if (text.size() <= bytes) return true;
   text.resize(bytes);
+  const std::string tmp = path + ".tmp";
   platform::File f;
-  if (!platform::open_for_write(path + ".tmp", &f, nullptr)) return false;
-  bool written = platform::write_all(f, text, nullptr);
-  if (!platform::close_file(f, nullptr) || !written ||
-      !platform::rename_file(path + ".tmp", path, nullptr)) {
-    platform::remove_file(path + ".tmp", nullptr);
+  if (!platform::open_for_write(tmp, &f, nullptr)) return false;
+  const bool written = platform::write_all(f, text, nullptr);
+  const bool flushed = written && platform::sync_file(f, nullptr);
+  if (!platform::close_file(f, nullptr) || !written || !platform::rename_file(tmp, path, nullptr)) {
+    platform::remove_file(tmp, nullptr);
     return false;
   }
-  return true;
+  return platform::os().sync_dir(dir, nullptr) && flushed;
 }
 
 }  // namespace
@@ -120,10 +125,11 @@ Result<void> Store::run(Client& c, Job& job) {
   }
   work(c, job, group);
   Job* next = nullptr;
+  size_t unfolded = 0;
   {
     std::lock_guard<std::mutex> queue(c.mu);
     const ClientFiles& f = c.files;
-    c.unfolded = f.changes + (f.stale ? 1 : 0);
+    unfolded = c.unfolded = f.changes + (f.stale ? 1 : 0);
     c.log_bytes = f.end;
     c.file_bytes = f.file_bytes;
     // What a load replayed is folded like a change, a moment after it.
@@ -136,6 +142,10 @@ Result<void> Store::run(Client& c, Job& job) {
   if (next) tell(*next, &Job::front);
   for (Job* carried : group)
     if (carried != &job) tell(*carried, &Job::done);
+  // A stop that looked at this client while its first load replayed the log found nothing to
+  // fold: the load folds it then. Asked after the figures above are set, so that a stop either
+  // saw them or had begun by now.
+  if (job.kind == Job::Kind::load && unfolded > 0 && stopping_) (void)fold_client(c, false);
   return std::move(job.outcome);
 }
 
@@ -171,7 +181,7 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
   const bool append = base && f.log_open && !f.stale;
   const Lang mine = current_lang();
   std::shared_ptr<const State> head = base;
-  std::string entries;
+  std::vector<std::string> entries;  // the changes, one flush's entry once all are made
   size_t changes = 0;
   std::vector<Job*> built;  // the jobs that stand or fall with this group's write
   for (Job* j : group) {
@@ -190,8 +200,9 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
       // nothing to seal, since every state that reaches the store is sealed.
       if (!head || !same_list(next->users, head->users)) seal_passwords(*next);
       next->client = c.number;
+      next->version = kFileFormat;
       auto made = std::make_shared<const State>(std::move(*next));
-      if (append) entries += change_entry(*head, *made);
+      if (append) entries.push_back(write_change_json(*head, *made));
       head = std::move(made);
       ++changes;
       built.push_back(j);
@@ -205,10 +216,11 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
   std::string error;
   bool durable = false;
   if (append) {
-    const uint64_t end = f.end + entries.size();
+    const std::string entry = group_entry(entries);
+    const uint64_t end = f.end + entry.size();
     // Entries that would pass the reserved room first reserve more, so that they land in it.
     if (f.reserved != 0 && end > f.reserved) reserve_log(f, end);
-    durable = platform::write_all(f.log, entries, &error) && platform::sync_file(f.log, &error);
+    durable = platform::write_all(f.log, entry, &error) && platform::sync_file(f.log, &error);
     if (durable) {
       f.end = end;
       f.changes += changes;
@@ -218,7 +230,7 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
       std::string ignored;
       if (!write_files(c, *base, &ignored)) {
         close_log(f);
-        if (!cut_log(c.log_path, f.end)) f.stale = true;
+        if (!cut_log(c.dir, c.log_path, f.end)) f.stale = true;
       }
     }
   } else {
@@ -317,7 +329,8 @@ bool Store::fold_client(Client& c, bool prepare) {
     std::lock_guard<std::mutex> lock(c.mu);
     // A group of changes at the front may hold changes made before the stop began, acknowledged
     // after this look: the stop's fold queues behind it all the same, so that the file holds
-    // them. Changes not yet at the front are refused once the stop has begun.
+    // them. Changes not yet at the front are refused once the stop has begun; a first load at
+    // the front folds what it replayed itself (`run`).
     const bool changing =
         !prepare && !c.queue.empty() && c.queue.front()->kind == Job::Kind::change;
     if (c.unfolded == 0 && !changing) return true;

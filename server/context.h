@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "server/client_problem.h"
 #include "server/http_io.h"
 
 class Store;
@@ -34,11 +35,11 @@ struct AppCtx {
   std::mutex update_mu;
   nlohmann::json update_status;
 
-  // The listing's client names by file, read once per version of the file (size and time).
+  // What the listing tells of each client that is not loaded, read once per version of its files
+  // (their sizes and times, `stamp`), by client number.
   struct Listed {
-    uint64_t size = 0;
-    int64_t changed_ns = 0;
-    std::string name;
+    std::string stamp;
+    ClientCheck check;
   };
   std::mutex listed_mu;
   std::map<std::string, Listed> listed;

@@ -44,3 +44,12 @@ std::string already_running_notice(const std::optional<std::string>& address,
       "in: {}\n",
       data_dir, data_dir);
 }
+
+std::string lock_refused_notice(const std::string& path, const std::string& error) {
+  return fill(
+      "\n  Zelbo non parte: non può bloccare {} ({}), e senza blocco un secondo programma "
+      "userebbe gli stessi dati. Togli ciò che si trova a quel nome e avvia di nuovo.\n"
+      "  Zelbo does not start: it cannot lock {} ({}), and without the lock a second program "
+      "would use the same data. Remove what is at that name and start again.\n",
+      path, error, path, error);
+}

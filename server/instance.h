@@ -22,6 +22,10 @@ std::string lock_file_text(uint16_t port);
 // nothing for any other text (an empty file, the holder not yet bound, bytes of anything else).
 std::optional<std::string> address_in_lock_file(std::string_view text);
 
+// What a program prints when the lock file at `path` cannot be held at all (`error`, the
+// system's text): it does not start.
+std::string lock_refused_notice(const std::string& path, const std::string& error);
+
 // What a second program on a held folder prints: where the running one serves, or, while that is
 // not known, the folder it holds.
 std::string already_running_notice(const std::optional<std::string>& address,

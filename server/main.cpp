@@ -51,12 +51,14 @@ constexpr int kMaxFolderWaits = 480;
 constexpr unsigned kAddressPollMs = 100;
 constexpr int kAddressPolls = 150;
 
-// The data folder for this program, or where the program that holds it serves.
+// The data folder for this program, or where the program that holds it serves, or why it can be
+// held by none.
 struct FolderClaim {
-  bool ours = true;  // also when the folder cannot hold the file at all, as before there was one
+  bool ours = true;  // also when the folder cannot hold any file, as before there was a lock
   platform::File lock{};
   bool locked = false;
   std::optional<std::string> elsewhere;  // the holder's address, when it has written it
+  std::optional<std::string> refused;    // why a folder that holds files cannot be held
 };
 
 FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
@@ -64,10 +66,17 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
   int waits = 0;
   for (int polls = 0;; ++polls) {
     FolderClaim claim;
-    platform::Hold hold = platform::hold_file(path, &claim.lock, nullptr);
-    // A folder that cannot hold the file is told about with the banner, as it always was.
-    if (hold != platform::Hold::held_elsewhere) {
-      claim.locked = hold == platform::Hold::taken;
+    std::string error;
+    platform::Hold hold = platform::hold_file(path, &claim.lock, &error);
+    if (hold == platform::Hold::taken) {
+      claim.locked = true;
+      return claim;
+    }
+    // A folder that cannot hold files at all is told about with the banner, as it always was:
+    // nothing of it can be changed. One that can is never used without its lock, which a second
+    // program would not see.
+    if (hold == platform::Hold::failed) {
+      if (!data_folder_problem(data_dir)) claim.refused = lock_refused_notice(path, error);
       return claim;
     }
     // The program restarted by a self-update waits for the one it replaces, as for its port.
@@ -80,6 +89,8 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
     uint64_t size = 0;
     int64_t changed = 0;
     std::string text;
+    // A lock file deleted while its holder runs names no address, and never will.
+    if (!platform::path_exists(path)) return claim;
     if (platform::file_info(path, &size, &changed) && size <= kLockFileMax &&
         platform::read_file(path, &text, nullptr) == platform::ReadStatus::ok)
       claim.elsewhere = address_in_lock_file(text);
@@ -144,6 +155,11 @@ int main() {
   Options opts = parse_options(platform::process_args());
 
   FolderClaim claim = claim_data_folder(data_dir, opts);
+  if (claim.refused) {
+    std::fputs(claim.refused->c_str(), stderr);
+    std::fflush(stderr);
+    return 1;
+  }
   if (!claim.ours) {
     std::fputs(already_running_notice(claim.elsewhere, data_dir).c_str(), stdout);
     std::fflush(stdout);
@@ -200,7 +216,7 @@ int main() {
   platform::start_thread([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   platform::start_thread([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  platform::start_thread([data_dir] { warn_unreadable_clients(data_dir); });
+  platform::start_thread([ctx] { warn_unreadable_clients(*ctx); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   serve_connections(ctx, listener, port);

@@ -12,12 +12,13 @@
 #include "platform/platform.h"
 #include "seed/client.h"
 #include "server/assets.h"
+#include "server/client_scan.h"
 #include "server/http_io.h"
 #include "server/store.h"
 #include "server/update.h"
 #include "server/version.h"
 #include "tx/roles.h"
-#include "util/json_cursor.h"
+#include "tx/runner.h"
 #include "util/json_parse.h"
 #include "util/lang.h"
 #include "util/params.h"
@@ -39,12 +40,19 @@ std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
-Response unreadable_reply(const Request& req, const std::string& number, const std::string& why) {
+Response unreadable_reply(const Request& req, const std::string& number,
+                          const ClientProblem& problem) {
+  if (problem.kind == ClientProblem::Kind::unreadable_file)
+    return error_reply(
+        req.path, 500,
+        fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+             "ricreare il client / The file of client {} cannot be read ({}); move "
+             "it away to create the client again",
+             number, problem.path + ": " + problem.why, number, problem.path + ": " + problem.why),
+        kPlainJsonType);
   return error_reply(req.path, 500,
-                     fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
-                          "ricreare il client / The file of client {} cannot be read ({}); move "
-                          "it away to create the client again",
-                          number, why, number, why),
+                     fill("Il client {} non si può aprire / Client {} cannot be opened: {}", number,
+                          number, client_problem_text(number, problem)),
                      kPlainJsonType);
 }
 
@@ -154,14 +162,11 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
             }
           }
           if (exists && !overwrite) {
-            // Unlike every other text of a request, this one is English only for the tag "en"
-            // itself.
-            const Lang exact = lang == "en" ? Lang::en : Lang::it;
-            reply = json_error(
-                200,
-                fill(lang_text(exact, "Il client {} esiste già", "Client {} already exists"),
-                     number),
-                kPlainJsonType);
+            reply = json_error(200,
+                               fill(lang_text(lang_of_tag(lang), "Il client {} esiste già",
+                                              "Client {} already exists"),
+                                    number),
+                               kPlainJsonType);
             return std::nullopt;
           }
         }
@@ -178,7 +183,7 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         nlohmann::json made = {
             {"client", created->client}, {"name", created->client_name}, {"ok", true}};
         made["log"] = created->log.empty() ? nlohmann::json(nullptr)
-                                           : nlohmann::json(created->log.back().msg);
+                                           : nlohmann::json(log_message(created->log.back()));
         reply = json_response(200, made, kPlainJsonType);
         return std::move(*created);
       });
@@ -306,44 +311,16 @@ std::string resolve_client(const Request& req) {
 
 namespace {
 
-// The "client_name" of a client file's top-level object, read with the cursor and without a tree:
-// the writer puts it third, so the rest of a file of any size is never walked. Empty when the
-// text is not such an object.
-std::string client_name_of(std::string_view text) {
-  JsonCursor c;
-  c.text = text;
-  skip_ws(c);
-  if (peek(c) != '{' || !open_bracket(c)) return {};
-  for (bool first = true;; first = false) {
-    if (next_item(c, '}', first) != Next::item) return {};
-    std::string_view key, value;
-    if (!read_key(c, key)) return {};
-    if (key == "client_name") {
-      if (peek(c) != '"' || !read_string(c, value)) return {};
-      return std::string(value);
-    }
-    if (!skip_value(c)) return {};
+const char* problem_key(ClientProblem::Kind kind) {
+  switch (kind) {
+    case ClientProblem::Kind::damaged_log:
+      return "damaged_log";
+    case ClientProblem::Kind::newer_format:
+      return "newer_format";
+    case ClientProblem::Kind::unreadable_file:
+      break;
   }
-}
-
-// The name a client file gives its client, read once for each version of the file: the listing
-// needs no logon, so a repeated one must not cost a parse of every client that is not loaded.
-std::string listed_client_name(AppCtx& ctx, const std::string& path) {
-  uint64_t size = 0;
-  int64_t changed = 0;
-  if (!platform::file_info(path, &size, &changed)) return {};
-  {
-    std::lock_guard<std::mutex> lock(ctx.listed_mu);
-    auto it = ctx.listed.find(path);
-    if (it != ctx.listed.end() && it->second.size == size && it->second.changed_ns == changed)
-      return it->second.name;
-  }
-  std::string content, name;
-  if (platform::read_file(path, &content, nullptr) == platform::ReadStatus::ok)
-    name = client_name_of(content);
-  std::lock_guard<std::mutex> lock(ctx.listed_mu);
-  ctx.listed[path] = AppCtx::Listed{size, changed, name};
-  return name;
+  return "unreadable_file";
 }
 
 }  // namespace
@@ -351,28 +328,37 @@ std::string listed_client_name(AppCtx& ctx, const std::string& path) {
 Response list_clients(AppCtx& ctx) {
   std::vector<std::string> names;
   platform::list_dir(ctx.data_dir, &names, nullptr);
-  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::pair<std::string, ClientCheck>> found;
   for (const std::string& raw : names) {
     std::string name = utf8_lossy(raw);
     if (name.size() < 12 || name.rfind("client-", 0) != 0 ||
         name.compare(name.size() - 5, 5, ".json") != 0)
       continue;
     std::string number = name.substr(7, name.size() - 12);
-    std::string client_name;
-    // A loaded client is named from memory; a file is read without any lock.
+    ClientCheck check;
+    // A loaded client is named from memory; files are read without any lock, once per version.
     if (auto cached = cached_client(ctx, number)) {
-      client_name = cached->client_name;
-    } else {
-      client_name = listed_client_name(ctx, ctx.data_dir + "/" + raw);
+      check.name = cached->client_name;
+    } else if (auto listed = listed_client(ctx, number)) {
+      check = std::move(*listed);
+      // What the store met when it last tried is the newer word.
+      if (auto problem = unreadable_client(ctx, number)) check.problem = std::move(problem);
     }
-    found.emplace_back(std::move(number), std::move(client_name));
+    found.emplace_back(std::move(number), std::move(check));
   }
   if (std::none_of(found.begin(), found.end(), [](const auto& e) { return e.first == "100"; }))
-    found.emplace_back("100", "Zelbo DEMO");
+    found.emplace_back("100", ClientCheck{"Zelbo DEMO", std::nullopt});
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   nlohmann::json list = nlohmann::json::array();
-  for (auto& [number, name] : found) list.push_back({{"client", number}, {"name", name}});
+  for (auto& [number, check] : found) {
+    nlohmann::json entry = {{"client", number}, {"name", check.name}};
+    if (check.problem) {
+      entry["problem"] = problem_key(check.problem->kind);
+      entry["reason"] = client_problem_text(number, *check.problem);
+    }
+    list.push_back(std::move(entry));
+  }
   return json_response(200, {{"clients", list}, {"mode", "local"}, {"version", APP_VERSION}},
                        kPlainJsonType);
 }
@@ -463,5 +449,9 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
   } else {
     out.response = serve_asset(path, req.method, &out.head_only);
   }
+  // Each reply of the API names the program that sent it, so that a page whose scripts came from
+  // an earlier version (the program was updated from another tab) notices it and reloads.
+  if (path.rfind("/api/", 0) == 0)
+    out.response.headers.emplace_back("x-zb-program-version", APP_VERSION);
   return out;
 }

@@ -11,7 +11,9 @@
 
 #include "engine/funds.h"
 #include "engine/numbers.h"
+#include "model/format.h"
 #include "model/reader.h"
+#include "model/upgrade.h"
 #include "model/writer.h"
 #include "seed/client.h"
 #include "server/change_log.h"
@@ -65,14 +67,18 @@ const char* const kForAnotherFile =
     "client file beside it (restored from a copy?)";
 const char* const kWithoutClientFile =
     "il suo file del client non c'è più / its client file is gone";
+const char* const kBesideRecovery =
+    "accanto a un file di recupero, che lo sostituisce / beside a recovery file, which replaces it";
 
 // Moves a log that is not the client's own out of the way, under a name that says what it is and
-// that the client listing ignores (it takes only "client-NNN.json"), and never over another one.
-bool set_aside(const std::string& log_path, const char* what, const char* why, std::string* error) {
+// that the client listing ignores (it takes only "client-NNN.json"), and never over another one:
+// "{named}.{what}-N", `named` being the log's own path unless given.
+bool set_aside(const std::string& log_path, const char* what, const std::string& why,
+               std::string* error, const std::string& named = {}) {
   if (!platform::path_exists(log_path)) return true;
   std::string aside;
   for (int i = 1;; ++i) {
-    aside = log_path + "." + what + "-" + std::to_string(i);
+    aside = (named.empty() ? log_path : named) + "." + what + "-" + std::to_string(i);
     if (!platform::path_exists(aside)) break;
   }
   if (!platform::rename_file(log_path, aside, error)) return false;
@@ -84,70 +90,139 @@ bool set_aside(const std::string& log_path, const char* what, const char* why, s
   return true;
 }
 
-// Reads the log beside the client file read as `file_text` into `s`, and opens it to go on. A log
-// that does not belong to the file is set aside, unless a fold cut between its renames left its
-// new log naming the file: that one is taken, since it holds everything the old one held. False,
-// with `why`, when the log refuses the client.
-bool read_log(Store::Client& c, const std::string& file_text, State& s, std::string* why) {
+// What a client's logs give the client file read as `file_text`, decided from their bytes alone,
+// so that a check can tell what a load would do without doing it. The log applies when its base
+// names the file; otherwise the next log, which a fold cut between its renames leaves naming the
+// new file; a recovery file, when there is one, comes before both.
+struct LogsRead {
+  enum class Source { none, log, next, recover };
+  Source source = Source::none;
+  LogReplay replay;
+  std::string text;  // the source's bytes
+  bool log_foreign = false, next_foreign = false;
+  std::optional<ClientProblem> problem;
+};
+
+struct LogPaths {
+  const std::string &log, &next, &recover;
+};
+
+// Reads one log at `path` into `r`; false with nothing read when there is none. A damaged log
+// refuses the client unless `up_to_damage`, and so does one of a newer format.
+bool read_one_log(const std::string& path, std::string_view file_text, State& s, LogsRead& r,
+                  bool up_to_damage) {
+  std::string why;
+  r.text.clear();
+  auto status = platform::read_file(path, &r.text, &why);
+  if (status == platform::ReadStatus::not_found) return false;
+  if (status != platform::ReadStatus::ok) {
+    r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, why};
+    return true;
+  }
+  r.replay = replay_log(r.text, file_text, s);
+  if (r.replay.shape == LogShape::newer)
+    r.problem =
+        ClientProblem{ClientProblem::Kind::newer_format, path, damaged_log_reason(r.replay)};
+  if (r.replay.shape == LogShape::damaged && !up_to_damage)
+    r.problem = ClientProblem{ClientProblem::Kind::damaged_log, path, damaged_log_reason(r.replay)};
+  return true;
+}
+
+LogsRead read_logs(const LogPaths& at, std::string_view file_text, State& s) {
+  LogsRead r;
+  if (read_one_log(at.recover, file_text, s, r, true)) {
+    r.source = LogsRead::Source::recover;
+    // Whatever it holds before its damage is what the user asked for; a recovery file that names
+    // another client file gives nothing, and is not taken.
+    if (!r.problem && r.replay.shape == LogShape::foreign)
+      r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, at.recover, kForAnotherFile};
+    return r;
+  }
+  const std::pair<LogsRead::Source, const std::string*> logs[] = {
+      {LogsRead::Source::log, &at.log}, {LogsRead::Source::next, &at.next}};
+  for (const auto& [source, path] : logs) {
+    LogsRead one;
+    State from = s;
+    if (!read_one_log(*path, file_text, from, one, false)) continue;
+    one.source = source;
+    one.log_foreign = r.log_foreign;
+    const LogShape shape = one.replay.shape;
+    if (one.problem || shape == LogShape::whole || shape == LogShape::torn) {
+      if (!one.problem) s = std::move(from);
+      return one;
+    }
+    (source == LogsRead::Source::log ? r.log_foreign : r.next_foreign) = shape == LogShape::foreign;
+  }
+  return r;
+}
+
+// Reads the logs beside the client file read as `file_text` into `s` (read_logs), and opens the
+// log to go on. A log that does not belong to the file is set aside; a next log taken becomes the
+// log. `*format` is the oldest format read. False, with `problem`, when the logs refuse the
+// client; nothing on disk has changed then.
+bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t* format,
+              ClientProblem* problem) {
   ClientFiles& f = c.files;
-  std::string text;
-  auto status = platform::read_file(c.log_path, &text, why);
-  if (status != platform::ReadStatus::ok && status != platform::ReadStatus::not_found) return false;
-  const bool have_log = status == platform::ReadStatus::ok;
-  LogReplay r;
-  r.shape = LogShape::empty;
-  if (have_log) r = replay_log(text, file_text, s);
-  if (r.shape == LogShape::damaged) {
-    *why = damaged_log_reason(r);
+  LogsRead r = read_logs(LogPaths{c.log_path, c.next_path, c.recover_path}, file_text, s);
+  if (r.problem) {
+    *problem = *r.problem;
     return false;
   }
-  if (r.shape == LogShape::whole || r.shape == LogShape::torn) {
+  std::string error;
+  auto refuse = [&](const std::string& path) {
+    *problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, error};
+    return false;
+  };
+  f.log_ours = true;
+  if (r.source == LogsRead::Source::recover) {
+    // The files are written whole from what it gave once the load has made the client (`load`),
+    // and it is set aside after them; a log or next log beside it is whatever the user left.
+    if (!set_aside(c.log_path, "damaged", kBesideRecovery, &error)) return refuse(c.log_path);
+    if (!set_aside(c.next_path, "damaged", kBesideRecovery, &error)) return refuse(c.next_path);
+    f.recovered = c.recover_path;
+    f.changes = r.replay.changes;
+    f.stale = true;
+    if (r.replay.format != 0) *format = std::min(*format, r.replay.format);
+    return true;
+  }
+  if (r.source == LogsRead::Source::next) {
+    // The log it replaces is the one its fold wrote the file from, and holds nothing more.
+    if (!platform::rename_file(c.next_path, c.log_path, &error)) return refuse(c.next_path);
+  } else if (r.source == LogsRead::Source::log) {
     // A fold cut before its renames: its new log names a file that never got in place, and the
     // old log holds all it holds.
     platform::remove_file(c.next_path, nullptr);
-  } else {
-    std::string next;
-    State taken = s;
-    LogReplay n;
-    n.shape = LogShape::empty;
-    if (platform::read_file(c.next_path, &next, nullptr) == platform::ReadStatus::ok)
-      n = replay_log(next, file_text, taken);
-    if (n.shape == LogShape::damaged) {
-      *why = damaged_log_reason(n);
-      return false;
-    }
-    if (n.shape == LogShape::whole || n.shape == LogShape::torn) {
-      if (!platform::rename_file(c.next_path, c.log_path, why)) return false;
-      r = n;
-      s = std::move(taken);
-      text = std::move(next);
-    } else {
-      if (r.shape == LogShape::foreign &&
-          !set_aside(c.log_path, "for-another-file", kForAnotherFile, why))
-        return false;
-      if (n.shape == LogShape::foreign &&
-          !set_aside(c.next_path, "for-another-file", kForAnotherFile, why))
-        return false;
-      // No log to go on: the next change writes both files.
-      return f.log_ours = true;
-    }
   }
-  f.log_ours = true;
-  f.changes = r.changes;
-  if (r.shape == LogShape::torn) {
-    // A write cut short by a stop is never acknowledged; but a changed byte in the last entry
-    // reads the same, so what is dropped is said rather than lost in silence.
-    const std::string at = std::to_string(r.end);
-    std::fputs(fill("  ATTENZIONE / WARNING: {}: una modifica non finita tolta dal byte {} / an "
-                    "unfinished change dropped from byte {}\n",
+  if (r.source == LogsRead::Source::none) {
+    if (r.log_foreign && !set_aside(c.log_path, "for-another-file", kForAnotherFile, &error))
+      return refuse(c.log_path);
+    if (r.next_foreign && !set_aside(c.next_path, "for-another-file", kForAnotherFile, &error))
+      return refuse(c.next_path);
+    // No log to go on: the next change writes both files.
+    return true;
+  }
+  const LogReplay& replay = r.replay;
+  f.changes = replay.changes;
+  *format = std::min(*format, replay.format);
+  if (replay.shape == LogShape::torn) {
+    // A flush cut short is never acknowledged; but a changed byte in the last entry reads the
+    // same, so what is dropped is said rather than lost in silence.
+    const std::string at = std::to_string(replay.end);
+    std::fputs(fill("  ATTENZIONE / WARNING: {}: una scrittura non finita (mai confermata) tolta "
+                    "dal byte {} / an unfinished write (never acknowledged) dropped from byte {}\n",
                     c.log_path, at, at)
                    .c_str(),
                stderr);
     std::fflush(stderr);
   }
-  std::string error;
-  if ((r.shape == LogShape::torn && !zero_torn_tail(c.log_path, text, r.end, &error)) ||
-      !open_log(c.log_path, r.end, f, &error)) {
+  if (replay.format < kFileFormat) {
+    // A log of an older program is not gone on after: the next write starts one of this format,
+    // soon when it holds anything the file lacks.
+    f.stale = replay.changes > 0 || replay.shape == LogShape::torn;
+    return true;
+  }
+  if ((replay.shape == LogShape::torn && !zero_torn_tail(c.log_path, r.text, replay.end, &error)) ||
+      !open_log(c.log_path, replay.end, f, &error)) {
     // The changes read stay in the snapshot; the next change writes both files whole.
     f.log_open = false;
     say_log_unwritten(c.number, error);
@@ -157,25 +232,38 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, std::str
 
 enum class Loaded { ok, missing, unusable };
 
-// The client as its file and log hold it; `where` names the file that refused it.
-Loaded read_client(Store::Client& c, State& out, std::string* why, std::string* where) {
-  std::string content;
-  *where = c.path;
-  auto status = platform::read_file(c.path, &content, why);
+// Reads a client file into `out`; `problem` says why it refuses the client.
+Loaded read_client_file(const std::string& path, State& out, std::string* text,
+                        ClientProblem* problem) {
+  std::string why;
+  auto status = platform::read_file(path, text, &why);
   if (status == platform::ReadStatus::not_found) return Loaded::missing;
-  if (status != platform::ReadStatus::ok) return Loaded::unusable;
-  auto parsed = read_state(content);
-  if (!parsed) {
-    *why = parsed.error();
-    return Loaded::unusable;
+  if (status == platform::ReadStatus::ok) {
+    auto parsed = read_state(*text);
+    if (parsed) {
+      out = std::move(*parsed);
+      return Loaded::ok;
+    }
+    why = parsed.error();
   }
-  out = std::move(*parsed);
-  *where = c.log_path;
-  if (!read_log(c, content, out, why)) return Loaded::unusable;
+  const bool newer = status == platform::ReadStatus::ok && stated_format(*text) > kFileFormat;
+  *problem = ClientProblem{
+      newer ? ClientProblem::Kind::newer_format : ClientProblem::Kind::unreadable_file, path, why};
+  return Loaded::unusable;
+}
+
+// The client as its file and logs hold it.
+Loaded read_client(Store::Client& c, State& out, ClientProblem* problem) {
+  std::string content;
+  const Loaded file = read_client_file(c.path, out, &content, problem);
+  if (file != Loaded::ok) return file;
+  uint32_t format = out.version;
+  if (!read_log(c, content, out, &format, problem)) return Loaded::unusable;
   c.files.file_bytes = content.size();
   // A file copied under another name belongs to the name it has now, so that saving it can never
   // replace the file of the client it was copied from.
   out.client = c.number;
+  upgrade_state(out, format);
   raise_counters(out);
   // What a posting looks up is ready before the first one.
   index_state(out);
@@ -213,7 +301,8 @@ Store::Client::Client(const std::string& data_dir, const std::string& n)
       dir(data_dir),
       path(data_dir + "/client-" + n + ".json"),
       log_path(sibling(path, "log")),
-      next_path(sibling(path, "next")) {}
+      next_path(sibling(path, "next")),
+      recover_path(data_dir + "/recover-client-" + n + ".log") {}
 
 void say_unsaved(const std::string& client, const std::string& error) {
   std::fprintf(stderr, "  Salvataggio del client %s non riuscito / Client %s not saved: %s\n",
@@ -313,7 +402,7 @@ void Store::publish(Client& c, std::shared_ptr<const State> s) {
   std::swap(c.snapshot, s);
 }
 
-std::optional<std::string> Store::unreadable(const std::string& number) {
+std::optional<ClientProblem> Store::unreadable(const std::string& number) {
   std::lock_guard<std::mutex> lock(clients_mu_);
   auto it = clients_.find(number);
   return it == clients_.end() ? std::nullopt : it->second->unreadable;
@@ -336,8 +425,25 @@ void Store::load(Client& c, const Job& job) {
   ClientFiles& f = c.files;
   if (f.loaded) return;
   State s;
-  std::string why, where;
-  switch (read_client(c, s, &why, &where)) {
+  ClientProblem problem;
+  Loaded read = read_client(c, s, &problem);
+  if (read == Loaded::ok && !f.recovered.empty()) {
+    // The client as the recovery file gave it is put in place whole before the file is set
+    // aside, so that no moment leaves the client without the changes it gave.
+    std::string error;
+    if (write_files(c, s, &error)) {
+      (void)set_aside(f.recovered, "damaged",
+                      fill("{} modifiche intere riprese / {} whole changes taken",
+                           std::to_string(f.changes), std::to_string(f.changes)),
+                      &error, c.log_path);
+      f.changes = 0;
+    } else {
+      problem = ClientProblem{ClientProblem::Kind::unreadable_file, c.path, error};
+      read = Loaded::unusable;
+    }
+    f.recovered.clear();
+  }
+  switch (read) {
     case Loaded::ok:
       break;
     case Loaded::missing: {
@@ -360,15 +466,20 @@ void Store::load(Client& c, const Job& job) {
       break;
     }
     case Loaded::unusable: {
-      if (f.warned != why) std::fputs(unreadable_client_warning(where, why).c_str(), stderr);
-      f.warned = why;
+      // Nothing read is kept: the next load reads the files afresh.
+      std::optional<ClientProblem> warned = std::move(f.warned);
+      close_log(f);
+      f = ClientFiles{};
+      if (warned != problem)
+        std::fputs(unreadable_client_warning(c.number, problem).c_str(), stderr);
+      f.warned = problem;
       std::lock_guard<std::mutex> lock(clients_mu_);
-      c.unreadable = why;
+      c.unreadable = std::move(problem);
       return;
     }
   }
   f.loaded = true;
-  f.warned.clear();
+  f.warned.reset();
   publish(c, std::make_shared<const State>(std::move(s)));
 }
 
@@ -416,7 +527,7 @@ Result<void> delete_client_files(AppCtx& ctx, const std::string& number) {
   return ctx.store->remove(number);
 }
 
-std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number) {
+std::optional<ClientProblem> unreadable_client(AppCtx& ctx, const std::string& number) {
   return ctx.store->unreadable(number);
 }
 
@@ -467,8 +578,48 @@ std::string data_folder_warning(const std::string& problem) {
       problem);
 }
 
-std::string unreadable_client_warning(const std::string& path, const std::string& why) {
-  return "  ATTENZIONE / WARNING: " + path + ": " + why + "\n";
+std::string client_problem_text(const std::string& number, const ClientProblem& problem) {
+  std::string text = problem.path + ": " + problem.why;
+  if (problem.kind != ClientProblem::Kind::damaged_log) return text;
+  const size_t slash = problem.path.find_last_of('/');
+  const std::string name = problem.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string recover = "recover-client-" + number + ".log";
+  return text + fill(
+                    ". Rinomina {} in {}: Zelbo apre il client con ogni modifica intera prima del "
+                    "danno e tiene il registro danneggiato, invariato, accanto al client / Rename "
+                    "{} to {}: Zelbo opens the client with every whole change before the damage "
+                    "and keeps the damaged log, unchanged, beside it",
+                    name, recover, name, recover);
+}
+
+std::string unreadable_client_warning(const std::string& number, const ClientProblem& problem) {
+  return "  ATTENZIONE / WARNING: " + client_problem_text(number, problem) + "\n";
+}
+
+std::optional<ClientCheck> check_client_files(const std::string& data_dir,
+                                              const std::string& number) {
+  // Any name the listing found, not only a client number's.
+  const std::string base = data_dir + "/client-" + number;
+  const std::string path = base + ".json";
+  State s;
+  std::string text;
+  ClientCheck out;
+  ClientProblem problem;
+  switch (read_client_file(path, s, &text, &problem)) {
+    case Loaded::missing:
+      return std::nullopt;
+    case Loaded::unusable:
+      out.problem = std::move(problem);
+      return out;
+    case Loaded::ok:
+      break;
+  }
+  const std::string log = base + ".log", next = base + ".next",
+                    recover = data_dir + "/recover-client-" + number + ".log";
+  LogsRead r = read_logs(LogPaths{log, next, recover}, text, s);
+  out.name = s.client_name;
+  out.problem = std::move(r.problem);
+  return out;
 }
 
 void seal_passwords(State& s) {

@@ -28,7 +28,12 @@
 // applies only to the client file its base entry names (server/change_log.h); a log the store
 // did not write or read as the client's own is never overwritten: one that names another file,
 // or has no client file, is set aside under a name the listing ignores, and the console says so;
-// a damaged log refuses its client, as an unreadable client file does, and both files stay.
+// a damaged log refuses its client, as an unreadable client file does, and both files stay, and so
+// does a file or log of a newer format (model/format.h).
+//
+// Recovery: a damaged log renamed "recover-client-NNN.log" by the user is read at the client's next
+// load up to its damage; the client opens with every whole change before it, both files are written
+// whole, and the damaged log is kept unchanged as "client-NNN.log.damaged-N".
 #pragma once
 
 #include <atomic>
@@ -43,6 +48,7 @@
 #include <vector>
 
 #include "model/state.h"
+#include "server/client_problem.h"
 #include "util/result.h"
 
 struct AppCtx;
@@ -78,7 +84,7 @@ class Store {
   // Removes the client's files and forgets it; a client file that cannot be removed keeps it.
   Result<void> remove(const std::string& number);
   // Why the client's files could not be read, while they cannot.
-  std::optional<std::string> unreadable(const std::string& number);
+  std::optional<ClientProblem> unreadable(const std::string& number);
 
   // The store's own structures, complete only in the store's files (server/store_client.h).
   struct Client;
@@ -137,7 +143,12 @@ void flush_client_files(AppCtx& ctx);
 // client's last change.
 void fold_client_files(AppCtx& ctx);
 Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
-std::optional<std::string> unreadable_client(AppCtx& ctx, const std::string& number);
+std::optional<ClientProblem> unreadable_client(AppCtx& ctx, const std::string& number);
+
+// What a client's files hold, read as a load reads them but without keeping or touching anything:
+// the name of the client, or why the files refuse it. Nothing at all when it has no file.
+std::optional<ClientCheck> check_client_files(const std::string& data_dir,
+                                              const std::string& number);
 
 // Why the data folder cannot hold client files (it is not a folder, or a file cannot be written
 // in it), in both languages; nothing when it can.
@@ -154,8 +165,10 @@ std::optional<std::string> prepare_data_folder(const std::string& data_dir);
 // What the console says under the banner about a data folder with that problem.
 std::string data_folder_warning(const std::string& problem);
 
-// The console line for a client file, or a change log, that cannot be read: its path and why.
-std::string unreadable_client_warning(const std::string& path, const std::string& why);
+// What a problem of client `number` means, in both languages: the file, why, and what to do.
+std::string client_problem_text(const std::string& number, const ClientProblem& problem);
+// The console line for it.
+std::string unreadable_client_warning(const std::string& number, const ClientProblem& problem);
 
 // Replaces every clear password of the client's users by its stored form.
 void seal_passwords(State& s);

@@ -22,7 +22,9 @@ struct ClientFiles {
   // The log on disk is one this store wrote, or read as the client's own: only such a log is
   // ever replaced.
   bool log_ours = false;
-  std::string warned;  // the last unreadable reason the console was told
+  std::optional<ClientProblem> warned;  // the last problem the console was told
+  // A recovery file taken at this load, set aside once the files hold what it gave.
+  std::string recovered;
 };
 
 // A fold's client file, serialised and flushed to a temporary file of its own beside the queue.
@@ -53,7 +55,7 @@ struct Store::Job {
 
 struct Store::Client {
   const std::string number;
-  const std::string dir, path, log_path, next_path;
+  const std::string dir, path, log_path, next_path, recover_path;
 
   // The queue lock: guards the queue, and the figures the folder reads below it.
   std::mutex mu;
@@ -65,7 +67,7 @@ struct Store::Client {
 
   // Guarded by the store's cache lock.
   std::shared_ptr<const State> snapshot;
-  std::optional<std::string> unreadable;
+  std::optional<ClientProblem> unreadable;
 
   ClientFiles files;  // the front's alone
 

@@ -1,9 +1,11 @@
 // The update check and the self-update.
 //
-// The status object changes in three places only: the check replaces it once, a failed
-// self-update sets its "error", and nothing else writes it; each change holds `update_mu` just
-// for the assignment, never over a download. The self-update works from a copy taken at its
-// start, so a check finishing meanwhile cannot change what is being installed.
+// The status object changes in four places only: the check replaces it once, a self-update
+// drops the "error" of an earlier attempt as it starts and sets its own when it fails, and
+// nothing else writes it; each change holds `update_mu` just for the assignment, never over a
+// download. A page that started the update polls the status and reports its "error" at once. The
+// self-update works from a copy taken at its start, so a check finishing meanwhile cannot change
+// what is being installed.
 //
 // The new executable replaces the running one by two renames beside it: running -> "Zelbo.old",
 // download -> running. Every failure after the first rename puts the old executable back under
@@ -45,9 +47,13 @@ nlohmann::json failed_check(const std::string& text) {
   return status;
 }
 
-void report_failure(AppCtx& ctx, const std::string& text) {
+void say_failure(const std::string& text) {
   std::fprintf(stderr, "  Aggiornamento fallito: %s\n", text.c_str());
   std::fflush(stderr);
+}
+
+void report_failure(AppCtx& ctx, const std::string& text) {
+  say_failure(text);
   std::lock_guard<std::mutex> lock(ctx.update_mu);
   ctx.update_status["error"] = text;
 }
@@ -165,9 +171,11 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
   nlohmann::json status;
   {
     std::lock_guard<std::mutex> lock(ctx.update_mu);
+    if (ctx.update_status.is_object()) ctx.update_status.erase("error");
     status = ctx.update_status;
   }
-  if (member_or_null(status, "available") != true) return Err(same_text("no update"));
+  if (member_or_null(status, "available") != true)
+    return Err(both_langs("nessun aggiornamento disponibile / no update available"));
   if (exe_path.empty())
     return Err(both_langs("percorso del programma sconosciuto / the program's path is unknown"));
   size_t slash = exe_path.rfind('/');
@@ -199,7 +207,9 @@ Result<void> replace_and_restart(AppCtx& ctx, const std::string& exe_path,
   if (!got) return drop_download(got.error());
   if (ascii_lower(expected) != *got)
     return drop_download(
-        fill(same_text("hash non valido (atteso {}, ottenuto {})"), expected, *got));
+        fill(both_langs("hash non valido (atteso {}, ottenuto {}) / the download's hash does not "
+                        "match (expected {}, got {})"),
+             expected, *got, expected, *got));
   std::string error;
   if (!platform::make_executable(new_path, &error))
     return drop_download(same_text("chmod: ") + error);
@@ -226,8 +236,9 @@ void apply_update(AppCtx& ctx, uint16_t port) {
   // Two apply requests must not interleave their renames; the second one is refused.
   static std::mutex one_at_a_time;
   std::unique_lock<std::mutex> running(one_at_a_time, std::try_to_lock);
+  // The status is the update's under way, which this refusal does not end.
   if (!running.owns_lock())
-    return report_failure(ctx, "aggiornamento già in corso / an update is already running");
+    return say_failure("aggiornamento già in corso / an update is already running");
   std::vector<std::string> args = restart_args(parse_options(platform::process_args()), port);
   Result<void> done = replace_and_restart(ctx, platform::executable_path(), args);
   if (!done) return report_failure(ctx, done.error());

@@ -93,17 +93,17 @@ TEST(As01, RefusesMissingAndUnknownMasterData) {
   };
   expect_refusals(
       fi_client::seeded(),
-      {{"AS01", with({{"cls", ""}}), "Fill in required entry field 'Classe cespite'"},
+      {{"AS01", with({{"cls", ""}}), "Fill in required entry field 'Asset class'"},
        {"AS01", with({{"cls", "9999"}}), "Asset class 9999 does not exist"},
        {"AS01", with({{"cls", "3000 "}, {"company", "9999"}}), "Company code 9999 does not exist"},
-       {"AS01", with({{"cc", nullptr}}), "Fill in required entry field 'Centro di costo'"},
+       {"AS01", with({{"cc", nullptr}}), "Fill in required entry field 'Cost center'"},
        {"AS01", with({{"cc", "10109999"}}), "Cost center 10109999 does not exist"}});
 
   // The description is read after the number is drawn: the second runner keeps the range moved.
   State s = fi_client::seeded();
   Result<TxResult> r = run(s, "AS01", with({{"desc", " "}}));
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), "Fill in required entry field 'Descrizione'");
+  EXPECT_EQ(r.error(), "Fill in required entry field 'Description'");
   EXPECT_TRUE(s.assets.empty());
 
   // A class typed in another case is another class.
@@ -140,11 +140,7 @@ TEST(F90, PostsTheSupplierFormWithInputTaxAndTheClearingFormWithout) {
        "Integrated acquisition with supplier (F-90): debit asset 1,000.00 + tax 0.00 / credit "
        "supplier 1,000.00",
        "ZZ"},
-      // The form follows the partner field, not the code that was run.
-      {"F-90",
-       json::object(),
-       {{"16000000", 1000, "100001"}, {"21950000", -1000, ""}},
-       "Acquisition with automatic offsetting entry (ABZON) to account 21950000"},
+      // ABZON's form follows the partner field; F-90 refuses to go without one.
       {"ABZON",
        {{"bp", kSupplier}},
        {{"16000000", 1000, "100001"}, {"12600000", 220, ""}, {"21100000", -1220, ""}},
@@ -218,11 +214,12 @@ TEST(F90, RefusesWithoutChangingTheAsset) {
     return p;
   };
   expect_refusals(start,
-                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Cespite'"},
+                  {{"F-90", acq({{"asset", ""}}), "Fill in required entry field 'Asset'"},
+                   {"F-90", acq(json::object()), "Fill in required entry field 'Supplier'"},
                    {"F-90", acq({{"asset", "999999"}}), "Asset 999999 does not exist"},
                    {"ABZON", acq({{"amount", 0.004}}), "Acquisition amount missing"},
                    {"ABZON", acq({{"amount", "-5"}}), "Acquisition amount missing"},
-                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Importo'"},
+                   {"ABZON", acq({{"amount", nullptr}}), "Fill in required entry field 'Amount'"},
                    {"ABZON", acq({{"pdate", "2025-13-01"}}), "Invalid date '2025-13-01'"},
                    {"F-90", acq({{"bp", "NOBODY"}}), "Business partner NOBODY does not exist"},
                    {"F-90", acq({{"bp", kCustomer}}), "BP 10300002 has no supplier role (FLVN01)"},
@@ -378,11 +375,11 @@ TEST(Abaon, RefusesWithoutChangingTheAsset) {
   };
   expect_refusals(
       start,
-      {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Cespite'"},
+      {{"ABAON", with({{"asset", nullptr}}), "Fill in required entry field 'Asset'"},
        {"ABAVN", {{"asset", "7"}}, "Asset 7 does not exist"},
-       {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Cliente'"},
+       {"ABAON", with({{"bp", ""}}), "Fill in required entry field 'Customer'"},
        {"ABAON", with({{"bp", kSupplier}}), "BP 10300001 has no customer role (FLCU01)"},
-       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Ricavo di vendita'"},
+       {"ABAON", with({{"revenue", ""}}), "Fill in required entry field 'Sales revenue'"},
        {"ABAVN", {{"asset", "100001"}, {"pdate", "x"}}, "Invalid date 'x' (format YYYY-MM-DD)"},
        {"ABAON", with({{"revenue", -1000}}),
         "Sales revenue -1,000.00 is not valid: enter an amount of 0 or more"},
@@ -485,12 +482,14 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       start,
       {{"ABZON",
         {{"asset", "100002"}, {"company", "1710"}, {"amount", 1}},
-        "Asset 100002 does not exist"},
-       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Asset 100001 does not exist"},
+        "Asset 100002 does not exist in company code 1710"},
+       {"AW01N", {{"asset", "100001"}, {"company", "9999"}}, "Company code 9999 does not exist"},
        {"ABZON",
         {{"asset", "1710/100001"}, {"company", "1010"}, {"amount", 1}},
         "1710/100001 names company code 1710, but the company code field holds 1010"},
-       {"ABZON", {{"asset", "1710/100002"}, {"amount", 1}}, "Asset 1710/100002 does not exist"}});
+       {"ABZON",
+        {{"asset", "1710/100002"}, {"amount", 1}},
+        "Asset 100002 does not exist in company code 1710"}});
 }
 
 // A number that one company alone holds names its asset without a company, as the number of the
@@ -513,7 +512,7 @@ TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
   }
   expect_refusals(s, {{"ABZON",
                        {{"asset", "100002"}, {"company", "1010"}, {"amount", 1}},
-                       "Asset 100002 does not exist"}});
+                       "Asset 100002 does not exist in company code 1010"}});
 }
 
 TEST(AssetsOfTwoCompanies, TheSecondCompanysAssetLivesOnAfterTheFirstOnesRetirement) {

@@ -85,4 +85,31 @@ TEST(Sm20, ShowsTheLogNewestFirstWithoutAddingToIt) {
   EXPECT_EQ(fixture::report(tx_sm20, s).main->title, "Registro attività (SM20)");
 }
 
+// Runs made in one language read in the other one's log, whichever of the two wrote them; an
+// entry of an older file, which holds the one text its run wrote, reads as it was written.
+TEST(Sm20, ShowsEveryEntryInTheLanguageOfWhoeverLooks) {
+  State s = fixture::client();
+  s.log.push_back(LogEntry{"2025-03-14T09:00:00", "OLD", "FB50", "Documento 1 registrato", ""});
+  const User admin = fixture::user("ADMIN", {"SAP_ALL"});
+  for (auto [id, lang] : {std::pair{"A", Lang::en}, std::pair{"B", Lang::it}}) {
+    LangScope scope(lang);
+    ASSERT_TRUE(run_transaction(s, admin, "SU01", {{"id", id}}, "2025-03-15", "now"));
+  }
+  const struct {
+    Lang lang;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {Lang::en, {"User B created", "User A created", "Documento 1 registrato"}},
+      {Lang::it, {"Utente B creato", "Utente A creato", "Documento 1 registrato"}},
+  };
+  for (const auto& c : cases) {
+    LangScope scope(c.lang);
+    Result<TxRun> r = run_transaction(s, admin, "SM20", {}, "2025-03-15", "later");
+    ASSERT_TRUE(r) << r.error();
+    std::vector<std::string> messages;
+    for (const json& row : fixture::rows(r->result)) messages.push_back(row["msg"]);
+    EXPECT_EQ(messages, c.messages);
+  }
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ TEST(Su01, RefusesBadInputAndChangesNothing) {
   expect_refusals(
       tx_su01, start,
       {
-          {{{"roles", "SAP_ALL"}}, "Fill in required entry field 'Utente'"},
+          {{{"roles", "SAP_ALL"}}, "Fill in required entry field 'User'"},
           {{{"id", "X"}, {"roles", "SAP_BR_CFO SAP_BR_FOO"}}, "Role SAP_BR_FOO does not exist"},
           {{{"id", "ADMIN"}, {"roles", "sap_all,,sap_al"}}, "Role SAP_AL does not exist"},
           {{{"id", "eve:x"}, {"roles", "SAP_ALL"}}, "User ID EVE:X must not contain \":\""},

@@ -13,7 +13,6 @@
 #include "model/reader.h"
 #include "model/valuation.h"
 #include "registry/run.h"
-#include "reports/progress.h"
 #include "seed/client.h"
 #include "support/credentials.h"
 #include "support/lang_scope.h"
@@ -201,13 +200,16 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
     std::string message;  // a part of it, for failures
   } cases[] = {
       {"/api/tx/bp", bp, "STUDENT", "S", true, ""},
-      // The code is decoded once more after the path: %2562 arrives as %62, which is "b".
-      {"/api/tx/%2562P", bp, "STUDENT", "S", true, ""},
+      // The code is decoded once, with the path: %62 is "b", and %2562 the code "%62P".
+      {"/api/tx/%62P", bp, "STUDENT", "S", true, ""},
+      {"/api/tx/%2562P", bp, "STUDENT", "E", false, "La transazione %62P non esiste"},
       {"/api/tx/BP", "  " + bp + "\n", "STUDENT", "S", true, ""},
       // A body that is not exactly one JSON value runs with no parameters at all.
       {"/api/tx/BP", "", "STUDENT", "E", false, "Nome"},
       {"/api/tx/BP", bp + " x", "STUDENT", "E", false, "Nome"},
       {"/api/tx/BP", "{\"name\":", "STUDENT", "E", false, "Nome"},
+      // A report changes the client only by its user's progress, the first time.
+      {"/api/tx/UKM_BP", "", "STUDENT", "I", true, ""},
       {"/api/tx/UKM_BP", "", "STUDENT", "I", false, ""},
       {"/api/tx/nope", bp, "STUDENT", "E", false, "La transazione NOPE non esiste"},
       {"/api/tx/BP", bp, "WAREHOUSE", "E", false,
@@ -221,9 +223,12 @@ TEST_F(DispatchTest, TransactionsChangeTheClientOnlyWhenCommitted) {
     json reply = json::parse(r.body);
     EXPECT_EQ(reply["type"], c.type);
     EXPECT_EQ(r.changed, c.changed);
-    if (c.changed) {
+    if (c.changed && c.type == "S") {
       EXPECT_EQ(state.bps.size(), before.bps.size() + 1);
       EXPECT_EQ(state.log.back().tx, "BP");
+    } else if (c.changed) {
+      EXPECT_EQ(state.bps, before.bps);
+      EXPECT_EQ(state.log, before.log);
     } else {
       EXPECT_TRUE(state == before);
     }
@@ -253,8 +258,8 @@ TEST_F(DispatchTest, PurchaseToStockOverTheApi) {
        "Documento materiale 4900000001 registrato", true},
       {"WAREHOUSE", "MIGO", R"({"mvt":"101","po":"4500000001"})", "en", "E",
        "No quantity to receive: PO already fully received", false},
-      {"WAREHOUSE", "MMBE", R"({"material":"TG101"})", "en", "I", "1 rows selected", false},
-      {"WAREHOUSE", "MB51", "{}", "it", "I", "1 righe selezionate", false},
+      {"WAREHOUSE", "MMBE", R"({"material":"TG101"})", "en", "I", "1 row selected", true},
+      {"WAREHOUSE", "MB51", "{}", "it", "I", "1 riga selezionata", true},
       {"WAREHOUSE", "MM01", R"({"mtype":"ROH","desc":"x"})", "it", "E",
        "Nessuna autorizzazione per la transazione MM01", false},
   };
@@ -277,7 +282,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
        "Documento materiale 4900000001 registrato", true},
       {"AP_ACC", "MIRO", R"({"po":"4500000001","items":[{"item":"10","qty":4,"amount":"30"}]})",
        "en", "W", "Document 510000001 created (blocked for payment)", true},
-      {"AP_ACC", "MRBR", R"({"doc":"*"})", "it", "S", "1 fatture sbloccate", true},
+      {"AP_ACC", "MRBR", R"({"doc":"*"})", "it", "S", "1 fattura sbloccata", true},
       {"SALES", "BP", R"({"name":"Cliente Bianchi","cust":true})", "en", "S",
        "Business partner 10300002 created", true},
       {"SALES", "VA01", R"({"cust":"10300002","items":[{"mat":"TG101","qty":"3"}]})", "it", "S",
@@ -288,7 +293,7 @@ TEST_F(DispatchTest, InvoiceVerificationAndOrderToCashOverTheApi) {
        "Fattura 90000001 salvata, documento contabile 900000001", true},
       {"SALES", "VF11", R"({"bill":"90000001"})", "en", "S",
        "Billing document 90000001 cancelled (document 900000002)", true},
-      {"SALES", "VA05", "{}", "it", "I", "1 righe selezionate", false},
+      {"SALES", "VA05", "{}", "it", "I", "1 riga selezionata", true},
       {"WAREHOUSE", "VA01", R"({"cust":"10300002"})", "it", "E",
        "Nessuna autorizzazione per la transazione VA01", false},
   };
@@ -309,26 +314,26 @@ TEST_F(DispatchTest, ClosingAndFundsOverTheApi) {
        R"({"bp":"10300001","tax":"V0","lines":[{"gl":"63000000","amt":"1.220,00","cc":"10101101"}]})",
        "it", "S", "Documento 190000001 registrato nella società 1010", true},
       {"AP_ACC", "F110", R"({"next_run":"2025-04-01"})", "it", "S",
-       "Proposta creata: 1 fornitori da pagare (esecuzione non effettuata)", true},
+       "Proposta creata: 1 fornitore da pagare (esecuzione non effettuata)", true},
       {"AP_ACC", "F110", R"({"next_run":"2025-04-01","execute":true})", "en", "S",
-       "Run F110: 1 payments for 1,220.00 posted", true},
+       "Run F110: 1 payment for 1,220.00 posted", true},
       {"GL_ACC", "FF67", R"({"lines":[{"amt":-1220}]})", "en", "S",
-       "Bank statement processed: 1 documents posted", true},
+       "Bank statement processed: 1 document posted", true},
       {"AR_ACC", "BP", R"({"name":"Cliente SpA","cust":true})", "en", "S",
        "Business partner 10300002 created", true},
       {"AR_ACC", "FB70",
        R"({"bp":"10300002","tax":"A0","ref":"SO-1","lines":[{"gl":"41000000","amt":500}]})", "it",
        "S", "Documento 180000001 registrato nella società 1010", true},
       {"AR_ACC", "F150", R"({"run_date":"2025-04-15"})", "it", "S",
-       "Sollecito 1 eseguito: 1 lettere", true},
+       "Sollecito 1 eseguito: 1 lettera", true},
       {"AR_ACC", "FF67", R"({"lines":[{"amt":"500,00","ref":"SO-1"}]})", "it", "S",
-       "Estratto conto elaborato: 1 documenti registrati", true},
+       "Estratto conto elaborato: 1 documento registrato", true},
       {"AR_ACC", "BPCH", R"({"id":"10300002","pay_block":true})", "en", "S", "BP 10300002 changed",
        true},
       {"GL_ACC", "FBS1",
        R"({"rev_date":"2025-04-01","lines":[{"gl":"63000000","amt":100,"cc":"10101101"},{"gl":"11001000","amt":100,"dc":"H"}]})",
        "it", "S", "Documento 100000002 registrato nella società 1010", true},
-      {"GL_ACC", "F.81", R"({"key_date":"2025-04-30"})", "en", "S", "1 accruals reversed", true},
+      {"GL_ACC", "F.81", R"({"key_date":"2025-04-30"})", "en", "S", "1 accrual reversed", true},
       {"GL_ACC", "FB08", R"({"doc":"100000002"})", "en", "E",
        "Document already reversed with 100000003", false},
       {"GL_ACC", "FAGL_FCV", R"({"key_date":"2025-03-31"})", "it", "I", "0 righe selezionate",
@@ -338,9 +343,9 @@ TEST_F(DispatchTest, ClosingAndFundsOverTheApi) {
       {"BUDGET", "FMX1", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":1000})", "en", "S",
        "Earmarked funds 6000000001 posted", true},
       {"BUDGET", "FMZ1", R"({"ref_doc":"6000000001","amount":400})", "it", "S",
-       "Impegno 6100000001 registrata", true},
-      {"BUDGET", "FMRP", "{}", "en", "I", "1 rows selected", false},
-      {"CFO", "FMRP", "{}", "it", "I", "1 righe selezionate", false},
+       "Impegno 6100000001 registrato", true},
+      {"BUDGET", "FMRP", "{}", "en", "I", "1 row selected", true},
+      {"CFO", "FMRP", "{}", "it", "I", "1 riga selezionata", true},
       {"CFO", "FMBB", R"({"fc":"FC-ADM","ci":"GODIMENTO","amount":1})", "it", "E",
        "Nessuna autorizzazione per la transazione FMBB", false},
   };
@@ -371,7 +376,7 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
       {"ASSET_ACC", "AFAB", R"({"period":2})", "it", "S",
        "Ammortamenti registrati con documento 210000001", true},
       {"ASSET_ACC", "AFAB", R"({"period":2})", "en", "I", "No depreciation to post (repeat run?)",
-       true},
+       false},
       {"ASSET_ACC", "AFAB", R"({"period":13})", "en", "E",
        "Period 13 is not valid: enter a month from 1 to 12", false},
       {"ASSET_ACC", "ABAVN", R"({"asset":"100001"})", "en", "S",
@@ -383,9 +388,9 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
        "Nessun costo da ripartire", true},
       {"HR", "PA30", R"({"name":"Anna Rossi","cc":"10101101","gross":"3.000,00"})", "en", "S",
        "Hiring saved: personnel number 50000001", true},
-      {"HR", "PA20", "{}", "it", "I", "1 righe selezionate", false},
+      {"HR", "PA20", "{}", "it", "I", "1 riga selezionata", true},
       {"HR", "PC00", R"({"period":3})", "it", "S",
-       "Payroll eseguito per 1 dipendenti, registrato con documento 230000001", true},
+       "Payroll eseguito per 1 dipendente, registrato con documento 230000001", true},
       {"HR", "PC00", R"({"period":3})", "en", "E", "Payroll 3/2025 already run and posted", false},
   };
   // A run that changed nothing is still a run the activity log records.
@@ -397,21 +402,23 @@ TEST_F(DispatchTest, AssetsControllingAndPayrollOverTheApi) {
 }
 
 // The reports over the API, each by a role that may run it and in the language its request asks
-// for: none changes the client, and a refusal is an error like any other.
+// for: none changes the books, a user's first run of one is saved in that user's progress, and a
+// refusal is an error like any other.
 TEST_F(DispatchTest, ReportsOverTheApi) {
   const TxStep steps[] = {
-      {"AP_ACC", "FF7A", "{}", "it", "I", "6 righe selezionate", false},
+      {"AP_ACC", "FF7A", "{}", "it", "I", "6 righe selezionate", true},
+      {"AP_ACC", "FF7A", "{}", "en", "I", "6 rows selected", false},
       {"ASSET_ACC", "AS01", R"({"cls":"3200","cc":"10101102","desc":"Server"})", "en", "S",
        "Asset 100001", true},
-      {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", false},
+      {"ASSET_ACC", "AW01N", R"({"asset":"100001"})", "it", "I", "0 righe selezionate", true},
       {"ASSET_ACC", "AW01N", R"({"asset":"100009"})", "en", "E", "Asset 100009 does not exist",
        false},
-      {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 rows selected", false},
-      {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", false},
-      {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", false},
-      {"CONTROLLER", "KE30", R"({"by":"material"})", "en", "I", "0 rows selected", false},
-      {"CONTROLLER", "KE5Z", "{}", "it", "I", "0 righe selezionate", false},
-      {"BUYER", "ME2N", "{}", "en", "I", "0 rows selected", false},
+      {"ASSET_ACC", "AR02", R"({"year":"2025"})", "en", "I", "1 row selected", true},
+      {"CONTROLLER", "KSB1", "{}", "en", "I", "0 rows selected", true},
+      {"CONTROLLER", "KOB1", R"({"obj":"400001"})", "it", "I", "0 righe selezionate", true},
+      {"CONTROLLER", "KE30", R"({"by":"material"})", "en", "I", "0 rows selected", true},
+      {"CONTROLLER", "KE5Z", "{}", "it", "I", "0 righe selezionate", true},
+      {"BUYER", "ME2N", "{}", "en", "I", "0 rows selected", true},
       {"BUYER", "KE30", "{}", "it", "E", "Nessuna autorizzazione per la transazione KE30", false},
   };
   run_steps(steps);
@@ -451,13 +458,15 @@ TEST_F(DispatchTest, ViewsAnswerOnTheRequestsCopyAndChangeNothing) {
     uint16_t status;
     std::string body;  // a part of the body that must be there
   } cases[] = {
-      {"/api/table/ekko", 200, "{\"cols\":[],\"rows\":[],\"title\":\"EKKO\"}"},
+      {"/api/table/ekko", 200, "{\"cols\":[],\"rows\":[],\"title\":\"EKKO\",\"total\":0}"},
       {"/api/table/acdoca?top=1", 200, "\"DOCLN\":\"000001\""},
       {"/api/table/XYZ", 404, "{\"error\":\"Tabella non disponibile\"}"},
       {"/api/doc/JE/1010/100000001", 200, "\"title\":\"Documento 100000001 – 1010 2025\""},
       {"/api/doc/JE/1010/100000001/2025", 200, "\"title\":\"Documento 100000001"},
-      // Each segment of the key is decoded once more, so an encoded "/" still divides it.
-      {"/api/doc/JE/1010%252F100000001", 200, "\"title\":\"Documento 100000001"},
+      // Each segment is decoded once, with the path: an encoded "/" divides the key, an encoded
+      // "%" is that character.
+      {"/api/doc/JE/1010%2F100000001", 200, "\"title\":\"Documento 100000001"},
+      {"/api/doc/JE/1010%252F100000001", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/je/1010/100000001", 404, "{\"error\":\"Tipo documento sconosciuto\"}"},
       {"/api/doc/JE", 404, "{\"error\":\"Formato: società/documento\"}"},
       {"/api/doc/PO/1", 404, "{\"error\":\"OdA non trovato\"}"},
@@ -648,25 +657,6 @@ TEST_F(DispatchTest, ServiceDirectoryNeedsNoLoginAndNamesTheCommunicationUser) {
                            lower + "/0001");
   }
   ASSERT_EQ(dir["soap"].size(), soap_service_table().size());
-}
-
-TEST(LearningProgress, StudentsCodesAndJournalSources) {
-  State s;
-  EXPECT_EQ(json_write(build_progress(s)), "{\"by_student\":[],\"in_system\":[]}");
-  for (auto [user, tx] : {std::pair{"STUDENT", "FB50"},
-                          {"IMPORT", "WIZARD"},
-                          {"SIMULATOR", "MIGO"},
-                          {"Import", "F-28"},
-                          {"GL_ACC", "FB50"},
-                          {"STUDENT", "F110"}})
-    s.log.push_back({"2025-03-01T10:00:00", user, tx, ""});
-  for (const char* src : {"FB60", "", "F-28", "FB60"}) {
-    JDoc d;
-    d.src = src;
-    s.journal.push_back(d);
-  }
-  EXPECT_EQ(json_write(build_progress(s)),
-            "{\"by_student\":[\"F-28\",\"F110\",\"FB50\"],\"in_system\":[\"\",\"F-28\",\"FB60\"]}");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { SHELL_LINKS, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
+import { SHELL_LINKS, basicAuth, failedToLoad, logOnShell, startForFile, withContext } from './harness.mjs';
 
 let notEmbedded;
 const started = startForFile({
@@ -15,9 +15,9 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page logged on as STUDENT, then checks the console stayed clean.
-function withShell(fn) {
+function withShell(fn, locale = 'it-IT') {
   const options = {
-    locale: 'it-IT',
+    locale,
     viewport: { width: 1280, height: 800 },
     expected: (m) => failedToLoad(m) && notEmbedded.has(m.location().url),
   };
@@ -44,6 +44,135 @@ const text = (page, sel) => page.locator(sel).innerText();
 const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.innerText.trim()));
 
 describe('learning pages', { concurrency: 3 }, () => {
+  it('follows an exercise as its steps say, in each language, on the screens and fields they name', async () => {
+    // One step run on its screen: the fields are found by the labels the step names, in the
+    // language it is read in. `top` maps a label to a value, `rows` a lines field to its rows
+    // of label → value, `ticks` the boxes to tick; values may be read off earlier results.
+    const follow = async (page, steps) => {
+      const v = {};
+      for (const step of steps) {
+        const where = `${step.code} (exercise ${step.ex})`;
+        await go(page, '#/tx/' + step.code);
+        await page.waitForSelector('#txform');
+        const value = (x) => (typeof x === 'function' ? x(v) : x);
+        const put = async (control, x) => {
+          if ((await control.evaluate((e) => e.tagName)) === 'SELECT') await control.selectOption(value(x));
+          else await control.fill(value(x));
+          // Away from the field, its value help does not open over the run button.
+          await control.evaluate((e) => e.blur());
+        };
+        const form = page.locator('#txform');
+        for (const [label, x] of Object.entries(step.top || {})) {
+          await put(form.locator(':scope > .field').getByLabel(label, { exact: true }), x);
+        }
+        for (const [field, rows] of Object.entries(step.rows || {})) {
+          for (const [i, row] of rows.entries()) {
+            const tr = form.locator(`[data-f="${field}"] tbody tr`).nth(i);
+            for (const [label, x] of Object.entries(row)) await put(tr.getByLabel(label, { exact: true }), x);
+          }
+        }
+        for (const label of step.ticks || []) await form.getByLabel(label, { exact: true }).check();
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        const kind = (await msg.getAttribute('class')).split(' ')[1];
+        const shown = (await msg.innerText()).trim();
+        assert.ok(step.expect.includes(kind), `${where}: ${shown}`);
+        const result = {
+          message: shown,
+          calc: await texts(page, '#txres .calc li'),
+          docs: await page.$$eval('#txres .flow a.node', (as) =>
+            as.map((a) => [a.getAttribute('href').split('/')[2], a.querySelector('small').textContent]),
+          ),
+        };
+        step.keep?.(result, v);
+      }
+    };
+    const doc = (r, kind) => {
+      const found = r.docs.find(([k]) => k === kind);
+      assert.ok(found, `no ${kind} in ${r.message}`);
+      return kind === 'JE' ? found[1].split('/')[1] : found[1];
+    };
+    const calcValue = (r, pattern) => {
+      const m = r.calc.map((c) => pattern.exec(c)).find(Boolean);
+      assert.ok(m, `${pattern} in ${r.calc.join(' | ')}`);
+      return m[1];
+    };
+
+    // Exercise 3 in Italian: the order is the student's own, released, delivered, billed and paid.
+    const o2c = (page) =>
+      follow(page, [
+        {
+          ex: 3, code: 'VA01', top: { Cliente: '10200005' },
+          rows: { items: [{ Materiale: 'FG202', Quantità: '60' }] },
+          expect: 'W', keep: (r, v) => (v.so = doc(r, 'SO')),
+        },
+        { ex: 3, code: 'UKM_BP', expect: 'I' },
+        { ex: 3, code: 'VKM1', top: { 'Ordine cliente': (v) => v.so }, expect: 'S' },
+        {
+          ex: 3, code: 'VL01N', top: { 'Ordine cliente': (v) => v.so }, ticks: ['Registra uscita merci'],
+          expect: 'S', keep: (r, v) => (v.dlv = doc(r, 'DLV')),
+        },
+        {
+          ex: 3, code: 'VF01', top: { Consegna: (v) => v.dlv }, expect: 'S',
+          keep: (r, v) => {
+            v.bill = doc(r, 'JE');
+            v.total = calcValue(r, /10200005: Dare ([\d.,]+)/);
+          },
+        },
+        {
+          ex: 3, code: 'FF67', rows: { lines: [{ Importo: (v) => v.total, Riferimento: (v) => v.bill }] },
+          expect: 'S',
+        },
+      ]);
+    // Exercise 2 in English: the requisition through the blocked invoice to the bank outflow.
+    const p2p = (page) =>
+      follow(page, [
+        {
+          ex: 2, code: 'ME51N', rows: { items: [{ Material: 'RM104', Quantity: '200' }] },
+          expect: 'S', keep: (r, v) => (v.pr = doc(r, 'PR')),
+        },
+        {
+          ex: 2, code: 'ME21N', top: { Supplier: '10100004', 'Purchase requisition': (v) => v.pr },
+          expect: 'S', keep: (r, v) => (v.po = doc(r, 'PO')),
+        },
+        {
+          ex: 2, code: 'MIGO', top: { 'Movement type': '101', 'Purchase order': (v) => v.po }, expect: 'S',
+          keep: (r, v) => (v.value = Number(calcValue(r, /credit GR\/IR ([\d.,]+)/).replace(/,/g, ''))),
+        },
+        {
+          ex: 2, code: 'MIRO', top: { 'Purchase order': (v) => v.po },
+          rows: { items: [{ Item: '10', Quantity: '200', Amount: (v) => (v.value * 1.15).toFixed(2) }] },
+          expect: 'W', keep: (r, v) => (v.invoice = doc(r, 'JE')),
+        },
+        { ex: 2, code: 'MRBR', top: { 'Document number': (v) => v.invoice }, expect: 'S' },
+        {
+          ex: 2, code: 'F110',
+          top: {
+            'Business partner': '10100004',
+            'Next run date': () => new Date(Date.now() + 31 * 86400000).toISOString().slice(0, 10),
+          },
+          ticks: ['Execute payments'], expect: 'S',
+          keep: (r, v) => (v.paid = /for ([\d.,]+)/.exec(r.message)[1].replace(/,/g, '')),
+        },
+        { ex: 2, code: 'FF67', rows: { lines: [{ Amount: (v) => '-' + v.paid }] }, expect: 'S' },
+      ]);
+    const done = async (page, n) => {
+      await go(page, '#/learn/exercises');
+      return text(page, `.exercise[data-ex="${n}"] h3`);
+    };
+    await Promise.all([
+      withShell(async (page) => {
+        await o2c(page);
+        assert.match(await done(page, 3), /✅$/);
+      }),
+      withShell(async (page) => {
+        await p2p(page);
+        assert.match(await done(page, 2), /✅$/);
+      }, 'en-US'),
+    ]);
+  });
+
   it('opens a chapter with its diagram, quiz and transaction links, and the special chapters', async () => {
     await withShell(async (page) => {
       await go(page, '#/learn');
@@ -168,6 +297,16 @@ describe('learning pages', { concurrency: 3 }, () => {
       await page.click('#procdet button[data-tx="F.01"]');
       await page.waitForSelector('#main #txform');
       assert.equal(await page.locator('#side.open').count(), 0);
+      // A report counts as a posting does: its step turns green as well.
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      await go(page, '#/proc/r2r');
+      assert.ok((await diagram()).steps.includes('tb done'));
+      // My Home counts against what the user may run, which the student can reach whole.
+      await go(page, '#/home');
+      const allowed = await page.evaluate(() => S.meta.tx.filter((t) => t.allowed).length);
+      assert.match(await text(page, '#home-done'), new RegExp(`: \\d+ / ${allowed}$`));
+      assert.ok(allowed < (await page.evaluate(() => S.meta.tx.length)), 'STUDENT may not run SU01');
       await go(page, '#/proc/p2p');
       assert.equal((await diagram()).steps.length, 7);
       assert.equal(await page.locator('#side .proc .edge').count(), 7);
@@ -320,6 +459,180 @@ describe('learning pages', { concurrency: 3 }, () => {
     });
   });
 
+  // Every hint answers the message it is shown for: each row's message is provoked in both
+  // languages, both get the row of the same advice, and doing what it says makes the run succeed.
+  it('gives each refusal a hint in both languages whose advice then fixes it', async () => {
+    const tx = async (user, code, params, lang = 'en') => {
+      const r = await fetch(`${started.server.base}/api/tx/${encodeURIComponent(code)}`, {
+        method: 'POST',
+        headers: { authorization: basicAuth(user), 'content-type': 'application/json', 'x-zb-lang': lang },
+        body: JSON.stringify(params),
+      });
+      return r.json();
+    };
+    const must = async (user, code, params) => {
+      const r = await tx(user, code, params);
+      assert.notEqual(r.type, 'E', `${code}: ${r.message}`);
+      return r;
+    };
+    const fb50 = (first, amt = '10') => ({
+      company: first.company,
+      lines: [{ dc: 'S', amt: '10', ...first, company: undefined }, { gl: '11001000', dc: 'H', amt }],
+    });
+    const cost = { gl: '67000000', cc: '10101101', company: '1010' };
+    const nextMonth = () => {
+      const d = new Date();
+      d.setMonth(d.getMonth() + 1, 1);
+      return String(d.getFullYear() * 100 + d.getMonth() + 1);
+    };
+    let order;
+    let periods;
+    const cases = [
+      {
+        pattern: ['non aperto', 'not open'],
+        setUp: async () => {
+          periods = (await must('STUDENT', 'OB52', { company: '1710' })).tables[0].rows[0];
+          await must('STUDENT', 'OB52', { company: '1710', from: nextMonth(), to: nextMonth() });
+        },
+        run: ['STUDENT', 'FB50', fb50({ gl: '67000000', cc: '17101101', company: '1710' })],
+        fix: () => must('STUDENT', 'OB52', { company: '1710', from: periods.from, to: periods.to }),
+      },
+      {
+        pattern: ['importo lordo', 'gross amount'],
+        run: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V1', gross: '999', lines: [{ gl: '61500000', amt: '450', cc: '10101101' }] }],
+        retry: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V1', gross: '', lines: [{ gl: '61500000', amt: '450', cc: '10101101' }] }],
+      },
+      {
+        pattern: ['saldo', 'balance'],
+        run: ['STUDENT', 'FB50', fb50(cost, '9')],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['automaticamente', 'automatically'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '21700000' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['conto secondario', 'secondary cost element'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '94100000', cc: '10101101' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+      {
+        pattern: ['elemento di costo', 'cost element'],
+        run: ['STUDENT', 'FB50', fb50({ gl: '63000000' })],
+        retry: ['STUDENT', 'FB50', fb50({ gl: '63000000', cc: '10101101' })],
+      },
+      {
+        pattern: ['avc', 'avc'],
+        run: ['STUDENT', 'FMX1', { fc: 'FC-ADM', ci: 'BENI', amount: '9000000' }],
+        fix: () => must('STUDENT', 'FMBB', { fc: 'FC-ADM', ci: 'BENI', typ: 'SUPL', amount: '9000000' }),
+      },
+      {
+        pattern: ['avc', 'availability'],
+        run: ['STUDENT', 'FB60', { bp: '10100005', tax: 'V0', lines: [{ gl: '61500000', amt: '9000000', cc: '10101101' }] }],
+        fix: () => must('STUDENT', 'FMBB', { fc: 'FC-ADM', ci: 'BENI', typ: 'SUPL', amount: '9000000' }),
+      },
+      {
+        pattern: ['deficit', 'deficit'],
+        run: ['STUDENT', 'MIGO', { mvt: '201', material: 'RM104', qty: '100000', cc: '1010PROD' }],
+        fix: async () => {
+          const po = await must('STUDENT', 'ME21N', { supp: '10100002', items: [{ mat: 'RM104', qty: '100000', price: '1' }] });
+          await must('STUDENT', 'MIGO', { mvt: '101', po: po.docs.find((d) => d.kind === 'PO').id });
+        },
+      },
+      ...['SU01', 'PFCG', 'SM20'].map((code) => ({
+        pattern: ['transazione ' + code.toLowerCase(), 'transaction ' + code.toLowerCase()],
+        run: [code === 'SU01' ? 'STUDENT' : 'GL_ACC', code, code === 'SU01' ? { id: 'HINTUSER' } : {}],
+        retry: ['ADMIN', code, code === 'SU01' ? { id: 'HINTUSER' } : {}],
+      })),
+      {
+        pattern: ['autorizza', 'authorized'],
+        run: ['GL_ACC', 'VA01', { cust: '10200002', items: [{ mat: 'TG301', qty: '1' }] }],
+        retry: ['STUDENT', 'VA01', { cust: '10200002', items: [{ mat: 'TG301', qty: '1' }] }],
+      },
+      {
+        pattern: ['bloccato per controllo credito', 'credit-blocked'],
+        setUp: async () => {
+          const so = await must('STUDENT', 'VA01', { cust: '10200005', items: [{ mat: 'FG202', qty: '60' }] });
+          order = so.docs.find((d) => d.kind === 'SO').id;
+        },
+        run: ['STUDENT', 'VL01N', () => ({ so: order })],
+        fix: () => must('STUDENT', 'VKM1', { so: order }),
+      },
+      {
+        pattern: ['tariffa', 'activity price'],
+        run: ['STUDENT', 'KB21N', { sender: '10101101', act: 'MNT', qty: '2', rcv_cc: '1010PROD' }],
+        fix: () => must('STUDENT', 'KP26', { cc: '10101101', act: 'MNT', rate: '40' }),
+      },
+      {
+        pattern: ['obbligatorio', 'required entry'],
+        run: ['STUDENT', 'FB50', fb50({ cc: '10101101' })],
+        retry: ['STUDENT', 'FB50', fb50(cost)],
+      },
+    ];
+    await withShell(async (page) => {
+      const hintOf = (message, lang) =>
+        page.evaluate(([m, l]) => {
+          const before = S.lang;
+          S.lang = l;
+          const hint = errorHint(m);
+          S.lang = before;
+          return hint;
+        }, [message, lang]);
+      const rowHint = (pattern, lang) =>
+        page.evaluate(([p, l]) => {
+          const row = ERROR_HINTS.find((h) => h[0] === p);
+          return row && '💡 ' + row[l === 'en' ? 2 : 1];
+        }, [pattern, lang]);
+      for (const c of cases) {
+        const where = c.pattern.join(' / ');
+        await c.setUp?.();
+        const [user, code, params] = c.run;
+        const body = typeof params === 'function' ? params() : params;
+        for (const [i, lang] of ['it', 'en'].entries()) {
+          const r = await tx(user, code, body, lang);
+          assert.equal(r.type, 'E', `${where}: ${r.message}`);
+          assert.equal(await hintOf(r.message, lang), await rowHint(c.pattern[i], lang), `${where}: ${r.message}`);
+        }
+        assert.equal(await rowHint(c.pattern[0], 'it'), await rowHint(c.pattern[1], 'it'), where);
+        assert.equal(await rowHint(c.pattern[0], 'en'), await rowHint(c.pattern[1], 'en'), where);
+        await c.fix?.();
+        const [again, againCode, againParams] = c.retry || c.run;
+        await must(again, againCode, typeof againParams === 'function' ? againParams() : againParams);
+      }
+    });
+  });
+
+  // A value that a field's help gives as an example is one the student can enter: each word of a
+  // help in code form is a value that the field's value help offers, unless it is a transaction
+  // code or one of the terms and tables the help explains.
+  it('names in a field\'s help only values that its value help offers', async () => {
+    await withShell(async (page) => {
+      const faults = await page.evaluate(async () => {
+        const terms = new Set(['FM', 'CO', 'BP', 'IVA', 'YCOA', 'IFRS', 'EM', 'FR', 'GR', 'IR', '4HANA',
+          'OKB9', 'FLCU01', 'FLVN01', 'T001', 'TCURR']);
+        const types = {};
+        for (const t of S.meta.tx) {
+          for (const f of t.fields) for (const x of [f, ...(f.cols || [])]) (types[x.n] ||= new Set()).add(x.t);
+        }
+        const out = [];
+        for (const [name, f] of Object.entries(FIELDS)) {
+          const offered = new Set();
+          for (const t of types[name] || []) {
+            const items = await api('/api/vh/' + encodeURIComponent(t) + '?q=');
+            if (Array.isArray(items)) items.forEach((v) => offered.add(v.k));
+          }
+          if (!offered.size) continue;
+          for (const w of `${f.h.it} ${f.h.en}`.match(/\b[A-Z0-9][A-Z0-9_-]+\b/g) || []) {
+            if (!S.tx[w] && !terms.has(w) && !/^\d{1,3}$/.test(w) && !offered.has(w)) out.push(`${name}: ${w}`);
+          }
+        }
+        return out;
+      });
+      assert.deepEqual(faults, []);
+    });
+  });
+
   it('answers a question about a transaction from the local search alone, and fast', async () => {
     await withShell(async (page) => {
       await page.click('#btutor');
@@ -378,6 +691,50 @@ describe('learning pages', { concurrency: 3 }, () => {
           `then median ${ms.median.toFixed(2)} ms, max ${ms.max.toFixed(2)} ms`,
       );
       assert.ok(ms.median * 10 < ms.build, JSON.stringify(ms));
+    });
+  });
+
+  it('answers the usual questions with the transaction, chapter or FAQ that does it, in both languages', async () => {
+    // [question, question, what may come first]: the transaction's page, its chapter, or an FAQ
+    // that leads there.
+    const ap = ['#/tx/F-53', '#/tx/F110', '#/learn/fi-ap'];
+    const aa = (code) => [`#/tx/${code}`, '#/learn/fi-aa'];
+    const cases = [
+      ['Come pago un fornitore?', 'How do I pay a supplier?', ap],
+      ['Come pago una fattura?', 'How do I pay an invoice?', ap],
+      ['Come sollecito un cliente?', 'How do I dun a customer?', ['#/tx/F150', '#/learn/fi-ar']],
+      ['Come creo un centro di costo?', 'How do I create a cost center?', ['#/tx/KS01', '#/learn/co-cca']],
+      ['Come registro una consegna?', 'How do I post a delivery?', ['#/tx/VL01N', '#/learn/sd']],
+      ['Come fatturo una consegna?', 'How do I bill a delivery?', ['#/tx/VF01', '#/learn/sd']],
+      ['Come sblocco un ordine cliente bloccato?', 'How do I release a blocked sales order?', ['#/tx/VKM1']],
+      ['Come eseguo il payroll?', 'How do I run payroll?', ['#/tx/PC00', '#/learn/hcm']],
+      ['Come assumo un dipendente?', 'How do I hire an employee?', ['#/tx/PA30', '#/learn/hcm']],
+      ['Come acquisto un cespite?', 'How do I buy an asset?', aa('F-90')],
+      ['Come ammortizzo i cespiti?', 'How do I depreciate assets?', aa('AFAB')],
+      ['Come vendo un cespite?', 'How do I sell an asset?', aa('ABAON')],
+      ['Come registro il budget?', 'How do I enter a budget?', ['#/tx/FMBB', '#/learn/psm']],
+      ['Come registro una fattura fornitore?', 'How do I post a supplier invoice?', ['#/tx/FB60', '#/learn/fi-ap']],
+      ['Come creo un ordine d\'acquisto?', 'How do I create a purchase order?', ['#/tx/ME21N', '#/learn/mm']],
+      ['Come registro un\'entrata merci?', 'How do I post a goods receipt?', ['#/tx/MIGO', '#/learn/mm']],
+      ['Come storno un documento?', 'How do I reverse a document?', ['#/tx/FB08', '#/learn/fi-gl']],
+      ['Come chiudo un periodo contabile?', 'How do I close a posting period?', ['#/tx/OB52', '#/learn/fi-close']],
+    ];
+    await withShell(async (page) => {
+      const firsts = await page.evaluate((qs) => {
+        const before = S.lang;
+        const out = [];
+        for (const [lang, col] of [['it', 0], ['en', 1]]) {
+          S.lang = lang;
+          for (const c of qs) {
+            const hit = searchKB(c[col], 1)[0];
+            out.push([c[col], hit ? hit.link || 'proc:' + hit.proc : 'nothing']);
+          }
+        }
+        S.lang = before;
+        return out;
+      }, cases);
+      const wrong = firsts.filter(([q, link], i) => !cases[i % cases.length][2].includes(link));
+      assert.deepEqual(wrong, []);
     });
   });
 });

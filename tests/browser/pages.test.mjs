@@ -70,6 +70,18 @@ function drawnToEnd(page, root, rows) {
   );
 }
 
+// Clicks `link` of the drawn page and waits until the page it leads to (its href, or `href` for a
+// button) is drawn in its place: the old page stays in #main until the new one has its data, so a
+// drawn #main alone proves nothing.
+async function follow(page, link, href) {
+  href ??= await link.getAttribute('href');
+  await page.evaluate(() => document.querySelector('#main').firstElementChild?.setAttribute('data-left', ''));
+  await link.click();
+  await page.waitForFunction((h) => location.hash === h && !document.querySelector('#main [data-left]'), href);
+  await settled(page);
+  return href;
+}
+
 async function go(page, hash) {
   await page.evaluate((h) => {
     document.querySelector('#main').replaceChildren();
@@ -212,10 +224,7 @@ describe('pages', { concurrency: 3 }, () => {
         await go(page, c.tx);
         await page.waitForSelector('#txres table.grid a.doclink');
         const link = page.locator('#txres ' + c.link).first();
-        const href = await link.getAttribute('href');
-        await link.click();
-        await page.waitForFunction((h) => location.hash === h, href);
-        await settled(page);
+        const href = await follow(page, link);
         assert.match(await page.innerText('#main h1'), c.kind === 'JE' ? /^📒 Doc\. contabile · / : /^🛒 Ordine d'acquisto · /);
         assert.ok((await page.locator('.objhead > div').count()) > 0);
         if (c.kind === 'JE') {
@@ -224,16 +233,11 @@ describe('pages', { concurrency: 3 }, () => {
           assert.equal(await page.getAttribute('#docfb08', 'href'), `#/tx/FB08/company=${co}&doc=${doc}&year=${year}`);
         }
         const next = page.locator('.flow a.node').filter({ hasNot: page.locator(`small:text-is("${decodeURIComponent(href.split('/').slice(3).join('/'))}")`) }).first();
-        const nextHref = await next.getAttribute('href');
-        await next.click();
-        await page.waitForFunction((h) => location.hash === h, nextHref);
-        await settled(page);
+        const nextHref = await follow(page, next);
         assert.equal(await page.locator('#main .msg.E').count(), 0, nextHref);
         assert.ok((await page.locator('.objhead > div').count()) > 0, nextHref);
         if (c.kind === 'JE') assert.deepEqual(await axeFindings(page), []);
-        await page.click('#docback');
-        await page.waitForFunction((h) => location.hash === h, href);
-        await settled(page);
+        await follow(page, page.locator('#docback'), href);
       }
     });
   });
@@ -381,6 +385,25 @@ describe('pages', { concurrency: 3 }, () => {
     });
   });
 
+  it('opens from its display link the record of an id holding any character', async () => {
+    // "ZBA", "ZB%41" and "ZB+1" beside "ZB 1": a link decoded once too often opens its neighbour.
+    const ids = ['ZB+1', 'ZB 1', 'ZBA', 'ZB%41', "ZB'1", 'ZB#1', 'ZB?1', 'ZBÈ1'];
+    for (const id of ids) {
+      const made = await asStudent('/api/tx/MM01', { mtype: 'ROH', id, desc: 'probe ' + id, price: 1 });
+      assert.equal(made.type, 'S', `${id}: ${made.message}`);
+      assert.equal(made.docs[0].id, id);
+    }
+    await withShell({}, async (page) => {
+      for (const id of ids) {
+        const href = await page.evaluate((i) => docHref('MAT', i), id);
+        await go(page, href);
+        assert.equal(await page.locator('#main .msg.E').count(), 0, href);
+        const title = await page.innerText('#main h1');
+        assert.ok(title.endsWith(' probe ' + id), `${href}: ${title}`);
+      }
+    });
+  });
+
   it('links journal entries of result rows to the company and year of the row or of the run', async () => {
     const ksb1 = (await asStudent('/api/tx/KSB1', {})).tables[0].rows;
     const companies = new Set(ksb1.map((r) => r.company));
@@ -422,7 +445,14 @@ describe('pages', { concurrency: 3 }, () => {
         await page.waitForSelector('#se16res table.grid, #se16res .msg');
         assert.equal(await page.inputValue('#se16t'), name);
         const reply = await asStudent(`/api/table/${name}?top=200`);
-        assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${reply.rows.length} righe`);
+        // A table cut at the limit says how many rows it holds, in Italian's number form, and how
+        // to see the others.
+        const cut = reply.total > reply.rows.length;
+        if (name === 'ACDOCA') assert.ok(cut && reply.total >= 1000, `${reply.total}`);
+        const count = cut ? `${reply.rows.length} di ${await nf(page, reply.total, 0)}` : `${reply.rows.length}`;
+        assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${count} righe`);
+        assert.equal(await page.locator('#se16more').count(), cut ? 1 : 0);
+        if (cut) assert.match(await page.innerText('#se16more'), /aumenta "Max righe"/);
         assert.equal(await page.locator('#se16res table.grid tbody tr:not(.tot)').count(), reply.rows.length);
         if (name === 'ACDOCA') assert.deepEqual(await axeFindings(page), []);
       }
@@ -469,7 +499,7 @@ describe('pages', { concurrency: 3 }, () => {
       assert.ok(cleared > 0);
       await page.fill('#se16n', '3');
       await page.click('#se16go');
-      await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 righe'));
+      await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 di '));
       // A name that is not in the list selects nothing, and the empty name has no table.
       await go(page, '#/se16/NOPE');
       assert.equal(await page.inputValue('#se16t'), '');

@@ -39,6 +39,10 @@ describe('files of the web client and the landing page', () => {
 
   it('lists in the manifest icons that are there, of the size and type it states', async () => {
     const manifest = JSON.parse((await get('/app/manifest.webmanifest')).bytes);
+    // This program reports mode "local", in which the page registers no worker: nothing works
+    // offline, and the manifest says nothing of it.
+    assert.equal(JSON.parse((await get('/api/clients')).bytes).mode, 'local');
+    assert.doesNotMatch(manifest.description, /offline/i);
     assert.equal(manifest.start_url, './');
     assert.equal(manifest.display, 'standalone');
     assert.equal(manifest.icons.length, 4);

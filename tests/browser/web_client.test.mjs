@@ -34,10 +34,12 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page in a context of its own, then checks the console stayed clean and
-// never showed the password. `refused` names the API path whose 401 the test provokes on purpose.
-function withPage({ locale = 'it-IT', init, refused } = {}, fn) {
+// never showed the password. `refused` names the API path whose 401 the test provokes on purpose;
+// with `unreachable`, the requests that find no program are expected too.
+function withPage({ locale = 'it-IT', init, refused, unreachable } = {}, fn) {
   const expected = (m) => {
     if (!failedToLoad(m)) return false;
+    if (unreachable && m.text().includes('ERR_CONNECTION_REFUSED')) return true;
     const where = new URL(m.location().url).pathname;
     if (!vhLive && m.text().includes('status of 404') && where.startsWith('/api/vh/')) return true;
     return Boolean(refused && m.text().includes('status of 401') && where === refused);
@@ -146,6 +148,23 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
         }),
       ),
     );
+  });
+
+  it('lists a client whose files cannot be read as one it cannot open, with the reason', async () => {
+    const broken = path.join(started.server.dataDir, 'client-300.json');
+    fs.writeFileSync(broken, '{broken');
+    try {
+      await withPage({}, async (page) => {
+        await openApp(page, started.server.base);
+        const option = page.locator('#lclient option[value="300"]');
+        assert.equal(await option.evaluate((o) => o.disabled), true);
+        assert.match(await option.innerText(), /non apribile/);
+        assert.equal(await page.inputValue('#lclient'), '100');
+        assert.match(await text(page, '#lbroken'), /300: .*client-300\.json/);
+      });
+    } finally {
+      fs.rmSync(broken, { force: true });
+    }
   });
 
   it('keeps the login screen\'s choices of client, language and theme', async () => {
@@ -380,6 +399,26 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  // What the course shows as a worked example works: every example posts or runs as it is filled,
+  // on the demo client, one after the other as a student would try them.
+  it('posts or runs every transaction that has an example, from its example alone', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const failed = [];
+      for (const code of await page.evaluate(() => Object.keys(EXAMPLES))) {
+        await openTx(page, '#/tx/' + code);
+        await page.click('#txexample');
+        await page.click('#txrun');
+        const msg = page.locator('#txres .msg');
+        await msg.waitFor();
+        if (!/\bmsg (S|I)\b/.test(await msg.getAttribute('class'))) {
+          failed.push(`${code}: ${(await msg.innerText()).trim()}`);
+        }
+      }
+      assert.deepEqual(failed, []);
+    });
+  });
+
   it('shows a refused run with the server\'s message and its hint, and keeps the form', async () => {
     const cases = [
       {
@@ -397,7 +436,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
           await page.fill(lineControl(1, 'gl'), '');
           await page.locator(lineControl(1, 'gl')).blur();
         },
-        message: "Fill in required entry field 'Conto'",
+        message: "Fill in required entry field 'Account'",
         hint: '💡 Fill in the field marked with *.',
         kept: [lineControl(1, 'amt'), '35'],
       },
@@ -436,6 +475,33 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     );
   });
 
+  it('says as an error in the interface language that the program does not answer, and what to do', async () => {
+    const said = {
+      'it-IT': '⛔ Il programma Zelbo non risponde: avvialo di nuovo (o attendi che riparta) e ricarica la pagina.',
+      'en-US': '⛔ The Zelbo program does not answer: start it again (or wait for it to restart) and reload the page.',
+    };
+    await Promise.all(
+      Object.keys(said).map((locale) =>
+        withPage({ locale, unreachable: true }, async (page) => {
+          await openShell(page);
+          await openTx(page, '#/tx/FB50');
+          // From here on the page's requests find no program, as once it has been stopped.
+          await page.route('**/api/**', (r) => r.abort('connectionrefused'));
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg');
+          assert.equal(await page.getAttribute('#txres .msg', 'class'), 'msg E', locale);
+          assert.equal(await text(page, '#txres .msg'), said[locale]);
+          // My Home cannot load its figures: the same words in the page's place, no stack trace.
+          await page.evaluate(() => {
+            location.hash = '#/home';
+          });
+          await page.waitForSelector('#main > .msg.E');
+          assert.equal(await text(page, '#main > .msg.E'), said[locale]);
+        }),
+      ),
+    );
+  });
+
   it('takes the hint of the first pattern that the message holds, in any case', async () => {
     const hints = {
       period: '💡 Apri il periodo con OB52 o usa una data in un periodo aperto.',
@@ -444,7 +510,8 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       requiredEn: '💡 Fill in the field marked with *.',
       balance: '💡 Somma Dare ≠ somma Avere: controlla importi e indicatori S/H.',
       role: '💡 Il tuo utente non ha il ruolo necessario: guarda PFCG o rientra come STUDENT.',
-      stockEn: '💡 Insufficient stock: check MMBE, receive goods (MIGO 101) or produce (CO11N).',
+      stockEn: '💡 Insufficient stock: check MMBE, order and receive goods (ME21N, MIGO 101) or produce (CO01, CO11N).',
+      gross: "💡 L'importo lordo è un controllo: deve essere imponibile + IVA. Correggilo o lascialo vuoto.",
       general:
         "💡 Leggi il messaggio, correggi il campo indicato e riprova. Il tutor 💬 può spiegare l'errore.",
       generalEn: '💡 Read the message, fix the field and retry. The tutor 💬 can explain the error.',
@@ -453,9 +520,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       ['it', 'Periodo 2026/12 non aperto per la società 1010 (vedi OB52)', hints.period],
       ['en', 'Posting period 2026/12 is not open for company code 1010 (see OB52)', hints.periodEn],
       ['it', "Inserire un valore nel campo obbligatorio 'Conto'", hints.required],
-      ['en', "Fill in required entry field 'Conto'", hints.requiredEn],
-      // "saldo" stands before "obbligatorio", so the balance hint wins.
-      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20 (campo obbligatorio)', hints.balance],
+      ['en', "Fill in required entry field 'Account'", hints.requiredEn],
+      // "saldo" stands before "obbligatorio", so the balance hint wins; the gross amount's check
+      // speaks of a balance too, and its own row stands before that.
+      ['it', 'Saldo del documento diverso da zero: 5,00 (campo obbligatorio)', hints.balance],
+      ['it', 'Saldo non zero: importo lordo 10,00 ≠ imponibile+IVA 12,20', hints.gross],
       ['it', 'NESSUNA AUTORIZZAZIONE PER LA TRANSAZIONE VA01', hints.role],
       ['en', 'Deficit of unrestricted stock for material RM104: available 1, required 2', hints.stockEn],
       // A shortage at backflush names what is required, but no field is missing.
@@ -618,6 +687,9 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             );
             assert.ok(row.includes('-' + shown), `${where}: ${row}`);
           }
+          // What rounds to zero has no sign: a balance that nets out is no debt.
+          const zero = locale === 'it-IT' ? '0,00' : '0.00';
+          assert.deepEqual(await page.evaluate(() => [nf(-6.8e-13, 2), nf(-0.004, 2)]), [zero, zero]);
         }),
       ),
     );
@@ -761,6 +833,19 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
     });
   });
 
+  it('asks value help for what the transaction of its form takes', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/VF01');
+      await page.focus('[data-f="dlv"] .ctl');
+      const [asked] = await Promise.all([
+        page.waitForRequest((r) => new URL(r.url()).pathname === '/api/vh/dlv'),
+        page.keyboard.press('F4'),
+      ]);
+      assert.equal(new URL(asked.url()).searchParams.get('tx'), 'VF01');
+    });
+  });
+
   it('fills examples from the state at the press: the company, the month after December', async () => {
     await withPage({}, async (page) => {
       await page.clock.install({ time: new Date(2027, 11, 31, 10, 0, 0) });
@@ -818,6 +903,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         assert.deepEqual(body, c.body, c.tx);
         assert.equal(await page.getAttribute(c.button, 'title'), c.body[1] === 'Nessuna descrizione' ? '' : c.body[1]);
       }
+    });
+  });
+
+  it('names beside a required field the field that stands in for it', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/FMZ1');
+      const label = (f) => page.evaluate((n) => document.querySelector(`#txform > .field[data-f="${n}"] .lbl`).textContent.replace(/\s+/g, ' ').trim(), f);
+      assert.equal(await label('fc'), 'Centro fondi (se manca Prenotazione di riferimento) ⓘ');
+      assert.equal(await label('amount'), 'Importo ⓘ');
     });
   });
 

@@ -1,8 +1,10 @@
 // The client wizard and the update notice in Chromium against the real program. The program
 // checks a small local update address that publishes a newer version, which is a stand-in
 // program: a Node script that, started by the self-update in place of the old program, answers
-// the client list with its own version, so the page's wait for the new version ends in a reload.
-// The self-update is the last test: after it, the stand-in holds the program's place.
+// the API with its own version, so the page's wait for the new version ends in a reload, and so
+// does another tab at its next reply. The address refuses the first download, so the first
+// attempt fails. The self-update is the last test: after it, the stand-in holds the program's
+// place.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -26,8 +28,9 @@ const port = Number(args[args.indexOf('--port') + 1]);
 fs.writeFileSync(path.join(path.dirname(process.argv[1]), 'restarted.json'),
   JSON.stringify({ pid: process.pid, args }));
 const server = http.createServer((req, res) => {
-  if (req.url.startsWith('/api/clients')) {
+  if (req.url.startsWith('/api/')) {
     res.setHeader('content-type', 'application/json');
+    res.setHeader('x-zb-program-version', '${NEW_VERSION}');
     res.end(JSON.stringify({ clients: [], mode: 'local', version: '${NEW_VERSION}' }));
     return;
   }
@@ -50,9 +53,10 @@ function startOrigin() {
     url: 'Zelbo-' + NEW_VERSION,
     sha256: crypto.createHash('sha256').update(program).digest('hex'),
   });
+  let downloads = 0;
   const s = http.createServer((req, res) => {
     if (req.url === '/dl/latest.json') return res.end(manifest);
-    if (req.url === '/dl/Zelbo-' + NEW_VERSION) return res.end(program);
+    if (req.url === '/dl/Zelbo-' + NEW_VERSION && ++downloads > 1) return res.end(program);
     res.statusCode = 404;
     res.end();
   });
@@ -146,7 +150,7 @@ describe('client wizard', () => {
       const summary = await page.locator('.wz-sum').innerText();
       assert.match(summary, /Client\s+201 – Corso FI/);
       assert.match(summary, /Codice società\s+AB12 Vantrel Lab Italia S\.r\.l\./);
-      assert.match(summary, /Dati simulati: 1 mesi, S/);
+      assert.match(summary, /Dati simulati: 1 mese, S/);
       assert.match(summary, /Attiva Funds Management \(PSM\)\s+—/);
       // Back on the data step, the choices made are still there.
       await page.click('#wz-back');
@@ -218,6 +222,43 @@ describe('client wizard', () => {
   });
 });
 
+// The templates as the wizard offers them fit together: imported unchanged, all seven, or the
+// files that post against the migration account with or without the master data, leave it at 0.
+describe('CSV templates', () => {
+  it('leave the migration account at 0 when imported unchanged', async () => {
+    await withPage('en-US', async (page) => {
+      await openApp(page, started.server.base);
+      const templates = await page.evaluate(() => Object.fromEntries(CSV_TEMPLATES.map((t) => [t.k, t.sample])));
+      const subsets = [
+        Object.keys(templates),
+        ['materials', 'stock', 'assets', 'opening'],
+        ['costcenters', 'bp', 'materials', 'stock', 'assets', 'opening'],
+        ['gl', 'costcenters', 'bp', 'materials'],
+      ];
+      for (const [i, keys] of subsets.entries()) {
+        const r = await fetch(started.server.base + '/api/wizard', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json', 'x-zb-lang': 'en' },
+          body: JSON.stringify({
+            client: String(230 + i),
+            client_name: 'Templates',
+            mode: 'import',
+            csv: Object.fromEntries(keys.map((k) => [k, templates[k]])),
+          }),
+        });
+        const made = await r.json();
+        assert.equal(made.ok, true, JSON.stringify(made));
+        // Nothing refused: the import's only message is the migration account's balance.
+        assert.equal(
+          made.log,
+          'Migration clearing 19900000 balance of company 1010 = 0.00 EUR',
+          keys.join(', '),
+        );
+      }
+    });
+  });
+});
+
 describe('a client created again', () => {
   it('sends its tab back to the login screen, which says why, before it posts anything', async () => {
     const { base, api } = started.server;
@@ -265,7 +306,7 @@ describe('a client created again', () => {
 });
 
 describe('update notice', () => {
-  it('offers the newer version, explains it, and reloads once the new program answers', async () => {
+  it('offers the newer version, says at once that an attempt failed, and reloads every tab once the new program answers', async () => {
     // The program checks the address once at its start, on a thread of its own.
     let checked = false;
     for (const until = Date.now() + 60000; !checked && Date.now() < until; ) {
@@ -276,8 +317,12 @@ describe('update notice', () => {
     // While the program replaces itself its port is closed for a moment, and a poll that falls
     // into that moment is logged by the browser as a refused connection: the page waits it out.
     const allow = [/ERR_CONNECTION_REFUSED/];
-    await withCleanPage(started.browser, { locale: 'en-US', allow }, async (page) => {
+    await withCleanPage(started.browser, { locale: 'en-US', allow }, async (page, context) => {
       await logOnShell(page, started.server.base);
+      // A second tab, logged on beside the first, which updates the program.
+      const other = await context.newPage();
+      await logOnShell(other, started.server.base);
+      await page.bringToFront();
       await page.waitForSelector('#updlink');
       assert.equal(await page.locator('#updlink').innerText(), '🆕 New version v' + NEW_VERSION);
       await page.click('#updlink');
@@ -286,10 +331,28 @@ describe('update notice', () => {
       assert.match(text, /An Zelbo update is available: v1\.0\.0 → v9\.9\.9 \(2026-12-20\)/);
       assert.match(text, /Line one\nLine two/);
 
+      // The download is refused: the program records it, and the page says so well before it
+      // would give up waiting (two minutes), with the reason, and lets the student try again.
       await page.click('#upd-now');
       assert.equal(await page.isDisabled('#upd-now'), true);
       assert.match(await page.locator('#upd-status').innerText(), /Downloading and installing/);
+      await page.waitForSelector('#upd-status .msg.E', { timeout: 30000 });
+      const failed = await page.locator('#upd-status').innerText();
+      assert.match(failed, /^⛔ Update failed: download the zip/);
+      assert.match(failed, /download failed \(/);
+      assert.equal(await page.isEnabled('#upd-now'), true);
+
+      await page.click('#upd-now');
       await page.waitForFunction((v) => document.title === 'Zelbo ' + v, NEW_VERSION, {
+        timeout: 30000,
+      });
+      // The other tab still shows the old program's page: its next request meets the new
+      // program, and it reloads rather than run the old scripts beside it.
+      await other.bringToFront();
+      await other.evaluate(() => {
+        location.hash = '#/se16';
+      });
+      await other.waitForFunction((v) => document.title === 'Zelbo ' + v, NEW_VERSION, {
         timeout: 30000,
       });
     });

@@ -77,11 +77,11 @@ TEST(Ksu1, RefusesAMissingFieldAnUnknownCenterAndSharesNotTotallingHundred) {
     return json{{"id", "X"}, {"sender", kSender}, {"receivers", list}};
   };
   expect_refusals(fi_client::seeded(),
-                  {{"KSU1", {{"sender", kSender}}, "Fill in required entry field 'Ciclo'"},
-                   {"KSU1", {{"id", "X"}}, "Fill in required entry field 'CdC emittente'"},
+                  {{"KSU1", {{"sender", kSender}}, "Fill in required entry field 'Cycle'"},
+                   {"KSU1", {{"id", "X"}}, "Fill in required entry field 'Sender cost center'"},
                    {"KSU1", {{"id", "X"}, {"sender", "NOPE"}}, "Cost center NOPE does not exist"},
                    {"KSU1", cycle(json::array({{{"pct", 100}}})),
-                    "Fill in required entry field 'CdC ricevente'"},
+                    "Fill in required entry field 'Receiver cost center'"},
                    {"KSU1", cycle(receivers({{"NOPE", 100}})), "Cost center NOPE does not exist"},
                    {"KSU1", cycle(json::array()), "Receiver percentages must total 100 (now 0)"},
                    {"KSU1", cycle(receivers({{"10101201", 50}, {"10101101", 40}})),
@@ -192,7 +192,7 @@ TEST(Ksu5, RefusesAndAllocatesNothingFromACreditBalance) {
   post_cost(start, 100);
   State closed = start;
   ASSERT_TRUE(run(closed, "OB52", {{"company", "1010"}, {"from", 202504}, {"to", 202512}}));
-  expect_refusals(start, {{"KSU5", json::object(), "Fill in required entry field 'Ciclo'"},
+  expect_refusals(start, {{"KSU5", json::object(), "Fill in required entry field 'Cycle'"},
                           {"KSU5", {{"cycle", "T2"}}, "Cycle T2 does not exist (KSU1)"},
                           {"KSU5",
                            {{"cycle", "T1"}, {"period", 13}},

@@ -44,9 +44,7 @@ TEST(CostCenters, RefusalsChangeNothing) {
   expect_refusals(
       s,
       {
-          {"KS01",
-           {{"name", "X"}, {"pc", "YB110"}},
-           "Fill in required entry field 'Centro di costo'"},
+          {"KS01", {{"name", "X"}, {"pc", "YB110"}}, "Fill in required entry field 'Cost center'"},
           {"KS01",
            {{"id", "Abc"}, {"name", "X"}, {"pc", "YB110"}},
            "Cost center ABC already exists"},
@@ -56,13 +54,13 @@ TEST(CostCenters, RefusalsChangeNothing) {
            "Profit center yb110 does not exist"},
           // The profit center is checked before the name.
           {"KS01", {{"id", "N1"}, {"pc", "ZZ"}}, "Profit center ZZ does not exist"},
-          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Nome'"},
+          {"KS01", {{"id", "N1"}, {"pc", "YB110"}}, "Fill in required entry field 'Name'"},
           {"KS01",
            {{"id", "CCX"}, {"name", "X"}, {"pc", "YB110"}, {"company", "9999"}},
            "Company code 9999 does not exist"},
-          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Tipo attività'"},
+          {"KL01", {{"name", "X"}}, "Fill in required entry field 'Activity type'"},
           {"KL01", {{"id", "setup"}, {"name", "X"}}, "Activity type SETUP already exists"},
-          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Nome'"},
+          {"KL01", {{"id", "NEW"}}, "Fill in required entry field 'Name'"},
       });
 }
 
@@ -121,7 +119,7 @@ TEST(Planning, KP06SpreadsOrPlansOnePeriodAndReplacesTheYear) {
   // A plan for one period replaces that period and keeps the others; the plan reads back what
   // was planned.
   r = must(s, "KP06", {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", 500}, {"period", "4"}});
-  EXPECT_EQ(r.message, "Plan saved (1 periods) for 10101101/61000000");
+  EXPECT_EQ(r.message, "Plan saved (1 period) for 10101101/61000000");
   EXPECT_TRUE(r.calc.empty());
   spread[3].second = 500;
   std::sort(spread.begin(), spread.end());
@@ -155,29 +153,29 @@ TEST(Planning, RefusalsChangeNothing) {
   expect_refusals(
       fi_client::seeded(),
       {
-          {"KP26", {{"act", "LAB"}, {"rate", 1}}, "Fill in required entry field 'Centro di costo'"},
+          {"KP26", {{"act", "LAB"}, {"rate", 1}}, "Fill in required entry field 'Cost center'"},
           {"KP26",
            {{"cc", "nope"}, {"act", "LAB"}, {"rate", 1}},
            "Cost center nope does not exist"},
           {"KP26",
            {{"cc", "10101101"}, {"rate", 1}},
-           "Fill in required entry field 'Tipo attività'"},
+           "Fill in required entry field 'Activity type'"},
           {"KP26",
            {{"cc", "10101101"}, {"act", "lab"}, {"rate", 1}},
            "Activity type lab does not exist"},
-          {"KP26", {{"cc", "10101101"}, {"act", "LAB"}}, "Fill in required entry field 'Tariffa'"},
+          {"KP26", {{"cc", "10101101"}, {"act", "LAB"}}, "Fill in required entry field 'Price'"},
           {"KP06",
            {{"cc", "nope"}, {"gl", "61000000"}, {"amount", 1}},
            "Cost center nope does not exist"},
           {"KP06",
            {{"cc", "10101101"}, {"amount", 1}},
-           "Fill in required entry field 'Elemento di costo'"},
+           "Fill in required entry field 'Cost element'"},
           {"KP06",
            {{"cc", "10101101"}, {"gl", "6100"}, {"amount", 1}},
            "G/L account 6100 does not exist in chart of accounts YCOA"},
           {"KP06",
            {{"cc", "10101101"}, {"gl", "61000000"}, {"amount", " "}},
-           "Fill in required entry field 'Importo'"},
+           "Fill in required entry field 'Amount'"},
       });
 }
 
@@ -264,15 +262,15 @@ TEST(Allocation, RefusalsPostNothing) {
   expect_refusals(
       start,
       {
-          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'CdC emittente'"},
+          {"KB21N", with({{"sender", ""}}), "Fill in required entry field 'Sender cost center'"},
           {"KB21N", with({{"sender", "1010prod"}}), "Cost center 1010prod does not exist"},
-          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Tipo attività'"},
-          {"KB21N", no_qty, "Fill in required entry field 'Quantità'"},
+          {"KB21N", with({{"act", ""}}), "Fill in required entry field 'Activity type'"},
+          {"KB21N", no_qty, "Fill in required entry field 'Quantity'"},
           {"KB21N", with({{"qty", 0}}), "Quantity missing"},
           {"KB21N", with({{"qty", "-1"}}), "Quantity missing"},
-          {"KB21N", with({{"qty", true}}), "Fill in required entry field 'Quantità'"},
+          {"KB21N", with({{"qty", true}}), "Fill in required entry field 'Quantity'"},
           {"KB21N", with({{"qty", "2 ore"}}),
-           "Invalid amount or quantity in field 'Quantità': 2 ore"},
+           "Invalid amount or quantity in field 'Quantity': 2 ore"},
           {"KB21N", with({{"pdate", "03/15/2025"}}),
            "Invalid date '03/15/2025' (format YYYY-MM-DD)"},
           {"KB21N", with({{"act", "MNT"}}), "No planned activity price for 1010PROD/MNT (KP26)"},

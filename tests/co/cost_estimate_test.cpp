@@ -92,7 +92,7 @@ TEST(CostEstimate, Refusals) {
       {{"mat", "SG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1}}})}});
   s.boms.mut_back().comps.push_back({"GONE", 1});
   expect_refusals(s, {
-                         {"CK11N", json::object(), "Fill in required entry field 'Materiale'"},
+                         {"CK11N", json::object(), "Fill in required entry field 'Material'"},
                          {"CK11N", {{"material", "NOPE"}}, "Material NOPE does not exist"},
                          {"CK11N", {{"material", "SG101"}}, "No BOM for SG101 (CS01)"},
                          {"CK11N", {{"material", "FG102"}}, "Material GONE does not exist"},

@@ -69,8 +69,10 @@ TEST(Ko01, CreatesReleasedOrdersNumberedFromTheRange) {
 
   expect_refusals(
       fi_client::seeded(),
-      {{"KO01", {{"settle_to", "10101202"}}, "Fill in required entry field 'Descrizione'"},
-       {"KO01", {{"text", "Fiera"}}, "Fill in required entry field 'Ricevente liquidazione (CdC)'"},
+      {{"KO01", {{"settle_to", "10101202"}}, "Fill in required entry field 'Description'"},
+       {"KO01",
+        {{"text", "Fiera"}},
+        "Fill in required entry field 'Settlement receiver (cost center)'"},
        {"KO01", {{"text", "Fiera"}, {"settle_to", "X"}}, "Cost center X does not exist"}});
 }
 
@@ -179,7 +181,7 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
                            "Order 400002 belongs to company code 9999, not to company code 1010"}});
   State closed = start;
   closed.orders.mut(0).status = "CLSD";
-  expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Ordine'"},
+  expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Order'"},
                           {"KO88", {{"order", "400009"}}, "Order 400009 does not exist"},
                           {"KO88",
                            {{"order", id}, {"pdate", "31.3.2025"}},

@@ -41,7 +41,8 @@ describe('content check', () => {
     ['process', 'PROCESSES.p2p.edges[3]', (c) => (c.PROCESSES.p2p.edges[3] = ['iv', 'release'])],
     ['process', 'PROCESSES.fm.steps[2]', (c) => (c.PROCESSES.fm.steps[2].id = 'b')],
     ['tx', 'PROCESSES.h2r.steps[0].tx', (c) => (c.PROCESSES.h2r.steps[0].tx = ['PA40'])],
-    ['exercise', 'EXERCISES[4]', (c) => c.EXERCISES[4].tx.push('S_ALR_87013611')],
+    ['exercise', 'EXERCISES[4]', (c) => c.EXERCISES[4].tx.push('KSB1')],
+    ['exercise', 'EXERCISES[2]', (c) => delete c.EXERCISES[2].client],
     ['exercise', 'EXERCISES[10]', (c) => (c.EXERCISES[10].tx = [])],
     ['html', 'MANUAL.fi-ap.body.en', (c) => (chapter(c, 'fi-ap').body.en += '<p>See <a href="#/tx/FB60">FB60</a></p>')],
     ['html', 'MANUAL.mm.body.it', (c) => (chapter(c, 'mm').body.it += '<p><b>aperto</p>')],
@@ -62,4 +63,25 @@ describe('content check', () => {
       );
     });
   }
+
+  // An exercise gets its ✅ from the learning progress, which counts reports too: each is checked
+  // by every transaction it has the student run, reports included, and by no other.
+  it('checks each exercise by the transactions it has the student run', () => {
+    assert.deepEqual(
+      fresh().EXERCISES.map((ex) => ex.tx),
+      [
+        ['FB50', 'FB08'],
+        ['ME51N', 'ME21N', 'MIGO', 'MIRO', 'MRBR', 'F110', 'FF67'],
+        ['VA01', 'UKM_BP', 'VKM1', 'VL01N', 'VF01', 'FF67'],
+        ['AS01', 'F-90', 'AFAB', 'AW01N', 'ABAON'],
+        ['KP26', 'KB21N', 'KSU5', 'S_ALR_87013611'],
+        ['KO01', 'FB60', 'KOB1', 'KO88'],
+        ['CK11N', 'CO01', 'CO11N', 'KO88', 'KE30'],
+        ['FBS1', 'FAGL_FCV', 'AFAB', 'F.01', 'OB52'],
+        ['FMRP', 'FMBB', 'FMX1', 'FMZ1', 'FB60'],
+        ['PA30', 'PC00'],
+        ['FBL3N', 'MMBE'],
+      ],
+    );
+  });
 });

@@ -6,7 +6,7 @@
 //   tx       every transaction code the content names exists in the catalog
 //   route    every route, chapter, quiz chapter, process and space referred to exists
 //   process  steps have unique ids, a lane of LANES, a column, codes; edges join existing steps
-//   exercise every exercise is checked by codes that the activity log records
+//   exercise every exercise names its client, and each code it is checked by is one a step runs
 //   html     the manual's bodies parse and use only the allowed tags, the same sections per language
 //   page     the page loads the content scripts first, in their order, before the application
 import fs from 'node:fs';
@@ -63,7 +63,7 @@ const FILLED_BY_APP = new Set(['glossary', 'exercises']);
 const NOT_CODES = new Set([
   'RM101', 'RM102', 'RM103', 'RM104', 'FG201', 'FG202', 'TG301', 'TG302',
   'YB110', 'YB120', 'YB600', 'YB900', 'FC-ADM', 'FC-IT', 'FC-COMM',
-  'PR00', 'K007', 'MT940', 'CAMT.053',
+  'PR00', 'K007', 'MT940', 'CAMT.053', 'FAC1010', 'DEMO-CREDIT',
 ]);
 // A code-like word: upper-case letters and digits, perhaps joined by "_", "." or "-", with a
 // digit or a joint in it (the catalog's codes all have one or the other, or are plain words
@@ -224,14 +224,18 @@ export function checkContent(c, catalog) {
     });
   }
 
-  // exercise: done means every code is in the log of transactions run, which holds every code
-  // but the reports (they change nothing, so nothing of them is saved).
+  // exercise: done means every listed code has been run, so each is one that a step of the
+  // exercise has the student run, in both languages; and the exercise names the client it needs.
   (c.EXERCISES || []).forEach((ex, i) => {
     const where = `EXERCISES[${i}]`;
     if (!Array.isArray(ex.tx) || ex.tx.length === 0) return fault('exercise', where, 'nothing to check');
+    if (ex.client === undefined) fault('exercise', where, 'no client named');
     codes(`${where}.tx`, ex.tx);
-    for (const tx of ex.tx) {
-      if (catalog.get(tx) === 'report') fault('exercise', where, `${tx} is a report, which the log never records`);
+    for (const lang of ['it', 'en']) {
+      const named = new Set([].concat(ex.steps?.[lang] ?? []).flatMap((t) => String(t).match(CODE_LIKE) ?? []));
+      for (const tx of ex.tx) {
+        if (!named.has(tx)) fault('exercise', where, `${tx} is in no step (${lang})`);
+      }
     }
     mentions(`${where}.steps`, ex.steps);
   });

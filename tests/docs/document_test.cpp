@@ -57,7 +57,7 @@ TEST_F(DocumentDisplay, EveryKindNamesWhatWasNotFoundInBothLanguages) {
       {"BILL", "90000009", "Fattura non trovata", "Billing document not found"},
       {"ORD", "400009", "Ordine 400009 non esiste", "Order 400009 does not exist"},
       {"MAT", "m-1", "Materiale m-1 non esiste", "Material m-1 does not exist"},
-      {"BP", "c-1", "Business Partner c-1 non esiste", "Business partner c-1 does not exist"},
+      {"BP", "x-9", "Business Partner x-9 non esiste", "Business partner x-9 does not exist"},
       {"AS", "100009", "Cespite non trovato", "Asset not found"},
   };
   for (const Case& c : cases) {
@@ -225,11 +225,13 @@ TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) 
   s.journal.mut_back().company = "1710";
   EXPECT_EQ(show("JE", "1010/" + pay)["flow"].size(), 2u);
 
-  // The links are set by hand, without the year of the reversal, as a client file written before
-  // that year was kept holds them: entry 1 reversed by entry 2, posted by a goods movement and a
-  // billing document. The partner of a reversal is then the entry of the number that names it.
+  // The links are set by hand: entry 1 reversed by entry 2, posted by a goods movement and a
+  // billing document; a partner whose year is not known is not linked.
   entry(0).rev_by = "100000002";
   entry(1).rev_of = "100000001";
+  EXPECT_EQ(show("JE", "1010/100000002")["flow"], json::array());
+  entry(0).rev_year = 2025;
+  entry(1).rev_year = 2025;
   s.matdocs.mut(0).fi_doc = "1010/100000001";
   s.bills.mut(1).fi_doc = "1010/100000001";
   s.bills.mut(1).date = "2025-03-15";

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "docs/display.h"
 #include "docs/road.h"
 #include "docs/views.h"
+#include "model/upgrade.h"
 #include "support/lang_scope.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
@@ -33,6 +35,23 @@ json flow_in(Lang lang, const std::vector<Node>& nodes) {
   return out;
 }
 
+// A document to open and the flow it must show.
+struct FlowCase {
+  const char* kind;
+  std::string key;
+  std::vector<Node> flow;
+};
+
+void expect_flows(const State& s, std::span<const FlowCase> cases) {
+  for (const FlowCase& c : cases) {
+    for (Lang l : {Lang::it, Lang::en}) {
+      SCOPED_TRACE(std::string(c.kind) + " " + c.key + (l == Lang::it ? " it" : " en"));
+      LangScope lang(l);
+      EXPECT_EQ(show(s, c.kind, c.key)["flow"], flow_in(l, c.flow));
+    }
+  }
+}
+
 // A document of the roads as flows name it, with the year the roads ran in.
 std::string y(const std::string& ref) { return ref + "/2025"; }
 
@@ -45,11 +64,7 @@ std::string column_keys(const json& table) {
 
 TEST(LogisticsDisplay, EveryDocumentOfBothRoadsShowsItsFlowInOrder) {
   const Road& r = road::road();
-  struct Case {
-    const char* kind;
-    std::string key;
-    std::vector<Node> flow;
-  } cases[] = {
+  const FlowCase cases[] = {
       {"PR", r.pr, {{"PO", r.po, "Ordine d'acquisto", "Purchase order"}}},
       {"PO",
        r.po,
@@ -99,13 +114,7 @@ TEST(LogisticsDisplay, EveryDocumentOfBothRoadsShowsItsFlowInOrder) {
        {{"JE", y(r.receipt), "Documento di pareggio", "Clearing document"},
         {"BILL", r.bill, "Fattura di vendita", "Billing document"}}},
   };
-  for (const Case& c : cases) {
-    for (Lang l : {Lang::it, Lang::en}) {
-      SCOPED_TRACE(std::string(c.kind) + " " + c.key + (l == Lang::it ? " it" : " en"));
-      LangScope lang(l);
-      EXPECT_EQ(show(r.s, c.kind, c.key)["flow"], flow_in(l, c.flow));
-    }
-  }
+  expect_flows(r.s, cases);
 }
 
 TEST(LogisticsDisplay, TitlesAndHeadersInBothLanguages) {
@@ -367,7 +376,7 @@ TEST(LogisticsDisplay, AMaterialDocumentWithoutReferencesHasNoFlow) {
 }
 
 // The cancellation is named with its year, also in a client file written before that year was
-// kept with the cancelled document: then it is the next document of its number.
+// kept with the cancelled document, once read: then it is found from the document's items.
 TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   State s = road::road().s;
   const std::string id = s.matdocs.at(1).id;  // the initial stock of TG102, none of it sold
@@ -375,6 +384,7 @@ TEST(LogisticsDisplay, ACancelledMovementLeadsToItsCancellation) {
   const MatDoc& cancel = s.matdocs.back();
   State older = s;
   older.matdocs.mut(1).cancelled_year = 0;
+  upgrade_state(older, 1);
   for (const State* client : {&s, &older}) {
     for (Lang l : {Lang::it, Lang::en}) {
       LangScope lang(l);
@@ -443,21 +453,119 @@ TEST(LogisticsDisplay, ASalesOrderWalksEachDeliveryToItsPaymentBeforeTheNext) {
   EXPECT_EQ(d["flow"], json::array());
 }
 
-TEST(LogisticsDisplay, DeliveriesNotIssuedAndCancelledInvoices) {
-  const Road& r = road::road();
-  State s = r.s;
-  Dlv& d = *find_mut<Dlv>(s, r.dlv);
-  d.pgi_doc = "";
-  d.bill = "";
-  find_mut<Bill>(s, r.bill)->cancelled = true;
+TEST(LogisticsDisplay, ADeliveryNotIssuedHasNoGoodsIssueNorInvoice) {
+  State s = road::road().s;
+  const std::string dlv = sd_test::deliver(
+      s, sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", "FG102"}, {"qty", 1}}})),
+      false);
   for (Lang l : {Lang::it, Lang::en}) {
     LangScope lang(l);
-    json dlv = show(s, "DLV", r.dlv);
-    EXPECT_EQ(dlv["header"][1][1], l == Lang::it ? "non registrata" : "not posted");
-    ASSERT_EQ(dlv["flow"].size(), 1u);
-    EXPECT_EQ(dlv["flow"][0]["kind"], "SO");
-    EXPECT_EQ(show(s, "BILL", r.bill)["header"][5][1], "X");
+    json d = show(s, "DLV", dlv);
+    EXPECT_EQ(d["header"][1][1], l == Lang::it ? "non registrata" : "not posted");
+    ASSERT_EQ(d["flow"].size(), 1u);
+    EXPECT_EQ(d["flow"][0]["kind"], "SO");
   }
+}
+
+// The key of the journal entry a result links to.
+std::string linked_entry(const TxResult& r) {
+  for (const DocLink& l : r.docs) {
+    if (l.kind == "JE") return l.id;
+  }
+  return "";
+}
+
+// A delivery billed, its invoice cancelled by VF11 and billed again: every document of the chain
+// shows, the cancelled invoice marked and its cancellation beside it.
+TEST(LogisticsDisplay, ACancelledInvoiceStaysInItsChainBesideItsCancellation) {
+  State s = road::road().s;
+  const std::string so =
+      sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", "FG102"}, {"qty", 1}}}));
+  const std::string dlv = sd_test::deliver(s, so);
+  const Dlv& delivery = *find<Dlv>(std::as_const(s), dlv);
+  const MatDoc& gi = *find_goods_issue(s, delivery);
+  const std::string gi_key = matdoc_key(gi), gi_je = y(gi.fi_doc);
+  const TxResult billed = must(s, "VF01", {{"dlv", dlv}});
+  const std::string bill = billed.docs.at(0).id, bill_je = linked_entry(billed);
+  const std::string cancellation = linked_entry(must(s, "VF11", {{"bill", bill}}));
+  const TxResult again = must(s, "VF01", {{"dlv", dlv}});
+  const std::string rebill = again.docs.at(0).id, rebill_je = linked_entry(again);
+  ASSERT_EQ(bill_je.substr(bill_je.size() - 5), "/2025");
+
+  const Node cancelled{"BILL", bill, "Fattura annullata", "Cancelled invoice"};
+  const Node beside{"JE", cancellation, "Annullamento fattura", "Invoice cancellation"};
+  const Node sales_order{"SO", so, "Ordine cliente", "Sales order"};
+  const Node delivered{"DLV", dlv, "Consegna", "Delivery"};
+  const FlowCase cases[] = {
+      {"SO",
+       so,
+       {{"DLV", dlv, "Consegna in uscita", "Outbound delivery"},
+        {"MD", gi_key, "Uscita merci 601", "Goods issue 601"},
+        {"JE", gi_je, "Doc. contabile costo del venduto", "COGS accounting doc"},
+        cancelled,
+        {"JE", bill_je, "Doc. contabile ricavi", "Revenue accounting doc"},
+        beside,
+        {"BILL", rebill, "Fattura", "Invoice"},
+        {"JE", rebill_je, "Doc. contabile ricavi", "Revenue accounting doc"}}},
+      {"DLV",
+       dlv,
+       {sales_order,
+        {"MD", gi_key, "Uscita merci", "Goods issue"},
+        cancelled,
+        {"BILL", rebill, "Fattura", "Invoice"}}},
+      {"BILL",
+       bill,
+       {sales_order,
+        delivered,
+        {"JE", bill_je, "Documento contabile", "Accounting document"},
+        beside}},
+      {"BILL",
+       rebill,
+       {sales_order, delivered, {"JE", rebill_je, "Documento contabile", "Accounting document"}}},
+      {"JE",
+       bill_je,
+       {{"JE", cancellation, "Storno", "Reversal"},
+        {"BILL", bill, "Fattura di vendita", "Billing document"}}},
+      {"JE", cancellation, {{"JE", bill_je, "Documento stornato", "Reversed document"}, cancelled}},
+  };
+  expect_flows(s, cases);
+  EXPECT_EQ(show(s, "BILL", bill)["header"][5][1], "X");
+  EXPECT_EQ(show(s, "BILL", rebill)["header"][5][1], "");
+}
+
+// A goods receipt cancelled by MBST: its entry leads to the reversal, which MBST leaves unmarked
+// in it, and the cancellation back to the receipt it cancels.
+TEST(LogisticsDisplay, ACancelledGoodsReceiptAndItsCancellationLeadToEachOther) {
+  State s = road::road().s;
+  const std::string po = mm_test::order_po(
+      s, json::array({{{"mat", "RM101"}, {"qty", 5}, {"price", 10}, {"plant", "1010"}}}));
+  must(s, "MIGO", {{"mvt", "101"}, {"po", po}});
+  const MatDoc receipt = s.matdocs.back();
+  must(s, "MBST", {{"matdoc", receipt.id}});
+  const MatDoc cancel = s.matdocs.back();
+  const std::string receipt_je = y(receipt.fi_doc), cancel_je = y(cancel.fi_doc);
+  const Node ordered{"PO", po, "Ordine d'acquisto", "Purchase order"};
+  const FlowCase cases[] = {
+      {"MD",
+       matdoc_key(receipt),
+       {{"JE", receipt_je, "Documento contabile", "Accounting document"},
+        {"MD", matdoc_key(cancel), "Storno", "Cancellation"},
+        ordered}},
+      {"MD",
+       matdoc_key(cancel),
+       {{"JE", cancel_je, "Documento contabile", "Accounting document"},
+        {"MD", matdoc_key(receipt), "Documento stornato", "Cancelled document"},
+        ordered}},
+      {"JE",
+       receipt_je,
+       {{"JE", cancel_je, "Storno", "Reversal"},
+        {"MD", matdoc_key(receipt), "Doc. materiale 101", "Material doc. 101"}}},
+      {"JE",
+       cancel_je,
+       {{"JE", receipt_je, "Documento stornato", "Reversed document"},
+        {"MD", matdoc_key(cancel), "Doc. materiale 102", "Material doc. 102"}}},
+  };
+  expect_flows(s, cases);
 }
 
 }  // namespace

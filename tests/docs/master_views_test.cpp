@@ -3,7 +3,10 @@
 // their transactions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "docs/display.h"
 #include "docs/views.h"
@@ -12,6 +15,7 @@
 #include "support/lang_scope.h"
 #include "support/mm_client.h"
 #include "util/format.h"
+#include "util/lang.h"
 
 // Records are written with designated initializers: the fields left out keep their zero values.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -85,6 +89,71 @@ TEST(OrderDisplay, AnInternalOrderShowsItsPostingsAndBalance) {
   EXPECT_EQ(rows[1]["src"], "FB08");
   EXPECT_EQ(rows[2]["doc"], "1010/" + kept + "/2025");
   EXPECT_EQ(d["header"][5], json::array({"Balance", "100.50"}));
+}
+
+// `amt` on the order (a credit when below 0) against the bank, by FB50 or, in one ledger, FB50L.
+void charge(State& s, const std::string& order, double amt, const char* ledger = "") {
+  const bool credit = amt < 0;
+  json p = {
+      {"company", "1010"},
+      {"lines",
+       json::array(
+           {{{"gl", "63000000"},
+             {"amt", credit ? -amt : amt},
+             {"dc", credit ? "H" : "S"},
+             {"order", order}},
+            {{"gl", "11001000"}, {"amt", credit ? -amt : amt}, {"dc", credit ? "S" : "H"}}})}};
+  if (*ledger != '\0') p["ledger"] = ledger;
+  must(s, *ledger != '\0' ? "FB50L" : "FB50", p);
+}
+
+// The amounts of a table's rows, in their order.
+std::vector<double> amounts(const json& rows) {
+  std::vector<double> out;
+  for (const json& r : rows) out.push_back(r["amt"].get<double>());
+  return out;
+}
+
+// After each step the display shows the lines KOB1 lists and the balance KOB1 totals.
+TEST(OrderDisplay, ItsLinesAndBalanceAreThoseOfKOB1) {
+  LangScope en(Lang::en);
+  State s = mm_test::client();
+  const std::string id =
+      must(s, "KO01", {{"text", "Fiera"}, {"company", "1010"}, {"settle_to", "10101101"}})
+          .docs.at(0)
+          .id;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    const char* balance;
+  };
+  const Step steps[] = {
+      {"a cost in every ledger", [&] { charge(s, id, 300); }, "300.00"},
+      {"1,000 in the leading ledger alone", [&] { charge(s, id, 1000, "0L"); }, "300.00"},
+      {"the same 1,000 in the local ledger", [&] { charge(s, id, 1000, "2L"); }, "300.00"},
+      {"settled to its cost center",
+       [&] {
+         must(s, "KO88", {{"order", id}});
+       },
+       "0.00"},
+      // 0.30 - 0.10 - 0.20 adds up to -2.8e-17, which is no amount.
+      {"0.30 charged and taken back in two",
+       [&] {
+         charge(s, id, 0.3);
+         charge(s, id, -0.1);
+         charge(s, id, -0.2);
+       },
+       "0.00"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    const json d = show(s, "ORD", id);
+    const TxResult kob1 = must(s, "KOB1", {{"obj", id}});
+    EXPECT_EQ(amounts(d["tables"][0]["rows"]), amounts(json(kob1.main->rows))) << step.what;
+    EXPECT_EQ(d["header"][5], json::array({"Balance", step.balance})) << step.what;
+    EXPECT_EQ(kob1.calc, std::vector<std::string>{fill("Total 1010 = {} EUR", step.balance)})
+        << step.what;
+  }
 }
 
 TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
@@ -302,15 +371,47 @@ TEST(AssetDisplay, ValuesAndTheTransactionsOnItsOwnAccounts) {
   EXPECT_EQ(rows[1]["gl"], "16010000");
   EXPECT_EQ(rows[1]["amt"], -300.0);
   EXPECT_EQ(rows[1]["src"], "AFAB");
+}
 
-  Asset& changed = *find_asset_mut(s, "1010", id);
-  changed.accum = 3000;
-  changed.retired = true;
-  changed.ret_date = "2025-03-31";
-  json h = show(s, "AS", id)["header"];
-  EXPECT_EQ(h[5][1], "-3,000.00");
-  EXPECT_EQ(h[6][1], "9,000.00");
-  EXPECT_EQ(h[7][1], "2025-03-31");
+// After each step the display's values are what its transactions on the asset's accounts add up
+// to, and the asset explorer's net book value is the same.
+TEST(AssetDisplay, ItsValuesAreWhatItsAccountsHold) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string id = asset_client::create(s);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    double apc, accum, nbv;
+    const char* retired;
+  };
+  const Step steps[] = {
+      {"created", [] {}, 0, 0, 0, ""},
+      {"acquired", [&] { asset_client::acquire(s, id, 12000, "2025-01-02"); }, 12000, 0, 12000, ""},
+      {"depreciated to March", [&] { ASSERT_TRUE(asset_client::depreciate(s, 3)); }, 12000, -300,
+       11700, ""},
+      {"scrapped",
+       [&] {
+         fi_client::must(s, "ABAVN", {{"asset", id}, {"pdate", "2025-03-31"}});
+       },
+       0, 0, 0, "2025-03-31"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    const json d = show(s, "AS", id);
+    double on_acquisition = 0, on_depreciation = 0;
+    for (const json& row : d["tables"][0]["rows"])
+      (row["gl"] == "16000000" ? on_acquisition : on_depreciation) += row["amt"].get<double>();
+    EXPECT_EQ(round_cents(on_acquisition), step.apc) << step.what;
+    EXPECT_EQ(round_cents(on_depreciation), step.accum) << step.what;
+    const json& h = d["header"];
+    EXPECT_EQ(h[4][1], format_amount(step.apc)) << step.what;
+    EXPECT_EQ(h[5][1], format_amount(step.accum)) << step.what;
+    EXPECT_EQ(h[6][1], format_amount(step.nbv)) << step.what;
+    EXPECT_EQ(h[7][1], step.retired) << step.what;
+    const TxResult explorer = fi_client::must(s, "AW01N", {{"asset", id}});
+    EXPECT_EQ(explorer.data["nbv"], step.nbv) << step.what;
+  }
 }
 
 // Two companies number their assets alike; AS01's link and the display's key name the company

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "docs/client.h"
 #include "support/lang_scope.h"
+#include "util/format.h"
 
 namespace {
 
@@ -112,9 +114,15 @@ TEST_F(TableBrowser, ItemTablesWalkTheNewestDocumentFirstAndStopAtTheLimit) {
   EXPECT_EQ(string_column_keys(acdoca),
             "BELNR,BLART,BUDAT,DOCLN,GJAHR,RBUKRS,RLDNR,amt,amt_dc,cc,ci,fc,gl,pc,bp");
 
-  json all = table("ACDOCA", 6);
-  EXPECT_EQ(all["rows"][5]["BELNR"], "100000001");
+  // An entry of every ledger stands in each: its lines in the leading ledger, then again in the
+  // local one, before the entry before it.
+  json all = table("ACDOCA", 11);
+  EXPECT_EQ(all["rows"][4]["RLDNR"], "0L");
+  EXPECT_EQ(all["rows"][5]["RLDNR"], "2L");
+  EXPECT_EQ(all["rows"][5]["BELNR"], "100000002");
   EXPECT_EQ(all["rows"][5]["DOCLN"], "000001");
+  EXPECT_EQ(all["rows"][10]["BELNR"], "100000001");
+  EXPECT_EQ(all["rows"][10]["RLDNR"], "0L");
 
   // More than there is: every item, the newest document's first.
   json md = table("MATDOC", 1000);
@@ -123,35 +131,93 @@ TEST_F(TableBrowser, ItemTablesWalkTheNewestDocumentFirstAndStopAtTheLimit) {
   EXPECT_EQ(md["rows"][1]["qty"], 2.0);
 }
 
-TEST_F(TableBrowser, TheLimitCountsRows) {
-  const size_t lines = 7;  // 2 + 5
+// The answer says how many rows the table holds, however many it shows.
+TEST_F(TableBrowser, TheLimitCountsRowsAndTheTotalAllOfThem) {
+  const size_t rows = 14;  // 2 + 5 lines, in each of the two ledgers
   struct Case {
     uint64_t top;
     size_t acdoca, users;
   } cases[] = {
       {0, 0, 0},
       {1, 1, 1},
-      {200, lines, s.users.size()},
-      {UINT64_MAX, lines, s.users.size()},
+      {200, rows, s.users.size()},
+      {UINT64_MAX, rows, s.users.size()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.top);
-    EXPECT_EQ(table("ACDOCA", c.top)["rows"].size(), c.acdoca);
-    EXPECT_EQ(table("USR02", c.top)["rows"].size(), c.users);
+    const json acdoca = table("ACDOCA", c.top);
+    EXPECT_EQ(acdoca["rows"].size(), c.acdoca);
+    EXPECT_EQ(acdoca["total"], rows);
+    const json users = table("USR02", c.top);
+    EXPECT_EQ(users["rows"].size(), c.users);
+    EXPECT_EQ(users["total"], s.users.size());
   }
-  // No rows, no columns; the title stays.
-  EXPECT_EQ(table("BKPF", 0),
-            (json{{"cols", json::array()}, {"rows", json::array()}, {"title", "BKPF"}}));
+  // No rows, no columns; the title and the total stay.
+  EXPECT_EQ(
+      table("BKPF", 0),
+      (json{{"cols", json::array()}, {"rows", json::array()}, {"title", "BKPF"}, {"total", 2}}));
+  // An item table counts items, not documents.
+  EXPECT_EQ(table("MATDOC", 1)["total"], 2);
 
-  // A list longer than the limit is cut at it.
+  // A list longer than the limit is cut at it, and says so.
   for (int i = 0; i < 210; ++i) s.stock.push_back(s.stock.front());
-  EXPECT_EQ(table("MARD")["rows"].size(), 200u);
+  const json mard = table("MARD");
+  EXPECT_EQ(mard["rows"].size(), 200u);
+  EXPECT_EQ(mard["total"], 211);
+}
+
+// After each posting, the rows of a ledger add up to the balance its trial balance shows: an
+// entry of every ledger is in both, one of a single ledger in its own.
+TEST_F(TableBrowser, EachLedgersRowsAddUpToItsTrialBalance) {
+  LangScope en(Lang::en);
+  auto bank = [&](const char* ledger) {
+    double sum = 0;
+    const json acdoca = table("ACDOCA", UINT64_MAX);
+    for (const json& r : acdoca["rows"]) {
+      if (r["RLDNR"] == ledger && r["RBUKRS"] == "1010" && r["gl"] == "11001000")
+        sum += r["amt"].get<double>();
+    }
+    return round_cents(sum);
+  };
+  auto trial_balance = [&](const char* ledger) {
+    const TxResult r = views::must(s, "FAGLB03", {{"ledger", ledger}, {"year", 2025}});
+    for (const json& row : r.main->rows) {
+      if (row["gl"] == "11001000") return row["bal"].get<double>();
+    }
+    return 0.0;
+  };
+  auto deposit = [&](const char* ledger, double amt) {
+    json p = {{"company", "1010"},
+              {"lines", json::array({{{"gl", "11001000"}, {"amt", amt}, {"dc", "S"}},
+                                     {{"gl", "21900000"}, {"amt", amt}, {"dc", "H"}}})}};
+    if (*ledger != '\0') p["ledger"] = ledger;
+    views::must(s, *ledger != '\0' ? "FB50L" : "FB50", p);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    double leading, local;
+  };
+  const Step steps[] = {
+      {"the rent of the fixture", [] {}, -500, -500},
+      {"200 in the local ledger alone", [&] { deposit("2L", 200); }, -500, -300},
+      {"1,000 in every ledger", [&] { deposit("", 1000); }, 500, 700},
+      {"50 in the leading ledger alone", [&] { deposit("0L", 50); }, 550, 700},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(bank("0L"), step.leading) << step.what;
+    EXPECT_EQ(bank("2L"), step.local) << step.what;
+    EXPECT_EQ(trial_balance("0L"), step.leading) << step.what;
+    EXPECT_EQ(trial_balance("2L"), step.local) << step.what;
+  }
 }
 
 TEST_F(TableBrowser, ANameThatIsNoTableIsNotAvailable) {
   s.stock.clear();
-  EXPECT_EQ(table("MARD"),
-            (json{{"cols", json::array()}, {"rows", json::array()}, {"title", "MARD"}}));
+  EXPECT_EQ(
+      table("MARD"),
+      (json{{"cols", json::array()}, {"rows", json::array()}, {"title", "MARD"}, {"total", 0}}));
   for (const char* name : {"XYZ", "ACDOCA2", "EKKO ", "ekko", ""}) {
     LangScope en(Lang::en);
     Result<json> t = table_rows(s, name, 200);

@@ -149,14 +149,13 @@ TEST(ValueForm, ItemRowsCarryTheirDocumentFirst) {
   Line l;
   l.gl = "11001000";
   l.amt = -5;
-  const json row = acdoca_rows(e, l, 12);
+  const json row = acdoca_rows(e, l, 12, "0L");
   EXPECT_EQ(json_write(row),
             "{\"BELNR\":\"100000007\",\"BLART\":\"SA\",\"BUDAT\":\"2025-03-15\",\"DOCLN\":"
             "\"000012\",\"GJAHR\":2025,\"RBUKRS\":\"1010\",\"RLDNR\":\"0L\",\"amt\":-5.0,"
             "\"amt_dc\":0.0,\"gl\":\"11001000\"}");
-  e.ledger = "2L";
-  EXPECT_EQ(acdoca_rows(e, l, 1)["RLDNR"], "2L");
-  EXPECT_EQ(acdoca_rows(e, l, 1234567)["DOCLN"], "1234567");
+  EXPECT_EQ(acdoca_rows(e, l, 1, "2L")["RLDNR"], "2L");
+  EXPECT_EQ(acdoca_rows(e, l, 1234567, "0L")["DOCLN"], "1234567");
 
   Po po;
   po.id = "4500000001";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docs/client.h"
+#include "docs/road.h"
 #include "support/lang_scope.h"
 
 namespace {
@@ -102,7 +103,8 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
       {"so",
        {entry("10000002", "C-1 – Consegnato parz."), entry("10000001", "C-1 – Bloccato credito")}},
       {"md", {entry("4900000002/2025", "101 2025-03-15")}},
-      {"dlv", {entry("80000002", "SO 10000002 – VF01"), entry("80000001", "SO 10000001 ✔")}},
+      // Issued and billed, a delivery is done: no field takes it.
+      {"dlv", {entry("80000002", "SO 10000002 – VF01")}},
       {"bill", {entry("90000002", "C-1 100.00")}},
       {"ord", {entry("400002", "Fiera 2 [IO]"), entry("1000001", "Valvole [PP]")}},
       {"pord", {entry("1000001", "Valvole [REL]")}},
@@ -111,7 +113,7 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
       // The number alone names the first company's asset; another company's carries its code.
       {"asset", {entry("100001", "Tornio"), entry("1020/100001", "Pressa")}},
       {"mat", {entry("M-1", "Valvola [FERT]")}},
-      {"fert", {entry("M-1", "Valvola")}},
+      {"fert", {entry("M-1", "Valvola – no routing (CA01)")}},
       {"salesmat", {entry("M-1", "Valvola")}},
       {"cust", {entry("C-1", "Rossi SpA")}},
       {"supp", {entry("S-1", "Bianchi Srl")}},
@@ -160,6 +162,13 @@ TEST_F(ValueHelp, AccountListsKeepOnlyTheirAccounts) {
   for (const char* automatic : {"12100000", "21100000", "21700000", "12600000"})
     EXPECT_EQ(entry_keys(gl).find(automatic), std::string::npos) << automatic;
   EXPECT_EQ(gl[0]["t"], s.gl[0].text);
+
+  // A blocked account takes no posting: it comes after the others, saying so.
+  LangScope en(Lang::en);
+  s.gl.mut(0).blocked = true;
+  gl = vh("gl");
+  EXPECT_NE(gl[0]["k"], s.gl[0].id);
+  EXPECT_EQ(gl.back(), entry(s.gl[0].id, s.gl[0].text + " \u2013 blocked"));
 }
 
 TEST_F(ValueHelp, CommitmentItemsOnceEachInByteOrder) {
@@ -211,3 +220,105 @@ TEST_F(ValueHelp, TypesWithoutValueHelpGiveAnEmptyList) {
 }
 
 }  // namespace
+
+namespace taken {
+
+using road::must;
+
+// Road's client with what the fields refuse beside what they take: a blocked supplier and a
+// blocked customer, FG101 with a bill of materials and a routing and FG102 with neither, a
+// delivery to issue, one to bill and one billed (its invoice open) besides road's paid one,
+// goods issues of deliveries, a receipt already invoiced, stock entries since sold and one
+// whose stock is all there, entries
+// that FB08 does not reverse, and one entry number in both companies.
+State client() {
+  State s = road::road().s;
+  for (const char* role : {"supp", "cust"}) {
+    must(s, "BP", {{"name", "Bloccato"}, {role, true}});
+    must(s, "BPCH", {{"id", s.bps.back().id}, {"blocked", true}});
+  }
+  must(s, "CS01", {{"mat", "FG101"}, {"comps", json::array({{{"mat", "RM101"}, {"qty", 2}}})}});
+  must(s, "CA01",
+       {{"mat", "FG101"},
+        {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 0.5}}})}});
+  auto one = [&](const char* mat) {
+    return sd_test::order(s, sd_test::kCustomer, json::array({{{"mat", mat}, {"qty", 1}}}));
+  };
+  sd_test::deliver(s, one("TG102"), false);
+  sd_test::deliver(s, one("TG102"));
+  must(s, "VF01", {{"dlv", sd_test::deliver(s, one("TG102"))}});
+  mm_test::put_stock(s, "RM101", 5);
+  for (const char* company : {"1010", "1710"}) {
+    const std::string cc = std::string(company) + "1101";
+    must(s, "FB50",
+         {{"company", company},
+          {"lines", json::array({{{"gl", "63000000"}, {"amt", 50}, {"dc", "S"}, {"cc", cc}},
+                                 {{"gl", "11001000"}, {"amt", 50}, {"dc", "H"}}})}});
+  }
+  return s;
+}
+
+// A field: its value-help type, its transaction, its parameter and the transaction's others.
+struct Field {
+  const char* type;
+  const char* tx;
+  const char* param;
+  json others;
+  bool refuses;  // whether the client holds a key the list offers and the field refuses
+};
+
+}  // namespace taken
+
+// Each field is run, on a copy of the client, with every key of its list: the keys it takes come
+// first, and each one it refuses after them, marked with the reason.
+TEST(ValueHelpTaken, EveryKeyOfferedFirstIsOneItsFieldTakes) {
+  LangScope en(Lang::en);
+  const State s = taken::client();
+  ASSERT_EQ(s.journal[s.journal.size() - 1].doc, s.journal[s.journal.size() - 2].doc);
+  const json cost = json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}});
+  const json sale = json::array({{{"gl", "41000000"}, {"amt", 100}}});
+  const taken::Field fields[] = {
+      {"supp", "FB60", "bp", {{"tax", "V0"}, {"lines", cost}}, true},
+      {"supp",
+       "ME21N",
+       "supp",
+       {{"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 10}}})}},
+       true},
+      {"cust", "FB70", "bp", {{"tax", "A0"}, {"lines", sale}}, true},
+      {"cust", "VA01", "cust", {{"items", json::array({{{"mat", "TG102"}, {"qty", 1}}})}}, true},
+      {"fert", "CO01", "mat", {{"qty", 1}}, true},
+      {"fert", "CK11N", "material", json::object(), true},
+      {"md", "MBST", "matdoc", json::object(), true},
+      {"dlv", "VL02N", "dlv", json::object(), false},
+      {"dlv", "VF01", "dlv", json::object(), false},
+      {"bill", "VF11", "bill", json::object(), false},
+      {"je", "FB08", "doc", json::object(), true},
+      {"je", "FB03", "doc", json::object(), false},
+  };
+  for (const taken::Field& f : fields) {
+    SCOPED_TRACE(std::string(f.type) + " " + f.tx);
+    const json list = value_help(s, f.type, "", f.tx);
+    size_t accepted = 0, refused = 0;
+    for (const json& e : list) {
+      const std::string key = e["k"];
+      State copy = s;
+      json params = f.others;
+      params[f.param] = key;
+      Result<TxResult> r = fi_client::run(copy, f.tx, params);
+      if (r) {
+        EXPECT_EQ(refused, 0u) << key << " is taken after a refused key";
+        ++accepted;
+        // A key names one document: the one it opens is the one picked.
+        if (std::string_view(f.tx) == "FB03") {
+          EXPECT_EQ(r->docs.at(0).id, key);
+        }
+      } else {
+        ++refused;
+        EXPECT_NE(e["t"].get<std::string>().find(" \u2013 "), std::string::npos)
+            << key << " is refused without a mark: " << r.error();
+      }
+    }
+    EXPECT_GT(accepted, 0u);
+    EXPECT_EQ(refused > 0, f.refuses);
+  }
+}

@@ -103,7 +103,7 @@ TEST(Faglb03, UnknownCompanyGivesTheTotalRowAlone) {
   LangScope it(Lang::it);
   State s = journal_client();
   TxResult r = run(tx_faglb03, s, {{"company", "9999"}, {"ledger", "2L"}});
-  EXPECT_EQ(r.message, "1 righe selezionate");
+  EXPECT_EQ(r.message, "1 riga selezionata");
   EXPECT_EQ(r.main->title, "Bilancio di verifica 9999 – 2025 periodo 1-12 ledger 2L");
   ASSERT_EQ(fixture::rows(r).size(), 1u);
   EXPECT_EQ(fixture::rows(r)[0]["text"], "Totale");

@@ -39,7 +39,7 @@ TEST(Ff67, MatchesAReceiptByReferenceAndAmount) {
     State s = base;
     Result<TxResult> r = run(s, "FF67", statement(json::array({c.line})));
     ASSERT_TRUE(r) << c.line << ": " << r.error();
-    EXPECT_EQ(r->message, "Bank statement processed: 1 documents posted") << c.line;
+    EXPECT_EQ(r->message, "Bank statement processed: 1 document posted") << c.line;
     const JDoc& e = s.journal.back();
     const double amount = e.lines[0].amt;
     EXPECT_EQ(e.src, "FF67");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/reader.h"
+#include "model/writer.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
 #include "support/runner_client.h"
@@ -47,7 +49,7 @@ TEST(F150, LevelAndChargeByTheDaysOverdue) {
       EXPECT_EQ(s.bps[1].dun_level, 7) << "the level of the last letter stays";
       continue;
     }
-    EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters") << c.due;
+    EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letter") << c.due;
     EXPECT_EQ(r->tables.at(0).rows, (std::vector<json>{{{"cust", kCustomer},
                                                         {"name", "Cliente Uno"},
                                                         {"items", 1},
@@ -58,7 +60,8 @@ TEST(F150, LevelAndChargeByTheDaysOverdue) {
         << c.due;
     EXPECT_EQ(s.bps[1].dun_level, c.level) << c.due;
     EXPECT_EQ(s.dunning,
-              (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, c.level, 100, {doc}}}))
+              (std::vector<DunNotice>{
+                  {"1", "2025-03-31", kCustomer, c.level, 100, {"1010/" + doc + "/2025"}, "1010"}}))
         << c.due;
   }
 }
@@ -84,7 +87,7 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
   Result<TxResult> r = run(s, "F150", {{"run_date", "2025-03-31"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letters");
+  EXPECT_EQ(r->message, "Dunning run 1 executed: 1 letter");
   EXPECT_TRUE(r->docs.empty());
   const ReportTable& t = r->tables.at(0);
   EXPECT_EQ(t.title, "Dunning notices of 2025-03-31");
@@ -102,15 +105,20 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
                          "Dunning procedure: level 1 = 1-14 days overdue, level 2 = 15-30 days "
                          "(charge 10), level 3 = over 30 days (charge 25). Level is stored in the "
                          "BP."}));
-  EXPECT_EQ(
-      s.dunning,
-      (std::vector<DunNotice>{{"1", "2025-03-31", kCustomer, 3, 440.25, {old_item, recent}}}));
+  EXPECT_EQ(s.dunning,
+            (std::vector<DunNotice>{{"1",
+                                     "2025-03-31",
+                                     kCustomer,
+                                     3,
+                                     440.25,
+                                     {"1010/" + old_item + "/2025", "1010/" + recent + "/2025"},
+                                     "1010"}}));
   EXPECT_EQ(s.bps[1].dun_level, 3);
   EXPECT_EQ(s.bps[0].dun_level, 0) << kSupplier << " is no customer";
 
   Result<TxResult> next = run(s, "F150", {{"run_date", "2025-03-31"}, {"company", "1710"}});
   ASSERT_TRUE(next) << next.error();
-  EXPECT_EQ(next->message, "Dunning run 2 executed: 1 letters");
+  EXPECT_EQ(next->message, "Dunning run 2 executed: 1 letter");
   EXPECT_EQ(s.dunning.size(), 2u);
   Result<TxResult> none = run(s, "F150", {{"company", "9999"}});
   ASSERT_TRUE(none);
@@ -145,9 +153,33 @@ TEST(F150, ClaimsWhatIsOpenOfTheOverdueItems) {
     ASSERT_TRUE(r) << c.what << ": " << r.error();
     ASSERT_EQ(s.dunning.size(), 1u) << c.what;
     EXPECT_EQ(s.dunning.back().amount, c.claimed) << c.what;
-    EXPECT_EQ(s.dunning.back().items, std::vector<std::string>{overdue}) << c.what;
+    EXPECT_EQ(s.dunning.back().items, std::vector<std::string>{"1010/" + overdue + "/2025"})
+        << c.what;
     EXPECT_EQ(s.dunning.back().level, 3) << c.what;
   }
+}
+
+// A letter names its company and each dunned document by company, number and year: numbers start
+// again every year, so two invoices of one number are two items, each leading to its own entry,
+// and a letter of 1010 is told from one of 1710, also once the client file is read back.
+TEST(F150, ALetterNamesItsCompanyAndEachDocumentByItsWholeKey) {
+  State s = fi_client::with_partners();
+  const std::string last_year = invoice(s, "FB70", 100, {{"pdate", "2024-06-01"}});
+  s.journal.mut_back().lines[0].due = "2024-07-01";
+  const std::string this_year = due_on(s, 200, "2025-02-01");
+  ASSERT_EQ(last_year, this_year);
+  const std::string in_1710 = invoice(s, "FB70", 300, {{"company", "1710"}});
+  s.journal.mut_back().lines[0].due = "2025-02-01";
+  for (const char* company : {"1010", "1710"})
+    ASSERT_TRUE(run(s, "F150", {{"company", company}, {"run_date", "2025-03-31"}}));
+  Result<State> read = read_state(write_state_json(s));
+  ASSERT_TRUE(read) << read.error();
+  ASSERT_EQ(read->dunning.size(), 2u);
+  EXPECT_EQ(read->dunning[0].company, "1010");
+  EXPECT_EQ(read->dunning[0].items, (std::vector<std::string>{"1010/" + last_year + "/2024",
+                                                              "1010/" + this_year + "/2025"}));
+  EXPECT_EQ(read->dunning[1].company, "1710");
+  EXPECT_EQ(read->dunning[1].items, std::vector<std::string>{"1710/" + in_1710 + "/2025"});
 }
 
 TEST(F150, APartnerListedTwiceGetsOneLetter) {
@@ -168,7 +200,7 @@ TEST(F150, RefusalAndItalianTexts) {
   due_on(s, 100, "2025-03-01");
   Result<TxResult> r = run(s, "F150", json::object());
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->message, "Sollecito 1 eseguito: 1 lettere");
+  EXPECT_EQ(r->message, "Sollecito 1 eseguito: 1 lettera");
   EXPECT_EQ(r->tables.at(0).title, "Solleciti del 2025-03-15");
   EXPECT_EQ(r->tables.at(0).rows.at(0)["days"], 14);
   EXPECT_EQ(r->calc.at(0),

@@ -263,8 +263,8 @@ TEST(Fb50, RefusalsChangeNothing) {
           {"FB50L", {{"ledger", " "}, {"lines", ok}}, "Fill in required entry field 'Ledger'"},
           {"FB50",
            {{"lines", json::array({json::object({{"amt", 1}, {"dc", "S"}})})}},
-           "Fill in required entry field 'Conto'"},
-          {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Conto'"},
+           "Fill in required entry field 'Account'"},
+          {"FB50", {{"lines", no_gl_second}}, "Fill in required entry field 'Account'"},
           {"FB50", json::object(), "A document needs at least two line items"},
           {"FB50",
            {{"lines", json::array({line("11001000", 0, "S")})}},
@@ -320,7 +320,7 @@ TEST(Fb50, ItalianTexts) {
                 "Registrazione solo nel ledger 2L (contabilità parallela): non compare negli "
                 "altri ledger"}));
   EXPECT_EQ(run(s, "FB50L", {{"ledger", "3L"}, {"lines", rent()}}).error(),
-            "Ledger ammessi: 0L (leading, IFRS) o 2L (locale ITA GAAP)");
+            "Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi contabili italiani)");
   EXPECT_EQ(run(s, "FB50", {{"lines", json::array({json::object({{"amt", 1}})})}}).error(),
             "Inserire un valore nel campo obbligatorio 'Conto'");
 }

@@ -242,7 +242,7 @@ TEST(Fb60, PassesOverEmptyLinesAndRefusesANegativeOne) {
   no_amount.push_back({{"text", "no amount"}});
   lines[3] = expense(-200);
   fi_client::expect_refusals(
-      s, {{"FB60", supplier_invoice(no_amount), "Fill in required entry field 'Importo'"},
+      s, {{"FB60", supplier_invoice(no_amount), "Fill in required entry field 'Amount'"},
           {"FB60", supplier_invoice(lines),
            "Negative amount in line item 4: an invoice has positive amounts only (to credit it, "
            "reverse the invoice with FB08)"}});
@@ -311,8 +311,8 @@ TEST(Fb60, Refusals) {
                  {"FB60",
                   {{"company", "9999"}, {"bp", kSupplier}, {"lines", one}},
                   "Company code 9999 does not exist"},
-                 {"FB60", {{"lines", one}}, "Fill in required entry field 'Fornitore'"},
-                 {"FB70", {{"lines", one}}, "Fill in required entry field 'Cliente'"},
+                 {"FB60", {{"lines", one}}, "Fill in required entry field 'Supplier'"},
+                 {"FB70", {{"lines", one}}, "Fill in required entry field 'Customer'"},
                  {"FB60", {{"bp", "4711"}, {"lines", one}}, "Business partner 4711 does not exist"},
                  {"FB60",
                   {{"bp", kCustomer}, {"lines", one}},
@@ -326,7 +326,7 @@ TEST(Fb60, Refusals) {
                  {"FB70", {{"bp", blocked}, {"lines", one}}, "Customer " + blocked + " is blocked"},
                  {"FB60",
                   {{"bp", kSupplier}, {"lines", json::array({{{"amt", 5}}})}},
-                  "Fill in required entry field 'Conto'"},
+                  "Fill in required entry field 'Account'"},
                  {"FB60",
                   {{"bp", kSupplier}, {"lines", json::array({expense(0)})}},
                   "Enter at least one expense/revenue line"},

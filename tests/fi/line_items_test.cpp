@@ -69,7 +69,8 @@ TEST(Fb03, FindsTheEntryOfTheYearGivenOrOfTheCurrentYear) {
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/100000001/" + year}}));
     EXPECT_TRUE(r->tables.empty() && r->calc.empty() && !r->main);
   }
-  EXPECT_EQ(run(s, "FB03", json::object()).error(), "Fill in required entry field 'Documento'");
+  EXPECT_EQ(run(s, "FB03", json::object()).error(),
+            "Fill in required entry field 'Document number'");
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "FB03", {{"doc", "9"}}).error(), "Documento 9 non trovato nella società 1010");
   EXPECT_EQ(run(s, "FB03", {{"doc", "100000001"}})->message, "Documento 100000001 New");

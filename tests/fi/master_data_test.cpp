@@ -18,8 +18,8 @@ TEST(Bp, RefusesBadInputAndChangesNothing) {
   expect_refusals(
       tx_bp, start,
       {
-          {json::object(), "Fill in required entry field 'Nome'"},
-          {{{"name", "  "}, {"cust", true}}, "Fill in required entry field 'Nome'"},
+          {json::object(), "Fill in required entry field 'Name'"},
+          {{{"name", "  "}, {"cust", true}}, "Fill in required entry field 'Name'"},
           {{{"name", "Rossi"}}, "Select at least one role (customer FLCU01 / supplier FLVN01)"},
           {{{"name", "Rossi"}, {"cust", "no"}, {"supp", 0}},
            "Select at least one role (customer FLCU01 / supplier FLVN01)"},
@@ -117,16 +117,18 @@ TEST(Fs00, RefusesBadInputInItsOrder) {
   const char* kType = "Account type: BS (balance sheet), PL (primary P&L), SEC (secondary)";
   expect_refusals(tx_fs00, fixture::client(),
                   {
-                      {{{"text", "T"}, {"typ", "BS"}}, "Fill in required entry field 'Conto'"},
+                      {{{"text", "T"}, {"typ", "BS"}}, "Fill in required entry field 'Account'"},
                       {{{"id", "11001000"}, {"typ", "XX"}}, "Account 11001000 already exists"},
                       {{{"id", "1"}, {"typ", "XX"}, {"text", "T"}}, kType},
                       {{{"id", "1"}, {"text", "T"}}, kType},
-                      {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Descrizione'"},
+                      {{{"id", "1"}, {"typ", "PL"}}, "Fill in required entry field 'Description'"},
                       {{{"id", "12191000"}, {"typ", "BS"}, {"text", "T"}, {"recon", "xx"}},
                        "Reconciliation kind XX is not valid: AP (suppliers), AR (customers), AA "
                        "(assets), MM (stock) or none"},
                       {{{"id", "63900000"}, {"typ", "PL"}, {"text", "T"}, {"def_cc", "NOPE"}},
                        "Cost center NOPE does not exist"},
+                      {{{"id", "1"}, {"typ", "PL"}, {"text", "T"}, {"ci", "GOODS"}},
+                       "Commitment item GOODS does not exist"},
                   });
   for (const char* kind : {"", "ap", "AR", "aa", "MM"}) {
     Client run;
@@ -161,6 +163,7 @@ TEST(Fs00, DerivesTypeAndCategory) {
 TEST(Fs00, StoresTheAccountAsTyped) {
   LangScope en(Lang::en);
   Client run;
+  run.s.gl.mut(5).ci = "BENI";  // the commitment item exists once an account of the chart names it
   run.s.ccs.push_back(CostCenter{"1101", "Admin", "1010"});
   Result<TxResult> r = run(tx_fs00, {{"id", " abc "},
                                      {"typ", "PL"},
@@ -169,14 +172,14 @@ TEST(Fs00, StoresTheAccountAsTyped) {
                                      {"oim", "on"},
                                      {"group", "TAX"},
                                      {"def_cc", "1101"},
-                                     {"ci", "C1"}});
+                                     {"ci", "BENI"}});
   ASSERT_TRUE(r) << r.error();
   GlAccount want = fixture::account("abc", "PL", "Lower", "AR");
   want.cat = "1";
   want.oim = true;
   want.group = "TAX";
   want.def_cc = "1101";
-  want.ci = "C1";
+  want.ci = "BENI";
   EXPECT_EQ(run.s.gl.back(), want);
   EXPECT_EQ(r->message, "G/L account abc created in chart of accounts and company code");
   EXPECT_TRUE(r->docs.empty());

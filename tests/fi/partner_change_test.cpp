@@ -85,13 +85,15 @@ TEST(Bpch, Refusals) {
                                  {"BPCH", {{"id", "10300002x"}}, "BP 10300002x does not exist"},
                              });
   State s = blocked_customer();
-  s.bps.mut(1).id = "C1";
-  EXPECT_EQ(run(s, "BPCH", {{"id", "c1"}}).error(), "BP c1 does not exist");
   LangScope it(Lang::it);
   EXPECT_EQ(run(s, "BPCH", {{"id", "4711"}}).error(), "BP 4711 non esiste");
-  Result<TxResult> r = run(s, "BPCH", {{"id", "C1"}});
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->message, "BP C1 modificato");
+  // BP stores its ids in upper case: the change finds C1 typed in any case and names it as stored.
+  s.bps.mut(1).id = "C1";
+  for (const char* typed : {"C1", "c1"}) {
+    Result<TxResult> r = run(s, "BPCH", {{"id", typed}});
+    ASSERT_TRUE(r) << typed;
+    EXPECT_EQ(r->message, "BP C1 modificato");
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(F110, ProposalListsTheDueItemsWithTheReasonsForExclusion) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(s, before);
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "Proposal created: 1 suppliers to pay (not executed)");
+  EXPECT_EQ(r->message, "Proposal created: 1 supplier to pay (not executed)");
   EXPECT_TRUE(r->docs.empty());
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Items due on or before the next run date 2025-03-17 are paid "
@@ -254,7 +254,7 @@ TEST(F110, ItalianTexts) {
   due_invoice(s, kSupplier, 10, "2025-02-01", {{"pay_block", true}});
   Result<TxResult> p = run(s, "F110", {});
   ASSERT_TRUE(p) << p.error();
-  EXPECT_EQ(p->message, "Proposta creata: 1 fornitori da pagare (esecuzione non effettuata)");
+  EXPECT_EQ(p->message, "Proposta creata: 1 fornitore da pagare (esecuzione non effettuata)");
   EXPECT_EQ(p->tables.at(0).title, "Proposta pagamenti F110 del 2025-03-15");
   EXPECT_EQ(p->tables.at(0).rows.at(0)["status"], "Da pagare");
   EXPECT_EQ(p->tables.at(0).rows.at(1)["status"], "Escluso: blocco pagamento");
@@ -270,7 +270,7 @@ TEST(F110, ItalianTexts) {
   s.bps.mut(0).pay_block = false;
   x = run(s, "F110", {{"execute", true}});
   ASSERT_TRUE(x) << x.error();
-  EXPECT_EQ(x->message, "Esecuzione F110: 1 pagamenti per 110,00 registrati");
+  EXPECT_EQ(x->message, "Esecuzione F110: 1 pagamento per 110,00 registrato");
   EXPECT_EQ(x->calc.at(1),
             "Per ogni fornitore: Dare conto fornitore (pareggio) / Avere 11001010 'Banca - uscite "
             "in transito'. L'estratto conto (FF67) sposterà poi l'importo sul conto banca "

@@ -36,7 +36,7 @@ TEST(F53, FullPaymentClearsTheInvoiceAndItsOwnLine) {
     Result<TxResult> r = run(s, "F-53", p);
     ASSERT_TRUE(r) << amount << ": " << r.error();
     EXPECT_EQ(r->type, 'S');
-    EXPECT_EQ(r->message, "Document 150000001 posted; 1 items cleared");
+    EXPECT_EQ(r->message, "Document 150000001 posted; 1 item cleared");
     EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/150000001/2025"}}));
     EXPECT_EQ(r->calc,
               (std::vector<std::string>{

@@ -77,7 +77,7 @@ TEST(Ob52, RefusalsChangeNothing) {
   };
   const Case cases[] = {
       {{{"from", 202501}, {"to", 202512}},
-       "Fill in required entry field 'Società'",
+       "Fill in required entry field 'Company code'",
        "Inserire un valore nel campo obbligatorio 'Società'"},
       {{{"company", "9999"}, {"from", 202501}, {"to", 202512}},
        "Company code 9999 does not exist",

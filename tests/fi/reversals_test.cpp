@@ -60,7 +60,7 @@ TEST(Fbs1, RefusalsPostNothing) {
   fi_client::expect_refusals(
       fi_client::seeded(),
       {
-          {"FBS1", no_date, "Fill in required entry field 'Data storno'"},
+          {"FBS1", no_date, "Fill in required entry field 'Reversal date'"},
           {"FBS1", accrual("1010", "2025-03-31", "2025-13-01"), "Invalid date '2025-13-01'"},
           {"FBS1", accrual("1010", "2025-03-31", "1 April"),
            "Invalid date '1 April' (format YYYY-MM-DD)"},
@@ -259,7 +259,7 @@ TEST(Fb08, RefusalsChangeNothing) {
   fi_client::expect_refusals(
       s,
       {
-          {"FB08", json::object(), "Fill in required entry field 'Documento'"},
+          {"FB08", json::object(), "Fill in required entry field 'Document number'"},
           {"FB08", {{"doc", "100000099"}}, "Document 100000099 not found"},
           {"FB08", {{"doc", "100000001"}, {"company", "1710"}}, "Document 100000001 not found"},
           {"FB08", {{"doc", "100000001"}}, "Document already reversed with 100000002"},

@@ -118,7 +118,7 @@ TEST(Fmrp, ItalianTexts) {
   ASSERT_TRUE(run(s, "FMBB", budget(10)));
   Result<TxResult> r = fmrp(s);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->message, "1 righe selezionate");
+  EXPECT_EQ(r->message, "1 riga selezionata");
   EXPECT_EQ(r->main->title, "Controllo budget 2025");
   EXPECT_EQ(r->calc.at(0),
             "Disponibile = budget (stanziamenti ± variazioni) − impegni aperti (prenotazioni + "

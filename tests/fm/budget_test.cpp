@@ -59,9 +59,10 @@ TEST(Fmbb, RecordsEachKindOfChange) {
        "Transfer: −120.50 from FC-ADM/GODIMENTO and +120.50 to FC-ADM/SERVIZI: total budget "
        "unchanged",
        "379.50"},
-      {budget(500, {{"typ", "TRAN"}, {"to_fc", "FC-NEW"}, {"to_ci", "X"}}),
-       {{kFc, kCi, 2025, "TRAN", -500}, {"FC-NEW", "X", 2025, "TRAN", 500}},
-       "Transfer: −500.00 from FC-ADM/GODIMENTO and +500.00 to FC-NEW/X: total budget unchanged",
+      {budget(500, {{"typ", "TRAN"}, {"to_fc", "FC-NEW"}, {"to_ci", "SERVIZI"}}),
+       {{kFc, kCi, 2025, "TRAN", -500}, {"FC-NEW", "SERVIZI", 2025, "TRAN", 500}},
+       "Transfer: −500.00 from FC-ADM/GODIMENTO and +500.00 to FC-NEW/SERVIZI: total budget "
+       "unchanged",
        "0.00"},
   };
   for (const Case& c : cases) {
@@ -113,10 +114,10 @@ TEST(Fmbb, RefusalsChangeNothing) {
   fi_client::expect_refusals(
       with_budget(),
       {
-          {"FMBB", no_fc, "Fill in required entry field 'Centro fondi'"},
+          {"FMBB", no_fc, "Fill in required entry field 'Funds center'"},
           {"FMBB", budget(10, {{"fc", "FC-NONE"}}), "Funds center FC-NONE does not exist"},
           {"FMBB", budget(10, {{"fc", "fc-adm"}}), "Funds center fc-adm does not exist"},
-          {"FMBB", no_ci, "Fill in required entry field 'Posta impegni'"},
+          {"FMBB", no_ci, "Fill in required entry field 'Commitment item'"},
           {"FMBB", budget(0), "Amount missing"},
           {"FMBB", budget(-5), "Amount missing"},
           {"FMBB", budget(10, {{"amount", "0.004"}}), "Amount missing"},
@@ -130,9 +131,14 @@ TEST(Fmbb, RefusalsChangeNothing) {
       {"FMBB", budget(10, {{"typ", "CORR"}}),
        "Type: ORIG (original), SUPL (supplement), RETN (return), TRAN (transfer)"},
       {"FMBB", budget(500.01, {{"typ", "RETN"}}), "Return 500.01 exceeds available 500.00"},
-      {"FMBB", budget(500.01, {{"typ", "TRAN"}, {"to_ci", "X"}}),
+      {"FMBB", budget(500.01, {{"typ", "TRAN"}, {"to_ci", "SERVIZI"}}),
        "Transfer 500.01 exceeds available 500.00"},
-      {"FMBB", budget(10, {{"typ", "TRAN"}}), "Fill in required entry field 'Posta destinazione'"},
+      {"FMBB", budget(10, {{"typ", "TRAN"}}),
+       "Fill in required entry field 'Receiving commitment item'"},
+      // A commitment item is one that the chart of accounts assigns, on either side.
+      {"FMBB", budget(10, {{"ci", "SERVICES"}}), "Commitment item SERVICES does not exist"},
+      {"FMBB", budget(10, {{"typ", "TRAN"}, {"to_ci", "GOODS"}}),
+       "Commitment item GOODS does not exist"},
   };
   for (const fi_client::Refusal& c : later) {
     State s = start;
@@ -153,8 +159,8 @@ TEST(Fmbb, ItalianTexts) {
       {budget(10), "Stanziamento iniziale: +10,00 su FC-ADM/GODIMENTO"},
       {budget(10, {{"typ", "SUPL"}}), "Incremento (supplemento): +10,00 su FC-ADM/GODIMENTO"},
       {budget(10, {{"typ", "RETN"}}), "Diminuzione (restituzione): −10,00 su FC-ADM/GODIMENTO"},
-      {budget(10, {{"typ", "TRAN"}, {"to_ci", "X"}}),
-       "Storno (variazione compensativa): −10,00 da FC-ADM/GODIMENTO e +10,00 a FC-ADM/X: il "
+      {budget(10, {{"typ", "TRAN"}, {"to_ci", "SERVIZI"}}),
+       "Storno (variazione compensativa): −10,00 da FC-ADM/GODIMENTO e +10,00 a FC-ADM/SERVIZI: il "
        "totale del bilancio non cambia"},
   };
   for (const Case& c : cases) {
@@ -171,7 +177,7 @@ TEST(Fmbb, ItalianTexts) {
   State s = with_budget();
   EXPECT_EQ(run(s, "FMBB", budget(600, {{"typ", "RETN"}})).error(),
             "Diminuzione 600,00 superiore al disponibile 500,00");
-  EXPECT_EQ(run(s, "FMBB", budget(600, {{"typ", "TRAN"}, {"to_ci", "X"}})).error(),
+  EXPECT_EQ(run(s, "FMBB", budget(600, {{"typ", "TRAN"}, {"to_ci", "SERVIZI"}})).error(),
             "Storno 600,00 superiore al disponibile 500,00");
   EXPECT_EQ(run(s, "FMBB", budget(10, {{"fc", "X"}})).error(), "Centro fondi X non esiste");
   EXPECT_EQ(run(s, "FMBB", budget(0)).error(), "Importo mancante");

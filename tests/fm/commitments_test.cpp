@@ -46,10 +46,12 @@ TEST(Fmx1, EarmarkReservesTheAvailableBudget) {
   ASSERT_TRUE(run(s, "FMX1", budget(700)));
   EXPECT_EQ(available(s), 0);
   EXPECT_EQ(run(s, "FMX1", budget(0.01)).error(), "AVC: available 0.00 insufficient for 0.01");
-  // A pair without budget has nothing available; a funds center that does not exist is a pair
-  // like any other.
+  // A funds center or commitment item that does not exist is named as such, not as a pair with
+  // nothing available.
+  EXPECT_EQ(run(s, "FMX1", budget(1, {{"ci", "NONE"}})).error(),
+            "Commitment item NONE does not exist");
   EXPECT_EQ(run(s, "FMX1", budget(1, {{"fc", "FC-NONE"}})).error(),
-            "AVC: available 0.00 insufficient for 1.00");
+            "Funds center FC-NONE does not exist");
 }
 
 // A commitment against an earmark takes the earmark's funds center and commitment item and uses
@@ -252,14 +254,18 @@ TEST(Fmx1, RefusalsChangeNothing) {
   json no_ci = budget(10);
   no_ci.erase("ci");
   fi_client::expect_refusals(
-      with_earmark(), {
-                          {"FMX1", no_fc, "Fill in required entry field 'Centro fondi'"},
-                          {"FMZ1", no_fc, "Fill in required entry field 'Centro fondi'"},
-                          {"FMX1", no_ci, "Fill in required entry field 'Posta impegni'"},
-                          {"FMX1", budget(0), "Amount missing"},
-                          {"FMZ1", budget(10, {{"amount", "0.004"}}), "Amount missing"},
-                          {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},
-                      });
+      with_earmark(),
+      {
+          {"FMX1", no_fc, "Fill in required entry field 'Funds center'"},
+          {"FMZ1", no_fc, "Fill in required entry field 'Funds center'"},
+          {"FMX1", no_ci, "Fill in required entry field 'Commitment item'"},
+          {"FMX1", budget(0), "Amount missing"},
+          {"FMZ1", budget(10, {{"amount", "0.004"}}), "Amount missing"},
+          {"FMX1", budget(150.01), "AVC: available 150.00 insufficient for 150.01"},
+          // Not "AVC: available 0.00": the item itself does not exist.
+          {"FMX1", budget(1, {{"ci", "SERVICES"}}), "Commitment item SERVICES does not exist"},
+          {"FMZ1", budget(1, {{"ci", "PERSONNEL"}}), "Commitment item PERSONNEL does not exist"},
+      });
 }
 
 TEST(Fmx1, ItalianTexts) {
@@ -271,7 +277,7 @@ TEST(Fmx1, ItalianTexts) {
   EXPECT_EQ(x->calc.at(0), "Disponibile residuo FC-ADM/GODIMENTO = 100,00");
   Result<TxResult> z = run(s, "FMZ1", {{"ref_doc", "6000000002"}, {"amount", 50}});
   ASSERT_TRUE(z) << z.error();
-  EXPECT_EQ(z->message, "Impegno 6100000001 registrata");
+  EXPECT_EQ(z->message, "Impegno 6100000001 registrato");
   EXPECT_EQ(z->calc.at(0), "L'impegno consuma la prenotazione 6000000002 per 50,00");
   EXPECT_EQ(run(s, "FMZ1", {{"ref_doc", "X"}, {"amount", 1}}).error(),
             "Prenotazione X non trovata");

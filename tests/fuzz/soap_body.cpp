@@ -22,7 +22,12 @@ State& client() {
     const nlohmann::json runs[][2] = {
         {"BP", {{"name", "Fornitore & Figli"}, {"supp", true}}},
         {"BP", {{"name", "Cliente <Uno>"}, {"cust", true}}},
-        {"MM01", {{"id", "FG201"}, {"desc", "Pompa & motore"}, {"mtype", "HAWA"}, {"uom", "ST"}}},
+        {"MM01",
+         {{"id", "FG201"},
+          {"desc", "Pompa & motore"},
+          {"mtype", "HAWA"},
+          {"uom", "ST"},
+          {"price", 12}}},
     };
     return fuzz_client(runs);
   }();

@@ -49,7 +49,7 @@ TEST(Pa30, HiresUnderTheNextPersonnelNumber) {
 TEST(Pa30, RefusesAHireWithoutCostCenterNameOrValidStart) {
   LangScope en(Lang::en);
   expect_refusals(fi_client::seeded(),
-                  {{"PA30", hire({{"cc", ""}}), "Fill in required entry field 'Centro di costo'"},
+                  {{"PA30", hire({{"cc", ""}}), "Fill in required entry field 'Cost center'"},
                    {"PA30", hire({{"cc", "99"}}), "Cost center 99 does not exist"},
                    {"PA30", hire({{"cc", "99"}, {"name", ""}}), "Cost center 99 does not exist"},
                    {"PA30", hire({{"gross", -1000}}),
@@ -67,7 +67,7 @@ TEST(Pa30, RefusesAHireWithoutCostCenterNameOrValidStart) {
                "Cost center 17101201 belongs to company code 1710, not to company code 1010"}});
   // These come after the number is drawn, which only the runner's discarded copy gives back.
   for (const auto& [params, error] :
-       {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Nome'"},
+       {std::pair{hire({{"name", nullptr}}), "Fill in required entry field 'Name'"},
         std::pair{hire({{"start", "1.1.2025"}}), "Invalid date '1.1.2025' (format YYYY-MM-DD)"},
         std::pair{hire({{"start", "2025-02-30"}}), "Invalid date '2025-02-30'"}}) {
     State s = fi_client::seeded();

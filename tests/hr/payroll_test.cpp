@@ -36,7 +36,7 @@ TEST(Pc00, PostsPayAndContributionsAgainstThePayables) {
   ASSERT_TRUE(r) << r.error();
   const JDoc& e = s.journal.back();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "Payroll run for 1 employees, posted with document 230000001");
+  EXPECT_EQ(r->message, "Payroll run for 1 employee, posted with document 230000001");
   EXPECT_EQ(r->docs, (std::vector<DocLink>{{"JE", "1010/230000001/2025"}}));
   EXPECT_EQ(e.typ, "HR");
   EXPECT_EQ(e.src, "PC00");
@@ -101,7 +101,7 @@ TEST(Pc00, RefusesWhenNobodyIsPaidOrTheMonthCannotBePosted) {
   expect_refusals(start,
                   {{"PC00", json::object(), "No active employees"},
                    {"PC00", {{"company", "1710"}}, "No active employees"},
-                   {"PC00", {{"company", "9999"}}, "No active employees"},
+                   {"PC00", {{"company", "9999"}}, "Company code 9999 does not exist"},
                    {"PC00", {{"period", 13}}, "Period 13 is not valid: enter a month from 1 to 12"},
                    {"PC00",
                     {{"period", 6}, {"year", 2026}},

@@ -126,7 +126,7 @@ TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
            login("STUDENT"));
   json pay = json::parse(paid.body);
   EXPECT_EQ(pay["type"], "S") << pay;
-  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 items cleared");
+  EXPECT_EQ(pay["message"], "Document 150000001 posted; 1 item cleared");
   EXPECT_EQ(pay["docs"], json::array({{{"id", "1010/150000001/2025"}, {"kind", "JE"}}}));
 
   const json saved = json::parse(client_file());
@@ -138,6 +138,100 @@ TEST_F(ApiOverHttp, InvoicePaidAndListedAsCleared) {
   ASSERT_EQ(list["type"], "I") << list;
   EXPECT_EQ(list["message"], "2 righe selezionate");
   EXPECT_EQ(list["data"], json({{"total", 0.0}}));
+}
+
+// BP stores the id it is given in upper case; every field that names the partner afterwards
+// finds it by that id whatever the case typed, and keeps the id as stored, so the partner's
+// items, orders and lists are one partner's.
+TEST_F(ApiOverHttp, EveryFieldNamesAPartnerByItsStoredIdWhateverTheCase) {
+  const struct {
+    const char* code;
+    json params;
+    const char* type;
+    const char* message;  // a part of it
+  } steps[] = {
+      {"BP",
+       {{"id", "c-100"}, {"name", "Minuscolo Srl"}, {"cust", true}, {"supp", true}},
+       "S",
+       "Business Partner C-100 creato"},
+      {"BPCH", {{"id", "c-100"}, {"city", "Lodi"}}, "S", "BP C-100 modificato"},
+      {"FB60",
+       {{"bp", "c-100"},
+        {"pdate", "2025-03-10"},
+        {"lines", json::array({{{"gl", "63000000"}, {"amt", 100}, {"cc", "10101101"}}})}},
+       "S",
+       "registrato"},
+      {"FBL1N", {{"key", "c-100"}, {"key_date", "2025-03-31"}}, "I", "1 riga selezionata"},
+      {"F110",
+       {{"bp", "c-100"}, {"run_date", "2025-03-31"}, {"next_run", "2025-12-31"}},
+       "S",
+       "1 fornitore da pagare"},
+      {"F-53", {{"bp", "c-100"}, {"pdate", "2025-03-20"}}, "S", "1 partita pareggiata"},
+      {"FB70",
+       {{"bp", "c-100"},
+        {"pdate", "2025-03-12"},
+        {"tax", "A0"},
+        {"lines", json::array({{{"gl", "41000000"}, {"amt", 50}}})}},
+       "S",
+       "registrato"},
+      {"FBL5N", {{"key", "c-100"}}, "I", "1 riga selezionata"},
+      {"F-28", {{"bp", "c-100"}, {"pdate", "2025-03-25"}}, "S", "1 partita pareggiata"},
+      {"MM01",
+       {{"mtype", "HAWA"}, {"id", "ZB-P"}, {"desc", "Merce"}, {"price", 2}, {"sales", 3}},
+       "S",
+       "ZB-P"},
+      {"ME21N",
+       {{"supp", "c-100"}, {"items", json::array({{{"mat", "ZB-P"}, {"qty", 1}}})}},
+       "S",
+       "4500000001"},
+      {"VA01",
+       {{"cust", "c-100"}, {"items", json::array({{{"mat", "ZB-P"}, {"qty", 1}}})}},
+       "S",
+       ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.code);
+    json r = tx(step.code, step.params, login("STUDENT"));
+    EXPECT_EQ(r["type"], step.type) << r;
+    EXPECT_NE(r["message"].get<std::string>().find(step.message), std::string::npos) << r;
+  }
+  const json saved = json::parse(client_file());
+  ASSERT_EQ(saved["bps"].back()["id"], "C-100");
+  EXPECT_EQ(saved["bps"].back()["city"], "Lodi");
+  size_t partner_lines = 0;
+  for (const json& entry : saved["journal"]) {
+    for (const json& line : entry["lines"]) {
+      if (line.value("bp", "").empty()) continue;
+      ++partner_lines;
+      EXPECT_EQ(line["bp"], "C-100") << entry["doc"];
+    }
+  }
+  EXPECT_EQ(partner_lines, 4u);  // two invoices and their two payments
+  EXPECT_EQ(saved["pos"].back()["supp"], "C-100");
+  EXPECT_EQ(saved["sos"].back()["cust"], "C-100");
+}
+
+// The wizard's messages follow the one rule of every request: a language that begins with "en" is
+// English, whichever of them a refusal comes from.
+TEST_F(ApiOverHttp, TheWizardAnswersInTheRequestsLanguage) {
+  const struct {
+    const char* headers;
+    const char* client;
+    const char* error;
+  } cases[] = {
+      {"x-zb-lang: en-US\r\n", "100", "Client 100 already exists"},
+      {"x-zb-lang: en-US\r\n", "20", "Client must be 3 digits (e.g. 200)"},
+      {"Accept-Language: en-GB,en;q=0.9\r\n", "100", "Client 100 already exists"},
+      {"x-zb-lang: it\r\n", "100", "Il client 100 esiste già"},
+      {"x-zb-lang: it\r\n", "20", "Il client deve essere di 3 cifre (es. 200)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.headers) + c.client);
+    Reply r = post("/api/wizard", json{{"client", c.client}}.dump(),
+                   std::string("Content-Type: application/json\r\n") + c.headers);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(json::parse(r.body), json({{"error", c.error}}));
+  }
 }
 
 TEST_F(ApiOverHttp, ExportIsTheClientFileForSapAllOnly) {

@@ -97,4 +97,39 @@ TEST(OneProgramPerFolder, AProgramWithAFolderOfItsOwnRunsBesideTheFirst) {
   EXPECT_EQ(harness::request(first.port(), "GET", "/api/ping").status, 200);
 }
 
+// The lock holds whatever becomes of its file: with the file deleted while the first program runs,
+// a second one is still sent away, and the first goes on alone.
+TEST(OneProgramPerFolder, ADeletedLockFileStillHoldsTheFolder) {
+  TempDir dir;
+  auto first = first_program(dir);
+  const uint16_t port = first->port();
+  ASSERT_NE(port, 0) << first->output();
+  std::filesystem::remove(dir.file("data/zelbo.lock"));
+  Server second(dir.path, kQuietStart);
+  EXPECT_EQ(second.wait_exit(), 0) << second.output() << second.errors();
+  second.wait_for("Zelbo is already running with the data in: ");
+  EXPECT_NE(second.output().find("Zelbo is already running with the data in: "), std::string::npos)
+      << second.output();
+  EXPECT_EQ(second.output().find("Indirizzo:"), std::string::npos) << second.output();
+  EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
+}
+
+// A lock that cannot be taken at all (a folder of its name) refuses the start with a message in
+// both languages, rather than running without it: a second program would not see the first.
+TEST(OneProgramPerFolder, ALockThatCannotBeTakenRefusesTheStart) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  std::filesystem::create_directories(dir.path / "data" / "zelbo.lock");
+  const std::string client = slurp(dir.file("data/client-100.json"));
+  Server refused(dir.path, kQuietStart);
+  EXPECT_EQ(refused.wait_exit(), 1) << refused.output() << refused.errors();
+  const std::string lock = dir.file("data/zelbo.lock");
+  for (const std::string& said : {"Zelbo non parte: non può bloccare " + lock,
+                                  "Zelbo does not start: it cannot lock " + lock})
+    EXPECT_TRUE(refused.wait_for_error(said)) << refused.errors();
+  EXPECT_EQ(refused.output().find("Indirizzo:"), std::string::npos) << refused.output();
+  EXPECT_EQ(slurp(dir.file("data/client-100.json")), client);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("data/client-100.log")));
+}
+
 }  // namespace

@@ -124,6 +124,51 @@ TEST_F(SoapOverHttp, HeadOnAWsdlAnswersAsGetWithoutTheBody) {
   }
 }
 
+// A posting service posts on POST alone: any other method, however a client spells it, is told
+// which ones the address takes and changes nothing, even with a valid envelope and credentials.
+TEST_F(SoapOverHttp, APostingAddressPostsOnPostAlone) {
+  nlohmann::json partner =
+      tx("BP", {{"name", "Fornitore metodi"}, {"supp", true}}, login("STUDENT"));
+  ASSERT_EQ(partner["type"], "S") << partner;
+  const std::string invoice =
+      "<SupplierInvoice><CompanyCode>1010</CompanyCode><PostingDate>2025-03-01</PostingDate>"
+      "<InvoicingParty>" +
+      partner["docs"][0]["id"].get<std::string>() +
+      "</InvoicingParty><GLItem><GLAccount>63000000</GLAccount><Amount>10</Amount>"
+      "<CostCenter>10101101</CostCenter></GLItem></SupplierInvoice>";
+  const struct {
+    const char* service;
+    const std::string& body;
+  } services[] = {{"journalentrycreaterequestconfirmation", kEntry},
+                  {"supplierinvoicecreate", invoice}};
+  const std::string headers = "Content-Type: text/xml; charset=utf-8\r\n" + login("API_USER");
+  for (const auto& service : services) {
+    const std::string target = std::string(kBase) + service.service;
+    for (const char* method : {"DELETE", "PUT", "PATCH", "get", "post", "Post", "MERGE", "FOO"}) {
+      SCOPED_TRACE(std::string(method) + " " + service.service);
+      const std::string lines = journal_lines();
+      Reply r = harness::request(port, method, target, service.body, headers);
+      EXPECT_EQ(r.status, 405) << r.raw;
+      EXPECT_EQ(r.header("Allow"), "GET, HEAD, POST");
+      EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
+      EXPECT_NE(r.body.find("<faultstring"), std::string::npos) << r.body;
+      EXPECT_EQ(r.body.find("AccountingDocument"), std::string::npos) << r.body;
+      EXPECT_EQ(journal_lines(), lines);
+    }
+    for (const char* method : {"GET", "HEAD"}) {
+      Reply r = harness::request(port, method, target, service.body, headers);
+      EXPECT_EQ(r.status, 200) << method << " " << r.raw;
+      if (std::string(method) == "GET") {
+        EXPECT_NE(r.body.find("<wsdl:definitions"), std::string::npos) << r.body;
+      }
+    }
+    const std::string lines = journal_lines();
+    Reply posted = harness::request(port, "POST", target, service.body, headers);
+    EXPECT_EQ(posted.status, 200) << posted.raw;
+    EXPECT_NE(journal_lines(), lines) << service.service << posted.body;
+  }
+}
+
 // Every occurrence of `from` in `text` replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

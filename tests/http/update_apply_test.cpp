@@ -156,11 +156,15 @@ TEST(UpdateApply, WithoutAnUpdateTheProgramGoesOnAndSaysWhy) {
   EXPECT_EQ(apply.status, 202);
   nlohmann::json status = wait_status(
       port, [](const nlohmann::json& s) { return s.is_object() && s.contains("error"); });
-  EXPECT_EQ(status, nlohmann::json({{"available", false},
-                                    {"checked", false},
-                                    {"current", "1.0.0"},
-                                    {"error", "no update"}}));
-  EXPECT_NE(p.err().find("  Aggiornamento fallito: no update\n"), std::string::npos) << p.err();
+  EXPECT_EQ(status,
+            nlohmann::json({{"available", false},
+                            {"checked", false},
+                            {"current", "1.0.0"},
+                            {"error", "nessun aggiornamento disponibile / no update available"}}));
+  EXPECT_NE(p.err().find("  Aggiornamento fallito: nessun aggiornamento disponibile / no update "
+                         "available\n"),
+            std::string::npos)
+      << p.err();
   EXPECT_EQ(harness::request(port, "GET", "/api/clients").status, 200);
 }
 

@@ -240,7 +240,7 @@ TEST(Mbst, RefusalsChangeNothing) {
   s.matdocs.push_back(goods_issue);
   expect_refusals(
       s, {
-             {"MBST", json::object(), "Fill in required entry field 'Documento materiale'"},
+             {"MBST", json::object(), "Fill in required entry field 'Material document'"},
              {"MBST", {{"matdoc", "123"}}, "Material document 123 does not exist"},
              {"MBST", {{"matdoc", "4900000099"}}, "Reverse goods issue from the delivery (VL09)"},
              // 3 moved to 0002, of which 2 were issued since.

@@ -125,7 +125,7 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
       s, json::array({{{"mat", "FG101"}, {"qty", 5}, {"price", 12}},
                       {{"mat", "RM101"}, {"qty", 10}, {"price", 10}},
                       {{"text", "Pulizie"}, {"qty", 1}, {"price", 100}, {"cc", "10101501"}}}));
-  // Half the sheets are used up: too few left to carry the difference.
+  // Half the sheets are used up: the half left carries half the difference.
   must(s, "MIGO", {{"mvt", "201"}, {"material", "RM101"}, {"qty", 5}, {"cc", "10101501"}});
   Result<TxResult> r =
       run(s, "MIRO",
@@ -139,22 +139,25 @@ TEST(Miro, DifferencesOfOtherItemsGoToTheirCostCenterOrToPriceDifferences) {
   EXPECT_EQ(last_lines(s), (Lines{{"21700000", 60},
                                   {"52100000", 1},
                                   {"21700000", 100},
-                                  {"52100000", 1},
+                                  {"13100000", 0.5},
+                                  {"52100000", 0.5},
                                   {"21700000", 100},
                                   {"61500000", 5},
                                   {"21100000", -267}}));
-  EXPECT_EQ(s.journal.back().lines[5].cc, "10101501");
+  EXPECT_EQ(s.journal.back().lines[6].cc, "10101501");
   EXPECT_EQ(r->calc, (std::vector<std::string>{
                          "Pos. 10: storno EM/FR = qtà 5 × prezzo OdA 12,00 = 60,00",
                          "Differenza 1,00 su conto differenze prezzo 52100000 (prezzo standard o "
                          "stock insufficiente)",
                          "Pos. 20: storno EM/FR = qtà 10 × prezzo OdA 10,00 = 100,00",
-                         "Differenza 1,00 su conto differenze prezzo 52100000 (prezzo standard o "
-                         "stock insufficiente)",
+                         "Prezzo medio mobile = (5 × 10,00 + 0,50) / 5 = 10,10 (prima 10,00)",
+                         "Differenza 1,00: 0,50 sul magazzino, la quota dei 10 ricevuti che lo "
+                         "stock di 5 ancora contiene (al più il suo valore), 0,50 su conto "
+                         "differenze prezzo 52100000",
                          "Pos. 30: storno EM/FR = qtà 1 × prezzo OdA 100,00 = 100,00",
                          "Differenza prezzo 5,00 imputata al CdC 10101501",
                          "Imponibile 267,00 + IVA 0,00 (0%) = totale 267,00"}));
-  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10);
+  EXPECT_EQ(moving_price(s.materials[0], "1010"), 10.1);
 }
 
 TEST(Miro, MoreInvoicedThanReceivedBlocksByTheThreeWayMatch) {
@@ -210,7 +213,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
   expect_refusals(
       s,
       {
-          {"MIRO", json::object(), "Fill in required entry field 'Ordine d'acquisto'"},
+          {"MIRO", json::object(), "Fill in required entry field 'Purchase order'"},
           {"MIRO", {{"po", "999"}}, "PO 999 does not exist"},
           {"MIRO", {{"po", "4500000099"}}, "Supplier " + blocked.supp + " is blocked"},
           {"MIRO", {{"po", po}, {"pdate", "2025-13-01"}}, "Invalid date '2025-13-01'"},
@@ -260,7 +263,7 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   r = run(s, "MRBR", {{"doc", first}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_EQ(r->main->rows[1]["st"], "Blocked");
   EXPECT_EQ(find_doc(s, "1010", first, 2025)->lines.back().block, "");
@@ -268,10 +271,10 @@ TEST(Mrbr, ListsTheBlockedOpenItemsAndReleasesThem) {
   for (const char* doc : {"999", ""}) {
     r = run(s, "MRBR", {{"doc", doc}});
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
   }
   r = run(s, "MRBR", {{"doc", "*"}, {"company", "1010"}});
-  EXPECT_EQ(r->message, "1 invoices released");
+  EXPECT_EQ(r->message, "1 invoice released");
   r = run(s, "MRBR", {{"doc", "*"}});
   EXPECT_EQ(r->message, "0 rows selected");
   EXPECT_EQ(s.journal.back().lines.back().block, "R");
@@ -302,7 +305,7 @@ TEST(Mrbr, ReleasesTheBlockedInvoiceOfTheYearItNames) {
     State s = start;
     Result<TxResult> r = run(s, "MRBR", c.params);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(r->message, "1 invoices released") << c.params;
+    EXPECT_EQ(r->message, "1 invoice released") << c.params;
     for (int32_t year : {2024, 2025}) {
       EXPECT_EQ(find_doc(s, "1010", doc, year)->lines.back().block, year == c.released ? "" : "R")
           << c.params << " " << year;

@@ -137,7 +137,7 @@ TEST(Mm01, RefusalsChangeNothing) {
        "Material RM9 already exists"},
       {{{"mtype", "ROH"}, {"desc", "  "}, {"price", 1}},
        "Inserire un valore nel campo obbligatorio 'Descrizione'",
-       "Fill in required entry field 'Descrizione'"},
+       "Fill in required entry field 'Description'"},
       // Nothing but S and V: any other control was half valued as a moving price.
       {{{"mtype", "ROH"}, {"desc", "x"}, {"price", 1}, {"price_ctrl", "X"}},
        "Controllo prezzo: S (prezzo standard) o V (prezzo medio mobile)",
@@ -149,10 +149,10 @@ TEST(Mm01, RefusalsChangeNothing) {
       // Stock is valued at the price: none, a text that is no number or one below 0 is refused.
       {{{"mtype", "ROH"}, {"desc", "x"}, {"price", " "}},
        "Inserire un valore nel campo obbligatorio 'Prezzo'",
-       "Fill in required entry field 'Prezzo'"},
+       "Fill in required entry field 'Price'"},
       {{{"mtype", "ROH"}, {"desc", "x"}, {"price", "€ 10"}},
        "Importo o quantità non valida nel campo 'Prezzo': € 10",
-       "Invalid amount or quantity in field 'Prezzo': € 10"},
+       "Invalid amount or quantity in field 'Price': € 10"},
       {{{"mtype", "ROH"}, {"desc", "x"}, {"price", -10}},
        "Il prezzo non può essere negativo",
        "A price cannot be negative"},

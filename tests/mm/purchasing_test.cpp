@@ -55,10 +55,10 @@ TEST(Me51n, RefusesAnIncompleteItemAndKeepsNothing) {
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 0}}}), "Quantity missing"},
       {json::array({{{"mat", "RM101"}, {"qty", "-1"}}}), "Quantity missing"},
-      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Fill in required entry field 'Quantità'"},
-      {json::array({{{"mat", "RM101"}}}), "Fill in required entry field 'Quantità'"},
+      {json::array({{{"mat", "RM101"}, {"qty", true}}}), "Fill in required entry field 'Quantity'"},
+      {json::array({{{"mat", "RM101"}}}), "Fill in required entry field 'Quantity'"},
       {json::array({{{"mat", "RM101"}, {"qty", "1 pz"}}}),
-       "Invalid amount or quantity in line item 1, field 'Quantità': 1 pz"},
+       "Invalid amount or quantity in line item 1, field 'Quantity': 1 pz"},
       {json::array({"RM101"}),
        "For items without material enter a cost center (account assignment K)"},
       {json::array({{{"mat", "RM101"}, {"qty", 1}},
@@ -181,7 +181,7 @@ TEST(Me21n, RefusesAndKeepsNothing) {
   };
   const json one = json::array({{{"mat", "TG101"}, {"qty", 1}}});
   const Case cases[] = {
-      {{{"items", one}}, "Fill in required entry field 'Fornitore'"},
+      {{{"items", one}}, "Fill in required entry field 'Supplier'"},
       {{{"supp", "99"}, {"items", one}}, "Business partner 99 does not exist"},
       {{{"supp", kCustomer}, {"items", one}}, "BP 10300002 has no supplier role (FLVN01)"},
       {{{"supp", "10300003"}, {"items", one}}, "Supplier 10300003 is blocked"},
@@ -203,7 +203,7 @@ TEST(Me21n, RefusesAndKeepsNothing) {
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, "TG101"})}},
        "Enter at least one item"},
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", " "}}})}},
-       "Fill in required entry field 'Quantità'"},
+       "Fill in required entry field 'Quantity'"},
       {{{"supp", kSupplier}}, "Enter at least one item"},
       // An order buys for one company: a receipt into another's plant was posted in the one and
       // issued in the other. A requisition's item is held to it as well.

@@ -86,6 +86,25 @@ TEST(CheckState, EachKindOfDamageIsNamed) {
          s.journal.mut(0).lines[0].cc = "99991101";
        },
        "posts on 99991101 of another company"},
+      {"movement for an order of another company",
+       [](State& s) {
+         s.orders.push_back(Order{.id = "1000001", .company = "1710"});
+         s.matdocs.push_back(
+             MatDoc{.id = "4900000001",
+                    .year = 2025,
+                    .items = {MdItem{.mat = "M1", .plant = "1010", .order = "1000001"}}});
+       },
+       "moves stock of plant 1010 for order 1000001 of another company"},
+      {"order item below 0",
+       [](State& s) {
+         s.sos.push_back(So{.id = "1", .items = {SoItem{.item = "10", .net = -50}}});
+       },
+       "sales order 1 item 10 is worth less than 0"},
+      {"moving price below 0",
+       [](State& s) {
+         s.materials.push_back(Material{.id = "M1", .vals = {{"1010", -3.5, 0}}});
+       },
+       "material M1 is valued below 0 in company 1010"},
       {"stock quantity not a number",
        [nan](State& s) {
          s.stock.push_back(Stock{"M1", "1010", "0001", nan});

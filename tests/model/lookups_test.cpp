@@ -44,7 +44,13 @@ TEST(Lookups, NotFoundMessagesNameTheId) {
 
 // Each kind names its own missing record; a sales order is named as any order.
 TEST(Lookups, EachKindHasItsNotFoundMessage) {
-  const State st;
+  const State st = [] {
+    State s;
+    Company c;
+    c.code = "1010";
+    s.companies.push_back(std::move(c));
+    return s;
+  }();
   struct Case {
     std::string (*error)(const State&);
     const char* it;
@@ -63,8 +69,10 @@ TEST(Lookups, EachKindHasItsNotFoundMessage) {
        "Tipo attività A non esiste", "Activity type A does not exist"},
       {[](const State& s) { return require<AssetClass>(s, "C").error(); },
        "Classe cespite C non esiste", "Asset class C does not exist"},
-      {[](const State& s) { return require_asset(s, "1010", "1").error(); }, "Cespite 1 non esiste",
-       "Asset 1 does not exist"},
+      {[](const State& s) { return require_asset(s, "1010", "1").error(); },
+       "Cespite 1 non esiste nella società 1010", "Asset 1 does not exist in company code 1010"},
+      {[](const State& s) { return require_asset(s, "NOPE", "1").error(); },
+       "Società NOPE non esiste", "Company code NOPE does not exist"},
   };
   for (const Case& c : cases) {
     {

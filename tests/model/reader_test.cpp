@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/format.h"
 #include "model/writer.h"
 #include "support/filled.h"
 #include "util/lang.h"
@@ -22,7 +23,7 @@ namespace {
 // Values at the edges of every type, and texts with every byte the writer escapes.
 State extremes() {
   State s;
-  s.version = std::numeric_limits<uint32_t>::max();
+  s.version = kFileFormat;
   s.client = std::string("\x00\x01\x1b\x1f\x7f/\"\\\b\f\n\r\t", 13);
   s.client_name = "caff\xc3\xa8 \xf0\x9f\x98\x80 \xef\xbf\xbf \xf4\x8f\xbf\xbf";
   s.numbers = {{"", 0}, {"MAX", std::numeric_limits<uint64_t>::max()}};
@@ -241,7 +242,10 @@ TEST(ClientFileReader, EachValueTypeTakesOnlyItsJsonValues) {
 
       {at(u32, "0"), version(0)},
       {at(u32, "-0"), version(0)},
-      {at(u32, "4294967295"), version(4294967295u)},
+      {at(u32, "2"), version(2)},
+      // A version past this program's format is a newer program's file.
+      {at(u32, "3"), refused},
+      {at(u32, "4294967295"), refused},
       {at(u32, "4294967296"), refused},
       {at(u32, "-1"), refused},
       {at(u32, "1.0"), refused},
@@ -341,19 +345,21 @@ TEST(ClientFileReader, DocumentFormsAndTheirLimits) {
       {"{}", zero},
       {"[]", zero},
       {" \t\r\n{} \r\n\t ", zero},
-      {"[7]", [](State& s) { s.version = 7; }},
-      {R"([7,"200"])",
+      {"[1]", [](State& s) { s.version = 1; }},
+      {R"([2,"200"])",
        [](State& s) {
-         s.version = 7;
+         s.version = 2;
          s.client = "200";
        }},
+      {"[7]", refused},
       {forty + "]", zero},
       {forty + ",0]", refused},
-      {R"({"csrf":"t","version":3})",
+      {R"({"csrf":"t","version":2})",
        [](State& s) {
-         s.version = 3;
+         s.version = 2;
          s.csrf = "t";
        }},
+      {R"({"csrf":"t","version":3})", refused},
 
       // Keys the record does not have are skipped whatever they hold, as often as they come.
       {R"({"Version":3})", zero},
@@ -447,9 +453,9 @@ TEST(ClientFileReader, KnownKeyGivenTwiceIsNamed) {
 TEST(ClientFileReader, SkippedValuesMayNestBeyondTheAllowance) {
   std::string deep(100000, '[');
   deep += std::string(100000, ']');
-  auto r = read_state(R"({"x":)" + deep + R"(,"version":4})");
+  auto r = read_state(R"({"x":)" + deep + R"(,"version":2})");
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->version, 4u);
+  EXPECT_EQ(r->version, 2u);
   EXPECT_FALSE(read_state(R"({"x":)" + deep + "]}"));
 }
 

@@ -69,7 +69,7 @@ TEST(ODataKeyPredicate, ReadsSingleAndNamedForms) {
       {&one, "('a=b')", {{"'a", "b'"}}},
       {&one, "()", {{"BusinessPartner", ""}}},
       {&one, "(CityName = 'Milano')", {{"CityName", "Milano"}}},
-      {&two, "('1')", {{"SalesOrder", "1"}}},
+      {&two, "('1')", {}},  // a bare value is no key of a set with several
       {&two,
        "(SalesOrder='1',SalesOrderItem='10')",
        {{"SalesOrder", "1"}, {"SalesOrderItem", "10"}}},
@@ -78,6 +78,31 @@ TEST(ODataKeyPredicate, ReadsSingleAndNamedForms) {
       {&two, "(D=datetime'9999-12-31T00:00:00')", {{"D", "9999-12-31"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_key_predicate(*c.keys, c.part), c.pairs) << c.part;
+}
+
+TEST(ODataKeyPredicate, NamesTheKeysItLeavesOut) {
+  EntitySetDef def;
+  def.keys = {"CompanyCode", "FiscalYear", "AccountingDocument"};
+  using Names = std::vector<std::string_view>;
+  struct Case {
+    const char* part;
+    Names missing;
+  };
+  const Case cases[] = {
+      {"(CompanyCode='1010',FiscalYear='2025',AccountingDocument='1')", {}},
+      {"(AccountingDocument='1',CompanyCode='1010',FiscalYear='2025',Extra='x')", {}},
+      {"(CompanyCode='1010',AccountingDocument='490000001')", {"FiscalYear"}},
+      {"('1010')", {"CompanyCode", "FiscalYear", "AccountingDocument"}},
+      {"(companycode='1010',FiscalYear='2025',AccountingDocument='1')", {"CompanyCode"}},
+      {"()", {"CompanyCode", "FiscalYear", "AccountingDocument"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(missing_keys(def, parse_key_predicate(def.keys, c.part)), c.missing) << c.part;
+  EntitySetDef one;
+  one.keys = {"BusinessPartner"};
+  EXPECT_EQ(missing_keys(one, parse_key_predicate(one.keys, "('1')")), Names{});
+  EXPECT_EQ(missing_keys(one, parse_key_predicate(one.keys, "(CityName='Roma')")),
+            Names{"BusinessPartner"});
 }
 
 TEST(ODataKeyPredicate, MatchesMembersByTextOrDatesByTheirFirstTenBytes) {

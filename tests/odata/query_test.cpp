@@ -77,7 +77,10 @@ TEST(ODataFilter, ComparesByTheKindsOfValueAndLiteral) {
       {"Missing ne 'x'", "123"},
       {"Missing eq null", "123"},
       {"Empty eq null", "13"},
-      {"Empty gt null", "2"},
+      {"Empty ne null", "2"},
+      {"Empty gt null", ""},  // null has no place in an order
+      {"Empty ge null", ""},
+      {"Date lt null", ""},
       {"Amount eq null", ""},
   });
 }

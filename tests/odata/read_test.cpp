@@ -168,12 +168,6 @@ TEST(ODataRead, ASingleEntityByItsKey) {
   Response v2 = read_entity(s, set("A_SalesOrderItem"), "(SalesOrder='1',SalesOrderItem='20')", {},
                             ODataVersion::v2, "R/");
   EXPECT_EQ(body(v2)["d"]["Material"], "FG200");
-  EXPECT_EQ(body(read_entity(s, set("A_SalesOrderItem"), "('2')", {}, ODataVersion::v2,
-                             "R/"))["d"]["SalesOrderItem"],
-            "10");
-  EXPECT_EQ(body(read_entity(s, set("A_BusinessPartner"), "(CityName='Roma')", {}, ODataVersion::v2,
-                             "R/"))["d"]["BusinessPartner"],
-            "1000002");
   // The key the V2 id carries selects the same entity again, a quote in it included.
   Response quoted = read_entity(s, set("A_Supplier"), "('1000003')", {}, ODataVersion::v2, "R/");
   EXPECT_EQ(body(quoted)["d"]["SupplierName"], "O'Neil, Inc");
@@ -183,6 +177,39 @@ TEST(ODataRead, ASingleEntityByItsKey) {
     EXPECT_EQ(r.status, 404) << key;
     EXPECT_EQ(body(r)["error"]["code"], "/IWBEP/CM_MGW_RT/021") << key;
     EXPECT_EQ(body(r)["error"]["message"]["value"], "Resource not found") << key;
+  }
+}
+
+// A key that leaves out a key property would name whichever of several entities came first: a
+// document number of two years, an item of an order, the first line of a company.
+TEST(ODataRead, AnIncompleteKeyIsRefusedNamingWhatItLacks) {
+  const State s = odata_fixture::client();
+  struct Case {
+    const char* set;
+    const char* key;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"A_SalesOrderItem", "('2')", "SalesOrder, SalesOrderItem"},
+      {"A_SalesOrderItem", "(SalesOrder='1')", "SalesOrderItem"},
+      {"A_JournalEntryItemBasic", "(CompanyCode='1010',AccountingDocument='100000001')",
+       "FiscalYear, LedgerGLLineItem"},
+      {"A_JournalEntryItemBasic", "('1010')",
+       "CompanyCode, FiscalYear, AccountingDocument, LedgerGLLineItem"},
+      {"A_BusinessPartner", "(CityName='Roma')", "BusinessPartner"},
+      {"A_MatlStkInAcctMod", "(StockValue=30.0)", "Material, Plant, StorageLocation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + c.key);
+    const std::string message =
+        std::string("Incomplete key predicate for entity set ") + c.set + ": missing " + c.missing;
+    Response v2 = read_entity(s, set(c.set), c.key, {}, ODataVersion::v2, "R/");
+    EXPECT_EQ(v2.status, 400);
+    EXPECT_EQ(body(v2)["error"]["code"], "KEY");
+    EXPECT_EQ(body(v2)["error"]["message"]["value"], message);
+    Response v4 = read_navigation(s, set(c.set), c.key, "to_Item", {}, ODataVersion::v4, "R/");
+    EXPECT_EQ(v4.status, 400);
+    EXPECT_EQ(body(v4)["error"]["message"], message);
   }
 }
 
@@ -225,11 +252,13 @@ TEST(ODataRead, FiltersAndKeysSelectAsOnTheWholeEntities) {
                   "LedgerGLLineItem='000003')",
                   {}, ODataVersion::v4, "R/");
   EXPECT_EQ(body(line)["Supplier"], "1000003");
-  EXPECT_EQ(body(read_entity(s, set("A_MatlStkInAcctMod"), "(StockValue=30.0)", {},
-                             ODataVersion::v4, "R/"))["Material"],
+  EXPECT_EQ(body(read_entity(s, set("A_MatlStkInAcctMod"),
+                             "(Material='RM200',Plant='1010',StorageLocation='0001',"
+                             "StockValue=30.0)",
+                             {}, ODataVersion::v4, "R/"))["Material"],
             "RM200");
-  EXPECT_EQ(body(read_entity(s, set("A_SalesOrder"), "(to_Item='[]')", {}, ODataVersion::v4,
-                             "R/"))["SalesOrder"],
+  EXPECT_EQ(body(read_entity(s, set("A_SalesOrder"), "(SalesOrder='3',to_Item='[]')", {},
+                             ODataVersion::v4, "R/"))["SalesOrder"],
             "3");
 }
 

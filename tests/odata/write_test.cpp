@@ -334,7 +334,7 @@ TEST(ODataWrite, EachCreatesRefusalsChangeNothing) {
   const std::string bp = kV2 + "API_BUSINESS_PARTNER/";
   const Case cases[] = {
       {bp + "A_BusinessPartner", "{\"CityName\": \"Pavia\"}", "STUDENT", 400, "BP",
-       "Fill in required entry field 'Nome'"},
+       "Fill in required entry field 'Name'"},
       {bp + "A_BusinessPartner", "{\"BusinessPartnerFullName\": \"X\"", "STUDENT", 400,
        "/IWBEP/CM_MGW_RT/002", ""},
       {bp + "A_BusinessPartner", "", "STUDENT", 400, "/IWBEP/CM_MGW_RT/002", ""},
@@ -498,8 +498,9 @@ TEST(ODataWrite, UpdateRefusalsChangeNothing) {
   const Case cases[] = {
       {set + "('99999999')", "STUDENT", 400, "BPCH"},
       {customer, "CFO", 400, "BPCH"},
-      // A predicate without any name=value piece names no partner.
-      {set + "(a,b)", "STUDENT", 404, "/IWBEP/CM_MGW_RT/021"},
+      // A predicate that does not name the partner's key changes no partner, not the first named.
+      {set + "(a,b)", "STUDENT", 400, "KEY"},
+      {set + "(CityName='Roma')", "STUDENT", 400, "KEY"},
       // What the member's type cannot hold is refused, not read as nothing or saturated.
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": \"abc\"}"},
       {customer, "STUDENT", 400, "BPCH", "{\"PaymentTermsDays\": 1e30}"},

@@ -299,6 +299,35 @@ TEST(PlatformProcesses, AHeldFileIsRefusedToOtherProcessesUntilItsHolderEnds) {
   EXPECT_FALSE(error.empty());
 }
 
+// What is held is whatever the path names while it is held: a held file deleted (where the system
+// lets it be) or renamed away leaves nothing for another process to take at that path; a folder
+// of that name cannot be held at all.
+TEST(PlatformProcesses, AHeldFileHoldsItsPathWhateverBecomesOfTheFile) {
+  TempDir dir;
+  const std::string path = dir.file("zelbo.lock");
+  std::string error;
+  for (const char* what : {"deleted", "renamed"}) {
+    SCOPED_TRACE(what);
+    platform::File held;
+    ASSERT_EQ(platform::hold_file(path, &held, &error), platform::Hold::taken) << error;
+    std::error_code ignored;
+    if (std::string(what) == "deleted")
+      std::filesystem::remove(path, ignored);
+    else
+      std::filesystem::rename(path, dir.file("moved"), ignored);
+    auto other = platform::run_process(platform::executable_path(), {"--zelbo-hold", path});
+    ASSERT_TRUE(other.started) << other.error;
+    EXPECT_EQ(other.out.rfind("held elsewhere|", 0), 0u) << other.out;
+    EXPECT_TRUE(platform::close_file(held, &error)) << error;
+    std::filesystem::remove(dir.file("moved"), ignored);
+  }
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  platform::File none;
+  EXPECT_EQ(platform::hold_file(path, &none, &error), platform::Hold::failed);
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(PlatformProcesses, LargeOutputOnBothStreamsDoesNotStall) {
   auto r = platform::run_process(platform::executable_path(), {"--zelbo-flood"});
   ASSERT_TRUE(r.started) << r.error;

@@ -59,14 +59,14 @@ TEST(BomRouting, RefusalsChangeNothing) {
   expect_refusals(
       production_client(),
       {
-          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Materiale'"},
+          {"CS01", {{"comps", json::array({rm})}}, "Fill in required entry field 'Material'"},
           {"CS01", {{"mat", "NOPE"}, {"comps", json::array({rm})}}, "Material NOPE does not exist"},
           {"CS01",
            {{"mat", "RM101"}, {"comps", json::array({{{"mat", "TG101"}, {"qty", 1}}})}},
            "BOMs are created for finished or semi-finished products"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({rm, {{"qty", 2}}})}},
-           "Fill in required entry field 'Componente'"},
+           "Fill in required entry field 'Component'"},
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({{{"mat", "XX1"}, {"qty", 1}}})}},
            "Material XX1 does not exist"},
@@ -77,25 +77,25 @@ TEST(BomRouting, RefusalsChangeNothing) {
           {"CA01", {{"mat", "NOPE"}, {"ops", json::array({op})}}, "Material NOPE does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({op, {{"act", "LAB"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Centro di lavoro / CdC'"},
+           "Fill in required entry field 'Work center / cost center'"},
           {"CA01",
            {{"mat", "FG101"},
             {"ops", json::array({{{"cc", "9999X"}, {"act", "LAB"}, {"hrs", 1}}})}},
            "Cost center 9999X does not exist"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"hrs", 1}}})}},
-           "Fill in required entry field 'Tipo attività'"},
+           "Fill in required entry field 'Activity type'"},
           // A quantity or a time left empty would cost the product at 0.
           {"CS01",
            {{"mat", "FG101"}, {"comps", json::array({rm, {{"mat", "TG101"}, {"qty", ""}}})}},
-           "Fill in required entry field 'Quantità'"},
+           "Fill in required entry field 'Quantity'"},
           {"CA01",
            {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}}})}},
-           "Fill in required entry field 'Ore per unità'"},
+           "Fill in required entry field 'Hours per unit'"},
           {"CA01",
            {{"mat", "FG101"},
             {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", "1,5 h"}}})}},
-           "Invalid amount or quantity in line item 1, field 'Ore per unità': 1,5 h"},
+           "Invalid amount or quantity in line item 1, field 'Hours per unit': 1,5 h"},
       });
 }
 
@@ -161,16 +161,16 @@ TEST(ProductionOrder, RefusalsDrawNoNumber) {
   expect_refusals(
       s,
       {
-          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Materiale'"},
+          {"CO01", {{"qty", 1}}, "Fill in required entry field 'Material'"},
           {"CO01", {{"mat", "NOPE"}, {"qty", 1}}, "Material NOPE does not exist"},
-          {"CO01", {{"mat", "FG101"}}, "Fill in required entry field 'Quantità'"},
+          {"CO01", {{"mat", "FG101"}}, "Fill in required entry field 'Quantity'"},
           {"CO01", {{"mat", "FG101"}, {"qty", 0}}, "Quantity missing"},
           {"CO01", {{"mat", "FG101"}, {"qty", -2}}, "Quantity missing"},
-          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Fill in required entry field 'Quantità'"},
-          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Fill in required entry field 'Quantità'"},
+          {"CO01", {{"mat", "FG101"}, {"qty", ""}}, "Fill in required entry field 'Quantity'"},
+          {"CO01", {{"mat", "FG101"}, {"qty", true}}, "Fill in required entry field 'Quantity'"},
           {"CO01",
            {{"mat", "FG101"}, {"qty", "10 pz"}},
-           "Invalid amount or quantity in field 'Quantità': 10 pz"},
+           "Invalid amount or quantity in field 'Quantity': 10 pz"},
           {"CO01", {{"mat", "FG101"}, {"qty", 1}, {"plant", "9999"}}, "Plant 9999 does not exist"},
           {"CO01", {{"mat", "FG102"}, {"qty", 1}}, "No BOM for FG102"},
           {"CO01", {{"mat", "SG101"}, {"qty", 1}}, "No routing for SG101"},
@@ -190,7 +190,7 @@ TEST(Confirmation, PostsActivitiesIssuesComponentsAndReceivesTheProduct) {
     Result<TxResult> some =
         run(fine, "CO11N", {{"order", order}, {"qty", "1.0004"}, {"gr", false}});
     ASSERT_TRUE(some) << some.error();
-    EXPECT_EQ(some->message, "Confirmation saved for 1 units");
+    EXPECT_EQ(some->message, "Confirmation saved for 1 unit");
     EXPECT_EQ(fine.orders.back().conf_qty, 5);
     const State before = fine;
     EXPECT_EQ(run(fine, "CO11N", {{"order", order}, {"qty", 0.0004}}).error(),
@@ -307,7 +307,7 @@ TEST(Confirmation, RefusalsChangeNothing) {
   put_stock(s, "RM101", 100);
   expect_refusals(
       s, {
-             {"CO11N", json::object(), "Fill in required entry field 'Ordine'"},
+             {"CO11N", json::object(), "Fill in required entry field 'Order'"},
              {"CO11N", {{"order", "999"}}, "Order 999 does not exist"},
              {"CO11N", {{"order", "400001"}}, "Confirmation only for production orders"},
              {"CO11N", {{"order", crtd}}, "Order not released (status CRTD)"},

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "registry/transactions.h"
-#include "seed/client.h"
 #include "support/fi_client.h"
+#include "support/history_client.h"
 #include "support/lang_scope.h"
 #include "util/text.h"
 
@@ -20,17 +20,9 @@ namespace column_labels_test {
 
 using nlohmann::json;
 
-constexpr const char* kToday = "2025-03-15";
+using history_client::kToday;
 
-const State& history() {
-  static const State s = [] {
-    LangScope it(Lang::it);
-    Result<State> made = create_client({{"months", 1}, {"volume", "S"}}, kToday);
-    EXPECT_TRUE(made) << made.error();
-    return made ? *made : State{};
-  }();
-  return s;
-}
+const State& history() { return history_client::month(); }
 
 std::vector<std::string> headings(std::string_view code, const json& params, Lang lang) {
   LangScope scope(lang);

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "api/api.h"
+#include "model/format.h"
 #include "model/lookups.h"
 #include "model/references.h"
+#include "model/writer.h"
 #include "seed/client.h"
+#include "server/context.h"
+#include "server/store.h"
 #include "support/credentials.h"
 #include "support/lang_scope.h"
+#include "support/temp_dir.h"
 #include "util/password.h"
 #include "util/text.h"
 
@@ -465,7 +470,8 @@ TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
   const json table = json::parse(r.body);
   ASSERT_TRUE(table.contains("rows")) << r.body.substr(0, 300);
   for (const json& row : table["rows"]) {
-    if (!row.contains("bp")) continue;
+    // The leading ledger's rows; the local ledger's repeat them.
+    if (!row.contains("bp") || row["RLDNR"] != "0L") continue;
     const std::string line = row["BELNR"].get<std::string>() + "/" + row["GJAHR"].dump();
     cleared.emplace_back(line, row.contains("links") ? row["links"].value("clr", "") : "");
   }
@@ -477,6 +483,67 @@ TEST(OtherYears, TheTableBrowsersLinesLinkTheirClearingOfItsOwnYear) {
                          {"190000001/2025", "1010/190000001/2026"},
                          {"140000001/2025", "1010/140000001/2025"},
                          {"900000001/2025", "1010/140000001/2025"}}));
+}
+
+// The text of `s` as a program before the years of reversals and cancellations were kept wrote
+// it: format 1, and neither year.
+std::string earlier_file(State s) {
+  s.version = 1;
+  std::string text = write_state_json(s);
+  for (const std::string key : {",\"rev_year\":", ",\"cancelled_year\":"}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+      text.erase(at, text.find_first_of(",}", at + key.size()) - at);
+  }
+  return text;
+}
+
+// A client file of that format, read by the store: every link finds its own year from what the
+// file holds (the cancelled document and its entry, the reversal that mirrors the entry it
+// reverses), though a namesake of the number stands nearer in each case; a link that nothing in the
+// file ties to one document is not shown. A file of today's format reads and writes back equal.
+TEST(OtherYears, AnEarlierFileIsReadWithEveryLinkOfItsOwnYear) {
+  LangScope en(Lang::en);
+  State s = two_years().s;
+  // 4900000001 of 2025, cancelled in 2026 with 4900000005, whose namesake of 2025 is a receipt.
+  must(s, kToday, "MBST", {{"matdoc", "4900000001"}, {"year", 2025}});
+  seal_passwords(s);
+  const std::string reversal = "1010/" + s.journal.back().doc + "/2026";
+  TempDir dir;
+  auto read_back = [&](const std::string& text) {
+    spill(dir.file("client-" + s.client + ".json"), text);
+    return get_client(*make_app_ctx(dir.str(), ""), s.client, kToday, "en");
+  };
+
+  auto loaded = read_back(earlier_file(s));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->version, kFileFormat);
+  for (size_t i = 0; i < s.journal.size(); ++i)
+    EXPECT_EQ(loaded->journal[i].rev_year, s.journal[i].rev_year) << entry_key(s.journal[i]);
+  for (size_t i = 0; i < s.matdocs.size(); ++i)
+    EXPECT_EQ(loaded->matdocs[i].cancelled_year, s.matdocs[i].cancelled_year)
+        << matdoc_key(s.matdocs[i]);
+  EXPECT_EQ(shown(*loaded, "JE", reversal)["flow"][0],
+            node("JE", "1010/490000001/2025", "Reversed document"));
+  EXPECT_EQ(shown(*loaded, "MD", "4900000001/2025")["flow"][1],
+            node("MD", "4900000005/2026", "Cancellation"));
+  EXPECT_EQ(shown(*loaded, "JE", "1010/190000001/2025")["flow"][0],
+            node("JE", "1010/190000001/2026", "Reversal"));
+  EXPECT_EQ(shown(*loaded, "JE", "1010/190000001/2026")["flow"][0],
+            node("JE", "1010/190000001/2025", "Reversed document"));
+
+  // The cancellation no longer turns the document's items round: nothing ties it to one, and the
+  // receipt of its number in 2025 is not taken for it.
+  State unmatched = s;
+  unmatched.matdocs.mut_back().items[0].qty = 1;
+  loaded = read_back(earlier_file(unmatched));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->matdocs[0].cancelled_year, 0);
+  EXPECT_EQ(shown(*loaded, "MD", "4900000001/2025")["flow"].size(), 1u);
+
+  const std::string today = write_state_json(s);
+  loaded = read_back(today);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(write_state_json(*loaded), today);
 }
 
 }  // namespace other_years

@@ -27,8 +27,8 @@ TEST(Dispatcher, MatchesTheWholeCodeExactly) {
   const Case cases[] = {
       {"FAGLGVTR", ""},
       {"S_ALR_87013611", ""},
-      {"BP", "Fill in required entry field 'Nome'"},
-      {"FBS1", "Fill in required entry field 'Data storno'"},
+      {"BP", "Fill in required entry field 'Name'"},
+      {"FBS1", "Fill in required entry field 'Reversal date'"},
       {"FAGL_FCV", ""},
       {"KE30", ""},
       {"fb50", "Transaction not implemented"},

@@ -79,7 +79,7 @@ TEST(TypedNumbers, EachTextIsStoredAsItsLanguageWritesItOrRefusedNamingTheField)
     double value;         // stored, when `refusal` is empty
     std::string refusal;  // the message otherwise
   };
-  const std::string bad_amount_en = "Invalid amount or quantity in line item 1, field 'Importo': ";
+  const std::string bad_amount_en = "Invalid amount or quantity in line item 1, field 'Amount': ";
   const std::string bad_amount_it = "Importo o quantità non valida nella riga 1, campo 'Importo': ";
   const Case cases[] = {
       // A single mark and three digits: the language's own mark groups thousands.
@@ -114,12 +114,11 @@ TEST(TypedNumbers, EachTextIsStoredAsItsLanguageWritesItOrRefusedNamingTheField)
       {Field::kFb50Amount, Lang::en, "1.234.567", 0, bad_amount_en + "1.234.567"},
       {Field::kFb50Amount, Lang::it, "1,234,567", 0, bad_amount_it + "1,234,567"},
       {Field::kFb50Amount, Lang::en, "1234,567", 0, bad_amount_en + "1234,567"},
-      {Field::kMm01Price, Lang::en, "€ 10", 0,
-       "Invalid amount or quantity in field 'Prezzo': € 10"},
+      {Field::kMm01Price, Lang::en, "€ 10", 0, "Invalid amount or quantity in field 'Price': € 10"},
       {Field::kMigoQty, Lang::it, "2 pz", 0,
        "Importo o quantità non valida nel campo 'Quantità': 2 pz"},
       // Empty, where the catalog requires the field, is missing; a price is never below 0.
-      {Field::kFb50Amount, Lang::en, "", 0, "Fill in required entry field 'Importo'"},
+      {Field::kFb50Amount, Lang::en, "", 0, "Fill in required entry field 'Amount'"},
       {Field::kMm01Price, Lang::it, " ", 0, "Inserire un valore nel campo obbligatorio 'Prezzo'"},
       {Field::kMm01Price, Lang::en, "-10", 0, "A price cannot be negative"},
       {Field::kMm01Price, Lang::en, "0", 0, ""},
@@ -156,32 +155,32 @@ TEST(TypedNumbers, ARequiredNumberLeftEmptyIsMissingWhoeverSendsIt) {
   const json rent = json::array({{{"gl", "63000000"}, {"dc", "S"}, {"amt", 10}, {"cc", "10101101"}},
                                  {{"gl", "11001000"}, {"dc", "H"}, {"amt", 10}}});
   const Case cases[] = {
-      {"FB50", {{"lines", rent}}, "amt", "lines", "Fill in required entry field 'Importo'"},
+      {"FB50", {{"lines", rent}}, "amt", "lines", "Fill in required entry field 'Amount'"},
       {"CS01",
        {{"mat", "FG101"}, {"comps", json::array({{{"mat", "RM101"}, {"qty", 2}}})}},
        "qty",
        "comps",
-       "Fill in required entry field 'Quantità'"},
+       "Fill in required entry field 'Quantity'"},
       {"CA01",
        {{"mat", "FG101"}, {"ops", json::array({{{"cc", "1010PROD"}, {"act", "LAB"}, {"hrs", 1}}})}},
        "hrs",
        "ops",
-       "Fill in required entry field 'Ore per unità'"},
+       "Fill in required entry field 'Hours per unit'"},
       {"KP26",
        {{"cc", "1010PROD"}, {"act", "LAB"}, {"rate", 50}},
        "rate",
        "",
-       "Fill in required entry field 'Tariffa'"},
+       "Fill in required entry field 'Price'"},
       {"KP06",
        {{"cc", "10101101"}, {"gl", "63000000"}, {"amount", 500}},
        "amount",
        "",
-       "Fill in required entry field 'Importo'"},
+       "Fill in required entry field 'Amount'"},
       {"MM01",
        {{"mtype", "ROH"}, {"desc", "Bolt"}, {"price", 2}},
        "price",
        "",
-       "Fill in required entry field 'Prezzo'"},
+       "Fill in required entry field 'Price'"},
   };
   for (const Case& c : cases) {
     const State start = pp_test::production_client();

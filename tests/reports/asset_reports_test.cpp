@@ -93,10 +93,10 @@ TEST(AssetExplorer, AnAbsurdUsefulLifeEndsThePlanInTheYear9999) {
 TEST(AssetExplorer, RefusesAMissingOrUnknownAsset) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();
-  fi_client::expect_refusals(
-      s, {{"AW01N", json::object(), "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Cespite'"},
-          {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
+  fi_client::expect_refusals(s,
+                             {{"AW01N", json::object(), "Fill in required entry field 'Asset'"},
+                              {"AW01N", {{"asset", "  "}}, "Fill in required entry field 'Asset'"},
+                              {"AW01N", {{"asset", "100009"}}, "Asset 100009 does not exist"}});
   LangScope it(Lang::it);
   fi_client::expect_refusals(s, {{"AW01N", {{"asset", "100009"}}, "Cespite 100009 non esiste"}});
 }

@@ -76,7 +76,8 @@ TEST(CostLineItems, ListsTheLinesOfCostCentersOrOrdersInJournalOrder) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'I');
     EXPECT_EQ(r->main->rows, c.rows) << c.code << " " << c.obj;
-    EXPECT_EQ(r->message, std::to_string(c.rows.size()) + " rows selected");
+    EXPECT_EQ(r->message, c.rows.size() == 1 ? "1 row selected"
+                                             : std::to_string(c.rows.size()) + " rows selected");
     EXPECT_EQ(r->calc, (std::vector<std::string>{c.total})) << c.code << " " << c.obj;
   }
 }

@@ -88,18 +88,17 @@ TEST(MarginAnalysis, GroupsRevenueAndCostOfGoodsSoldBySegment) {
       margin(kLimited, "Cliente Due", 0, 0, 5, -5, 0),
       margin(kForeign, "Kunde Drei", 5, 40, 25, 15, 37.5),
   };
+  const std::vector<json> by_material = {margin("FG102", "Pump Pro", 2, 200, 120, 80, 40),
+                                         margin("TG102", "Valve", 5, 40, 45, -5, -12.5)};
+  // The FB70 sales name no material.
+  const char* const material_sales = "Contribution margin = revenue 240.00 − COGS 165.00 = 75.00";
   const Case cases[] = {
       {nullptr, "Margin analysis 2025 by customer", by_customer, all_sales},
       {"", "Margin analysis 2025 by customer", by_customer, all_sales},
-      {"Material", "Margin analysis 2025 by Material", by_customer, all_sales},
-      {"material",
-       "Margin analysis 2025 by material",
-       {margin("FG102", "Pump Pro", 2, 200, 120, 80, 40),
-        margin("TG102", "Valve", 5, 40, 45, -5, -12.5)},
-       // The FB70 sales name no material.
-       "Contribution margin = revenue 240.00 − COGS 165.00 = 75.00"},
+      {"material", "Margin analysis 2025 by material", by_material, material_sales},
+      {"Material", "Margin analysis 2025 by material", by_material, material_sales},
       {"pc",
-       "Margin analysis 2025 by pc",
+       "Margin analysis 2025 by profit center",
        {margin("YB110", "Industrial products", 7, 240, 165, 75, 31.3),
         margin("YB120", "Trading and spare parts", 0, 100, 0, 100, 100)},
        all_sales},
@@ -116,13 +115,31 @@ TEST(MarginAnalysis, GroupsRevenueAndCostOfGoodsSoldBySegment) {
   }
 }
 
+// A grouping that the report does not know is refused rather than taken for the customer under
+// a title that names it.
+TEST(MarginAnalysis, RefusesAGroupingItDoesNotKnow) {
+  State s = sales_client();
+  for (auto [lang, message] :
+       {std::pair{Lang::en,
+                  "Unknown grouping ZZ999: enter customer, material or pc (profit "
+                  "center)"},
+        std::pair{Lang::it,
+                  "Raggruppamento ZZ999 sconosciuto: indicare customer (cliente), "
+                  "material (materiale) o pc (profit center)"}}) {
+    LangScope scope(lang);
+    Result<TxResult> r = run(s, "KE30", {{"by", "ZZ999"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), message);
+  }
+}
+
 TEST(MarginAnalysis, AYearWithoutDocumentsListsNothing) {
   LangScope it(Lang::it);
   State s = sales_client();
   TxResult r = *run(s, "KE30", {{"year", "2023"}});
   EXPECT_TRUE(r.main->rows.empty());
   EXPECT_EQ(r.message, "0 righe selezionate");
-  EXPECT_EQ(r.main->title, "Analisi margini 2023 per customer");
+  EXPECT_EQ(r.main->title, "Analisi margini 2023 per cliente");
   EXPECT_EQ(r.calc[0], "Margine di contribuzione = ricavi 0,00 − costo del venduto 0,00 = 0,00");
 }
 

@@ -107,18 +107,19 @@ TEST(Vf01, RefusesAndChangesNothing) {
   const std::string dlv = deliver(s, so, false);
   expect_refusals(s,
                   {
-                      {"VF01", json::object(), "Fill in required entry field 'Consegna'"},
+                      {"VF01", json::object(), "Fill in required entry field 'Delivery'"},
                       {"VF01", {{"dlv", "1"}}, "Delivery 1 does not exist"},
                       {"VF01", {{"dlv", dlv}}, "Delivery-related billing: post goods issue first"},
                   });
   must(s, "VL02N", {{"dlv", dlv}});
-  expect_refusals(s, {
-                         {"VF01",
-                          {{"dlv", dlv}, {"pdate", "2026-01-10"}},
-                          "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
-                         {"VF11", json::object(), "Fill in required entry field 'Fattura'"},
-                         {"VF11", {{"bill", "1"}}, "Billing document 1 does not exist"},
-                     });
+  expect_refusals(s,
+                  {
+                      {"VF01",
+                       {{"dlv", dlv}, {"pdate", "2026-01-10"}},
+                       "Posting period 1/2026 is not open for company code 1010 (see OB52)"},
+                      {"VF11", json::object(), "Fill in required entry field 'Billing document'"},
+                      {"VF11", {{"bill", "1"}}, "Billing document 1 does not exist"},
+                  });
 }
 
 TEST(Vf11, CancelsAnUnpaidInvoiceAndTheDeliveryCanBeBilledAgain) {

@@ -200,10 +200,10 @@ TEST(Vl01n, RefusesAndChangesNothing) {
   s.sos.mut_back().id = "77";
   s.sos.mut_back().company = "9999";
   expect_refusals(s, {
-                         {"VL01N", json::object(), "Fill in required entry field 'Ordine cliente'"},
+                         {"VL01N", json::object(), "Fill in required entry field 'Sales order'"},
                          {"VL01N", {{"so", "99"}}, "Order 99 does not exist"},
                          {"VL01N", {{"so", "77"}}, "Company code 9999 does not exist"},
-                         {"VL02N", json::object(), "Fill in required entry field 'Consegna'"},
+                         {"VL02N", json::object(), "Fill in required entry field 'Delivery'"},
                          {"VL02N", {{"dlv", "80000001"}}, "Delivery 80000001 does not exist"},
                      });
 }

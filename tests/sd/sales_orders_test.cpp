@@ -114,7 +114,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
     r = run(s, "VKM1", {{"so", so}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->type, 'I');
-    EXPECT_EQ(r->message, "1 rows selected");
+    EXPECT_EQ(r->message, "1 row selected");
     ASSERT_TRUE(r->main);
     EXPECT_EQ(r->main->title, "Credit-blocked orders");
     EXPECT_EQ(r->main->rows,
@@ -124,7 +124,7 @@ TEST(Va01, AnOrderBeyondTheCreditLimitIsSavedBlockedUntilVkm1ReleasesIt) {
   r = run(s, "VKM1", {{"so", "2"}});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->type, 'S');
-  EXPECT_EQ(r->message, "1 orders released");
+  EXPECT_EQ(r->message, "1 order released");
   EXPECT_EQ(r->main->rows[0]["st"], "Released");
   EXPECT_FALSE(s.sos.back().credit_block);
   r = run(s, "VKM1", {{"so", "*"}});
@@ -154,7 +154,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
   const json pump = json::array({{{"mat", "FG102"}, {"qty", 1}}});
   expect_refusals(
       s, {
-             {"VA01", {{"items", pump}}, "Fill in required entry field 'Cliente'"},
+             {"VA01", {{"items", pump}}, "Fill in required entry field 'Customer'"},
              {"VA01", {{"cust", "999"}, {"items", pump}}, "Business partner 999 does not exist"},
              {"VA01",
               {{"cust", kSupplier}, {"items", pump}},
@@ -166,7 +166,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
              {"VA01", {{"cust", kCustomer}}, "Enter at least one item"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"qty", 1}}})}},
-              "Fill in required entry field 'Materiale'"},
+              "Fill in required entry field 'Material'"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "XX"}, {"qty", 1}}})}},
               "Material XX does not exist"},
@@ -178,7 +178,7 @@ TEST(Va01, RefusesWhatCannotBeOrderedAndSavesNothing) {
               "Order quantity missing"},
              {"VA01",
               {{"cust", kCustomer}, {"items", json::array({{{"mat", "FG102"}, {"qty", true}}})}},
-              "Fill in required entry field 'Quantità'"},
+              "Fill in required entry field 'Quantity'"},
              {"VA01",
               {{"cust", kCustomer},
                {"items", json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 0}}})}},

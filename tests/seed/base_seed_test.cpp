@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "model/format.h"
 #include "tx/roles.h"
 #include "util/dates.h"
 #include "util/password.h"
@@ -35,7 +36,7 @@ std::vector<std::string> ids(const RecordList<R>& records) {
 
 TEST(SeedBase, HoldsIdentityAndNothingButTheOrganisation) {
   const State s = seed({company("1010", true)});
-  EXPECT_EQ(s.version, 1u);
+  EXPECT_EQ(s.version, kFileFormat);
   EXPECT_EQ(s.client, "300");
   EXPECT_EQ(s.client_name, "Zelbo 300");
   EXPECT_EQ(s.created, "2025-06-15");

@@ -204,11 +204,14 @@ TEST(SeedCsvImport, NoSectionsImportNothingButTheBalance) {
     ASSERT_EQ(s.log.size(), 1u) << csv;
     EXPECT_EQ(s.log[0].msg, clearing_it("0,00"));
   }
+  // The report speaks the wizard's language; the log keeps it in both.
   LangScope en(Lang::en);
   State s = base_client();
-  EXPECT_EQ(import_csv_client(s, json::object(), kToday),
-            std::vector<std::string>{"Migration clearing 19900000 balance of company 1010 = 0.00 "
-                                     "EUR"});
+  const std::string english = "Migration clearing 19900000 balance of company 1010 = 0.00 EUR";
+  EXPECT_EQ(import_csv_client(s, json::object(), kToday), std::vector<std::string>{english});
+  ASSERT_EQ(s.log.size(), 1u);
+  EXPECT_EQ(s.log[0].msg, clearing_it("0,00"));
+  EXPECT_EQ(s.log[0].msg_en, english);
 }
 
 // Accounts are created as FS00 creates them; a row for an account that exists changes nothing and
@@ -632,7 +635,8 @@ TEST(SeedCsvImport, ARowIsCheckedAsItsTransactionChecksIt) {
        4, "13100000", "FB50", fb50("13100000", -100), ""},
       {"a partner that does not exist", "opening", opening + "12100000;500;NOBODY\n", 2, "12100000",
        "FB70", invoice("NOBODY", "41000000", 500), ""},
-      {"a partner in lower case", "opening", opening + "12100000;300;c-100\n", 2, "12100000",
+      // BP stored the partner as C-100: both roads find it, and keep the id as stored.
+      {"a partner in lower case", "opening", opening + "12100000;300;c-100\n", 0, "12100000",
        "FB70", invoice("c-100", "41000000", 300), ""},
       {"a supplier on receivables", "opening", opening + "12100000;200;S1\n", 2, "12100000", "FB70",
        invoice("S1", "41000000", 200), ""},

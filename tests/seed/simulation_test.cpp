@@ -363,7 +363,7 @@ TEST(SimRun, SameInputsGiveTheSameClientAndAnotherSeedAnotherOne) {
   EXPECT_EQ(a->log[0].ts, "2025-06-13");
   EXPECT_EQ(a->log[0].user, "SIMULATOR");
   EXPECT_EQ(a->log[0].tx, "WIZARD");
-  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(a->log[0].msg, "Istanza simulata: 1 mese di dati");
 }
 
 // A history of fourteen months from early January starts two years back: its first month gets
@@ -464,8 +464,24 @@ TEST(SimRun, StandardRunKeepsTheBooksRightAndLeavesTheOpenCases) {
                  !c.closed && c.year == 2025;
   }
   EXPECT_TRUE(earmarked);
+
+  // The credit-blocked order, and the stock to deliver it, every other open order and one more
+  // like it.
+  const So* credit = nullptr;
+  double promised = 0;
+  for (const So& so : s.sos) {
+    if (so.cref == "DEMO-CREDIT") credit = &so;
+    for (const SoItem& it : so.items) {
+      if (it.mat == "FG202") promised += it.qty - it.dlv_qty;
+    }
+  }
+  ASSERT_NE(credit, nullptr);
+  EXPECT_TRUE(credit->credit_block);
+  EXPECT_EQ(credit->date, "2025-06-13");
+  EXPECT_GE(stock_qty(s, "FG202", "1010", "") - promised, 60);
   ASSERT_EQ(s.log.size(), 1u);
   EXPECT_EQ(s.log[0].msg, "Istanza simulata: 6 mesi di dati");
+  EXPECT_EQ(s.log[0].msg_en, "Simulated instance: 6 months of data");
 }
 
 // One month from its first day: a single day, with the Monday's purchasing and no month-end.
@@ -655,7 +671,8 @@ TEST(SimRun, OneMonthOnTheFirstRunsOneDay) {
     EXPECT_EQ(po.items.front().gr_qty, 0);  // received two days later at the earliest
   }
   EXPECT_TRUE(s->payrolls.empty());
-  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mesi di dati");
+  EXPECT_EQ(s->log[0].msg, "Istanza simulata: 1 mese di dati");
+  EXPECT_EQ(s->log[0].msg_en, "Simulated instance: 1 month of data");
 }
 
 }  // namespace

@@ -89,11 +89,6 @@ TEST(RequestLanguage, QueryThenHeaderThenAcceptLanguage) {
   }
 }
 
-TEST(DecodePathSegments, KeepsOrderAndCount) {
-  EXPECT_EQ(decode_path_segments({"JE", "1010%2F42", "", "a+b", "%2B2024"}),
-            (std::vector<std::string>{"JE", "1010/42", "", "a+b", "+2024"}));
-}
-
 TEST(ReadRequest, ParsesLineHeadersAndTarget) {
   auto r = parse("GET /app/ HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(r);

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "http/auth.h"
 #include "model/writer.h"
 #include "platform/faults.h"
 #include "server/assets.h"
+#include "server/change_log.h"
 #include "server/connection_thread.h"
 #include "server/store.h"
 #include "soap/xml.h"
@@ -97,7 +99,9 @@ TEST_F(RoutesTest, OnlyLoopbackHostsAreAnswered) {
 TEST_F(RoutesTest, ClientListOfAnEmptyFolderHoldsTheDemoClient) {
   Routed r = call("GET", "/api/clients");
   EXPECT_EQ(r.response.status, 200);
-  EXPECT_EQ(r.response.headers, (HeaderList{{"content-type", "application/json"}}));
+  // The reply names the program's version, as every reply of the API does.
+  EXPECT_EQ(r.response.headers,
+            (HeaderList{{"content-type", "application/json"}, {"x-zb-program-version", "1.0.0"}}));
   EXPECT_EQ(r.response.body,
             "{\"clients\":[{\"client\":\"100\",\"name\":\"Zelbo DEMO\"}],\"mode\":\"local\","
             "\"version\":\"1.0.0\"}");
@@ -110,8 +114,8 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   spill(dir.file("client-.json"), "{\"client_name\":\"odd\"}");
   spill(dir.file("notes.json"), "{}");
   // A file too large for a request body's limits is named all the same.
-  std::string big = "{\"version\":1,\"client\":\"500\",\"client_name\":\"Big\",\"log\":[0";
-  for (int i = 0; i < 250000; ++i) big += ",0";
+  std::string big = "{\"version\":1,\"client\":\"500\",\"client_name\":\"Big\",\"modules\":[\"m\"";
+  for (int i = 0; i < 250000; ++i) big += ",\"m\"";
   spill(dir.file("client-500.json"), big + "]}");
   // A cached client is named from the cache, not its file.
   State cached = client_with_users("400");
@@ -119,12 +123,35 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   cached.client_name = "renamed";
   ASSERT_TRUE(save_client(*ctx, cached));
   spill(dir.file("client-400.json"), "{\"client_name\":\"stale\"}");
-  EXPECT_EQ(call("GET", "/api/%63lients").response.body,
-            "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
-            "{\"client\":\"100\",\"name\":\"Client 100\"},"
-            "{\"client\":\"200\",\"name\":\"Client 200\"},{\"client\":\"300\",\"name\":\"\"},"
-            "{\"client\":\"400\",\"name\":\"renamed\"},{\"client\":\"500\",\"name\":\"Big\"}],"
-            "\"mode\":\"local\",\"version\":\"1.0.0\"}");
+  // A client whose log is damaged, with a whole change after the damage, is listed as one that
+  // cannot be opened, as one whose file cannot be read is, each with why.
+  const State damaged = client_with_users("600");
+  State changed = damaged;
+  changed.client_name = "changed";
+  put_client(damaged);
+  std::string log = base_entry(write_state_json(damaged)) + change_entry(damaged, changed);
+  log[log.find_last_not_of('\0') - 5] ^= 1;
+  spill(dir.file("client-600.log"), log + change_entry(changed, damaged));
+  nlohmann::json listed = nlohmann::json::parse(call("GET", "/api/%63lients").response.body);
+  const std::string problem300 = listed["clients"][3].value("reason", "");
+  const std::string problem600 = listed["clients"][6].value("reason", "");
+  EXPECT_EQ(problem300.rfind(dir.file("client-300.json") + ": ", 0), 0u) << problem300;
+  EXPECT_EQ(problem600.rfind(dir.file("client-600.log") + ": ", 0), 0u) << problem600;
+  EXPECT_NE(problem600.find("recover-client-600.log"), std::string::npos) << problem600;
+  EXPECT_EQ(listed,
+            nlohmann::json::parse(
+                "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
+                "{\"client\":\"100\",\"name\":\"Client 100\"},"
+                "{\"client\":\"200\",\"name\":\"Client 200\"},{\"client\":\"300\",\"name\":\"\","
+                "\"problem\":\"unreadable_file\",\"reason\":\"" +
+                problem300 +
+                "\"},"
+                "{\"client\":\"400\",\"name\":\"renamed\"},{\"client\":\"500\",\"name\":\"Big\"},"
+                "{\"client\":\"600\",\"name\":\"Client 600\",\"problem\":\"damaged_log\","
+                "\"reason\":\"" +
+                problem600 +
+                "\"}],"
+                "\"mode\":\"local\",\"version\":\"1.0.0\"}"));
 }
 
 TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
@@ -136,7 +163,9 @@ TEST_F(RoutesTest, WizardRefusesAnExistingClientUnlessOverwriteIsTrue) {
   } cases[] = {
       {"/api/wizard", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard?sap-language=en", "{\"client\":\"200\"}", "Client 200 already exists"},
-      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Il client 200 esiste già"},
+      {"/api/wizard?sap-language=en-US", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=EN", "{\"client\":\"200\"}", "Client 200 already exists"},
+      {"/api/wizard?sap-language=de", "{\"client\":\"200\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":\"true\"}", "Il client 200 esiste già"},
       {"/api/wizard", "{\"client\":\"200\",\"overwrite\":1}", "Il client 200 esiste già"},
   };

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "http/folded_file.h"
+#include "model/format.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "platform/faults.h"
@@ -25,7 +29,7 @@ namespace {
 
 State small_client(const std::string& number) {
   State s;
-  s.version = 1;
+  s.version = kFileFormat;
   s.client = number;
   s.client_name = "Client " + number;
   s.users.push_back({"ADMIN", "Admin", "secret", {"SAP_ALL"}, "admin"});
@@ -405,11 +409,10 @@ TEST_F(StoreTest, TheLogAppliesOnlyToItsOwnFileAndEndsAtACutEntry) {
   first.client_name = "first";
   second.client_name = "second";
   const std::string file = write_state_json(saved);
-  const std::string entries =
-      base_entry(file) + change_entry(saved, first) + change_entry(first, second);
   // Cut inside the last entry: the file ends there, or the reserved room's zeros follow, as a
   // crash in the middle of a write leaves it.
-  const std::string cut = entries.substr(0, entries.size() - 5);
+  const std::string cut =
+      base_entry(file) + change_entry(saved, first) + change_entry(first, second).substr(0, 40);
   for (const std::string& crashed : {cut, cut + std::string(4096, '\0')}) {
     spill(dir.file("client-710.json"), file);
     spill(dir.file("client-710.log"), crashed);
@@ -594,7 +597,7 @@ TEST_F(FiveAcknowledged, ADamagedLogRefusesItsClientAndKeepsBothFiles) {
     size_t at;  // the byte changed
   } cases[] = {
       {"inside the third change", starts[2] + 30},
-      {"inside the first entry", starts[0] - 3},
+      {"inside the first entry", 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -610,7 +613,7 @@ TEST_F(FiveAcknowledged, ADamagedLogRefusesItsClientAndKeepsBothFiles) {
     EXPECT_NE(console.find("byte " + std::to_string(offset)), std::string::npos) << console;
     auto why = unreadable_client(*again, "770");
     ASSERT_TRUE(why);
-    EXPECT_NE(why->find(std::to_string(offset)), std::string::npos);
+    EXPECT_NE(why->why.find(std::to_string(offset)), std::string::npos);
     // Nothing changes it: neither a change, which is made on no client, nor a fold.
     Result<void> changed =
         change_client(*again, "770", today, "it", [&](const std::shared_ptr<const State>& base) {
@@ -739,6 +742,182 @@ TEST_F(StoreTest, AChangeUnderWayWhenTheStopBeginsReachesTheFile) {
   changer.join();
   ASSERT_TRUE(under_way) << under_way.error();
   EXPECT_NE(slurp(dir.file("client-780.json")).find("under way"), std::string::npos);
+}
+
+// A damaged next log, taken because the log beside it names an older file, is named as itself.
+TEST_F(FiveAcknowledged, ADamagedNextLogIsNamedAsItself) {
+  std::string damaged = log;
+  damaged[starts[2] + 30] ^= 1;
+  spill(dir.file("client-770.next"), damaged);
+  spill(dir.file("client-770.log"), base_entry(write_state_json(small_client("771"))));
+  auto again = restart();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(get_client(*again, "770", today, "it"));
+  const std::string console = testing::internal::GetCapturedStderr();
+  auto problem = unreadable_client(*again, "770");
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->path, dir.file("client-770.next"));
+  EXPECT_EQ(problem->kind, ClientProblem::Kind::damaged_log);
+  EXPECT_NE(console.find(dir.file("client-770.next") + ": "), std::string::npos) << console;
+  EXPECT_NE(console.find("Rename client-770.next to recover-client-770.log"), std::string::npos)
+      << console;
+}
+
+// The damaged log renamed as the message says opens the client with every whole change before
+// the damage, puts both files in place whole, and keeps the damaged log unchanged beside them;
+// the next start reads the client as the recovery left it.
+TEST_F(FiveAcknowledged, ADamagedLogRenamedForRecoveryGivesEveryWholeChangeBeforeTheDamage) {
+  std::string damaged = log;
+  damaged[starts[3] + 30] ^= 1;
+  spill(dir.file("client-770.log"), damaged);
+  auto again = restart();
+  ASSERT_FALSE(get_client(*again, "770", today, "it"));
+  std::filesystem::rename(dir.file("client-770.log"), dir.file("recover-client-770.log"));
+  testing::internal::CaptureStderr();
+  auto s = get_client(*again, "770", today, "it");
+  const std::string console = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->numbers.at("N"), 3u);
+  EXPECT_FALSE(unreadable_client(*again, "770"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("recover-client-770.log")));
+  EXPECT_EQ(slurp(dir.file("client-770.log.damaged-1")), damaged);
+  EXPECT_NE(console.find(dir.file("client-770.log.damaged-1")), std::string::npos) << console;
+  Result<State> in_file = read_state(slurp(dir.file("client-770.json")));
+  ASSERT_TRUE(in_file);
+  EXPECT_EQ(in_file->numbers.at("N"), 3u);
+  EXPECT_TRUE(log_is_folded(slurp(dir.file("client-770.log")), slurp(dir.file("client-770.json"))));
+  EXPECT_EQ(get_client(*restart(), "770", today, "it")->numbers.at("N"), 3u);
+}
+
+// A stop that begins while a client's log is replayed at its first load folds what the replay
+// gave, as it folds every other client: the client file holds every change after it.
+TEST_F(FiveAcknowledged, AStopDuringTheFirstLoadFoldsItsReplay) {
+  std::future<void> stopped;
+  platform::FaultPlan plan;
+  plan.on_read = [&](const std::string& path) {
+    // The whole stop runs while the log is being read: it finds nothing loaded yet to fold.
+    if (path != dir.file("client-770.log") || stopped.valid()) return;
+    stopped = std::async(std::launch::async, [&] { flush_client_files(*ctx); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  };
+  {
+    platform::FaultyOs faults(plan);
+    ASSERT_TRUE(get_client(*ctx, "770", today, "it"));
+  }
+  Result<State> in_file = read_state(slurp(dir.file("client-770.json")));
+  ASSERT_TRUE(in_file);
+  EXPECT_EQ(in_file->numbers.at("N"), 5u);
+  EXPECT_TRUE(log_is_folded(slurp(dir.file("client-770.log")), slurp(dir.file("client-770.json"))));
+}
+
+// A log cut back after a refused flush is flushed, and its folder after the rename, before the
+// change is answered: no later change can be acknowledged before the shortened log is durable.
+TEST_F(StoreTest, ALogCutBackIsDurableBeforeTheNextAcknowledgement) {
+  ASSERT_TRUE(save_client(*ctx, small_client("795")));
+  State changed = *get_client(*ctx, "795", today, "it");
+  changed.client_name = "acknowledged";
+  ASSERT_TRUE(save_client(*ctx, changed));
+  std::mutex mu;
+  std::vector<std::string> steps;
+  platform::FaultPlan plan = failing(platform::FileStep::sync);
+  plan.fail_times = 2;  // the group's flush, then the whole files' flush
+  plan.on_step = [&](platform::FileStep step, const std::string& path, bool ok) {
+    if (step != platform::FileStep::sync && step != platform::FileStep::rename &&
+        step != platform::FileStep::sync_dir)
+      return;
+    const char* names[] = {"open", "write", "sync", "close", "rename", "sync_dir"};
+    std::lock_guard<std::mutex> lock(mu);
+    steps.push_back(std::string(names[static_cast<int>(step)]) + " " + path +
+                    (ok ? "" : " failed"));
+  };
+  changed.client_name = "refused";
+  {
+    platform::FaultyOs faults(plan);
+    ASSERT_FALSE(save_client(*ctx, changed));
+  }
+  const std::string cut = dir.file("client-795.log.tmp");
+  const std::vector<std::string> tail(steps.end() - 3, steps.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"sync " + cut, "rename " + dir.file("client-795.log"),
+                                            "sync_dir " + dir.str()}))
+      << testing::PrintToString(steps);
+  EXPECT_EQ(get_client(*make_app_ctx(dir.str(), ""), "795", today, "it")->client_name,
+            "acknowledged");
+}
+
+// A client whose file or log is of a newer format is refused with a message naming both formats,
+// and nothing writes, renames or sets aside its files: not a change tried on it, not a stop.
+TEST_F(StoreTest, ANewerFormatRefusesTheClientAndLeavesItsFilesAsTheyAre) {
+  State s = small_client("796");
+  seal_passwords(s);
+  const std::string ours = write_state_json(s);
+  State newer = s;
+  newer.version = kFileFormat + 1;
+  std::string newer_file = write_state_json(newer);
+  newer_file.insert(newer_file.size() - 1, ",\"a_later_field\":{\"x\":[1,2]}");
+  const std::string newer_log =
+      log_entry('L', std::to_string(kFileFormat + 1) + " " + std::to_string(ours.size())) +
+      "and whatever that format writes";
+  struct Case {
+    const char* what;
+    std::string file, log;
+    std::string refused;  // the file named
+  } cases[] = {
+      {"a newer file", newer_file, base_entry(newer_file), dir.file("client-796.json")},
+      {"a newer log", ours, newer_log, dir.file("client-796.log")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spill(dir.file("client-796.json"), c.file);
+    spill(dir.file("client-796.log"), c.log);
+    auto fresh = make_app_ctx(dir.str(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(get_client(*fresh, "796", today, "it"));
+    Result<void> changed =
+        change_client(*fresh, "796", today, "it", [&](const std::shared_ptr<const State>& base) {
+          return base ? std::optional<State>(*base) : std::optional<State>();
+        });
+    EXPECT_TRUE(changed);
+    fold_client_files(*fresh);
+    flush_client_files(*fresh);
+    const std::string console = testing::internal::GetCapturedStderr();
+    auto problem = unreadable_client(*fresh, "796");
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->kind, ClientProblem::Kind::newer_format);
+    EXPECT_EQ(problem->path, c.refused);
+    for (const std::string& text : {problem->why, console}) {
+      for (const std::string& said :
+           {"formato " + std::to_string(kFileFormat + 1), "format " + std::to_string(kFileFormat),
+            std::string("usa la versione più recente"), std::string("use the newer version")})
+        EXPECT_NE(text.find(said), std::string::npos) << text;
+    }
+    EXPECT_EQ(slurp(dir.file("client-796.json")), c.file);
+    EXPECT_EQ(slurp(dir.file("client-796.log")), c.log);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"client-796.json", "client-796.log"}));
+  }
+}
+
+// A file of an older format is read as it always was and brought to this format once it is
+// read: its `version` is this format's in memory and in the next file written.
+TEST_F(StoreTest, AFileOfAnOlderFormatIsReadAndWrittenInThisOne) {
+  for (uint32_t version : {0u, 1u}) {
+    State s = small_client("797");
+    seal_passwords(s);
+    s.version = version;
+    spill(dir.file("client-797.json"), write_state_json(s));
+    std::filesystem::remove(dir.file("client-797.log"));
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto loaded = get_client(*fresh, "797", today, "it");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->version, kFileFormat);
+    State next = *loaded;
+    next.client_name = "next";
+    ASSERT_TRUE(save_client(*fresh, next));
+    EXPECT_EQ(stated_format(slurp(dir.file("client-797.json"))), kFileFormat);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/faults.h"
 #include "server/download.h"
@@ -248,12 +250,45 @@ struct SelfUpdate : ::testing::Test {
 
 TEST_F(SelfUpdate, WithoutAnAvailableUpdateFailsInTheStatus) {
   apply_update(*ctx, 4300);
-  EXPECT_EQ(status_error(), "no update");
+  EXPECT_EQ(status_error(), "nessun aggiornamento disponibile / no update available");
   origin.put("/dl/latest.json", {200, R"({"version":"1.0.0"})", ""});
   check_for_update(*ctx);
   apply_update(*ctx, 4300);
-  EXPECT_EQ(status_error(), "no update");
+  EXPECT_EQ(status_error(), "nessun aggiornamento disponibile / no update available");
   EXPECT_EQ(origin.asked().size(), 1u);  // only the manifest: nothing was downloaded
+}
+
+// The page that started an update reports the status's error as soon as there is one, so an
+// attempt drops the error of the attempt before it when it starts, not when it fails in turn.
+TEST_F(SelfUpdate, AnAttemptDropsTheErrorOfTheOneBeforeWhileItRuns) {
+  const std::string program = "#!/bin/sh\nexit 0\n";
+  // The download address takes the connection and holds it without an answer until the test has
+  // read the status.
+  platform::Socket silent = 0;
+  uint16_t port = 0;
+  std::string error;
+  ASSERT_TRUE(platform::listen_loopback(0, 4, &silent, &port, &error)) << error;
+  publish(program, {{"sha256", hash_of(program)},
+                    {"url", "http://127.0.0.1:" + std::to_string(port) + "/Zelbo"}});
+  {
+    std::lock_guard<std::mutex> lock(ctx->update_mu);
+    ctx->update_status["error"] = "an earlier attempt failed";
+  }
+  Result<void> attempt;
+  std::thread running([&] {
+    attempt = replace_and_restart(*ctx, exe, {});
+    // Should the attempt end before it downloads, the test's accept is not left waiting.
+    if (int fd = harness::connect_to(port); fd >= 0) close(fd);
+  });
+  platform::Socket download = 0;
+  EXPECT_TRUE(platform::accept_connection(silent, &download));
+  EXPECT_EQ(status_error(), "") << "while the download runs";
+  platform::close_socket(download);
+  platform::close_socket(silent);
+  running.join();
+  ASSERT_FALSE(attempt);
+  EXPECT_NE(attempt.error().find("download failed ("), std::string::npos) << attempt.error();
+  EXPECT_EQ(slurp(exe), "the running program");
 }
 
 TEST_F(SelfUpdate, RefusedDownloadLeavesTheProgramAlone) {
@@ -270,7 +305,9 @@ TEST_F(SelfUpdate, RefusedDownloadLeavesTheProgramAlone) {
       {"sha256 not a text", {{"sha256", 5}}, "sha256"},
       {"other hash",
        {{"sha256", kAbcHash}},
-       "hash non valido (atteso " + std::string(kAbcHash) + ", ottenuto " + good + ")"},
+       "hash non valido (atteso " + std::string(kAbcHash) + ", ottenuto " + good +
+           ") / the download's hash does not match (expected " + std::string(kAbcHash) + ", got " +
+           good + ")"},
       {"download fails", {{"sha256", good}, {"url", "missing"}}, "download failed ("},
       {"plain HTTP elsewhere",
        {{"sha256", good}, {"url", "http://192.0.2.1/Zelbo"}},

@@ -127,6 +127,14 @@ TEST(SoapJournalEntries, EachEntryPostsOrFailsOnItsOwn) {
             std::string::npos);
 }
 
+TEST(SoapJournalEntries, APostedEntrysNoteIsInTheRequestsLanguage) {
+  LangScope it(Lang::it);
+  State s = with_partners();
+  SoapReply r = call(s, "journalentrycreaterequestconfirmation", je_request(rent_entry("10.00")));
+  ASSERT_EQ(reply_text(r, "SeverityCode"), "1") << r.text;
+  EXPECT_EQ(reply_text(r, "Note"), "Documento contabile registrato: " + s.journal.back().doc);
+}
+
 TEST(SoapJournalEntries, SignCurrencyTypeAndDateAsTheRequestGivesThem) {
   struct Case {
     const char* what;
@@ -221,9 +229,10 @@ TEST(SoapJournalEntries, ItemsRefusedBeforeTheEngine) {
       {"a reconciliation account", Lang::en,
        item("21100000", "10", "S") + item("11001000", "10", "H"),
        "G/L account 21100000 cannot be posted directly (reconciliation/automatic account)"},
-      {"the GR/IR clearing account", Lang::it,
+      {"the GR/IR clearing account, in Italian", Lang::it,
        item("21700000", "10", "S") + item("11001000", "10", "H"),
-       "G/L account 21700000 cannot be posted directly (reconciliation/automatic account)"},
+       "Il conto Co.Ge. 21700000 non si registra direttamente (conto di "
+       "riconciliazione/automatico)"},
       {"a tax account, the last failing item reported", Lang::en,
        item("21100000", "10", "S") + item("12600000", "10", "H"),
        "G/L account 12600000 cannot be posted directly (reconciliation/automatic account)"},
@@ -326,7 +335,7 @@ TEST(SoapSupplierInvoice, PostsThroughFb60AsTheCallingUser) {
   EXPECT_EQ(reply_text(r, "AccountingDocument"), d.doc);
   EXPECT_EQ(reply_text(r, "FiscalYear"), "2025");
   EXPECT_EQ(reply_text(r, "SeverityCode"), "1");
-  EXPECT_EQ(reply_text(r, "Note"), s.log.back().msg);
+  EXPECT_EQ(reply_text(r, "Note"), s.log.back().msg_en);
   EXPECT_NE(r.text.find("<n0:SupplierInvoiceCreateConfirmation "
                         "xmlns:n0=\"http://sap.com/xi/APPL/Global2\"><SupplierInvoice>"),
             std::string::npos);
@@ -459,6 +468,12 @@ TEST(SoapBusinessPartnerQuery, SelectsByIdAndNamePattern) {
     EXPECT_EQ(partner_ids(r), c.found) << c.id << " " << c.name;
     EXPECT_EQ(reply_text(r, "ReturnedQueryHitsNumberValue"), std::to_string(c.found.size()));
   }
+  // BP stores its ids in upper case; the query finds one by the id typed in any case.
+  s.bps.mut(0).id = "C-100";
+  SoapReply lower =
+      handle_soap(s, User{}, service("businesspartnerquery"),
+                  "<Q><BusinessPartnerID>c-100</BusinessPartnerID></Q>", kToday, kNow);
+  EXPECT_EQ(partner_ids(lower), Ids{"C-100"});
 }
 
 TEST(SoapBusinessPartnerQuery, WritesEachPartnerEscaped) {

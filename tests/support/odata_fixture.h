@@ -84,6 +84,8 @@ inline State client() {
               {.gl = "41000000", .amt = -100, .amt_dc = -100, .customer = "1000002"},
               {.gl = "21100000", .amt = -22, .amt_dc = -22, .bp = "1000003"}};
   s.journal = {je};
+  // The entry's number is one its range has given out, as every posting's is.
+  s.numbers["JE/1010/2024/DR"] = 100000001;
   Po po{.id = "4500000001", .supp = "1000003", .company = "1010", .date = "2024-03-02"};
   po.items = {{.item = "10", .mat = "RM100", .qty = 5, .price = 2.5},
               {.item = "20", .mat = "RM200", .qty = 1, .price = 3}};

@@ -140,25 +140,42 @@ TEST(RunTransaction, FailureAndReportLeaveTheClientUnchanged) {
   }
 }
 
-TEST(RunTransaction, CommitsTheCopyWithOneLogEntry) {
-  State s = fixture::client();
-  Result<TxRun> r =
-      run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
-  ASSERT_TRUE(r) << r.error();
-  ASSERT_EQ(s.bps.size(), 1u);
-  EXPECT_EQ(s.bps[0].id, "10300001");
-  EXPECT_EQ(s.numbers.at("BP"), 10300001u);
-  ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", r->result.message}));
+// The entry keeps the message in both languages, whichever the run spoke: the change itself is
+// made once, numbers and all.
+TEST(RunTransaction, CommitsTheCopyWithOneLogEntryInBothLanguages) {
+  for (Lang lang : {Lang::it, Lang::en}) {
+    LangScope scope(lang);
+    State s = fixture::client();
+    Result<TxRun> r =
+        run(s, fixture::user("ADMIN", {"SAP_ALL"}), "BP", {{"name", "Rossi"}, {"supp", "X"}});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->result.message, lang == Lang::en ? "Business partner 10300001 created"
+                                                  : "Business Partner 10300001 creato");
+    ASSERT_EQ(s.bps.size(), 1u);
+    EXPECT_EQ(s.bps[0].id, "10300001");
+    EXPECT_EQ(s.numbers.at("BP"), 10300001u);
+    ASSERT_EQ(s.log.size(), 1u);
+    EXPECT_EQ(s.log[0], (LogEntry{kNow, "ADMIN", "BP", "Business Partner 10300001 creato",
+                                  "Business partner 10300001 created"}));
+    EXPECT_EQ(current_lang(), lang) << "the run leaves the thread in the language it found";
+  }
 }
 
-// The master transactions are logged even when their handler changed nothing.
-TEST(RunTransaction, LogsARunThatChangedNothing) {
+// A run whose handler changed nothing takes no place in the log: its user's first run of the code
+// is saved in the user's progress alone, and a repeat saves nothing at all.
+TEST(RunTransaction, LogsNoRunThatChangedNothing) {
   State s = fixture::client();
   s.users.push_back(fixture::user("ADMIN", {"SAP_ALL"}));
-  ASSERT_TRUE(run(s, s.users[0], "SU01", {{"id", "ADMIN"}}));
-  ASSERT_EQ(s.log.size(), 1u);
-  EXPECT_EQ(s.log[0].tx, "SU01");
+  Result<TxRun> first = run(s, s.users[0], "SU01", {{"id", "ADMIN"}});
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->committed);
+  EXPECT_TRUE(s.log.empty());
+  EXPECT_EQ(s.users[0].done, std::vector<std::string>{"SU01"});
+  const State before = s;
+  Result<TxRun> again = run(s, s.users[0], "SU01", {{"id", "ADMIN"}});
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->committed);
+  EXPECT_TRUE(s == before);
 }
 
 TEST(RunTransaction, KeepsTheNewest400LogEntries) {
@@ -184,10 +201,10 @@ TEST(RunTransaction, KeepsTheNewest400LogEntries) {
 TEST(AppendLog, TrimsAnOverlongLogFromTheFront) {
   State s;
   for (int i = 0; i < 450; ++i) s.log.push_back(LogEntry{"t", "u", "X", std::to_string(i)});
-  append_log(s, "ts", "me", "SU01", "new");
+  append_log(s, "ts", "me", "SU01", {"nuovo", "new"});
   ASSERT_EQ(s.log.size(), 400u);
   EXPECT_EQ(s.log.front().msg, "51");
-  EXPECT_EQ(s.log.back(), (LogEntry{"ts", "me", "SU01", "new"}));
+  EXPECT_EQ(s.log.back(), (LogEntry{"ts", "me", "SU01", "nuovo", "new"}));
 }
 
 class RunAs : public ::testing::Test {
@@ -229,7 +246,7 @@ TEST_F(RunAs, PrintsFailuresWhenDebugging) {
   ASSERT_TRUE(run_transaction_as(s, "SIMULATOR", "2025-01-02", "SU01", {{"id", "X"}}));
   ASSERT_FALSE(run_transaction_as(s, "SIMULATOR", "2025-01-03", "NOPE", json::object()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "SIM BP 2025-01-02: Fill in required entry field 'Nome'\n"
+            "SIM BP 2025-01-02: Fill in required entry field 'Name'\n"
             "SIM NOPE 2025-01-03: Transaction not implemented\n");
 }
 

@@ -57,7 +57,7 @@ TEST(TxResult, FailedRunHasNoData) {
             "{\"calc\":[],\"docs\":[],\"message\":\"Errore\",\"tables\":[],\"type\":\"E\"}");
 }
 
-TEST(CompareByField, NumbersByValueEverythingElseByJsonText) {
+TEST(CompareByField, NumbersByValueTextsByTheirCharactersNullFirst) {
   struct Case {
     json a;
     json b;
@@ -68,9 +68,10 @@ TEST(CompareByField, NumbersByValueEverythingElseByJsonText) {
       {json(9), json(10), -1},       {json(10.0), json(10), 0},
       {json(-1), json(0.5), -1},     {json("10"), json("9"), -1},
       {json("abc"), json(5), -1},  // a text starts with a quote, which sorts before digits
-      {json(5), missing, -1},      // null sorts after numbers and texts
-      {json("abc"), missing, -1},    {missing, missing, 0},
-      {json("ab "), json("ab"), -1},  // with the quotes: "ab " < "ab"
+      {json(5), missing, 1},       // null sorts before any value
+      {json("abc"), missing, 1},     {missing, missing, 0},
+      {json("ab"), json("ab "), -1},  // a prefix first, before a blank and "!"
+      {json("ab"), json("ab!"), -1}, {json("Ab"), json("ab"), -1},
       {json(false), json(true), -1}, {json(std::nan("")), json(1), 0},
   };
   for (const auto& c : cases) {
@@ -89,7 +90,7 @@ TEST(CompareByField, StableSortKeepsEqualRowsInOrder) {
                    [](const json& a, const json& b) { return compare_by_field("v", false, a, b); });
   std::vector<int> ids;
   for (const auto& r : rows) ids.push_back(r["id"].get<int>());
-  EXPECT_EQ(ids, (std::vector<int>{4, 2, 1, 3}));
+  EXPECT_EQ(ids, (std::vector<int>{1, 3, 4, 2}));
 }
 
 }  // namespace

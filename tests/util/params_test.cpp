@@ -174,7 +174,7 @@ TEST(ParamsNumber, RefusesATextThatIsNoNumberNamingTheField) {
   EXPECT_EQ(line_number_param(p, "qty", 2).error(),
             "Importo o quantità non valida nella riga 2, campo 'Quantità': 1_000");
   LangScope en(Lang::en);
-  EXPECT_EQ(qty_param(p, "qty").error(), "Invalid amount or quantity in field 'Quantità': 1_000");
+  EXPECT_EQ(qty_param(p, "qty").error(), "Invalid amount or quantity in field 'Quantity': 1_000");
   EXPECT_EQ(number_param(p, "zz").error(), "Invalid amount or quantity in field 'zz': x");
   EXPECT_EQ(number_text("1,5", "Amount").error(),
             "Invalid amount or quantity in field 'Amount': 1,5");
@@ -270,17 +270,17 @@ TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {
   EXPECT_EQ(bad.error(), "Data non valida '2025-13-01'");
 }
 
-TEST(ParamsRequired, NamesTheItalianLabelInBothLanguages) {
+TEST(ParamsRequired, NamesTheLabelItIsGiven) {
   json p = {{"plant", " 1010 "}, {"blank", "  "}};
   EXPECT_EQ(*required_param(p, "plant", "Divisione"), "1010");
   {
     LangScope it(Lang::it);
-    EXPECT_EQ(required_param(p, "blank", "Magazzino").error(),
+    EXPECT_EQ(required_param(p, "blank", lang_text("Magazzino", "Storage location")).error(),
               "Inserire un valore nel campo obbligatorio 'Magazzino'");
   }
   LangScope en(Lang::en);
-  EXPECT_EQ(required_param(p, "missing", "Magazzino").error(),
-            "Fill in required entry field 'Magazzino'");
+  EXPECT_EQ(required_param(p, "missing", lang_text("Magazzino", "Storage location")).error(),
+            "Fill in required entry field 'Storage location'");
 }
 
 TEST(ParamsLines, DropsRowsInWhichNothingIsFilled) {

@@ -389,6 +389,19 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 }
 
+// A lock that cannot be taken (a folder of its name) refuses the start with a message, as on Linux,
+// rather than running without it. (A held lock file cannot be deleted on Windows.)
+TEST_F(WineProgram, ALockThatCannotBeTakenRefusesTheStart) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  std::filesystem::create_directories(dir.path / "data" / "zelbo.lock");
+  Server refused(dir.path, kQuietStart, windows_program());
+  EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
+  EXPECT_TRUE(refused.wait_for_error("Zelbo does not start: it cannot lock ", 1, kStart))
+      << refused.errors();
+  EXPECT_EQ(refused.output().find("Indirizzo:"), std::string::npos) << refused.output();
+}
+
 // Explorer runs a program opened inside a ZIP from a folder under the temporary folder, and
 // deletes that folder later with the data in it.
 TEST_F(WineProgram, AProgramRunFromTheTemporaryFolderWarnsThatItsDataWillBeLost) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/accounts.h"
+#include "model/format.h"
 #include "platform/platform.h"
 #include "seed/chart_of_accounts.h"
 #include "util/dates.h"
@@ -251,7 +252,7 @@ Result<State> seed_base_client(const std::string& client, const std::string& cli
   const int32_t year = year_of_date(today);
   first_year = std::min(first_year, year - 1);
   State s;
-  s.version = 1;
+  s.version = kFileFormat;
   s.client = client;
   s.client_name = client_name;
   s.created = today;

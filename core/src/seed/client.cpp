@@ -158,7 +158,7 @@ Result<State> create_client(const nlohmann::json& params, const std::string& tod
     (void)import_csv_client(*s, *csv, today);
     // Creation records the import once more in its own name: the import's entry, repeated.
     const LogEntry entry = s->log.back();
-    append_log(*s, entry.ts, entry.user, entry.tx, entry.msg);
+    append_log(*s, entry.ts, entry.user, entry.tx, {entry.msg, entry.msg_en});
   }
   // The import ran rows of outside numbers through the system's own road, which keeps what a
   // row changed; a client that could not be read back is not created at all.

@@ -332,7 +332,7 @@ Result<Line> opening_line(const Import& im, const json& row) {
   const std::string amount = json_text(row, "amount");
   Result<double> value = amount.empty() ? Result<double>(0.0) : strict_number_text(amount);
   if (!value) return Err(value.error());
-  Result<std::string> gl = required_param(row, "account", "Conto");
+  Result<std::string> gl = required_param(row, "account", lang_text("Conto", "Account"));
   if (!gl) return Err(gl.error());
   Line l;
   l.gl = std::move(*gl);
@@ -354,15 +354,18 @@ Result<Line> opening_line(const Import& im, const json& row) {
   const GlAccount* account = find<GlAccount>(state, l.gl);
   if (account != nullptr && (account->recon == "AR" || account->recon == "AP")) {
     const bool customer = account->recon == "AR";
-    Result<std::string> bp = required_param(row, "bp", customer ? "Cliente" : "Fornitore");
+    Result<std::string> bp = required_param(
+        row, "bp",
+        customer ? lang_text("Cliente", "Customer") : lang_text("Fornitore", "Supplier"));
     if (!bp) return Err(bp.error());
     Result<const Bp*> partner = customer ? customer_bp(state, *bp) : supplier_bp(state, *bp);
     if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
     entered = Entered::by_transaction;
   } else if (!l.bp.empty()) {
-    if (Result<const Bp*> partner = require<Bp>(state, l.bp); !partner) {
-      return Err(partner.error());
-    }
+    Result<const Bp*> partner = require<Bp>(state, l.bp);
+    if (!partner) return Err(partner.error());
+    l.bp = (*partner)->id;
   }
   State probe = im.state;
   JDoc e = opening_entry(im);
@@ -426,10 +429,8 @@ void report_clearing(Import& im) {
   }
 }
 
-}  // namespace
-
-std::vector<std::string> import_csv_client(State& state, const nlohmann::json& csv,
-                                           const std::string& today) {
+std::vector<std::string> import_sections(State& state, const nlohmann::json& csv,
+                                         const std::string& today) {
   Import im{state, today, {}, {}, {}};
   if (!state.companies.empty()) {
     im.company = state.companies.front().code;
@@ -443,12 +444,30 @@ std::vector<std::string> import_csv_client(State& state, const nlohmann::json& c
   import_assets(im, section_of(im, csv, "assets"));
   import_opening(im, section_of(im, csv, "opening"));
   report_clearing(im);
+  return std::move(im.messages);
+}
 
+std::string joined_messages(const std::vector<std::string>& messages) {
   std::string joined;
-  for (const std::string& m : im.messages) {
+  for (const std::string& m : messages) {
     if (!joined.empty()) joined += " | ";
     joined += m;
   }
-  append_log(state, today, std::string(kImportUser), "WIZARD", std::move(joined));
-  return std::move(im.messages);
+  return joined;
+}
+
+}  // namespace
+
+std::vector<std::string> import_csv_client(State& state, const nlohmann::json& csv,
+                                           const std::string& today) {
+  const State before = clone_state(state);
+  std::vector<std::string> messages = import_sections(state, csv, today);
+  // The log keeps the report in both languages: the import runs once more, in the other one, on
+  // a copy of the client as it was, which is then dropped.
+  BothTexts report = with_other_lang(joined_messages(messages), [&] {
+    State again = clone_state(before);
+    return joined_messages(import_sections(again, csv, today));
+  });
+  append_log(state, today, std::string(kImportUser), "WIZARD", std::move(report));
+  return messages;
 }

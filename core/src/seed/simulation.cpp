@@ -84,8 +84,12 @@ void simulate_activity(State& state, const std::string& today, int64_t months, i
   run_closing_scenarios(run);
 
   state.log.clear();
-  append_log(
-      state, today, "SIMULATOR", "WIZARD",
-      fill(run.text("Istanza simulata: {} mesi di dati", "Simulated instance: {} months of data"),
-           std::to_string(months)));
+  auto created = [&](Lang in) {
+    return fill(
+        count_text(in, static_cast<double>(months), "Istanza simulata: {} mese di dati",
+                   "Simulated instance: {} month of data", "Istanza simulata: {} mesi di dati",
+                   "Simulated instance: {} months of data"),
+        std::to_string(months));
+  };
+  append_log(state, today, "SIMULATOR", "WIZARD", {created(Lang::it), created(Lang::en)});
 }

@@ -111,7 +111,7 @@ bool counts_as_cost(const GlAccount* account) {
 double order_balance(const State& state, std::string_view order) {
   double sum = 0.0;
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       if (l.order == order) sum += l.amt;
     }

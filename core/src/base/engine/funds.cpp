@@ -7,6 +7,7 @@
 
 #include "model/state.h"
 #include "util/format.h"
+#include "util/lang.h"
 
 double commit_open_amount(const FmCommit& c) {
   if (c.closed) return 0.0;
@@ -67,6 +68,14 @@ FundsFigures figures_of(double budget, double committed, double actual) {
 }
 
 }  // namespace
+
+Result<void> require_commitment_item(const State& state, std::string_view ci) {
+  for (const GlAccount& a : state.gl) {
+    if (a.ci == ci) return {};
+  }
+  return Err(
+      fill(lang_text("Posta impegni {} non esiste", "Commitment item {} does not exist"), ci));
+}
 
 double budget_available(const State& state, std::string_view fc, std::string_view ci,
                         int32_t year) {

@@ -9,8 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "util/result.h"
+
 struct State;
 struct FmCommit;
+
+// The commitment items are those the chart of accounts assigns to its accounts (the value help
+// lists the same): an item that no account names does not exist, and is refused wherever one is
+// entered, before any budget figure is read for it.
+Result<void> require_commitment_item(const State& state, std::string_view ci);
 
 // What an earmark or commitment still holds: nothing once closed, else amt - consumed rounded
 // to cents, never below 0.

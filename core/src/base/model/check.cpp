@@ -185,8 +185,9 @@ Result<void> check_inventory(const State& s) {
   return {};
 }
 
-// A line's cost objects belong to its entry's company: the company of each cost center and order
-// is looked up once, so the walk costs one map lookup per assigned line.
+// A line's cost objects belong to its entry's company, and so does the stock of a movement for an
+// order: the company of each cost center, order and plant is looked up once, so the walk costs
+// one map lookup per assigned line or item.
 Result<void> check_cost_object_companies(const State& s) {
   std::map<std::string_view, std::string_view> owner;
   for (const CostCenter& c : s.ccs) owner.emplace(c.id, c.company);
@@ -205,6 +206,43 @@ Result<void> check_cost_object_companies(const State& s) {
         return Err(fill("journal entry {}/{} of {} posts on {} of another company", e.company,
                         e.doc, std::to_string(e.year), cc ? l.cc : l.order));
       }
+    }
+  }
+  // The stock a movement for an order moves is in a plant of the order's company.
+  std::map<std::string_view, std::string> plant_owner;
+  for (const MatDoc& m : s.matdocs) {
+    for (const MdItem& it : m.items) {
+      if (it.order.empty() || it.plant.empty()) continue;
+      auto [at, added] = plant_owner.try_emplace(it.plant);
+      if (added) at->second = plant_company(s, it.plant);
+      if (foreign(order_owner, it.order, at->second)) {
+        return Err(
+            fill("material document {} of {} moves stock of plant {} for order {} of "
+                 "another company",
+                 m.id, std::to_string(m.year), it.plant, it.order));
+      }
+    }
+  }
+  return {};
+}
+
+// What is sold and what stock is worth is never below 0: an order item's net and tax, a billing
+// document's, and each company's moving average price and stock value of a material.
+Result<void> check_not_negative(const State& s) {
+  for (const So& so : s.sos) {
+    for (const SoItem& it : so.items) {
+      if (it.net < 0 || it.tax < 0)
+        return Err(fill("sales order {} item {} is worth less than 0", so.id, it.item));
+    }
+  }
+  for (const Bill& b : s.bills) {
+    if (b.net < 0 || b.tax < 0) return Err(fill("billing document {} is below 0", b.id));
+  }
+  for (const Material& m : s.materials) {
+    if (m.map < 0) return Err(fill("material {} has a moving average price below 0", m.id));
+    for (const MatVal& v : m.vals) {
+      if (v.map < 0 || v.value < 0)
+        return Err(fill("material {} is valued below 0 in company {}", m.id, v.company));
     }
   }
   return {};
@@ -270,5 +308,6 @@ Result<void> check_state(const State& s) {
   if (Result<void> clearing = check_clearing(s); !clearing) return clearing;
   if (Result<void> stock = check_inventory(s); !stock) return stock;
   if (Result<void> r = check_cost_object_companies(s); !r) return r;
+  if (Result<void> r = check_not_negative(s); !r) return r;
   return check_indexes(s);
 }

@@ -14,7 +14,10 @@
 //     of the stock in its plants (model/valuation.h), and a material without stock there is
 //     worth nothing there;
 //   - every cost center and order a journal line names, when the client holds it with a company,
-//     is one of the entry's own company;
+//     is one of the entry's own company, and the plant of a material document item for an order
+//     is one of the order's company;
+//   - no sales order item or billing document is worth less than 0, and no moving average price
+//     or company's stock value of a material is below 0;
 //   - the indexes of the journal and of the sales orders (model/indexes.h) hold what indexing
 //     their records afresh gives.
 // The sanitizer build checks them after every committed transaction (ZELBO_CHECK_STATE), and so

@@ -153,7 +153,8 @@ struct DunNotice {
       (cust, std::string),
       (level, int32_t),
       (amount, double),
-      (items, std::vector<std::string>))
+      (items, std::vector<std::string>),
+      (company, std::string))
 
   static constexpr std::string_view kName = "DunNotice";
   bool operator==(const DunNotice&) const = default;

@@ -25,20 +25,36 @@
 //
 // clang-format would pack a field list onto as few lines as fit, so the headers turn it off
 // around their lists to keep one field a line.
+//
+// A member written beside the list would compile and never be saved, and be lost at the next
+// start. So the list is checked against the record where the reader takes its keys
+// (`fields_cover_members`): a record is an aggregate, which takes one initialiser a member, so its
+// members are counted and compared with the list. Nothing is asked of a record for it. State is no
+// aggregate; model/state.cpp compares its size with that of its fields and its derived members.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
-#define ZELBO_FIELDS(...)                    \
-  ZELBO_FOR_EACH(ZELBO_MEMBER, __VA_ARGS__)  \
-  template <class S, class V>                \
-  static void fields(S& s, V&& v) {          \
-    ZELBO_FOR_EACH(ZELBO_VISIT, __VA_ARGS__) \
+#define ZELBO_FIELDS(...)                                                         \
+  ZELBO_FOR_EACH(ZELBO_MEMBER, __VA_ARGS__)                                       \
+  static constexpr size_t kFieldCount = 0 ZELBO_FOR_EACH(ZELBO_ONE, __VA_ARGS__); \
+  using FieldTypes = FieldTypeList<void ZELBO_FOR_EACH(ZELBO_TYPE, __VA_ARGS__)>; \
+  template <class S, class V>                                                     \
+  static void fields(S& s, V&& v) {                                               \
+    ZELBO_FOR_EACH(ZELBO_VISIT, __VA_ARGS__)                                      \
   }
 
 #define ZELBO_MEMBER(name, ...) __VA_ARGS__ name{};
 #define ZELBO_VISIT(name, ...) v(#name, s.name);
+#define ZELBO_ONE(name, ...) +1
+#define ZELBO_TYPE(name, ...) , __VA_ARGS__
+
+// The types of a record's fields in their order, after a `void` that lets the list start with a
+// comma.
+template <class... T>
+struct FieldTypeList {};
 
 // clang-format off
 #define ZELBO_FOR_EACH(m, ...) \
@@ -105,3 +121,27 @@ template <class T>
 struct is_record_list : std::false_type {};
 template <class T>
 struct is_record_list<RecordList<T>> : std::true_type {};
+
+// Stands for an initialiser of any member; never made, only named in the counting below.
+struct AnyMember {
+  template <class T>
+  operator T() const;
+};
+
+// How many members the aggregate R has: the most initialisers it takes.
+template <class R, class... Taken>
+constexpr size_t member_count() {
+  if constexpr (requires { R{Taken{}..., AnyMember{}}; })
+    return member_count<R, Taken..., AnyMember>();
+  else
+    return sizeof...(Taken);
+}
+
+// Whether the field list of R names every member R has.
+template <class R>
+constexpr bool fields_cover_members() {
+  if constexpr (std::is_aggregate_v<R>)
+    return member_count<R>() == R::kFieldCount;
+  else
+    return true;  // State, whose own check is in model/state.cpp
+}

@@ -81,7 +81,7 @@ bool open_grir_line(const Line& l) {
 }
 
 JournalLayer layer_of(const RecordList<JDoc>& journal, size_t from, size_t to) {
-  JournalLayer layer{from, to, {}, {}, {}};
+  JournalLayer layer{from, to, {}, {}, {}, {}};
   for (size_t e = from; e < to; ++e) {
     const JDoc& d = journal[e];
     for (size_t i = 0; i < d.lines.size(); ++i) {
@@ -92,6 +92,7 @@ JournalLayer layer_of(const RecordList<JDoc>& journal, size_t from, size_t to) {
     if (!d.doc.empty()) layer.named_entries[company_key(d.company, d.doc)].push_back(e);
     if (!d.refr.empty() && d.refr != d.doc)
       layer.named_entries[company_key(d.company, d.refr)].push_back(e);
+    if (!d.rev_of.empty()) layer.reversals[company_key(d.company, d.rev_of)].push_back(e);
   }
   return layer;
 }
@@ -99,9 +100,12 @@ JournalLayer merged(const RecordList<JDoc>& journal, const JournalLayer& earlier
                     const JournalLayer& later) {
   const auto open = [&](ItemPos p) { return journal[p.entry].lines[p.line].clr.empty(); };
   const auto all = [](size_t) { return true; };
-  return {earlier.from, later.to, merged_lists(earlier.open_lines, later.open_lines, open),
+  return {earlier.from,
+          later.to,
+          merged_lists(earlier.open_lines, later.open_lines, open),
           merged_lists(earlier.named_entries, later.named_entries, all),
-          merged_lists(earlier.open_grir, later.open_grir, open)};
+          merged_lists(earlier.open_grir, later.open_grir, open),
+          merged_lists(earlier.reversals, later.reversals, all)};
 }
 
 SalesLayer layer_of(const RecordList<So>& sos, size_t from, size_t to) {
@@ -479,6 +483,15 @@ std::vector<size_t> named_entries(const State& state, std::string_view company,
                             });
 }
 
+std::vector<size_t> reversals_of(const State& state, std::string_view company,
+                                 std::string_view number) {
+  if (number.empty()) return {};
+  return in_journal<size_t>(state, &JournalLayer::reversals, company_key(company, number),
+                            [&](size_t e, const JDoc& d, std::vector<size_t>& out) {
+                              if (d.company == company && d.rev_of == number) out.push_back(e);
+                            });
+}
+
 std::vector<ItemPos> grir_open_lines(const State& state, std::string_view company,
                                      std::string_view ref) {
   if (ref.empty()) return {};
@@ -551,8 +564,8 @@ Result<void> check_indexes(const State& state) {
     if (Result<void> r = check_contiguous(state.journal_index, "journal"); !r) return r;
     const JournalLayer all = flattened(state.journal, state.journal_index);
     const JournalLayer now = layer_of(state.journal, 0, covered);
-    if (!(all.named_entries == now.named_entries) || !holds_all(all.open_lines, now.open_lines) ||
-        !holds_all(all.open_grir, now.open_grir))
+    if (!(all.named_entries == now.named_entries) || !(all.reversals == now.reversals) ||
+        !holds_all(all.open_lines, now.open_lines) || !holds_all(all.open_grir, now.open_grir))
       return Err(fill("the journal index differs from the first {} entries of the journal",
                       std::to_string(covered)));
   }

@@ -71,6 +71,9 @@ struct JournalLayer {
   // Company, a zero byte and a purchase order item's reference -> its lines on the GR/IR clearing
   // account that were not cleared when the layer was made, in journal order.
   std::map<std::string, std::vector<ItemPos>, std::less<>> open_grir;
+  // Company, a zero byte and a number -> the entries of the company that reverse an entry of that
+  // number (of any year), in journal order.
+  PositionsByKey reversals;
   bool operator==(const JournalLayer&) const = default;
 };
 
@@ -172,6 +175,9 @@ std::vector<ItemPos> partner_open_lines(const State& state, std::string_view bp)
 // The entries of `company` whose number or reference is `name`, in journal order, each once.
 std::vector<size_t> named_entries(const State& state, std::string_view company,
                                   std::string_view name);
+// The entries of `company` that reverse an entry numbered `number` of some year, in journal order.
+std::vector<size_t> reversals_of(const State& state, std::string_view company,
+                                 std::string_view number);
 // Lines of `company` on the GR/IR clearing account that name the purchase order item `ref`, in
 // journal order, among which are all that are not cleared: the caller looks at each.
 std::vector<ItemPos> grir_open_lines(const State& state, std::string_view company,

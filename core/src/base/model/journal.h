@@ -104,6 +104,15 @@ struct JDoc {
 };
 // clang-format on
 
+// Whether the entry stands in every ledger (its ledger is empty). Controlling reads only these:
+// a posting made to one ledger alone is a valuation of that ledger, no cost of the object it
+// names, and one made to each ledger in turn would otherwise count twice.
+inline bool in_every_ledger(const JDoc& entry) { return entry.ledger.empty(); }
+
+// The ledgers of a client: the leading one and the local one. An entry of every ledger stands in
+// each of them.
+inline constexpr std::string_view kLedgers[] = {"0L", "2L"};
+
 // How results, links and other records refer to a journal entry: its company code and its number
 // joined by "/", for example "1010/190000001".
 inline std::string entry_ref(std::string_view company, std::string_view doc) {

@@ -58,9 +58,22 @@ Result<BpPtr> partner_in_role(Result<BpPtr> bp, bool customer, std::string_view 
   return bp;
 }
 
-constexpr NotFound kAssetMissing{"Cespite {} non esiste", "Asset {} does not exist"};
+// The company is named, for a number alone names an asset of each company; a company that does
+// not exist is named as such.
+Err asset_missing(const State& state, std::string_view company, std::string_view id) {
+  if (find<Company>(state, company) == nullptr)
+    return lookup_detail::not_found(Lookup<Company>::missing, company);
+  return Err(fill(lang_text("Cespite {} non esiste nella società {}",
+                            "Asset {} does not exist in company code {}"),
+                  id, company));
+}
 
 }  // namespace
+
+std::string stored_bp_id(const State& state, std::string_view typed) {
+  const Bp* bp = find<Bp>(state, typed);
+  return bp ? bp->id : std::string(typed);
+}
 
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
@@ -131,10 +144,12 @@ Asset* find_asset_mut(State& state, std::string_view company, std::string_view i
 }
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id) {
-  return lookup_detail::found_or(find_asset(state, company, id), kAssetMissing, id);
+  if (const Asset* a = find_asset(state, company, id)) return a;
+  return asset_missing(state, company, id);
 }
 Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id) {
-  return lookup_detail::found_or(find_asset_mut(state, company, id), kAssetMissing, id);
+  if (Asset* a = find_asset_mut(state, company, id)) return a;
+  return asset_missing(state, company, id);
 }
 
 std::string asset_key(const State& state, std::string_view company, std::string_view id) {

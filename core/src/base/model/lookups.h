@@ -3,13 +3,15 @@
 // A kind that one id finds is looked up as `find<Kind>(state, id)`, which gives the first record
 // of that id in list order, or nullptr, and `require<Kind>(state, id)`, which fails instead with
 // the kind's bilingual not-found message, which the caller passes on as its own failure. Ids
-// compare exactly and case-sensitively. The record given is const, whether the State is or not:
-// a lookup that only reads copies nothing. A change asks for the record to write by
-// `find_mut<Kind>` or `require_mut<Kind>` (and `find_doc_mut`, `find_matdoc_mut`,
-// `find_asset_mut`), which take it through the list's write access, so that a record a snapshot
-// still shares is copied, with its chunk, before anyone writes into it. What differs between the
-// kinds is stated once, in `Lookup<Kind>`. A lookup by anything but one id (assets by company and
-// number, entries and material documents by year, partners in a role) is a named function below.
+// compare exactly and case-sensitively, but for a kind whose ids are stored in upper case
+// (`stored_upper`), whose record an id typed in another case finds as well: a caller that keeps
+// the id keeps the record's. The record given is const, whether the State is or not: a lookup
+// that only reads copies nothing. A change asks for the record to write by `find_mut<Kind>` or
+// `require_mut<Kind>` (and `find_doc_mut`, `find_matdoc_mut`, `find_asset_mut`), which take it
+// through the list's write access, so that a record a snapshot still shares is copied, with its
+// chunk, before anyone writes into it. What differs between the kinds is stated once, in
+// `Lookup<Kind>`. A lookup by anything but one id (assets by company and number, entries and
+// material documents by year, partners in a role) is a named function below.
 //
 // They take the State rather than one of its lists so that an index can live beside the data
 // without changing a caller: the documents (purchase requisitions and orders, sales orders,
@@ -27,6 +29,7 @@
 
 #include "model/state.h"
 #include "util/result.h"
+#include "util/text.h"
 
 // The not-found message of a kind, "{}" standing for the id, in the order of `lang_text`.
 struct NotFound {
@@ -57,10 +60,13 @@ struct Lookup<GlAccount> : LookupBy<&State::gl, &GlAccount::id> {
   static constexpr NotFound missing{"Conto Co.Ge. {} non esiste nel piano dei conti YCOA",
                                     "G/L account {} does not exist in chart of accounts YCOA"};
 };
+// BP stores the id it is given in upper case, so a field that names a partner finds it by the
+// id as stored whatever the case typed: c-100 is the partner C-100.
 template <>
 struct Lookup<Bp> : LookupBy<&State::bps, &Bp::id> {
   static constexpr NotFound missing{"Business Partner {} non esiste",
                                     "Business partner {} does not exist"};
+  static constexpr bool stored_upper = true;
 };
 template <>
 struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
@@ -120,7 +126,9 @@ struct Lookup<Cycle> : LookupBy<&State::cycles, &Cycle::id> {};
 template <>
 struct Lookup<Employee> : LookupBy<&State::employees, &Employee::pernr> {};
 template <>
-struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {};
+struct Lookup<FundsCenter> : LookupBy<&State::fcs, &FundsCenter::id> {
+  static constexpr NotFound missing{"Centro fondi {} non esiste", "Funds center {} does not exist"};
+};
 template <>
 struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
@@ -136,6 +144,12 @@ concept HasMissing = requires {
 template <class Rec>
 concept Indexed = requires {
   Lookup<Rec>::indexed;
+};
+
+// A kind whose ids are stored in upper case: one typed in another case finds its record too.
+template <class Rec>
+concept StoredUpper = requires {
+  Lookup<Rec>::stored_upper;
 };
 
 template <class Rec, class Match>
@@ -166,9 +180,9 @@ Result<RecPtr> found_or(RecPtr r, NotFound message, std::string_view id) {
 }  // namespace lookup_detail
 
 namespace lookup_detail {
-// The index of the first record of that id in its list, or the list's size.
+// The index of the first record of exactly that id in its list, or the list's size.
 template <class Rec>
-size_t position_of(const State& state, std::string_view id) {
+size_t exact_position_of(const State& state, std::string_view id) {
   const RecordList<Rec>& list = state.*Lookup<Rec>::list;
   if constexpr (Indexed<Rec>) {
     for (size_t i : ids_of<Rec>(state, id)) {
@@ -180,12 +194,26 @@ size_t position_of(const State& state, std::string_view id) {
     return r ? list.index_of(r) : list.size();
   }
 }
+// The same, but that for a kind stored in upper case an id typed in another case finds its
+// record when no record holds it as typed: a record an older file holds in another case is still
+// its own.
+template <class Rec>
+size_t position_of(const State& state, std::string_view id) {
+  const size_t i = exact_position_of<Rec>(state, id);
+  if constexpr (StoredUpper<Rec>) {
+    if (i == (state.*Lookup<Rec>::list).size()) {
+      const std::string upper = utf8_upper(id);
+      if (upper != id) return exact_position_of<Rec>(state, upper);
+    }
+  }
+  return i;
+}
 }  // namespace lookup_detail
 
 template <class Rec>
 const Rec* find(const State& state, std::string_view id) {
   const RecordList<Rec>& list = state.*Lookup<Rec>::list;
-  if constexpr (lookup_detail::Indexed<Rec>) {
+  if constexpr (lookup_detail::Indexed<Rec> || lookup_detail::StoredUpper<Rec>) {
     const size_t i = lookup_detail::position_of<Rec>(state, id);
     return i < list.size() ? &list[i] : nullptr;
   } else {
@@ -207,6 +235,10 @@ template <lookup_detail::HasMissing Rec>
 Result<Rec*> require_mut(State& state, std::string_view id) {
   return lookup_detail::found_or(find_mut<Rec>(state, id), Lookup<Rec>::missing, id);
 }
+
+// The id of the partner that `typed` names, as stored (whatever the case typed), or `typed` itself
+// when it names none: what a filter or a record keeps of a field that names a partner.
+std::string stored_bp_id(const State& state, std::string_view typed);
 
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
@@ -239,7 +271,8 @@ const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, 
 OrdComp* find_ord_comp(Order& order, std::string_view mat);
 
 // By company and number: every company numbers its assets from the same start, so a number alone
-// can name an asset of each company.
+// can name an asset of each company. `require_asset` names the company in its message, or says
+// that the company does not exist.
 Asset* find_asset_mut(State& state, std::string_view company, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
 Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id);

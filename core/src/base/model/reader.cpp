@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "model/fields.h"
+#include "model/format.h"
 #include "util/dates.h"
 #include "util/lang.h"
 
@@ -104,6 +105,9 @@ bool is_date_field(std::string_view key) {
 // The keys of R in declaration order: the key table of both forms.
 template <class R>
 const std::vector<std::string_view>& record_keys() {
+  static_assert(fields_cover_members<R>(),
+                "a member of this record is missing from its ZELBO_FIELDS list, and would never "
+                "be saved");
   static const std::vector<std::string_view> keys = [] {
     std::vector<std::string_view> k;
     R r{};
@@ -315,7 +319,33 @@ Result<R> one(JsonCursor& c, std::string_view key) {
 
 }  // namespace
 
+uint64_t stated_format(std::string_view text) {
+  JsonCursor c;
+  c.text = text;
+  skip_ws(c);
+  std::string_view key;
+  JsonNumber n;
+  uint64_t v = 0;
+  if (peek(c) != '{' || !open_bracket(c) || next_item(c, '}', true) != Next::item ||
+      !read_key(c, key) || key != "version")
+    return 0;
+  skip_ws(c);
+  if (!read_number(c, n) || number_to_int(n, v) != IntRead::ok) return 0;
+  return v;
+}
+
+std::string newer_format_reason(uint64_t found) {
+  const std::string theirs = std::to_string(found), ours = std::to_string(kFileFormat);
+  return fill(
+      "scritto nel formato {} da una versione più recente di Zelbo, questo programma legge fino "
+      "al formato {}: usa la versione più recente / written in format {} by a newer version of "
+      "Zelbo, this program reads up to format {}: use the newer version",
+      theirs, ours, theirs, ours);
+}
+
 Result<State> read_state(std::string_view text) {
+  if (const uint64_t format = stated_format(text); format > kFileFormat)
+    return Err(newer_format_reason(format));
   JsonCursor c;
   c.text = text;
   skip_ws(c);
@@ -335,6 +365,7 @@ Result<State> read_state(std::string_view text) {
     fail(c, lang_text("testo dopo la fine del documento", "text after the end of the document"));
     return Err(c.error);
   }
+  if (s.version > kFileFormat) return Err(newer_format_reason(s.version));
   return s;
 }
 

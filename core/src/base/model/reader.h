@@ -17,8 +17,13 @@
 #include "util/json_cursor.h"
 #include "util/result.h"
 
-// The whole text of a client file, object form or array form, with only whitespace around it.
+// The whole text of a client file, object form or array form, with only whitespace around it. A
+// file of a format newer than this program's (model/format.h) is refused with
+// `newer_format_reason`.
 Result<State> read_state(std::string_view text);
+// The `version` a client file states as its first member, as the writer puts it; 0 when it does
+// not. Read before anything else, since a newer format may hold what this reader would refuse.
+uint64_t stated_format(std::string_view text);
 
 // Readers of one value each, for a cursor placed before the value: a list of records or one
 // record of a list. Each consumes exactly that value and gives the records in file order, or the

@@ -43,7 +43,10 @@ struct User {
       (name, std::string),
       (pwd, std::string),  // stored form, or a clear password until the client store seals it
       (roles, std::vector<std::string>),
-      (desc, std::string))
+      (desc, std::string),
+      // The catalog codes this user has run with success, in byte order: the learning progress,
+      // kept here because the activity log forgets its older entries.
+      (done, std::vector<std::string>))
 
   static constexpr std::string_view kName = "User";
   bool operator==(const User&) const = default;
@@ -207,12 +210,16 @@ struct Fx {
   bool operator==(const Fx&) const = default;
 };
 
+// The message in both languages, so that the log reads in the language of whoever looks at it:
+// `msg` the Italian text, `msg_en` the English. An entry of an older file has no `msg_en`, and its
+// `msg` is in the language of the run that wrote it.
 struct LogEntry {
   ZELBO_FIELDS(
       (ts, std::string),
       (user, std::string),
       (tx, std::string),
-      (msg, std::string))
+      (msg, std::string),
+      (msg_en, std::string))
 
   static constexpr std::string_view kName = "LogEntry";
   bool operator==(const LogEntry&) const = default;

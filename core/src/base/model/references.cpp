@@ -56,34 +56,7 @@ const JDoc* find_entry_ref(const State& state, std::string_view ref, int32_t yea
   return find_doc(state, ref.substr(0, slash), ref.substr(slash + 1), year);
 }
 
-int32_t rev_link_year(const State& state, const JDoc& entry) {
-  if (entry.rev_year != 0) return entry.rev_year;
-  const RecordList<JDoc>& journal = state.journal;
-  const size_t at = journal.index_of(&entry);
-  auto partner = [&](const JDoc& other, const std::string& number) {
-    return other.company == entry.company && other.doc == number;
-  };
-  // Written before the year was kept: a reversal comes after the entry it reverses and names it,
-  // so the partner is the nearest entry of the number in that direction that names this one back.
-  if (!entry.rev_by.empty()) {
-    for (size_t i : named_entries(state, entry.company, entry.rev_by)) {
-      if (i > at && partner(journal[i], entry.rev_by) && journal[i].rev_of == entry.doc)
-        return journal[i].year;
-    }
-    return 0;
-  }
-  if (entry.rev_of.empty()) return 0;
-  // The reversals of goods movements and valuations leave the entry they reverse unmarked.
-  const std::vector<size_t> named = named_entries(state, entry.company, entry.rev_of);
-  const JDoc* nearest = nullptr;
-  for (auto it = named.rbegin(); it != named.rend(); ++it) {
-    const size_t i = *it;
-    if (i >= at || !partner(journal[i], entry.rev_of)) continue;
-    if (journal[i].rev_by == entry.doc) return journal[i].year;
-    if (nearest == nullptr) nearest = &journal[i];
-  }
-  return nearest != nullptr ? nearest->year : 0;
-}
+int32_t rev_link_year(const State&, const JDoc& entry) { return entry.rev_year; }
 
 int32_t clearing_year(const State& state, const JDoc& entry, const Line& line) {
   // A reversal clears its own items with its own number.
@@ -113,13 +86,4 @@ const MatDoc* find_goods_issue(const State& state, const Dlv& delivery) {
   return nullptr;
 }
 
-int32_t cancellation_year(const State& state, const MatDoc& doc) {
-  if (doc.cancelled_year != 0 || doc.cancelled_by.empty()) return doc.cancelled_year;
-  // Written before the year was kept: the cancellation is the next document of its number.
-  const RecordList<MatDoc>& docs = state.matdocs;
-  const size_t at = docs.index_of(&doc);
-  for (size_t i : ids_of<MatDoc>(state, doc.cancelled_by)) {
-    if (i > at && docs[i].id == doc.cancelled_by) return docs[i].year;
-  }
-  return 0;
-}
+int32_t cancellation_year(const State&, const MatDoc& doc) { return doc.cancelled_year; }

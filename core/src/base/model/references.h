@@ -12,8 +12,8 @@
 //                        date; a reversal's items take the reversal's own year, since entries
 //                        written before a reversal cleared on its posting date hold the day it
 //                        ran, which may lie in another year
-// Entries and documents written before rev_year and cancelled_year were kept hold 0 there; for
-// them the year is that of the nearest document of the number that links back.
+// Files written before rev_year and cancelled_year were kept have them found when they are read
+// (model/upgrade.h); a year that could not be found is 0, and no link is made with it.
 //
 // Every link the program writes (result links, document columns of tables, flow nodes) is a key
 // with the year, so that it opens the document it means: an entry "company/number/year", a
@@ -48,7 +48,7 @@ std::string fi_doc_key(const Bill& bill);
 const JDoc* find_entry_ref(const State& state, std::string_view ref, int32_t year);
 
 // The year of the entry that `entry`'s rev_of or rev_by names; `entry` is one of state.journal.
-// 0 when neither is set, or when an entry written before the year was kept has no partner.
+// 0 when neither is set, or when a file written before the year was kept did not tell it.
 int32_t rev_link_year(const State& state, const JDoc& entry);
 
 // The year of the document that cleared `line` of `entry` (line.clr not empty); `entry` is one of
@@ -61,5 +61,5 @@ bool cleared_by(const State& state, const JDoc& entry, const Line& line, const J
 const MatDoc* find_goods_issue(const State& state, const Dlv& delivery);
 
 // The year of the document that cancelled `doc` (doc.cancelled_by not empty); `doc` is one of
-// state.matdocs.
+// state.matdocs. 0 when a file written before the year was kept did not tell it.
 int32_t cancellation_year(const State& state, const MatDoc& doc);

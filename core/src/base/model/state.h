@@ -103,6 +103,8 @@ struct State {
       (log, RecordList<LogEntry>))  // oldest first, at most 400 entries
   // clang-format on
 
+  // What is derived from the fields, and not in the file; one added here is added to the size
+  // check in state.cpp too, which refuses any member that is neither.
   FundsActuals funds_actuals;      // derived from `journal`; not in `fields`
   JournalIndex journal_index;      // derived from `journal`; not in `fields`
   ClearingIndex clearing_index;    // derived from `journal`; not in `fields`
@@ -116,3 +118,7 @@ struct State {
 // A copy that behaves as a deep one: no change to either side is seen by the other. The record
 // lists share their chunks until one side writes into them.
 State clone_state(const State& s);
+
+// Whether `after`, a copy of `before` that a change worked on, still holds the same data. Chunks
+// the two still share are equal without a look, so the answer costs what the change touched.
+bool same_data(const State& before, const State& after);

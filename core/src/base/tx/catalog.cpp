@@ -2,8 +2,10 @@
 //
 // Grammar: tokens separated by "|" at parenthesis depth 0; a token is name ":" type, with
 // trailing "!" marking a required field; a type "lines(" sub-fields ")" is a table whose
-// sub-fields are separated by ",". Nothing is trimmed or case-folded: the names are the
-// parameter keys the handlers read.
+// sub-fields are separated by ",". A required field whose type ends in "?" and another field's
+// name is required unless that field is given, which then stands in for it ("fc:fc?ref_doc!":
+// the funds center, unless an earmark gives it). Nothing is trimmed or case-folded: the names are
+// the parameter keys the handlers read.
 #include "tx/catalog.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,15 @@
 namespace {
 
 nlohmann::json parse_field(std::string_view token);
+
+// A required field's type split from the field that stands in for it, if any.
+std::string_view stand_in_of(std::string_view& type) {
+  size_t mark = type.find('?');
+  if (mark == std::string_view::npos || type.starts_with("lines(")) return {};
+  std::string_view other = type.substr(mark + 1);
+  type = type.substr(0, mark);
+  return other;
+}
 
 nlohmann::json parse_spec_tokens(std::string_view fields_text) {
   nlohmann::json out = nlohmann::json::array();
@@ -53,6 +64,8 @@ nlohmann::json parse_field(std::string_view token) {
   nlohmann::json f = nlohmann::json::object();
   f["n"] = std::string(name);
   f["req"] = req;
+  if (std::string_view other = req ? stand_in_of(type) : std::string_view(); !other.empty())
+    f["unless"] = std::string(other);
   constexpr std::string_view kLines = "lines(";
   if (type.size() > kLines.size() && type.starts_with(kLines) && type.back() == ')') {
     std::string inner(type.substr(kLines.size(), type.size() - kLines.size() - 1));
@@ -103,7 +116,7 @@ nlohmann::json catalog_json(TxTable table, const std::vector<std::string>& roles
 namespace {
 
 // Whether the field holds a number or a text that is not blank: what a number field needs to be
-// given at all.
+// given at all, and a field that stands in for another to count as given.
 bool number_given(const nlohmann::json& params, std::string_view key) {
   if (!params.is_object()) return false;
   auto it = params.find(key);
@@ -112,9 +125,9 @@ bool number_given(const nlohmann::json& params, std::string_view key) {
   return it->is_string() && !utf8_trim(it->get_ref<const std::string&>()).empty();
 }
 
-// Calls `each(name, type, required)` for every token of a field list (or of a table's line
-// fields, `separator` ","), as `parse_spec_tokens` splits them, without building JSON: the runner
-// asks this of every transaction.
+// Calls `each(name, type, required, unless)` for every token of a field list (or of a table's
+// line fields, `separator` ","), as `parse_spec_tokens` splits them, without building JSON: the
+// runner asks this of every transaction.
 template <class Each>
 void for_each_field(std::string_view list, char separator, const Each& each) {
   int depth = 0;
@@ -131,7 +144,8 @@ void for_each_field(std::string_view list, char separator, const Each& each) {
     std::string_view type = token.substr(colon + 1);
     const bool required = !type.empty() && type.back() == '!';
     while (!type.empty() && type.back() == '!') type.remove_suffix(1);
-    each(token.substr(0, colon), type, required);
+    const std::string_view unless = required ? stand_in_of(type) : std::string_view();
+    each(token.substr(0, colon), type, required, unless);
   }
 }
 
@@ -141,10 +155,12 @@ Result<void> check_required_numbers(const TxDef& def, const nlohmann::json& para
   std::string missing;
   constexpr std::string_view kLines = "lines(";
   for_each_field(
-      def.fields_text, '|', [&](std::string_view name, std::string_view type, bool required) {
+      def.fields_text, '|',
+      [&](std::string_view name, std::string_view type, bool required, std::string_view unless) {
         if (!missing.empty()) return;
         if (type == "num") {
-          if (required && !number_given(params, name)) missing = number_label(name);
+          const bool stood_in = !unless.empty() && number_given(params, unless);
+          if (required && !stood_in && !number_given(params, name)) missing = number_label(name);
           return;
         }
         if (type.size() <= kLines.size() || !type.starts_with(kLines) || type.back() != ')') return;
@@ -152,10 +168,14 @@ Result<void> check_required_numbers(const TxDef& def, const nlohmann::json& para
         for (const nlohmann::json& line : lines_param(params, name)) {
           // A line that is no object has no fields to miss; its handler refuses it as it is.
           if (!line.is_object()) continue;
-          for_each_field(cols, ',', [&](std::string_view col, std::string_view col_type, bool req) {
-            if (missing.empty() && req && col_type == "num" && !number_given(line, col))
-              missing = number_label(col);
-          });
+          for_each_field(cols, ',',
+                         [&](std::string_view col, std::string_view col_type, bool req,
+                             std::string_view unless) {
+                           const bool stood_in = !unless.empty() && number_given(line, unless);
+                           if (missing.empty() && req && !stood_in && col_type == "num" &&
+                               !number_given(line, col))
+                             missing = number_label(col);
+                         });
         }
       });
   if (missing.empty()) return {};

@@ -52,12 +52,15 @@ using TxTable = std::span<const TxDef>;
 // The row whose code equals `code` byte for byte, or nullptr.
 const TxDef* find_tx_def(TxTable table, std::string_view code);
 
-// A field list as a JSON array of {"n", "t", "req"} objects, with "cols" for a "lines"
-// field. Malformed tokens (no colon) are skipped, never reported.
+// A field list as a JSON array of {"n", "t", "req"} objects, with "cols" for a "lines" field
+// and "unless" for a required field that another one stands in for (the other's name: the field
+// may be left empty when that one is given). Malformed tokens (no colon) are skipped, never
+// reported.
 nlohmann::json parse_field_spec(std::string_view fields_text);
 
-// Nothing when every number field that the row's list marks required is given, in the
-// parameters and in each line of its tables that is not empty; else the required-field message
+// Nothing when every number field that the row's list marks required is given (or the field
+// that stands in for it is), in the parameters and in each line of its tables that is not empty;
+// else the required-field message
 // naming the first one missing. A number has no empty value to stand for "not given", so the
 // runners ask this of every road (the web client's forms, the services, the import) before the
 // handler, which then reads a missing number as 0 no more.

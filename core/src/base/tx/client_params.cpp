@@ -57,7 +57,7 @@ const Rec* in_named_year(int32_t year, std::string_view implied_date, FindIn in,
 }
 
 Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& params) {
-  Result<std::string> key = required_param(params, "asset", "Cespite");
+  Result<std::string> key = required_param(params, "asset", lang_text("Cespite", "Asset"));
   if (!key) return Err(key.error());
   const std::vector<std::string_view> parts = split_at(*key, '/');
   const bool keyed = parts.size() == 2;
@@ -71,8 +71,11 @@ Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& 
       if ((found = find_asset(state, c.code, number))) break;
     }
   }
-  if (!found) return Err(fill(lang_text("Cespite {} non esiste", "Asset {} does not exist"), *key));
-  return found;
+  if (found) return found;
+  if (!keyed && json_text(params, "company").empty())
+    return Err(fill(lang_text("Cespite {} non esiste", "Asset {} does not exist"), *key));
+  // A company was named: the message names it, or says that it does not exist.
+  return require_asset(state, *company, number);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ const MatDoc* find_named_matdoc(const State& state, const MatDocName& name,
 
 // The asset of the field "asset" (required, "Cespite"). Named by its number alone and without
 // the field "company", it is the asset of the company that holds that number, the first of the
-// client's companies when several do; "Asset {} does not exist" when none does.
+// client's companies when several do; "Asset {} does not exist" when none does. Named with a
+// company (the field, or the key "company/number"), it is that company's, and a refusal names
+// the company (`require_asset`).
 Result<const Asset*> asset_param(const State& state, const nlohmann::json& params);
 Result<Asset*> asset_param_mut(State& state, const nlohmann::json& params);
 

@@ -8,11 +8,16 @@
 #include "util/lang.h"
 
 TxResult report_result(ReportTable table, std::vector<std::string> calc) {
-  TxResult r = new_tx_result(fill(lang_text("{} righe selezionate", "{} rows selected"),
-                                  std::to_string(table.rows.size())));
+  TxResult r = new_tx_result(rows_selected(table.rows.size()));
   r.type = 'I';
   r.main = std::move(table);
   return with_calc(std::move(r), std::move(calc));
+}
+
+std::string rows_selected(size_t n) {
+  return fill(count_text(static_cast<double>(n), "{} riga selezionata", "{} row selected",
+                         "{} righe selezionate", "{} rows selected"),
+              std::to_string(n));
 }
 
 std::vector<std::string> company_totals(

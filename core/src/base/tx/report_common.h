@@ -12,6 +12,9 @@
 
 TxResult report_result(ReportTable table, std::vector<std::string> calc);
 
+// "{} rows selected", "1 row selected".
+std::string rows_selected(size_t n);
+
 // A listing's totals, one per company in ascending code, each in that company's currency
 // ("1,234.00 EUR"): a total never adds two companies' amounts. `line` makes the calculation line
 // from the company code and the amount written with its currency.

@@ -1,11 +1,14 @@
-// The runner decides the road by the catalog's kind alone, so a report can never commit and a
-// changing code always runs on a copy.
+// The runner decides the road by the catalog's kind alone, so a report can never change the books
+// and a changing code always runs on a copy.
 #include "tx/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "model/check.h"
+#include "model/lookups.h"
 #include "platform/platform.h"
 #include "tx/catalog.h"
 #include "tx/roles.h"
@@ -44,6 +47,13 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
     const ReportCtx ctx{user.id, today, client.current(), table};
     Result<TxResult> res = dispatch_report(table, ctx, code, params);
     if (!res) return Err(res.error());
+    // A report changes nothing but the progress of a user who runs it for the first time.
+    if (!has_done(client.current(), user.id, code)) {
+      State copy = clone_state(client.current());
+      note_done(copy, user.id, code);
+      client.next = std::move(copy);
+      return TxRun{std::move(*res), true};
+    }
     return TxRun{std::move(*res), false};
   }
 
@@ -56,9 +66,25 @@ Result<TxRun> run_transaction(TxTable table, ClientSession& client, const User& 
   TxCtx ctx{user.id, today, copy};
   Result<TxResult> res = dispatch_transaction(table, ctx, code, params);
   if (!res) return Err(res.error());
+  // A run that changed nothing (a reversal run with nothing to reverse) leaves no entry, so that
+  // repeating it cannot push the entries of real work out of the log.
+  const bool changed = !same_data(client.current(), copy);
+  const bool learned = note_done(copy, user.id, code);
+  if (!changed && !learned) return TxRun{std::move(*res), false};
   if (Result<void> storable = refuse_unstorable(copy, &client.current()); !storable)
     return Err(storable.error());
-  append_log(copy, now, user.id, std::string(code), res->message);
+  if (changed) {
+    // Handlers decide by the client, the parameters and the date alone, so the second run, on a
+    // copy of the same client that is then dropped, ends as this one did; should it not, this
+    // run's own message stands in.
+    BothTexts msg = with_other_lang(res->message, [&] {
+      State again = clone_state(client.current());
+      TxCtx again_ctx{user.id, today, again};
+      Result<TxResult> other = dispatch_transaction(table, again_ctx, code, params);
+      return other ? other->message : res->message;
+    });
+    append_log(copy, now, user.id, std::string(code), std::move(msg));
+  }
   check_committed(copy, code);
   client.next = std::move(copy);
   return TxRun{std::move(*res), true};
@@ -97,11 +123,35 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
   return res;
 }
 
-void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg) {
-  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg)});
+void append_log(State& state, std::string ts, std::string user, std::string tx, BothTexts msg) {
+  state.log.push_back(LogEntry{std::move(ts), std::move(user), std::move(tx), std::move(msg.it),
+                               std::move(msg.en)});
   if (state.log.size() > kMaxLogEntries) {
+    // What the log forgets stays in the progress of its user: a client file written before the
+    // progress was kept starts from what its log shows, and loses none of it later.
+    const size_t dropped = state.log.size() - kMaxLogEntries;
+    for (size_t i = 0; i < dropped; ++i) {
+      const LogEntry& e = std::as_const(state.log)[i];
+      note_done(state, e.user, e.tx);
+    }
     state.log.erase(state.log.begin(), state.log.end() - kMaxLogEntries);
   }
+}
+
+bool has_done(const State& state, std::string_view user, std::string_view code) {
+  const User* u = find<User>(state, user);
+  return u == nullptr || std::binary_search(u->done.begin(), u->done.end(), code);
+}
+
+bool note_done(State& state, std::string_view user, std::string_view code) {
+  if (has_done(state, user, code)) return false;
+  User* u = find_mut<User>(state, user);
+  u->done.insert(std::lower_bound(u->done.begin(), u->done.end(), code), std::string(code));
+  return true;
+}
+
+const std::string& log_message(const LogEntry& e) {
+  return lang_is_en() && !e.msg_en.empty() ? e.msg_en : e.msg;
 }
 
 Result<void> refuse_unstorable(const State& s, const State* before) {

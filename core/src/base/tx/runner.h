@@ -4,10 +4,15 @@
 // `ClientSession`. A report runs on the session's client as it is, read-only and without a copy.
 // Any other kind runs on one deep copy of it, which becomes the session's next client only when
 // the handler succeeds: the snapshot is never touched, so a failing handler leaves nothing half
-// done, and the caller saves the next client and swaps it in.
+// done, and the caller saves the next client and swaps it in. Every success is noted in the
+// user's progress, so a report run by a user for the first time, or a run that changed nothing
+// else, commits that alone; only a run that changed the data gets an entry in the activity log.
 //
 // `run_transaction_as` is the system's own road (simulator, CSV import): no catalog, no roles,
 // no copy and no log, on the State it is given, so a failing handler's changes stay.
+//
+// The log keeps each committed change's message in both languages: the handler runs a second
+// time, in the language the request did not ask for, on a copy that is dropped.
 //
 // Both take the catalog as an argument, so the kernel knows no module; callers above the
 // table use registry/run.h, which passes it for them.
@@ -27,6 +32,7 @@
 #include "model/state.h"
 #include "tx/dispatch.h"
 #include "tx/tx_result.h"
+#include "util/lang.h"
 #include "util/result.h"
 
 inline constexpr size_t kMaxLogEntries = 400;
@@ -74,8 +80,18 @@ Result<TxResult> run_transaction_as(TxTable table, State& state, const std::stri
                                     const std::string& date, std::string_view code,
                                     const nlohmann::json& params);
 
-// Appends one entry and drops the oldest ones beyond kMaxLogEntries.
-void append_log(State& state, std::string ts, std::string user, std::string tx, std::string msg);
+// Appends one entry, its message in both languages, and drops the oldest ones beyond
+// kMaxLogEntries, whose codes it keeps in their users' progress (`User::done`).
+void append_log(State& state, std::string ts, std::string user, std::string tx, BothTexts msg);
+// An entry's message in the thread's language; an entry of an older file, which holds the one
+// text its run wrote, as it stands.
+const std::string& log_message(const LogEntry& e);
+
+// The learning progress: whether `user` has run `code` with success (true for an id that is no
+// user of the client, which has no progress to keep), and adding it, which reports whether the
+// progress grew. The runner notes every successful run of a user, a report's too.
+bool has_done(const State& state, std::string_view user, std::string_view code);
+bool note_done(State& state, std::string_view user, std::string_view code);
 
 // Nothing when every number of `s` is finite; else the message of a refused change, which names
 // the first such number. Every road that commits a change asks this before it does; given the

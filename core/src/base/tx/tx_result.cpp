@@ -90,6 +90,8 @@ const nlohmann::json& field_of(const nlohmann::json& row, std::string_view field
   return it == row.end() ? kNull : *it;
 }
 
+int sign_of(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
 // -1, 0 or 1 for a before, equal to or after b, ascending.
 int compare_values(const nlohmann::json& a, const nlohmann::json& b) {
   if (a.is_number() && b.is_number()) {
@@ -99,10 +101,12 @@ int compare_values(const nlohmann::json& a, const nlohmann::json& b) {
     if (y < x) return 1;
     return 0;  // equal, or a NaN on either side
   }
-  std::string ta = json_write(a);
-  std::string tb = json_write(b);
-  int c = ta.compare(tb);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  // By the characters themselves: their JSON text would close with a quote, which sorts after a
+  // blank and "!", and put "Rossi" after "Rossi Srl".
+  if (a.is_string() && b.is_string())
+    return sign_of(a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>()));
+  if (a.is_null() != b.is_null()) return a.is_null() ? -1 : 1;
+  return sign_of(json_write(a).compare(json_write(b)));
 }
 }  // namespace
 

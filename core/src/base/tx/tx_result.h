@@ -82,9 +82,10 @@ nlohmann::json tx_error_json(const std::string& message);
 nlohmann::json report_table_json(const ReportTable& table);
 nlohmann::json strings_json(const std::vector<std::string>& lines);
 
-// Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers,
-// anything else by its compact JSON text, byte by byte (so a text, which starts with a quote,
-// sorts before a number, and a missing field, null, after both). `descending` reverses the
-// outcome; equal stays equal, so a stable sort keeps such rows in order.
+// Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers, two
+// texts byte by byte (a prefix first), null (a missing field) before any value, and values of two
+// other kinds by their compact JSON text (so a text, which starts with a quote, sorts before a
+// number, and a number before false and true). `descending` reverses the outcome; equal stays
+// equal, so a stable sort keeps such rows in order.
 bool compare_by_field(std::string_view field, bool descending, const nlohmann::json& a,
                       const nlohmann::json& b);

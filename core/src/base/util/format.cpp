@@ -28,7 +28,7 @@ std::string format_amount(double x) {
   std::string digits = std::to_string(cents / 100);
   std::string out;
   out.reserve(digits.size() + digits.size() / 3 + 5);
-  if (x < 0) out.push_back('-');
+  if (x < 0 && cents > 0) out.push_back('-');
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(group);
     out.push_back(digits[i]);

@@ -10,8 +10,9 @@ double round_cents(double x);
 double round_qty(double x);
 
 // Two decimals and thousands separators in the thread's language: -1.234.567,89 in Italian,
-// -1,234,567.89 in English. The sign is taken from x before rounding, so -0.004 shows -0,00; a
-// value that is not a number shows 0,00 and an infinite one the largest 64-bit count of cents.
+// -1,234,567.89 in English. The sign is that of the amount in cents, so -0.004 (or the residue
+// of a balance that nets out) shows 0,00, never -0,00; a value that is not a number shows 0,00
+// and an infinite one the largest 64-bit count of cents.
 std::string format_amount(double x);
 
 // A plain number as calculation lines and the document display show quantities, percentages and

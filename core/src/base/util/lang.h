@@ -13,12 +13,48 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class Lang { it, en };
 
 void set_lang(Lang l);
 Lang current_lang();
 inline bool lang_is_en() { return current_lang() == Lang::en; }
+// The language in which what the user typed is read ("1.500" is 1,500 in Italian, 1.5 in
+// English): the request's, which `set_lang` sets, even while `in_lang` makes a text in the other.
+Lang typed_lang();
+// The texts' language alone, for `in_lang`: what was typed is still read as it was meant.
+void set_text_lang(Lang l);
+
+inline Lang other_lang(Lang l) { return l == Lang::en ? Lang::it : Lang::en; }
+
+// Runs `make` with the thread's language set to `lang`, then sets the language it had again, for
+// a text that is kept in both languages (the activity log) and so is also made in the one the
+// request did not ask for.
+template <class F>
+auto in_lang(Lang lang, F&& make) {
+  struct Restore {
+    Lang was;
+    ~Restore() { set_text_lang(was); }
+  } restore{current_lang()};
+  set_text_lang(lang);
+  return make();
+}
+
+// One text in both languages, for what is kept and read later in the reader's language.
+struct BothTexts {
+  std::string it;
+  std::string en;
+};
+
+// The text `made` in the thread's language, with what `make` gives in the other one.
+template <class F>
+BothTexts with_other_lang(std::string made, F&& make) {
+  const Lang lang = current_lang();
+  std::string other = in_lang(other_lang(lang), make);
+  if (lang == Lang::en) return {std::move(other), std::move(made)};
+  return {std::move(made), std::move(other)};
+}
 
 // English when the tag, lower-cased, begins with "en" ("en", "EN-gb", "english"), else Italian.
 Lang lang_of_tag(std::string_view tag);
@@ -28,6 +64,14 @@ std::string lang_text(std::string_view it, std::string_view en);
 // The member that `lang` picks, for texts whose language was settled before: the texts a new
 // client is created with, and the one rule that reads a tag in its own way.
 std::string lang_text(Lang lang, std::string_view it, std::string_view en);
+
+// The template of a count in the thread's language: the singular of the pair for exactly one,
+// the plural otherwise ("{} riga selezionata" / "{} row selected", "{} righe selezionate" / "{}
+// rows selected"); the caller fills it.
+std::string count_text(double n, std::string_view it_one, std::string_view en_one,
+                       std::string_view it_many, std::string_view en_many);
+std::string count_text(Lang lang, double n, std::string_view it_one, std::string_view en_one,
+                       std::string_view it_many, std::string_view en_many);
 
 // One text holding both languages, the Italian first, joined by "/" ("Conto/Account", "Client {}
 // non esiste / does not exist"). The "/" is checked when the program is compiled.

@@ -190,7 +190,7 @@ std::optional<double> read_amount_text(std::string_view text, Lang lang) {
 }
 
 std::optional<double> read_amount_text(std::string_view text) {
-  return read_number(text, current_lang());
+  return read_number(text, typed_lang());
 }
 
 std::optional<double> read_plain_number(std::string_view text) {
@@ -254,26 +254,29 @@ FieldRead read_field(const nlohmann::json& params, std::string_view key) {
 }
 }  // namespace
 
-std::string_view number_label(std::string_view key) {
-  static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
-      {"amt", "Importo"},
-      {"amount", "Importo"},
-      {"counted", "Quantità contata"},
-      {"credit_limit", "Fido"},
-      {"discount", "Sconto cliente %"},
-      {"gross", "Importo lordo (controllo)"},
-      {"hrs", "Ore per unità"},
-      {"pct", "%"},
-      {"price", "Prezzo"},
-      {"qty", "Quantità"},
-      {"rate", "Tariffa"},
-      {"revenue", "Ricavo di vendita"},
-      {"sales", "Prezzo di vendita"},
-      {"value", "Valore"},
+std::string number_label(std::string_view key) {
+  struct Label {
+    std::string_view key, it, en;
   };
-  for (const auto& [name, label] : kLabels)
-    if (name == key) return label;
-  return key;
+  static constexpr Label kLabels[] = {
+      {"amt", "Importo", "Amount"},
+      {"amount", "Importo", "Amount"},
+      {"counted", "Quantità contata", "Counted quantity"},
+      {"credit_limit", "Fido", "Credit limit"},
+      {"discount", "Sconto cliente %", "Customer discount %"},
+      {"gross", "Importo lordo (controllo)", "Gross amount (check)"},
+      {"hrs", "Ore per unità", "Hours per unit"},
+      {"pct", "%", "%"},
+      {"price", "Prezzo", "Price"},
+      {"qty", "Quantità", "Quantity"},
+      {"rate", "Tariffa", "Price"},
+      {"revenue", "Ricavo di vendita", "Sales revenue"},
+      {"sales", "Prezzo di vendita", "Sales price"},
+      {"value", "Valore", "Value"},
+  };
+  for (const Label& l : kLabels)
+    if (l.key == key) return lang_text(l.it, l.en);
+  return std::string(key);
 }
 
 Result<double> number_text(std::string_view text, std::string_view field_name) {

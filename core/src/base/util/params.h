@@ -58,9 +58,9 @@ std::optional<double> read_amount_text(std::string_view text, Lang lang);
 std::optional<double> read_plain_number(std::string_view text);
 // Whether `v` survives every rounding of the system: finite, and finite times 1000.
 bool storable_number(double v);
-// The Italian label of a number field of the catalog ("amt" is "Importo"), as the messages that
-// name a field give it in both languages; the name itself for a field without one.
-std::string_view number_label(std::string_view key);
+// The label of a number field of the catalog in the current language ("amt" is "Importo" or
+// "Amount"), as the messages that name a field give it; the name itself for a field without one.
+std::string number_label(std::string_view key);
 // The field as a number: a text as `read_amount_text` reads it, a JSON number as it is; missing,
 // null, a flag or a blank text give 0. A text that is no number fails with "Importo o quantità
 // non valida nel campo '{}': {}" / "Invalid amount or quantity in field '{}': {}" (the field's
@@ -95,7 +95,7 @@ int64_t json_int(const nlohmann::json& params, std::string_view key);
 // returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
 Result<std::string> date_param(const nlohmann::json& params, std::string_view key,
                                const std::string& def);
-// `label` is the field's Italian label, used in the message of both languages.
+// `label` is the field's label in the message's language: lang_text(Italian, English).
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
                                    std::string_view label);
 // The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.

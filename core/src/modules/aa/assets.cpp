@@ -86,13 +86,19 @@ Result<const AssetClass*> asset_class_of(const State& state, const Asset& asset)
                   asset.cls, asset.id));
 }
 
+AssetBookValues asset_book_values(const Asset& asset) {
+  if (asset.retired) return {};
+  return {asset.acq, asset.accum, round_cents(asset.acq - asset.accum)};
+}
+
 Line asset_clearing_line(double amount) {
   return amount_line(kAssetAcquisitionClearing, round_cents(amount));
 }
 
 Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> cls = required_param(params, "cls", "Classe cespite");
+  Result<std::string> cls =
+      required_param(params, "cls", lang_text("Classe cespite", "Asset class"));
   if (!cls) return Err(cls.error());
   Result<const AssetClass*> found = require<AssetClass>(std::as_const(state), *cls);
   if (!found) return Err(found.error());
@@ -101,7 +107,8 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const Company*> c = require<Company>(std::as_const(state), company); !c) {
     return Err(c.error());
   }
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return Err(cc.error());
   if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
@@ -110,7 +117,8 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string id = next_number(state, "AS/" + company, 100001);
   const int64_t life_given = json_int(params, "life_m");
   const int64_t life_m = life_given > 0 ? life_given : klass.life_m;
-  Result<std::string> desc = required_param(params, "desc", "Descrizione");
+  Result<std::string> desc =
+      required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
 
   Asset asset;
@@ -122,10 +130,15 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   asset.life_m = life_m;
   asset.serial = json_text(params, "serial");
   const std::string line = fill(
-      lang_text("Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
-                "classe: acquisizione {}, fondo {}",
-                "Useful life {} months taken from class {} ({}); accounts determined by class: "
-                "acquisition {}, accumulated dep. {}"),
+      count_text(static_cast<double>(life_m),
+                 "Vita utile {} mese presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} month taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}",
+                 "Vita utile {} mesi presa dalla classe {} ({}); i conti sono determinati dalla "
+                 "classe: acquisizione {}, fondo {}",
+                 "Useful life {} months taken from class {} ({}); accounts determined by class: "
+                 "acquisition {}, accumulated dep. {}"),
       std::to_string(life_m), klass.id, klass.text, klass.gl_acq, klass.gl_dep);
   state.assets.push_back(std::move(asset));
 
@@ -134,7 +147,7 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   return with_calc(std::move(r), {line});
 }
 
-Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
+Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
   State& state = ctx.state;
   Result<OpenAsset> open = open_asset_param(state, params);
   if (!open) return Err(open.error());
@@ -159,6 +172,9 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   std::string how;
   const std::string bp_id = json_text(params, "bp");
+  // The acquisition with a supplier names one: without it, it would post the automatic offset
+  // under the supplier form's code.
+  if (bp_id.empty() && variant == "SUPPLIER") return Err(required_message(lang_text("Fornitore", "Supplier")));
   if (!bp_id.empty()) {
     Result<const Bp*> supplier = supplier_bp(std::as_const(state), bp_id);
     if (!supplier) return Err(supplier.error());
@@ -168,7 +184,7 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Line input_tax = amount_line(kInputTax, tax);
     input_tax.tax = tax_code;
     Line credit = amount_line((*supplier)->recon_ap, -(amount + tax));
-    credit.bp = bp_id;
+    credit.bp = (*supplier)->id;
     entry.lines.push_back(std::move(input_tax));
     entry.lines.push_back(std::move(credit));
     how = fill(lang_text("Acquisizione integrata con fornitore (F-90): Dare cespite {} + IVA {} / "
@@ -247,7 +263,7 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
                                 "Sales revenue {} is not valid: enter an amount of 0 or more"),
                       format_amount(revenue)));
     }
-    Result<std::string> bp_id = required_param(params, "bp", "Cliente");
+    Result<std::string> bp_id = required_param(params, "bp", lang_text("Cliente", "Customer"));
     if (!bp_id) return Err(bp_id.error());
     Result<const Bp*> customer = customer_bp(std::as_const(state), *bp_id);
     if (!customer) return Err(customer.error());
@@ -255,14 +271,14 @@ Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_
     const std::string_view tax_code = default_tax_code(state, asset.company, true);
     const double tax = round_cents(tax_rate(tax_code) * revenue);
     Line debit = amount_line((*customer)->recon_ar, revenue + tax);
-    debit.bp = *bp_id;
+    debit.bp = (*customer)->id;
     Line output_tax = amount_line(kOutputTax, -tax);
     output_tax.tax = tax_code;
     entry.lines.push_back(std::move(debit));
     entry.lines.push_back(std::move(output_tax));
     calc.push_back(fill(lang_text("Ricavo di vendita {} (+ IVA {}) addebitato al cliente {}",
                                   "Sales revenue {} (+ tax {}) charged to customer {}"),
-                        format_amount(revenue), format_amount(tax), *bp_id));
+                        format_amount(revenue), format_amount(tax), (*customer)->id));
   }
 
   const double gain = round_cents(revenue - nbv);

@@ -20,11 +20,22 @@
 #include "util/result.h"
 
 Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
-// F-90 and ABZON: a non-empty "bp" posts against that supplier with input tax, an empty one
-// against the asset acquisition clearing account, whichever code was run.
+// F-90 (variant "SUPPLIER") and ABZON: a non-empty "bp" posts against that supplier with input
+// tax, an empty one against the asset acquisition clearing account; F-90 refuses an empty one.
 Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 // ABAON (variant "SALE") sells to a customer, ABAVN (any other variant) scraps without proceeds.
 Result<TxResult> tx_abaon(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// What the asset's accounts hold for it: the acquisition value, the accumulated depreciation (as
+// the record keeps it, positive) and the net book value, rounded to cents; all 0 once it is
+// retired, since the record keeps its values at retirement while the retirement took them off
+// the accounts. Every display and service shows these.
+struct AssetBookValues {
+  double acq = 0.0;
+  double accum = 0.0;
+  double nbv = 0.0;
+};
+AssetBookValues asset_book_values(const Asset& asset);
 
 // The offset of an acquisition without a supplier: `amount`, rounded to cents, on the asset
 // acquisition clearing account.

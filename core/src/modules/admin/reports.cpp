@@ -1,11 +1,13 @@
 // PFCG asks the authorization rule itself for each role and code, so the listing can never
-// disagree with what the runner lets a user do.
+// disagree with what the runner lets a user do. SM20 shows each entry's message in the language
+// of whoever looks, which every entry written since the log kept both holds.
 #include "admin/reports.h"
 
 #include "model/state.h"
 #include "tx/catalog.h"
 #include "tx/report_common.h"
 #include "tx/roles.h"
+#include "tx/runner.h"
 #include "util/lang.h"
 
 Result<TxResult> tx_pfcg(const ReportCtx& ctx, const nlohmann::json&, std::string_view) {
@@ -52,7 +54,8 @@ Result<TxResult> tx_sm20(const ReportCtx& ctx, const nlohmann::json&, std::strin
                                     {"tx", both_langs("Transazione/Transaction"), 's'},
                                     {"msg", both_langs("Messaggio/Message"), 's'}});
   for (auto it = state.log.rbegin(); it != state.log.rend(); ++it) {
-    t.rows.push_back({{"msg", it->msg}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
+    t.rows.push_back(
+        {{"msg", log_message(*it)}, {"ts", it->ts}, {"tx", it->tx}, {"user", it->user}});
   }
   return report_result(std::move(t), {});
 }

@@ -13,7 +13,7 @@
 #include "util/text.h"
 
 Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id_text = required_param(params, "id", "Utente");
+  Result<std::string> id_text = required_param(params, "id", lang_text("Utente", "User"));
   if (!id_text) return Err(id_text.error());
   std::string id = utf8_upper(*id_text);
   // Basic authentication ends the user id at the first ":", so such a user could never log on.

@@ -35,12 +35,18 @@ std::vector<Line> activity_allocation_lines(std::string_view sender, std::string
 
 Result<TxResult> tx_kb21n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> sender = required_param(params, "sender", "CdC emittente");
+  Result<std::string> sender =
+      required_param(params, "sender", lang_text("CdC emittente", "Sender cost center"));
   if (!sender) return Err(sender.error());
   Result<const CostCenter*> sender_cc = require<CostCenter>(std::as_const(state), *sender);
   if (!sender_cc) return Err(sender_cc.error());
-  Result<std::string> act = required_param(params, "act", "Tipo attività");
+  Result<std::string> act =
+      required_param(params, "act", lang_text("Tipo attività", "Activity type"));
   if (!act) return Err(act.error());
+  // Before the price: an activity type that does not exist has no price either, and the price's
+  // message would send the student to KP26, which refuses the type in its turn.
+  if (Result<const ActType*> type = require<ActType>(std::as_const(state), *act); !type)
+    return Err(type.error());
   Result<double> entered = qty_param(params, "qty");
   if (!entered) return Err(entered.error());
   const double qty = *entered;

@@ -40,11 +40,12 @@ double period_balance(const State& state, std::string_view cc, int64_t key) {
 
 Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Ciclo");
+  Result<std::string> id = required_param(params, "id", lang_text("Ciclo", "Cycle"));
   if (!id) return Err(id.error());
   Cycle cycle;
   cycle.id = utf8_upper(*id);
-  Result<std::string> sender = required_param(params, "sender", "CdC emittente");
+  Result<std::string> sender =
+      required_param(params, "sender", lang_text("CdC emittente", "Sender cost center"));
   if (!sender) return Err(sender.error());
   Result<const CostCenter*> sender_cc = require<CostCenter>(std::as_const(state), *sender);
   if (!sender_cc) return Err(sender_cc.error());
@@ -55,7 +56,8 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::vector<nlohmann::json> receivers = lines_param(params, "receivers");
   for (size_t i = 0; i < receivers.size(); ++i) {
     const nlohmann::json& el = receivers[i];
-    Result<std::string> cc = required_param(el, "cc", "CdC ricevente");
+    Result<std::string> cc =
+        required_param(el, "cc", lang_text("CdC ricevente", "Receiver cost center"));
     if (!cc) return Err(cc.error());
     // A sender among its receivers would be charged back what it passes on, and have costs to
     // allocate again at every run of the period.
@@ -89,7 +91,7 @@ Result<TxResult> tx_ksu1(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> typed = required_param(params, "cycle", "Ciclo");
+  Result<std::string> typed = required_param(params, "cycle", lang_text("Ciclo", "Cycle"));
   if (!typed) return Err(typed.error());
   const std::string id = utf8_upper(*typed);
   const Cycle* found = find<Cycle>(std::as_const(state), id);

@@ -9,13 +9,14 @@
 
 Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> raw_id = required_param(params, "id", "Centro di costo");
+  Result<std::string> raw_id =
+      required_param(params, "id", lang_text("Centro di costo", "Cost center"));
   if (!raw_id) return Err(raw_id.error());
   const std::string id = utf8_upper(*raw_id);
   if (find<CostCenter>(std::as_const(state), id) != nullptr)
     return Err(
         fill(lang_text("Centro di costo {} esiste già", "Cost center {} already exists"), id));
-  Result<std::string> pc = required_param(params, "pc", "Profit center");
+  Result<std::string> pc = required_param(params, "pc", same_text("Profit center"));
   if (!pc) return Err(pc.error());
   if (Result<const ProfitCenter*> found = require<ProfitCenter>(std::as_const(state), *pc);
       !found) {
@@ -25,7 +26,7 @@ Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // A cost center of a company the client does not hold would take any company's postings.
   if (Result<const Company*> co = require<Company>(std::as_const(state), company); !co)
     return Err(co.error());
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
 
   CostCenter cc;
@@ -48,13 +49,14 @@ Result<TxResult> tx_ks01(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_kl01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> raw_id = required_param(params, "id", "Tipo attività");
+  Result<std::string> raw_id =
+      required_param(params, "id", lang_text("Tipo attività", "Activity type"));
   if (!raw_id) return Err(raw_id.error());
   const std::string id = utf8_upper(*raw_id);
   if (find<ActType>(std::as_const(state), id) != nullptr)
     return Err(
         fill(lang_text("Tipo attività {} esiste già", "Activity type {} already exists"), id));
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
 
   ActType act;

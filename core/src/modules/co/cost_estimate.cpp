@@ -85,7 +85,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
 
 Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "material", "Materiale");
+  Result<std::string> id = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!id) return Err(id.error());
   Result<CostEstimate> est = cost_estimate(state, *id, year_of_date(ctx.today));
   if (!est) return Err(est.error());

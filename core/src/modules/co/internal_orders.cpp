@@ -21,10 +21,12 @@
 
 Result<TxResult> tx_ko01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> text = required_param(params, "text", "Descrizione");
+  Result<std::string> text =
+      required_param(params, "text", lang_text("Descrizione", "Description"));
   if (!text) return Err(text.error());
-  Result<std::string> settle_to =
-      required_param(params, "settle_to", "Ricevente liquidazione (CdC)");
+  Result<std::string> settle_to = required_param(
+      params, "settle_to",
+      lang_text("Ricevente liquidazione (CdC)", "Settlement receiver (cost center)"));
   if (!settle_to) return Err(settle_to.error());
   Result<const CostCenter*> cc = require<CostCenter>(std::as_const(state), *settle_to);
   if (!cc) return Err(cc.error());
@@ -57,7 +59,7 @@ Result<TxResult> tx_ko01(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
 Result<TxResult> tx_ko88(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "order", "Ordine");
+  Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
   Result<Order*> found = require_mut<Order>(state, *id);
   if (!found) return Err(found.error());

@@ -18,7 +18,8 @@ int32_t plan_year(const TxCtx& ctx, const nlohmann::json& params) {
 }
 
 Result<std::string> existing_cost_center(const State& state, const nlohmann::json& params) {
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return cc;
   Result<const CostCenter*> found = require<CostCenter>(state, *cc);
   if (!found) return Err(found.error());
@@ -31,7 +32,8 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cc = existing_cost_center(state, params);
   if (!cc) return Err(cc.error());
-  Result<std::string> act = required_param(params, "act", "Tipo attività");
+  Result<std::string> act =
+      required_param(params, "act", lang_text("Tipo attività", "Activity type"));
   if (!act) return Err(act.error());
   if (Result<const ActType*> known = require<ActType>(std::as_const(state), *act); !known) {
     return Err(known.error());
@@ -58,7 +60,8 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> cc = existing_cost_center(state, params);
   if (!cc) return Err(cc.error());
-  Result<std::string> gl = required_param(params, "gl", "Elemento di costo");
+  Result<std::string> gl =
+      required_param(params, "gl", lang_text("Elemento di costo", "Cost element"));
   if (!gl) return Err(gl.error());
   if (Result<const GlAccount*> known = require<GlAccount>(std::as_const(state), *gl); !known) {
     return Err(known.error());
@@ -98,8 +101,11 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   } else {
     append(replaced, amount);
   }
-  TxResult r = new_tx_result(fill(lang_text("Pianificazione salvata ({} periodi) per {}/{}",
-                                            "Plan saved ({} periods) for {}/{}"),
-                                  one_period ? "1" : "12", *cc, *gl));
+  TxResult r =
+      new_tx_result(fill(one_period ? lang_text("Pianificazione salvata (1 periodo) per {}/{}",
+                                                "Plan saved (1 period) for {}/{}")
+                                    : lang_text("Pianificazione salvata (12 periodi) per {}/{}",
+                                                "Plan saved (12 periods) for {}/{}"),
+                         *cc, *gl));
   return with_calc(std::move(r), std::move(calc));
 }

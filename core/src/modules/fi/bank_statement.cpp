@@ -111,8 +111,10 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     r = with_doc_link(std::move(r), "JE", key);
   }
 
-  r.message = fill(lang_text("Estratto conto elaborato: {} documenti registrati",
-                             "Bank statement processed: {} documents posted"),
+  r.message = fill(count_text(r.docs.size(), "Estratto conto elaborato: {} documento registrato",
+                              "Bank statement processed: {} document posted",
+                              "Estratto conto elaborato: {} documenti registrati",
+                              "Bank statement processed: {} documents posted"),
                    std::to_string(r.docs.size()));
   r.tables.push_back(std::move(table));
   return with_calc(

@@ -93,8 +93,7 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
            kReceivablesValuation, kPayablesValuation)};
 
   if (!post || std::fabs(total) < 0.01) {
-    TxResult r = new_tx_result(fill(lang_text("{} righe selezionate", "{} rows selected"),
-                                    std::to_string(table.rows.size())));
+    TxResult r = new_tx_result(rows_selected(table.rows.size()));
     r.type = 'I';
     r.tables.push_back(std::move(table));
     return with_calc(std::move(r), std::move(calc));

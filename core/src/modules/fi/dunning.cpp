@@ -10,6 +10,7 @@
 #include "engine/numbers.h"
 #include "fi/open_items.h"
 #include "model/lookups.h"
+#include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
 #include "util/dates.h"
@@ -59,9 +60,12 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!customer.cust || !seen.insert(customer.id).second) continue;
     auto items = open.find(customer.id);
     if (items == open.end()) continue;
-    DunNotice notice{run, *run_date, customer.id, 0, 0.0, {}};
+    // Each item names its entry by the key the program's links write: numbers start again every
+    // year, so a number alone would not tell this year's invoice from last year's.
+    DunNotice notice{run, *run_date, customer.id, 0, 0.0, {}, company};
     double sum = 0.0;
     int64_t max_days = 0;
+    std::set<std::string_view> overdue;
     for (const ItemPos& p : items->second) {
       const JDoc& entry = state.journal[p.entry];
       const Line& item = entry.lines[p.line];
@@ -69,10 +73,10 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
       if (days <= 0 || !(item.amt > 0)) continue;
       sum += item.amt;
       max_days = std::max(max_days, days);
-      notice.items.push_back(entry.doc);
+      notice.items.push_back(entry_key(entry));
+      overdue.insert(entry.doc);
     }
     if (notice.items.empty()) continue;
-    const std::set<std::string_view> overdue(notice.items.begin(), notice.items.end());
     for (const ItemPos& p : items->second) {
       const Line& item = state.journal[p.entry].lines[p.line];
       if (item.amt < 0 && overdue.contains(item.refdoc)) sum += item.amt;
@@ -93,7 +97,9 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Sollecito {} eseguito: {} lettere", "Dunning run {} executed: {} letters"),
+      fill(count_text(table.rows.size(), "Sollecito {} eseguito: {} lettera",
+                      "Dunning run {} executed: {} letter", "Sollecito {} eseguito: {} lettere",
+                      "Dunning run {} executed: {} letters"),
            run, std::to_string(table.rows.size())));
   r.tables.push_back(std::move(table));
   return with_calc(

@@ -62,8 +62,10 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!ledger) return Err(ledger.error());
     entry.ledger = utf8_upper(*ledger);
     if (entry.ledger != "0L" && entry.ledger != "2L") {
-      return Err(lang_text("Ledger ammessi: 0L (leading, IFRS) o 2L (locale ITA GAAP)",
-                           "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"));
+      return Err(
+          lang_text("Ledger ammessi: 0L (principale, IFRS) o 2L (locale, principi "
+                    "contabili italiani)",
+                    "Allowed ledgers: 0L (leading, IFRS) or 2L (local GAAP)"));
     }
   }
 
@@ -79,7 +81,7 @@ Result<TxResult> tx_fb50(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!amt) return Err(amt.error());
     const double amount = *amt;
     const double sign = is_credit(utf8_upper(json_text(el, "dc"))) ? -1.0 : 1.0;
-    Result<std::string> gl = required_param(el, "gl", "Conto");
+    Result<std::string> gl = required_param(el, "gl", lang_text("Conto", "Account"));
     if (!gl) return Err(gl.error());
     Line l = empty_line();
     l.gl = std::move(*gl);

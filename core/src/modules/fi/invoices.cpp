@@ -26,13 +26,14 @@ struct InvoiceSide {
   bool supplier;
   std::string_view doc_type;
   std::string_view source;
-  std::string_view partner_label;  // Italian, named in the message of both languages
+  std::string_view partner_it;  // the partner field's label, in each language
+  std::string_view partner_en;
   std::string_view tax_account;
   double sign;  // of the expense or revenue lines and the tax line; the partner line has the other
 };
 
-constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", kInputTax, 1};
-constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", kOutputTax, -1};
+constexpr InvoiceSide kSupplierInvoice{true, "KR", "FB60", "Fornitore", "Supplier", kInputTax, 1};
+constexpr InvoiceSide kCustomerInvoice{false, "DR", "FB70", "Cliente", "Customer", kOutputTax, -1};
 
 }  // namespace
 
@@ -42,7 +43,8 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!header) return Err(header.error());
   JDoc entry = std::move(*header);
 
-  Result<std::string> bp_id = required_param(params, "bp", side.partner_label);
+  Result<std::string> bp_id =
+      required_param(params, "bp", lang_text(side.partner_it, side.partner_en));
   if (!bp_id) return Err(bp_id.error());
   const State& state = ctx.state;
   Result<const Bp*> found = side.supplier ? supplier_bp(state, *bp_id) : customer_bp(state, *bp_id);
@@ -72,7 +74,7 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
                       std::to_string(i + 1)));
     }
     if (!(amount > 0)) continue;
-    Result<std::string> gl = required_param(el, "gl", "Conto");
+    Result<std::string> gl = required_param(el, "gl", lang_text("Conto", "Account"));
     if (!gl) return Err(gl.error());
     Line l = empty_line();
     l.gl = std::move(*gl);
@@ -120,8 +122,11 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<void> ok = check_payment_terms(entry.ddate, terms); !ok) return Err(ok.error());
   const std::string due = add_days(entry.ddate, terms);
   calc.push_back(
-      fill(lang_text("Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
-                     "Due date = document date + {} days (BP payment terms) = {}"),
+      fill(count_text(static_cast<double>(terms),
+                      "Scadenza = data documento + {} giorno (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} day (BP payment terms) = {}",
+                      "Scadenza = data documento + {} gg (condizioni di pagamento BP) = {}",
+                      "Due date = document date + {} days (BP payment terms) = {}"),
            std::to_string(terms), due));
 
   Line partner = empty_line();

@@ -32,7 +32,8 @@ std::string_view status_marker(const Line& l, std::string_view key_date) {
 }  // namespace
 
 Result<TxResult> tx_fb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());
@@ -51,11 +52,12 @@ Result<TxResult> tx_fbl3n(const ReportCtx& ctx, const nlohmann::json& params,
                           std::string_view variant) {
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
-  const std::string key = json_text(params, "key");
+  const bool partners = variant == "AP" || variant == "AR";
+  const std::string key =
+      partners ? stored_bp_id(state, json_text(params, "key")) : json_text(params, "key");
   const std::string status = json_text(params, "status");
   Result<std::string> key_date = date_param(params, "key_date", ctx.today);
   if (!key_date) return Err(key_date.error());
-  const bool partners = variant == "AP" || variant == "AR";
 
   ReportTable t =
       new_report_table(list_title(variant), {{"st", both_langs("St/Status"), 's'},

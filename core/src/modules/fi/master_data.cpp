@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/calculations.h"
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -16,6 +17,15 @@
 #include "util/params.h"
 #include "util/text.h"
 
+Result<double> discount_param(const nlohmann::json& params) {
+  Result<double> discount = number_param(params, "discount");
+  if (!discount) return Err(discount.error());
+  if (*discount >= 0 && *discount <= 100) return discount;
+  return Err(fill(lang_text("Il campo 'Sconto cliente %' accetta un valore da 0 a 100, non {}",
+                            "The field 'Customer discount %' takes a value from 0 to 100, not {}"),
+                  plain_number(*discount)));
+}
+
 Result<void> check_payment_terms(std::string_view from, int64_t days) {
   if (within_four_digit_years(from, days)) return {};
   return Err(fill(lang_text("Giorni di pagamento {}: la scadenza cadrebbe dopo il 9999-12-31",
@@ -24,7 +34,7 @@ Result<void> check_payment_terms(std::string_view from, int64_t days) {
 }
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   bool cust = json_flag(params, "cust");
   bool supp = json_flag(params, "supp");
@@ -32,6 +42,12 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
     return Err(lang_text("Selezionare almeno un ruolo (cliente FLCU01 / fornitore FLVN01)",
                          "Select at least one role (customer FLCU01 / supplier FLVN01)"));
   }
+  // Read before a number is drawn, so that a refusal leaves the range as it was under either
+  // runner.
+  Result<double> limit = number_param(params, "credit_limit");
+  if (!limit) return Err(limit.error());
+  Result<double> discount = discount_param(params);
+  if (!discount) return Err(discount.error());
   State& state = ctx.state;
   std::string id = utf8_upper(json_text(params, "id"));
   // A partner created with a typed id may hold the number that the range hands out next; the
@@ -61,10 +77,6 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.terms = whole_param(params, "terms", 30);
   if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
     return Err(terms.error());
-  Result<double> limit = number_param(params, "credit_limit");
-  if (!limit) return Err(limit.error());
-  Result<double> discount = number_param(params, "discount");
-  if (!discount) return Err(discount.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;
@@ -85,7 +97,7 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
 
 Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "id", "Conto");
+  Result<std::string> id = required_param(params, "id", lang_text("Conto", "Account"));
   if (!id) return Err(id.error());
   if (find<GlAccount>(state, *id) != nullptr) {
     return Err(fill(lang_text("Il conto {} esiste già", "Account {} already exists"), *id));
@@ -100,7 +112,8 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (typ == "PL") cat = id->starts_with('4') ? "11" : "1";
     if (typ == "SEC") cat = "42";
   }
-  Result<std::string> text = required_param(params, "text", "Descrizione");
+  Result<std::string> text =
+      required_param(params, "text", lang_text("Descrizione", "Description"));
   if (!text) return Err(text.error());
   // An account cannot be changed once created, so what a posting relies on is checked now: a
   // kind the engine does not post by, or a default cost center that is not there, would refuse
@@ -129,6 +142,10 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
   a.group = json_text(params, "group");
   a.def_cc = def_cc;
   a.ci = json_text(params, "ci");
+  if (!a.ci.empty()) {
+    if (Result<void> known = require_commitment_item(state, a.ci); !known)
+      return Err(known.error());
+  }
   state.gl.push_back(std::move(a));
 
   TxResult r =

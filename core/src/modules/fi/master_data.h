@@ -20,5 +20,9 @@ Result<void> check_payment_terms(std::string_view from, int64_t days);
 
 Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+// The customer discount "discount" in percent, 0 when not given: a percentage from 0 to 100, as
+// more would sell below nothing and less would be a surcharge. BP and BPCH read it so.
+Result<double> discount_param(const nlohmann::json& params);
+
 Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params,
                            std::string_view variant);

@@ -13,7 +13,7 @@
 #include "util/params.h"
 
 Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> id = required_param(params, "id", "BP");
+  Result<std::string> id = required_param(params, "id", same_text("BP"));
   if (!id) return Err(id.error());
   // The change names the partner by the short word of its own form, not the lookup's.
   Result<Bp*> found = require_mut<Bp>(ctx.state, *id);
@@ -40,9 +40,14 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!limit) return Err(limit.error());
     bp->credit_limit = *limit;
   }
+  if (!json_text(params, "discount").empty()) {
+    Result<double> discount = discount_param(params);
+    if (!discount) return Err(discount.error());
+    bp->discount = *discount;
+  }
   if (json_flag(params, "add_cust")) bp->cust = true;
   if (json_flag(params, "add_supp")) bp->supp = true;
 
-  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), *id));
-  return with_doc_link(std::move(r), "BP", *id);
+  TxResult r = new_tx_result(fill(lang_text("BP {} modificato", "BP {} changed"), bp->id));
+  return with_doc_link(std::move(r), "BP", bp->id);
 }

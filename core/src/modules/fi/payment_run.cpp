@@ -92,7 +92,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!next_run) return Err(next_run.error());
   std::string run_id = utf8_upper(json_text(params, "run_id"));
   if (run_id.empty()) run_id = "F110";
-  const std::string only = json_text(params, "bp");
+  const std::string only = stored_bp_id(state, json_text(params, "bp"));
   const bool execute = json_flag(params, "execute");
 
   ReportTable proposal =
@@ -131,9 +131,13 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   if (!execute) {
     TxResult r =
-        new_tx_result(fill(lang_text("Proposta creata: {} fornitori da pagare "
-                                     "(esecuzione non effettuata)",
-                                     "Proposal created: {} suppliers to pay (not executed)"),
+        new_tx_result(fill(count_text(to_pay.size(),
+                                      "Proposta creata: {} fornitore da pagare "
+                                      "(esecuzione non effettuata)",
+                                      "Proposal created: {} supplier to pay (not executed)",
+                                      "Proposta creata: {} fornitori da pagare "
+                                      "(esecuzione non effettuata)",
+                                      "Proposal created: {} suppliers to pay (not executed)"),
                            std::to_string(to_pay.size())));
     r.tables.push_back(std::move(proposal));
     return with_calc(std::move(r), std::move(calc));
@@ -175,8 +179,10 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
                 "Per supplier: debit vendor (clearing) / credit {} 'Bank - outgoing clearing'. The "
                 "bank statement (FF67) will then move the amount to bank account {}"),
       kBankOutgoingInTransit, kBankAccount));
-  r.message = fill(lang_text("Esecuzione {}: {} pagamenti per {} registrati",
-                             "Run {}: {} payments for {} posted"),
+  r.message = fill(count_text(payments, "Esecuzione {}: {} pagamento per {} registrato",
+                              "Run {}: {} payment for {} posted",
+                              "Esecuzione {}: {} pagamenti per {} registrati",
+                              "Run {}: {} payments for {} posted"),
                    run_id, std::to_string(payments), format_amount(run_total));
   r.tables.push_back(std::move(proposal));
   return with_calc(std::move(r), std::move(calc));

@@ -73,15 +73,14 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   JDoc entry = std::move(*header);
   State& state = ctx.state;
 
-  Result<std::string> bp = required_param(params, "bp", "BP");
+  Result<std::string> bp = required_param(params, "bp", same_text("BP"));
   if (!bp) return Err(bp.error());
   // A customer's money is taken whatever its role or block; paying a supplier needs one that
   // may be paid.
-  if (side.outgoing) {
-    if (auto s = supplier_bp(std::as_const(state), *bp); !s) return Err(s.error());
-  } else {
-    if (auto b = require<Bp>(std::as_const(state), *bp); !b) return Err(b.error());
-  }
+  Result<const Bp*> found = side.outgoing ? supplier_bp(std::as_const(state), *bp)
+                                          : require<Bp>(std::as_const(state), *bp);
+  if (!found) return Err(found.error());
+  *bp = (*found)->id;
   std::string bank = json_text(params, "bank");
   if (bank.empty()) bank = kBankAccount;
 
@@ -163,9 +162,12 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
                        "documento di pareggio {}",
                        "Amount paid = total items → full clearing, clearing document {}"),
              *doc));
-    r = new_tx_result(fill(lang_text("Documento {} registrato; {} partite pareggiate",
-                                     "Document {} posted; {} items cleared"),
-                           *doc, std::to_string(items.size())));
+    r = new_tx_result(
+        fill(count_text(items.size(), "Documento {} registrato; {} partita pareggiata",
+                        "Document {} posted; {} item cleared",
+                        "Documento {} registrato; {} partite pareggiate",
+                        "Document {} posted; {} items cleared"),
+             *doc, std::to_string(items.size())));
   } else {
     calc.push_back(fill(
         lang_text(

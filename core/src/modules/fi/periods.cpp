@@ -14,7 +14,8 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   // Unlike the postings, the company is never taken by default: opening or closing periods of a
   // company the student did not name would be a surprise.
-  Result<std::string> company = required_param(params, "company", "Società");
+  Result<std::string> company =
+      required_param(params, "company", lang_text("Società", "Company code"));
   if (!company) return Err(company.error());
   if (auto known = require<Company>(state, *company); !known) return Err(known.error());
 

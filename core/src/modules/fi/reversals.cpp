@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "fi/open_items.h"
+#include "mm/invoice_reversal.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
@@ -28,6 +29,10 @@ bool reversible(std::string_view src) {
   return std::find(std::begin(kReversibleSources), std::end(kReversibleSources), src) !=
          std::end(kReversibleSources);
 }
+
+// An invoice verification's entry is reversed as the invoice's cancellation, which the goods side
+// undoes with it.
+bool invoice_verification(const JDoc& entry) { return entry.src == "MIRO"; }
 
 // 0 - x rather than -x, so that a line of 0 stays 0 instead of becoming -0.
 double negated(double x) { return 0.0 - x; }
@@ -63,34 +68,48 @@ std::vector<ItemPos> cleared_by_itself(const State& state, size_t index) {
   return own;
 }
 
-// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
-// entry's own date), and returns the reversal's number. Positions, not references: posting the
-// reversal appends to the journal and may move every entry.
-Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params) {
-  State& state = ctx.state;
-  JDoc reversal = state.journal[index];
-  if (!reversal.rev_by.empty()) {
+}  // namespace
+
+Result<void> check_reversal(const State& state, const JDoc& entry) {
+  if (!entry.rev_by.empty()) {
     return Err(fill(lang_text("Documento già stornato con {}", "Document already reversed with {}"),
-                    reversal.rev_by));
+                    entry.rev_by));
   }
-  if (!reversible(reversal.src)) {
+  const bool invoice = invoice_verification(entry);
+  if (!reversible(entry.src) && !invoice) {
     return Err(
         fill(lang_text("Documento generato da {}: stornare nella transazione di origine (es. MIGO, "
                        "VF11)",
                        "Document created by {}: reverse in the original transaction (e.g. MIGO, "
                        "VF11)"),
-             reversal.src));
+             entry.src));
   }
   // A full payment clears its own partner line with its own number; only a clearing by another
   // document stands in the way, another year's namesake included.
-  const JDoc& reversed = std::as_const(state.journal)[index];
-  for (const Line& l : reversed.lines) {
-    if (!l.clr.empty() && !cleared_by(state, reversed, l, reversed)) {
+  for (const Line& l : entry.lines) {
+    // An invoice's GR/IR lines were cleared against its receipts; its cancellation opens them.
+    if (invoice && l.bp.empty()) continue;
+    if (!l.clr.empty() && !cleared_by(state, entry, l, entry)) {
       return Err(
           lang_text("Il documento contiene partite pareggiate: annullare prima il pareggio (FBRA)",
                     "Document contains cleared items: reset clearing first (FBRA)"));
     }
   }
+  return {};
+}
+
+namespace {
+
+// Reverses the entry at `index` of the journal, posted on the parameter "pdate" (else on the
+// entry's own date), and returns the reversal's number; what the reversal undid beyond the entry
+// is added to `calc`. Positions, not references: posting the reversal appends to the journal and
+// may move every entry.
+Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json& params,
+                                  std::vector<std::string>* calc = nullptr) {
+  State& state = ctx.state;
+  if (Result<void> ok = check_reversal(state, std::as_const(state.journal)[index]); !ok)
+    return Err(ok.error());
+  JDoc reversal = state.journal[index];
   Result<std::string> pdate = date_param(params, "pdate", reversal.pdate);
   if (!pdate) return Err(pdate.error());
 
@@ -109,6 +128,15 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
     l.clr.clear();
     l.commit.clear();
   }
+  const bool invoice = invoice_verification(state.journal[index]);
+  std::vector<InvoicedItem> invoiced;
+  if (invoice) {
+    Result<std::vector<InvoicedItem>> planned =
+        plan_invoice_reversal(state, state.journal[index], reversal);
+    if (!planned) return Err(planned.error());
+    invoiced = std::move(*planned);
+  }
+  const std::string company = reversal.company;
   Result<std::string> doc = post_document(state, std::move(reversal));
   if (!doc) return Err(doc.error());
 
@@ -134,13 +162,19 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   cleared.insert(cleared.end(), mirror.begin(), mirror.end());
   set_clearing(state, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
+  if (invoice) {
+    std::vector<std::string> undone = undo_invoice(state, invoiced, company, *doc, *pdate);
+    if (calc != nullptr) calc->insert(calc->end(), undone.begin(), undone.end());
+  }
   return doc;
 }
 
 }  // namespace
 
 Result<TxResult> tx_fbs1(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  if (Result<std::string> given = required_param(params, "rev_date", "Data storno"); !given) {
+  if (Result<std::string> given =
+          required_param(params, "rev_date", lang_text("Data storno", "Reversal date"));
+      !given) {
     return Err(given.error());
   }
   // Kept as YYYY-MM-DD: F.81 compares it with its key date as text.
@@ -168,8 +202,9 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
       due.push_back(i);
     }
   }
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ratei stornati", "{} accruals reversed"), std::to_string(due.size())));
+  TxResult r = new_tx_result(fill(count_text(due.size(), "{} rateo stornato", "{} accrual reversed",
+                                             "{} ratei stornati", "{} accruals reversed"),
+                                  std::to_string(due.size())));
   // Each accrual is reversed on its own reversal date, not on the key date. The entries were
   // selected by position, so none is looked up again by its number.
   for (size_t i : due) {
@@ -182,7 +217,8 @@ Result<TxResult> tx_f_81(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
-  Result<std::string> doc = required_param(params, "doc", "Documento");
+  Result<std::string> doc =
+      required_param(params, "doc", lang_text("Documento", "Document number"));
   if (!doc) return Err(doc.error());
   Result<EntryName> name = entry_name(ctx.state, params, *doc);
   if (!name) return Err(name.error());
@@ -199,16 +235,17 @@ Result<TxResult> tx_fb08(TxCtx& ctx, const nlohmann::json& params, std::string_v
     return Err(fill(lang_text("Documento {} non trovato", "Document {} not found"), *doc));
   }
   const size_t index = ctx.state.journal.index_of(found);
-  Result<std::string> reversal = reverse_entry(ctx, index, params);
+  std::vector<std::string> calc{
+      lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le partite aperte "
+                "del documento originale e dello storno",
+                "The reversal swaps debit/credit on each line and clears the open items of "
+                "original and reversal against each other")};
+  Result<std::string> reversal = reverse_entry(ctx, index, params, &calc);
   if (!reversal) return Err(reversal.error());
 
   TxResult r = new_tx_result(fill(lang_text("Documento {} stornato con il documento {}",
                                             "Document {} reversed with document {}"),
                                   name->doc, *reversal));
   r = with_doc_link(std::move(r), "JE", entry_key(ctx.state.journal.back()));
-  return with_calc(std::move(r),
-                   {lang_text("Lo storno inverte Dare/Avere di ogni riga e pareggia tra loro le "
-                              "partite aperte del documento originale e dello storno",
-                              "The reversal swaps debit/credit on each line and clears the open "
-                              "items of original and reversal against each other")});
+  return with_calc(std::move(r), std::move(calc));
 }

@@ -54,8 +54,8 @@ constexpr TxDef kFiLedgerRows[] = {
      "iban:text|terms:num|credit_limit:num|discount:num",
      tx_bp},
     {"BPCH", "FI-AP", "master", "Modifica Business Partner", "Change business partner",
-     "id:bp!|name:text|city:text|terms:num|credit_limit:num|blocked:bool|pay_block:bool|add_cust:"
-     "bool|add_supp:bool",
+     "id:bp!|name:text|city:text|terms:num|credit_limit:num|discount:num|blocked:bool|pay_block:"
+     "bool|add_cust:bool|add_supp:bool",
      tx_bpch},
     {"FB60", "FI-AP", "post", "Registra fattura fornitore", "Enter supplier invoice",
      "company:co|bp:supp!|ddate:date|pdate:date|ref:text|text:text|gross:num|tax:taxin|curr:curr|"

@@ -18,14 +18,13 @@
 
 Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> fc = required_param(params, "fc", "Centro fondi");
+  Result<std::string> fc = required_param(params, "fc", lang_text("Centro fondi", "Funds center"));
   if (!fc) return Err(fc.error());
-  if (find<FundsCenter>(std::as_const(state), *fc) == nullptr) {
-    return Err(
-        fill(lang_text("Centro fondi {} non esiste", "Funds center {} does not exist"), *fc));
-  }
-  Result<std::string> ci = required_param(params, "ci", "Posta impegni");
+  if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *fc); !known)
+    return Err(known.error());
+  Result<std::string> ci = required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
   if (!ci) return Err(ci.error());
+  if (Result<void> known = require_commitment_item(state, *ci); !known) return Err(known.error());
   const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
   std::string typ = utf8_upper(json_text(params, "typ"));
   if (typ.empty()) typ = "ORIG";
@@ -50,8 +49,11 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (transfer) {
       to_fc = json_text(params, "to_fc");
       if (to_fc.empty()) to_fc = *fc;
-      Result<std::string> target = required_param(params, "to_ci", "Posta destinazione");
+      Result<std::string> target = required_param(
+          params, "to_ci", lang_text("Posta destinazione", "Receiving commitment item"));
       if (!target) return Err(target.error());
+      if (Result<void> known = require_commitment_item(state, *target); !known)
+        return Err(known.error());
       to_ci = std::move(*target);
     }
     const double available = budget_available(state, *fc, *ci, year);

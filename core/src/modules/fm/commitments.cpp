@@ -35,10 +35,15 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
     fc = source->fc;
     ci = source->ci;
   } else {
-    Result<std::string> f = required_param(params, "fc", "Centro fondi");
+    Result<std::string> f = required_param(params, "fc", lang_text("Centro fondi", "Funds center"));
     if (!f) return Err(f.error());
-    Result<std::string> c = required_param(params, "ci", "Posta impegni");
+    // One that does not exist has no budget either, but the availability check would only say
+    // that nothing is available.
+    if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *f); !known)
+      return Err(known.error());
+    Result<std::string> c = required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
     if (!c) return Err(c.error());
+    if (Result<void> known = require_commitment_item(state, *c); !known) return Err(known.error());
     fc = std::move(*f);
     ci = std::move(*c);
   }
@@ -73,15 +78,15 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // The same keys and starts as a client's load raises (engine/numbers.cpp).
   const std::string id =
       next_number(state, fill("FM/{}", variant), earmark ? 6000000001 : 6100000001);
-  state.commits.push_back(FmCommit{id, std::string(variant), fc, ci, year, amount, 0.0,
-                                   json_text(params, "text"), json_text(params, "bp"), ctx.today,
-                                   ref_doc, false});
+  state.commits.push_back(
+      FmCommit{id, std::string(variant), fc, ci, year, amount, 0.0, json_text(params, "text"),
+               stored_bp_id(state, json_text(params, "bp")), ctx.today, ref_doc, false});
   calc.push_back(fill(lang_text("Disponibile residuo {}/{} = {}", "Remaining available {}/{} = {}"),
                       fc, ci, format_amount(budget_available(state, fc, ci, year))));
 
-  TxResult r = new_tx_result(fill(lang_text("{} {} registrata", "{} {} posted"),
-                                  earmark ? lang_text("Prenotazione fondi", "Earmarked funds")
-                                          : lang_text("Impegno", "Funds commitment"),
-                                  id));
+  TxResult r = new_tx_result(
+      fill(earmark ? lang_text("Prenotazione fondi {} registrata", "Earmarked funds {} posted")
+                   : lang_text("Impegno {} registrato", "Funds commitment {} posted"),
+           id));
   return with_calc(std::move(r), std::move(calc));
 }

@@ -43,7 +43,8 @@ Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (Employee* e = find_mut<Employee>(state, pernr)) return change_employee(state, *e, params);
   }
 
-  Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+  Result<std::string> cc =
+      required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
   if (!cc) return Err(cc.error());
   Result<const CostCenter*> center = require<CostCenter>(std::as_const(state), *cc);
   if (!center) return Err(center.error());
@@ -58,7 +59,7 @@ Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Employee e;
   e.company = (*center)->company;
   e.pernr = next_number(state, "PERNR", 50000001);
-  Result<std::string> name = required_param(params, "name", "Nome");
+  Result<std::string> name = required_param(params, "name", lang_text("Nome", "Name"));
   if (!name) return Err(name.error());
   e.name = std::move(*name);
   e.orgunit = json_text(params, "orgunit");

@@ -9,6 +9,7 @@
 #include "engine/posting.h"
 #include "fi/gl_documents.h"
 #include "model/accounts.h"
+#include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
 #include "tx/client_params.h"
@@ -52,6 +53,10 @@ Line cost_line(std::string_view gl, double amt, const Employee& e) {
 Result<TxResult> tx_pc00(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
   const std::string company = company_param(state, params);
+  // A company that does not exist has no employees either, but saying so would send the student
+  // to PA30.
+  if (Result<const Company*> known = require<Company>(std::as_const(state), company); !known)
+    return Err(known.error());
   Result<PeriodRun> run = period_run_param(params, ctx.today);
   if (!run) return Err(run.error());
   const std::string year = std::to_string(run->year);
@@ -120,9 +125,13 @@ Result<TxResult> tx_pc00(TxCtx& ctx, const nlohmann::json& params, std::string_v
       {company, static_cast<int32_t>(key), *doc, round_cents(sum_gross), heads});
 
   TxResult r =
-      new_tx_result(fill(lang_text("Payroll eseguito per {} dipendenti, registrato con "
-                                   "documento {}",
-                                   "Payroll run for {} employees, posted with document {}"),
+      new_tx_result(fill(count_text(heads,
+                                    "Payroll eseguito per {} dipendente, registrato con "
+                                    "documento {}",
+                                    "Payroll run for {} employee, posted with document {}",
+                                    "Payroll eseguito per {} dipendenti, registrato con "
+                                    "documento {}",
+                                    "Payroll run for {} employees, posted with document {}"),
                          std::to_string(heads), *doc));
   r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));
   r.main = std::move(table);

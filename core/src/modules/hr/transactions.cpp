@@ -10,7 +10,8 @@ namespace {
 
 constexpr TxDef kHrRows[] = {
     {"PA30", "HCM", "master", "Gestione anagrafica personale", "Maintain HR master data",
-     "pernr:emp|name:text|orgunit:text|position:text|cc:cc|gross:num|start:date|leave:bool",
+     "pernr:emp|name:text?pernr!|orgunit:text|position:text|cc:cc?pernr!|gross:num|start:date|"
+     "leave:bool",
      tx_pa30},
     {"PC00", "HCM", "action", "Payroll e registrazione in FI", "Payroll run and FI posting",
      "company:co|year:num|period:num", tx_pc00},

@@ -11,6 +11,7 @@
 #include "engine/posting.h"
 #include "mm/goods_movements.h"
 #include "mm/grir.h"
+#include "mm/purchasing.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -50,25 +51,6 @@ const MatDoc& chain_start(const State& s, const MatDoc& doc) {
     at = before;
   }
   return *at;
-}
-
-// The item of a purchase order, or nullptr.
-const PoItem* find_po_item(const State& s, std::string_view po, std::string_view item) {
-  const Po* p = find<Po>(s, po);
-  if (!p) return nullptr;
-  for (const PoItem& i : p->items) {
-    if (i.item == item) return &i;
-  }
-  return nullptr;
-}
-// The same item, to be changed.
-PoItem* find_po_item_mut(State& s, std::string_view po, std::string_view item) {
-  Po* p = find_mut<Po>(s, po);
-  if (!p) return nullptr;
-  for (PoItem& i : p->items) {
-    if (i.item == item) return &i;
-  }
-  return nullptr;
 }
 
 // What an item of a document of the chain does with its signed quantity q: a transfer moves q
@@ -147,11 +129,11 @@ void revalue(Line& l, double amt, Line diff, std::vector<Line>& diffs) {
 
 // The entry that undoes the movement's entry: the same entry on the cancellation's date with
 // every amount and quantity turned round and nothing cleared; the engine numbers it.
-JDoc reversal_of(const JDoc& original, const TxCtx& ctx) {
+JDoc reversal_of(const JDoc& original, std::string_view user, std::string_view today) {
   JDoc e = original;
-  e.pdate = ctx.today;
+  e.pdate = today;
   e.src = "MBST";
-  e.user = ctx.user;
+  e.user = user;
   e.rev_of = original.doc;
   e.rev_year = original.year;
   for (Line& l : e.lines) {
@@ -179,14 +161,14 @@ std::string stock_message(const StockMove& m, Kind kind) {
 // entry held more or less goes where a price change goes, a standard price's revaluation or price
 // differences, and the GR/IR of a purchase order item to what its received quantity is worth.
 Result<Plan> plan_cancellation(const State& s, const MatDoc& md, const JDoc* original,
-                               const TxCtx& ctx) {
+                               std::string_view user, std::string_view today) {
   const MatDoc& start = chain_start(s, md);
   if (start.mvt == "601") {
     return Err(lang_text("Stornare l'uscita merci dalla consegna (VL09)",
                          "Reverse goods issue from the delivery (VL09)"));
   }
   Plan plan;
-  if (original != nullptr) plan.entry = reversal_of(*original, ctx);
+  if (original != nullptr) plan.entry = reversal_of(*original, user, today);
   std::vector<bool> taken(plan.entry.lines.size(), false);
   std::vector<Line> diffs;
   Pending pending;
@@ -263,6 +245,24 @@ Result<Plan> plan_cancellation(const State& s, const MatDoc& md, const JDoc* ori
   return plan;
 }
 
+// The document's journal entry (nullptr for a movement that posts none, a transfer), or why it
+// cannot be cancelled.
+Result<const JDoc*> cancellable_entry(const State& s, const MatDoc& md) {
+  if (!md.cancelled_by.empty()) {
+    return Err(lang_text("Documento già stornato", "Document already cancelled"));
+  }
+  if (md.fi_doc.empty()) return static_cast<const JDoc*>(nullptr);
+  const JDoc* original = find_entry_ref(s, md.fi_doc, fi_doc_year(md));
+  // A movement's entry is never deleted, so this is a document that did not come from a goods
+  // movement; cancelling its stock alone would leave the ledger out of step with the stock.
+  if (!original) {
+    return Err(fill(lang_text("Documento contabile {} del documento materiale non trovato",
+                              "Accounting document {} of the material document not found"),
+                    md.fi_doc));
+  }
+  return original;
+}
+
 // The changes of the planned items, in item order.
 void apply_plan(State& s, const Plan& plan) {
   for (const StockMove& m : plan.moves) {
@@ -292,7 +292,8 @@ void apply_plan(State& s, const Plan& plan) {
 
 Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "matdoc", "Documento materiale");
+  Result<std::string> id =
+      required_param(params, "matdoc", lang_text("Documento materiale", "Material document"));
   if (!id) return Err(id.error());
   // The cancellation is posted today: without a year the number names this year's document, or
   // the latest of the years before, as a journal entry's number does for FB08.
@@ -305,21 +306,10 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
              *id));
   }
   const MatDoc& md = *found;
-  if (!md.cancelled_by.empty()) {
-    return Err(lang_text("Documento già stornato", "Document already cancelled"));
-  }
-  const JDoc* original = nullptr;
-  if (!md.fi_doc.empty()) {
-    original = find_entry_ref(state, md.fi_doc, fi_doc_year(md));
-    // A movement's entry is never deleted, so this is a document that did not come from a goods
-    // movement; cancelling its stock alone would leave the ledger out of step with the stock.
-    if (!original) {
-      return Err(fill(lang_text("Documento contabile {} del documento materiale non trovato",
-                                "Accounting document {} of the material document not found"),
-                      md.fi_doc));
-    }
-  }
-  Result<Plan> plan = plan_cancellation(state, md, original, ctx);
+  Result<const JDoc*> entry = cancellable_entry(state, md);
+  if (!entry) return Err(entry.error());
+  const JDoc* original = *entry;
+  Result<Plan> plan = plan_cancellation(state, md, original, ctx.user, ctx.today);
   if (!plan) return Err(plan.error());
 
   // Positions, not references: the posting below appends to the journal, and the document is
@@ -365,4 +355,13 @@ Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!entry_link.empty()) r = with_doc_link(std::move(r), "JE", entry_link);
   state.matdocs.push_back(std::move(cancel));
   return r;
+}
+
+Result<void> check_cancellation(const State& state, const MatDoc& doc) {
+  Result<const JDoc*> entry = cancellable_entry(state, doc);
+  if (!entry) return Err(entry.error());
+  // The reversal's date and user do not change what is checked.
+  Result<Plan> plan = plan_cancellation(state, doc, *entry, "", "");
+  if (!plan) return Err(plan.error());
+  return {};
 }

@@ -27,7 +27,12 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
+#include "model/state.h"
 #include "tx/tx_result.h"
 #include "util/result.h"
 
 Result<TxResult> tx_mbst(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// Why MBST would refuse to cancel `doc`, the one of state.matdocs, or nothing: the cancellation's
+// own checks, worked out without changing anything.
+Result<void> check_cancellation(const State& state, const MatDoc& doc);

@@ -78,6 +78,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
     return Err(lang_text("Il 101 su ordine vale solo per ordini di produzione",
                          "101 against order only for production orders"));
   }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   Result<double> entered = number_param(params, "qty");
   if (!entered) return Err(entered.error());
   // Nothing typed receives what is open; a quantity below the precision of stock is none.
@@ -148,7 +149,8 @@ struct Receipt {
 // items into stock (a standard-price material at its standard price, the difference to price
 // differences), account-assigned items to their expense account, both against GR/IR.
 Result<Movement> plan_po_receipt(const State& state, const json& params) {
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(state, *po_id);
   if (!found) return Err(found.error());
@@ -274,8 +276,10 @@ struct Place {
   double qty = 0;  // of the movements that take a quantity
 };
 
-Result<Place> movement_place(const State& state, const json& params, bool transfer) {
-  Result<std::string> mat = required_param(params, "material", "Materiale");
+// `plant` is the plant of a movement that names none, the first company's when empty.
+Result<Place> movement_place(const State& state, const json& params, bool transfer,
+                             std::string_view plant = {}) {
+  Result<std::string> mat = required_param(params, "material", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Place p;
   p.mat = std::move(*mat);
@@ -284,9 +288,13 @@ Result<Place> movement_place(const State& state, const json& params, bool transf
     if (!m) return Err(m.error());
     p.material = *m;
   }
-  Result<std::string> plant = plant_param(state, params);
-  if (!plant) return Err(plant.error());
-  p.plant = std::move(*plant);
+  if (plant.empty() || !json_text(params, "plant").empty()) {
+    Result<std::string> given = plant_param(state, params);
+    if (!given) return Err(given.error());
+    p.plant = std::move(*given);
+  } else {
+    p.plant = plant;
+  }
   Result<std::string> company = company_of_plant(state, p.plant);
   if (!company) return Err(company.error());
   p.company = std::move(*company);
@@ -315,8 +323,9 @@ Line stock_line(const Place& p, double value, double qty) {
 }
 
 // The place of a movement of the quantity "qty", which must be positive.
-Result<Place> place_and_quantity(const State& state, const json& params) {
-  Result<Place> place = movement_place(state, params, false);
+Result<Place> place_and_quantity(const State& state, const json& params,
+                                 std::string_view plant = {}) {
+  Result<Place> place = movement_place(state, params, false, plant);
   if (!place) return place;
   Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
@@ -330,7 +339,16 @@ Result<Place> place_and_quantity(const State& state, const json& params) {
 // quantity as issued for the order's components of that material. The last of a company's stock
 // takes the value left of it, and no issue takes more than its share of that value.
 Result<Movement> plan_issue(const State& state, const json& params, const std::string& mvt) {
-  Result<Place> place = place_and_quantity(state, params);
+  // An issue to an order is from the order's plant unless another is given.
+  std::string order_plant;
+  if (mvt == "261") {
+    if (const Order* o = find<Order>(state, json_text(params, "order"))) {
+      order_plant = o->plant;
+      const Company* c = o->plant.empty() ? find<Company>(state, o->company) : nullptr;
+      if (c != nullptr) order_plant = c->plant;
+    }
+  }
+  Result<Place> place = place_and_quantity(state, params, order_plant);
   if (!place) return Err(place.error());
   const Place& p = *place;
   const double q = p.qty;
@@ -350,12 +368,24 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
   offset.material = p.mat;
   MdItem it = place_item(p, -q, -value);
   if (mvt == "261") {
-    Result<std::string> order = required_param(params, "order", "Ordine");
+    Result<std::string> order = required_param(params, "order", lang_text("Ordine", "Order"));
     if (!order) return Err(order.error());
-    if (auto o = require<Order>(state, *order); !o) return Err(o.error());
+    Result<const Order*> o = require<Order>(state, *order);
+    if (!o) return Err(o.error());
+    if (Result<void> released = check_released(**o); !released) return Err(released.error());
+    // Its postings are the order's company's, as the stock it takes must be.
+    const std::string& owner = (*o)->company;
+    if (!owner.empty() && owner != p.company) {
+      return Err(fill(lang_text("Ordine {}: la divisione {} appartiene alla società {}, non alla "
+                                "società {} dell'ordine",
+                                "Order {}: plant {} belongs to company code {}, not to the "
+                                "order's company code {}"),
+                      (*o)->id, p.plant, p.company, owner));
+    }
     offset.order = it.order = std::move(*order);
   } else {
-    Result<std::string> cc = required_param(params, "cc", "Centro di costo");
+    Result<std::string> cc =
+        required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
     if (!cc) return Err(cc.error());
     offset.cc = it.cc = std::move(*cc);
   }
@@ -384,10 +414,12 @@ Result<Movement> plan_transfer(const State& state, const json& params) {
   Result<Place> place = movement_place(state, params, true);
   if (!place) return Err(place.error());
   Place& p = *place;
-  Result<std::string> sloc = required_param(params, "sloc", "Magazzino");
+  Result<std::string> sloc =
+      required_param(params, "sloc", lang_text("Magazzino", "Storage location"));
   if (!sloc) return Err(sloc.error());
   p.sloc = std::move(*sloc);
-  Result<std::string> to_sloc = required_param(params, "to_sloc", "Magazzino destinazione");
+  Result<std::string> to_sloc = required_param(
+      params, "to_sloc", lang_text("Magazzino destinazione", "Receiving storage location"));
   if (!to_sloc) return Err(to_sloc.error());
   Result<double> qty = qty_param(params, "qty");
   if (!qty) return Err(qty.error());
@@ -515,6 +547,11 @@ Result<void> check_over_receipt(const PoItem& item, double qty) {
                   item.item, plain_number(qty), plain_number(item.gr_qty), plain_number(item.qty)));
 }
 
+Result<void> check_released(const Order& order) {
+  if (order.status != "CRTD") return {};
+  return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
+}
+
 void issue_to_components(Order& order, std::string_view mat, double qty) {
   std::vector<OrdComp*> lines;
   for (OrdComp& c : order.comps) {
@@ -561,7 +598,8 @@ Result<std::vector<std::pair<std::string, double>>> items_param(const std::vecto
 
 Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mvt = required_param(params, "mvt", "Tipo movimento");
+  Result<std::string> mvt =
+      required_param(params, "mvt", lang_text("Tipo movimento", "Movement type"));
   if (!mvt) return Err(mvt.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());

@@ -8,7 +8,9 @@
 // (model/valuation.h, mm/stock.h): at a standard price the change of the rounded product of the
 // whole stock, else the receipt's value, or the value at the moving price of what is issued, of
 // which the last of the stock takes all that is left. A purchase order's receipts credit GR/IR as
-// mm/grir.h values them, and an item's plant must be of the order's company.
+// mm/grir.h values them, and an item's plant must be of the order's company. A movement for a
+// production order needs it released, and is made in the order's plant unless it names another
+// of the order's company.
 //
 // A movement is worked out in full before anything changes: its journal lines, its document
 // items and the changes it will make. The journal entry is posted first, and only when the engine
@@ -42,6 +44,10 @@ Result<std::vector<std::pair<std::string, double>>> items_param(
 // quantity; the refusal names the item, the quantity, and what was received of what was ordered.
 // A cancellation that receives again (of a 102) is held to it as a receipt is.
 Result<void> check_over_receipt(const PoItem& item, double qty);
+
+// Whether the order is released: one only created (CRTD) takes no goods movement and no
+// confirmation.
+Result<void> check_released(const Order& order);
 
 // Counts `qty` of the material (negative to take some back) as issued to the production order's
 // components of it: each of its lines in turn up to what the order's quantity needs there, what

@@ -43,3 +43,20 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
   }
   note_clearing(state, open);
 }
+
+void reopen_grir(State& state, std::string_view po, std::string_view item, std::string_view company,
+                 std::string_view clr, std::string_view date) {
+  const std::string ref = grir_reference(po, item);
+  const RecordList<JDoc>& journal = state.journal;
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const JDoc& e = journal[i];
+    if (e.company != company) continue;
+    for (size_t j = 0; j < e.lines.size(); ++j) {
+      const Line& l = e.lines[j];
+      if (l.gl != kGrIrClearing || l.refdoc != ref || l.clr != clr || l.clr_date != date) continue;
+      Line& open = state.journal.mut(i).lines[j];
+      open.clr.clear();
+      open.clr_date.clear();
+    }
+  }
+}

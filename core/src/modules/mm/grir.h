@@ -20,3 +20,8 @@ std::string grir_reference(std::string_view po, std::string_view item);
 // when the item is received and invoiced alike and those lines add up to 0.
 void clear_matched_grir(State& state, std::string_view po, std::string_view item,
                         std::string_view company, std::string_view doc, std::string_view date);
+
+// Opens again the GR/IR lines of the item that the entry `clr` of `company` cleared on `date`,
+// when the posting that matched them is taken back.
+void reopen_grir(State& state, std::string_view po, std::string_view item, std::string_view company,
+                 std::string_view clr, std::string_view date);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -74,7 +75,8 @@ struct Revaluation {
 Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> po_id = required_param(params, "po", "Ordine d'acquisto");
+  Result<std::string> po_id =
+      required_param(params, "po", lang_text("Ordine d'acquisto", "Purchase order"));
   if (!po_id) return Err(po_id.error());
   Result<const Po*> found = require<Po>(view, *po_id);
   if (!found) return Err(found.error());
@@ -90,6 +92,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<Line> lines;
   std::vector<std::string> calc;
   std::vector<Revaluation> revaluations;
+  std::map<std::string, double> revalued;  // material -> what its stock takes of the differences
   std::vector<Invoiced> invoiced;
   bool blocked = false;
   double net_sum = 0;
@@ -122,6 +125,8 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
     const double g = value_of_next(it.ir_qty, q, it.price);
     if (a == 0) a = g;
     Line grir = posting_line(kGrIrClearing, g);
+    // The quantity it invoiced, which a reversal of the invoice takes back.
+    grir.qty = q;
     grir.material = it.mat;
     grir.refdoc = grir_reference(po.id, it.item);
     lines.push_back(std::move(grir));
@@ -142,24 +147,45 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
         Result<const Material*> mat = require<Material>(view, it.mat);
         if (!mat) return Err(mat.error());
         const Material& m = **mat;
-        const bool to_stock = !at_standard_price(m) && company_stock(view, m.id, po.company) >= q;
-        Line diff = posting_line(to_stock ? inventory_account(m.vclass) : kPriceDifferences, d);
-        diff.material = m.id;
-        diff.plant = it.plant;
-        lines.push_back(std::move(diff));
-        if (to_stock) {
-          revaluations.push_back({calc.size(), m.id, d});
+        const double received = std::max(it.gr_qty, q);
+        const double to_stock = stock_share(view, m, po.company, received, d, revalued[m.id]);
+        revalued[m.id] += to_stock;
+        const double to_differences = round_cents(d - to_stock);
+        if (to_stock != 0) {
+          Line diff = posting_line(inventory_account(m.vclass), to_stock);
+          diff.material = m.id;
+          diff.plant = it.plant;
+          lines.push_back(std::move(diff));
+          revaluations.push_back({calc.size(), m.id, to_stock});
+        }
+        if (to_differences != 0) {
+          Line diff = posting_line(kPriceDifferences, to_differences);
+          diff.material = m.id;
+          diff.plant = it.plant;
+          lines.push_back(std::move(diff));
+        }
+        if (to_differences == 0) {
           calc.push_back(fill(lang_text("Prezzo medio mobile e stock sufficiente: differenza {} "
                                         "sul magazzino",
                                         "Moving average and sufficient stock: difference {} to "
                                         "inventory"),
                               format_amount(d)));
-        } else {
+        } else if (to_stock == 0) {
           calc.push_back(fill(lang_text("Differenza {} su conto differenze prezzo 52100000 "
                                         "(prezzo standard o stock insufficiente)",
                                         "Difference {} to price difference account 52100000 "
                                         "(standard price or insufficient stock)"),
                               format_amount(d)));
+        } else {
+          calc.push_back(fill(lang_text("Differenza {}: {} sul magazzino, la quota dei {} ricevuti "
+                                        "che lo stock di {} ancora contiene (al più il suo "
+                                        "valore), {} su conto differenze prezzo 52100000",
+                                        "Difference {}: {} to inventory, the share of the {} "
+                                        "received that the stock of {} still holds (at most its "
+                                        "value), {} to price difference account 52100000"),
+                              format_amount(d), format_amount(to_stock), plain_number(received),
+                              plain_number(company_stock(view, m.id, po.company)),
+                              format_amount(to_differences)));
         }
       }
       // An item priced at 0 on the order has nothing to measure a variance against: any amount
@@ -324,8 +350,10 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
     }
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} fatture sbloccate", "{} invoices released"), std::to_string(released)));
+  TxResult r =
+      new_tx_result(fill(count_text(released, "{} fattura sbloccata", "{} invoice released",
+                                    "{} fatture sbloccate", "{} invoices released"),
+                         std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

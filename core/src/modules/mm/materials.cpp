@@ -58,7 +58,8 @@ Result<TxResult> tx_mm01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!id.empty() && find<Material>(state, id) != nullptr) {
     return Err(fill(lang_text("Materiale {} esiste già", "Material {} already exists"), id));
   }
-  Result<std::string> desc = required_param(params, "desc", "Descrizione");
+  Result<std::string> desc =
+      required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
   // Stock is valued at the standard price or at the moving average price, nothing else.
   std::string price_ctrl = utf8_upper(text_param(params, "price_ctrl", type->price_ctrl));

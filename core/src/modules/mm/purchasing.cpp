@@ -43,6 +43,24 @@ Result<void> check_item_plant(const State& state, std::string_view company, cons
                   item.item, item.plant, owner, company));
 }
 
+const PoItem* find_po_item(const State& state, std::string_view po, std::string_view item) {
+  const Po* order = find<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (const PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
+
+PoItem* find_po_item_mut(State& state, std::string_view po, std::string_view item) {
+  Po* order = find_mut<Po>(state, po);
+  if (order == nullptr) return nullptr;
+  for (PoItem& it : order->items) {
+    if (it.item == item) return &it;
+  }
+  return nullptr;
+}
+
 Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const std::string default_date = add_days(ctx.today, 14);
@@ -88,12 +106,14 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
   pr.user = ctx.user;
   pr.items = std::move(items);
   const std::string id = pr.id;
-  const std::string count = std::to_string(pr.items.size());
+  const size_t n = pr.items.size();
   state.prs.push_back(std::move(pr));
 
-  TxResult r = new_tx_result(fill(lang_text("Richiesta d'acquisto {} creata ({} posizioni)",
-                                            "Purchase requisition {} created ({} items)"),
-                                  id, count));
+  TxResult r = new_tx_result(fill(count_text(n, "Richiesta d'acquisto {} creata ({} posizione)",
+                                             "Purchase requisition {} created ({} item)",
+                                             "Richiesta d'acquisto {} creata ({} posizioni)",
+                                             "Purchase requisition {} created ({} items)"),
+                                  id, std::to_string(n)));
   r = with_doc_link(std::move(r), "PR", id);
   return with_calc(
       std::move(r),
@@ -104,9 +124,11 @@ Result<TxResult> tx_me51n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> supp = required_param(params, "supp", "Fornitore");
+  Result<std::string> supp = required_param(params, "supp", lang_text("Fornitore", "Supplier"));
   if (!supp) return Err(supp.error());
-  if (auto bp = supplier_bp(state, *supp); !bp) return Err(bp.error());
+  Result<const Bp*> partner = supplier_bp(std::as_const(state), *supp);
+  if (!partner) return Err(partner.error());
+  *supp = (*partner)->id;
   const std::string company_code = company_param(state, params);
   // Empty only in a client without companies: say what is missing rather than that a company
   // with no code does not exist.
@@ -226,7 +248,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   po.user = ctx.user;
   po.items = std::move(items);
   const std::string id = po.id;
-  const std::string count = std::to_string(po.items.size());
+  const size_t n = po.items.size();
   state.pos.push_back(std::move(po));
 
   TxResult r = new_tx_result(
@@ -234,9 +256,11 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   r = with_doc_link(std::move(r), "PO", id);
   return with_calc(
       std::move(r),
-      {fill(lang_text("Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
-                      "PO net value = Σ quantity × price = {} ({} items)"),
-            format_amount(net), count),
+      {fill(count_text(n, "Valore netto ordine = Σ quantità × prezzo = {} ({} posizione)",
+                       "PO net value = Σ quantity × price = {} ({} item)",
+                       "Valore netto ordine = Σ quantità × prezzo = {} ({} posizioni)",
+                       "PO net value = Σ quantity × price = {} ({} items)"),
+            format_amount(net), std::to_string(n)),
        lang_text("L'OdA non genera registrazioni FI: crea un impegno d'acquisto visibile in CO/FM",
                  "The PO creates no FI entry: it creates a purchase commitment visible in CO/FM")});
 }

@@ -23,3 +23,8 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const nlohmann::json& params, std::string_
 // Whether the item's plant belongs to the order's company; an item without material and without
 // plant has none to check. The refusal names the item, the plant and both companies.
 Result<void> check_item_plant(const State& state, std::string_view company, const PoItem& item);
+
+// The item of a purchase order, or nullptr when the order or the item is not there.
+const PoItem* find_po_item(const State& state, std::string_view po, std::string_view item);
+// The same item, to be changed: the order is copied if the client shares it.
+PoItem* find_po_item_mut(State& state, std::string_view po, std::string_view item);

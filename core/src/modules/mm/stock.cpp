@@ -1,5 +1,6 @@
 #include "mm/stock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/accounts.h"
@@ -113,6 +114,17 @@ std::vector<std::string> update_moving_price(State& state, std::string_view mat,
                          "Moving average price = ({} × {} + {}) / {} = {} (was {})"),
                plain_number(on_hand), format_amount(was), format_amount(value),
                plain_number(round_qty(on_hand + qty)), format_amount(now), format_amount(was))};
+}
+
+double stock_share(const State& state, const Material& m, std::string_view company, double received,
+                   double d, double moved) {
+  if (at_standard_price(m) || !(received > 0)) return 0.0;
+  const double on_hand = company_stock(state, m.id, company);
+  if (!(on_hand > kQtyEpsilon)) return 0.0;
+  const double share = round_cents(d * std::min(1.0, on_hand / received));
+  const double held = round_cents(stock_value(state, m, company) + moved);
+  if (held + share >= 0) return share;
+  return held > 0 ? -held : 0.0;
 }
 
 bool receipt_storable(const State& state, std::string_view mat, std::string_view plant,

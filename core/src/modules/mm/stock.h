@@ -85,6 +85,15 @@ void restore_moving_price(State& state, std::string_view mat, std::string_view c
 std::vector<std::string> update_moving_price(State& state, std::string_view mat,
                                              std::string_view company, double qty, double value);
 
+// What of a price difference `d` that an invoice brings for goods of which `received` came in
+// goes to the company's stock of a material not at standard price: the share of what was
+// received that its stock still holds (all of it while the stock holds as much), and never so
+// much that the stock would be worth less than 0. The rest belongs on price differences; a
+// material at standard price, or with nothing on hand, takes none. `moved` is what the caller's
+// earlier shares have already moved the stock's value by.
+double stock_share(const State& state, const Material& m, std::string_view company, double received,
+                   double d, double moved = 0);
+
 // Whether `qty` worth `value` can go into this storage location without a stored number leaving
 // the range every rounding keeps finite: the stock's sum and the moving average's quotient
 // (a quantity of 1e-300 worth 1e300) are checked as well as the inputs. A movement asks before

@@ -43,7 +43,7 @@ std::string backflush_message(std::string_view component, std::string_view messa
 
 Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> id = required_param(params, "order", "Ordine");
+  Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
   Result<const Order*> found = require<Order>(std::as_const(state), *id);
   if (!found) return Err(found.error());
@@ -52,9 +52,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
     return Err(lang_text("Conferma possibile solo su ordini di produzione",
                          "Confirmation only for production orders"));
   }
-  if (order.status == "CRTD") {
-    return Err(lang_text("Ordine non rilasciato (stato CRTD)", "Order not released (status CRTD)"));
-  }
+  if (Result<void> released = check_released(order); !released) return Err(released.error());
   // A closed order is settled: a confirmation would charge it again and take it out of CLSD, so
   // it is refused here, before the backflush check or any posting.
   if (order.status == "CLSD") {
@@ -124,7 +122,8 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   }
 
   TxResult r = new_tx_result(
-      fill(lang_text("Conferma registrata per {} unità", "Confirmation saved for {} units"),
+      fill(count_text(m, "Conferma registrata per {} unità", "Confirmation saved for {} unit",
+                      "Conferma registrata per {} unità", "Confirmation saved for {} units"),
            plain_number(m)));
   const std::string plant = order.plant;
   if (!entry.lines.empty()) {

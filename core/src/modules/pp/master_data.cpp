@@ -25,7 +25,7 @@ std::string default_op(size_t position) {
 
 Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mat = required_param(params, "mat", "Materiale");
+  Result<std::string> mat = required_param(params, "mat", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Result<const Material*> header = require<Material>(std::as_const(state), *mat);
   if (!header) return Err(header.error());
@@ -36,7 +36,7 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Bom bom;
   bom.mat = *mat;
   for (const nlohmann::json& line : lines_param(params, "comps")) {
-    Result<std::string> comp = required_param(line, "mat", "Componente");
+    Result<std::string> comp = required_param(line, "mat", lang_text("Componente", "Component"));
     if (!comp) return Err(comp.error());
     if (Result<const Material*> m = require<Material>(std::as_const(state), *comp); !m) {
       return Err(m.error());
@@ -62,13 +62,15 @@ Result<TxResult> tx_cs01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   erase_if(state.boms, [&](const Bom& b) { return b.mat == bom.mat; });
   state.boms.push_back(std::move(bom));
   return new_tx_result(fill(
-      lang_text("Distinta base per {} salvata ({} componenti)", "BOM for {} saved ({} components)"),
+      count_text(count, "Distinta base per {} salvata ({} componente)",
+                 "BOM for {} saved ({} component)", "Distinta base per {} salvata ({} componenti)",
+                 "BOM for {} saved ({} components)"),
       *mat, std::to_string(count)));
 }
 
 Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mat = required_param(params, "mat", "Materiale");
+  Result<std::string> mat = required_param(params, "mat", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   if (Result<const Material*> m = require<Material>(std::as_const(state), *mat); !m) {
     return Err(m.error());
@@ -78,7 +80,8 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::vector<nlohmann::json> lines = lines_param(params, "ops");
   for (size_t i = 0; i < lines.size(); ++i) {
     const nlohmann::json& line = lines[i];
-    Result<std::string> cc = required_param(line, "cc", "Centro di lavoro / CdC");
+    Result<std::string> cc = required_param(
+        line, "cc", lang_text("Centro di lavoro / CdC", "Work center / cost center"));
     if (!cc) return Err(cc.error());
     if (Result<const CostCenter*> c = require<CostCenter>(std::as_const(state), *cc); !c) {
       return Err(c.error());
@@ -87,7 +90,8 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
     op.op = text_param(line, "op", default_op(i + 1));
     op.text = json_text(line, "text");
     op.cc = std::move(*cc);
-    Result<std::string> act = required_param(line, "act", "Tipo attività");
+    Result<std::string> act =
+        required_param(line, "act", lang_text("Tipo attività", "Activity type"));
     if (!act) return Err(act.error());
     op.act = std::move(*act);
     Result<double> hrs = line_number_param(line, "hrs", i + 1);
@@ -102,7 +106,9 @@ Result<TxResult> tx_ca01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const size_t count = routing.ops.size();
   erase_if(state.routings, [&](const Routing& r) { return r.mat == routing.mat; });
   state.routings.push_back(std::move(routing));
-  return new_tx_result(fill(lang_text("Ciclo di lavoro per {} salvato ({} operazioni)",
-                                      "Routing for {} saved ({} operations)"),
+  return new_tx_result(fill(count_text(count, "Ciclo di lavoro per {} salvato ({} operazione)",
+                                       "Routing for {} saved ({} operation)",
+                                       "Ciclo di lavoro per {} salvato ({} operazioni)",
+                                       "Routing for {} saved ({} operations)"),
                             *mat, std::to_string(count)));
 }

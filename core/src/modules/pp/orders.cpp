@@ -33,7 +33,7 @@ std::string no_routing_message(std::string_view material) {
 
 Result<TxResult> tx_co01(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> mat = required_param(params, "mat", "Materiale");
+  Result<std::string> mat = required_param(params, "mat", lang_text("Materiale", "Material"));
   if (!mat) return Err(mat.error());
   Result<const Material*> material = require<Material>(std::as_const(state), *mat);
   if (!material) return Err(material.error());
@@ -89,7 +89,7 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
   // order, as a scan per order would, and a listing stays linear in the size of the client.
   std::map<std::string_view, double> balance;
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       if (!l.order.empty()) balance[l.order] += l.amt;
     }

@@ -75,7 +75,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   Result<const So*> order = require<So>(view, dlv.so);
   if (!order) return Err(order.error());
   const So& so = **order;
-  Result<const Bp*> cust = require<Bp>(view, so.cust);
+  // Billed as FB70 posts to a customer: one blocked for postings is refused.
+  Result<const Bp*> cust = customer_bp(view, so.cust);
   if (!cust) return Err(cust.error());
   const Bp& customer = **cust;
   Result<const Company*> found_company = require<Company>(view, so.company);
@@ -185,7 +186,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> bill_id = required_param(params, "bill", "Fattura");
+  Result<std::string> bill_id =
+      required_param(params, "bill", lang_text("Fattura", "Billing document"));
   if (!bill_id) return Err(bill_id.error());
   Result<const Bill*> found = require<Bill>(std::as_const(state), *bill_id);
   if (!found) return Err(found.error());

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/numbers.h"
 #include "engine/posting.h"
@@ -21,25 +22,60 @@ namespace {
 
 using nlohmann::json;
 
+using Place = std::tuple<std::string_view, std::string_view, std::string_view>;
+
 // The first item of a delivery whose material and storage place hold less than all the
-// delivery's items of them need together, with what they hold and what is needed.
+// delivery's items of them need together, once the deliveries made before it and not yet issued
+// have what they hold: with what is left for it, what is needed, and who holds the rest.
 struct Shortage {
   const DlvItem* item = nullptr;
   double available = 0;
   double required = 0;
+  double stock = 0;
+  std::vector<std::string_view> held_by;
 };
 
 Shortage first_shortage(const State& state, const Dlv& dlv) {
-  using Place = std::tuple<std::string_view, std::string_view, std::string_view>;
   std::map<Place, double> needed;
   for (const DlvItem& it : dlv.items) needed[{it.mat, it.plant, it.sloc}] += it.qty;
+  std::map<Place, std::pair<double, std::vector<std::string_view>>> held;
+  for (size_t i : unissued_deliveries(state)) {
+    const Dlv& before = state.dlvs[i];
+    if (before.id == dlv.id) break;
+    for (const DlvItem& it : before.items) {
+      const Place at{it.mat, it.plant, it.sloc};
+      if (!needed.contains(at)) continue;
+      auto& [qty, by] = held[at];
+      qty += it.qty;
+      if (by.empty() || by.back() != before.id) by.push_back(before.id);
+    }
+  }
   for (const DlvItem& it : dlv.items) {
+    const Place at{it.mat, it.plant, it.sloc};
     // Unrounded: a delivery of 10.0002 against a stock of 10 is short, and says so as required.
-    const double required = needed[{it.mat, it.plant, it.sloc}];
-    const double available = stock_qty(state, it.mat, it.plant, it.sloc);
-    if (required > available + kQtyEpsilon) return {&it, available, required};
+    const double required = needed[at];
+    const double stock = stock_qty(state, it.mat, it.plant, it.sloc);
+    const auto& [qty, by] = held[at];
+    const double available = round_qty(stock - qty);
+    if (required > available + kQtyEpsilon) return {&it, available, required, stock, by};
   }
   return {};
+}
+
+std::string shortage_message(const Shortage& s) {
+  std::string msg =
+      fill(lang_text("Deficit stock libero materiale {}: disponibili {}, richiesti {}",
+                     "Deficit of unrestricted stock for material {}: available {}, "
+                     "required {}"),
+           s.item->mat, plain_number(s.available), plain_number(s.required));
+  if (s.held_by.empty()) return msg;
+  std::string by;
+  for (std::string_view id : s.held_by) by.append(by.empty() ? "" : ", ").append(id);
+  return msg + fill(lang_text(" (dello stock {} sono riservati {} alle consegne non ancora uscite "
+                              "{})",
+                              " (of the stock of {}, {} are held by the deliveries not yet issued "
+                              "{})"),
+                    plain_number(s.stock), plain_number(round_qty(s.stock - s.available)), by);
 }
 
 // The goods issue goes with the delivery unless the request says otherwise: a field that is
@@ -52,8 +88,16 @@ bool goods_issue_wanted(const json& params) {
 
 }  // namespace
 
+std::vector<size_t> unissued_deliveries(const State& state) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < state.dlvs.size(); ++i) {
+    if (state.dlvs[i].pgi_doc.empty()) out.push_back(i);
+  }
+  return out;
+}
+
 Result<const Dlv*> delivery_param(const State& state, const json& params) {
-  Result<std::string> id = required_param(params, "dlv", "Consegna");
+  Result<std::string> id = required_param(params, "dlv", lang_text("Consegna", "Delivery"));
   if (!id) return Err(id.error());
   return require<Dlv>(state, *id);
 }
@@ -73,12 +117,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
 
-  if (Shortage s = first_shortage(view, *dlv); s.item) {
-    return Err(fill(lang_text("Deficit stock libero materiale {}: disponibili {}, richiesti {}",
-                              "Deficit of unrestricted stock for material {}: available {}, "
-                              "required {}"),
-                    s.item->mat, plain_number(s.available), plain_number(s.required)));
-  }
+  if (Shortage s = first_shortage(view, *dlv); s.item) return Err(shortage_message(s));
 
   std::vector<Line> lines;
   std::vector<MdItem> items;
@@ -165,7 +204,8 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
 
 Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
-  Result<std::string> so_id = required_param(params, "so", "Ordine cliente");
+  Result<std::string> so_id =
+      required_param(params, "so", lang_text("Ordine cliente", "Sales order"));
   if (!so_id) return Err(so_id.error());
   Result<So*> found = require_mut<So>(state, *so_id);
   if (!found) return Err(found.error());
@@ -175,6 +215,9 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
                               "Order {} is credit-blocked: delivery not possible"),
                     so->id));
   }
+  // A customer blocked for postings takes no delivery, as it takes no order and no invoice.
+  if (Result<const Bp*> cust = customer_bp(std::as_const(state), so->cust); !cust)
+    return Err(cust.error());
   Result<const Company*> found_company = require<Company>(std::as_const(state), so->company);
   if (!found_company) return Err(found_company.error());
   const Company* company = *found_company;

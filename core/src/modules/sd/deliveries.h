@@ -7,11 +7,13 @@
 // the delivery's items of it together, everything is worked out before anything changes, and
 // stock, the material document and the delivery change only once the engine has accepted the
 // entry. So when VL01N's goods issue fails, the delivery it made stays and nothing of the issue
-// is left half-posted.
+// is left half-posted. A delivery not yet issued holds its stock: the goods issue of a later one
+// takes only what the earlier ones leave, so every delivery can be issued in the order made.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
+#include <vector>
 
 #include "model/state.h"
 #include "tx/tx_result.h"
@@ -19,6 +21,11 @@
 
 Result<TxResult> tx_vl01n(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 Result<TxResult> tx_vl02n(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
+
+// The positions of the deliveries whose goods issue is not posted, in list order. Until it is,
+// a delivery holds its quantities for itself: they are no longer open on the order and not yet
+// out of stock.
+std::vector<size_t> unissued_deliveries(const State& state);
 
 // The delivery that the field "dlv" names: it must be filled in ("Consegna") and exist.
 Result<const Dlv*> delivery_param(const State& state, const nlohmann::json& params);

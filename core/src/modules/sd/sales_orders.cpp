@@ -3,12 +3,15 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "engine/calculations.h"
+#include "engine/fx.h"
 #include "engine/numbers.h"
 #include "mm/stock.h"
 #include "model/lookups.h"
+#include "sd/deliveries.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/format.h"
@@ -18,7 +21,7 @@
 using nlohmann::json;
 
 // Summed in list order over the orders that the index of sales orders keeps as having something
-// left to deliver.
+// left to deliver, and over the deliveries still waiting for their goods issue.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company) {
   std::map<std::string_view, double> out;
@@ -28,6 +31,12 @@ std::map<std::string_view, double> confirmed_quantities(const State& state,
       const double open = it.qty - it.dlv_qty;
       if (open > 0) out[it.mat] += open;
     }
+  }
+  for (size_t i : unissued_deliveries(state)) {
+    const Dlv& dlv = state.dlvs[i];
+    const So* so = find<So>(state, dlv.so);
+    if (so == nullptr || so->company != company) continue;
+    for (const DlvItem& it : dlv.items) out[it.mat] += it.qty;
   }
   return out;
 }
@@ -60,7 +69,7 @@ std::string so_status(const So& so) {
 Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
   State& state = ctx.state;
   const State& view = state;
-  Result<std::string> cust = required_param(params, "cust", "Cliente");
+  Result<std::string> cust = required_param(params, "cust", lang_text("Cliente", "Customer"));
   if (!cust) return Err(cust.error());
   Result<const Bp*> found = customer_bp(view, *cust);
   if (!found) return Err(found.error());
@@ -77,10 +86,13 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
 
   // Availability informs only: an item beyond it is taken all the same.
   const auto confirmed = confirmed_quantities(view, company->code);
+  // The order's own lines before each one count as promised too, as two deliveries of one
+  // material are checked together.
+  std::map<std::string, double> entered_before;
   std::vector<SoItem> items;
   std::vector<std::string> calc;
   for (const json& el : lines) {
-    Result<std::string> mat_id = required_param(el, "mat", "Materiale");
+    Result<std::string> mat_id = required_param(el, "mat", lang_text("Materiale", "Material"));
     if (!mat_id) return Err(mat_id.error());
     Result<const Material*> mat = require<Material>(view, *mat_id);
     if (!mat) return Err(mat.error());
@@ -94,7 +106,26 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     Result<double> price_given = line_number_param(el, "price", line);
     if (!price_given) return Err(price_given.error());
     const double entered = *price_given;
-    const double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    double price = entered > 0 ? round_cents(entered) : (*mat)->sales;
+    // The material master's prices are in the first company's currency; another company's order
+    // is priced at the sales price translated into its own, as the group's translation does.
+    const std::string& master = view.companies.front().curr;
+    if (!(entered > 0) && price > 0 && master != company->curr) {
+      const std::optional<double> rate = known_fx_rate(view, master, company->curr, ctx.today);
+      if (!rate || !(*rate > 0) || !std::isfinite(*rate)) {
+        return Err(
+            fill(lang_text("Cambio non valido da {} a {} al {}: verificare i tassi di cambio",
+                           "Invalid exchange rate from {} to {} on {}: check the exchange "
+                           "rates"),
+                 master, company->curr, ctx.today));
+      }
+      const double sales = price;
+      price = round_cents(sales * *rate);
+      calc.push_back(fill(lang_text("Pos. {} {}: prezzo di vendita {} {} al cambio {} = {} {}",
+                                    "Item {} {}: sales price {} {} at rate {} = {} {}"),
+                          std::to_string(line * 10), *mat_id, format_amount(sales), master,
+                          plain_number(*rate), format_amount(price), company->curr));
+    }
     if (!(price > 0)) {
       return Err(fill(lang_text("Nessun prezzo PR00 per il materiale {} (prezzo di vendita "
                                 "mancante)",
@@ -126,7 +157,9 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
                         format_amount(it.tax)));
     const double stock = stock_qty(view, it.mat, company->plant, "");
     auto promised = confirmed.find(it.mat);
-    const double already = promised == confirmed.end() ? 0.0 : round_qty(promised->second);
+    const double already =
+        round_qty((promised == confirmed.end() ? 0.0 : promised->second) + entered_before[it.mat]);
+    entered_before[it.mat] += qty;
     const double available = round_qty(stock - already);
     if (qty > available) {
       calc.push_back(fill(lang_text("Verifica disponibilità (ATP): disponibili {} (stock {} − "
@@ -235,8 +268,9 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
          {"st", release ? lang_text("Sbloccato", "Released") : lang_text("Bloccato", "Blocked")}});
   }
   if (released == 0) return report_result(std::move(t), {});
-  TxResult r = new_tx_result(
-      fill(lang_text("{} ordini sbloccati", "{} orders released"), std::to_string(released)));
+  TxResult r = new_tx_result(fill(count_text(released, "{} ordine sbloccato", "{} order released",
+                                             "{} ordini sbloccati", "{} orders released"),
+                                  std::to_string(released)));
   r.main = std::move(t);
   return r;
 }

@@ -5,7 +5,8 @@
 // An item is priced at the material's sales price (PR00) unless a price is entered, less the
 // customer's discount (K007), with the company's VAT only when customer and company share a
 // country. The availability check informs and never refuses: what is already promised counts
-// every open order of the company, credit-blocked ones included. An order beyond the customer's
+// every open order of the company, credit-blocked ones included, the deliveries not yet issued
+// and the order's own lines before the one checked. An order beyond the customer's
 // credit limit is saved all the same, with a credit block that keeps it from being delivered
 // until VKM1 releases it. Nothing is posted in accounting.
 #pragma once
@@ -25,8 +26,10 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const nlohmann::json& params,
 Result<TxResult> tx_vkm1(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 
 // What the open orders of `company` already promise of each material, as VA01's availability
-// check counts it: the quantity not yet delivered, summed over the orders that have something
-// left to deliver. The keys are the materials' ids as the orders hold them.
+// check and the stock query count it: what is ordered and not yet issued, that is the quantity
+// not yet delivered, and what deliveries hold until their goods issue takes it out of stock. The
+// keys are the materials' ids as the orders hold them. The one place that counts it, so that an
+// index can serve it later.
 std::map<std::string_view, double> confirmed_quantities(const State& state,
                                                         std::string_view company);
 

@@ -94,9 +94,8 @@ Response services_reply(const Request& req) {
 
 Response tx_reply(ClientSession& client, const User& user, const Request& req,
                   std::string_view segment) {
-  // The path was decoded once as a whole; the code is decoded once more, as the web client
-  // encodes it on its own.
-  std::string code = utf8_upper(url_decode(segment));
+  // The segment was decoded with the whole path, once, as every segment of a request is.
+  std::string code = utf8_upper(segment);
   // A body that is not JSON runs the transaction with no parameters, but one too deep or too
   // large to be handled safely is refused outright.
   JsonFault fault = JsonFault::none;
@@ -171,7 +170,8 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
     if (head == "meta") return json_response(200, catalog_json(user->roles));
     if (head == "tables") return json_response(200, tables_catalog_json());
     if (head == "export") return export_reply(state, *user);
-    if (head == "progress") return json_response(200, build_progress(state));
+    if (head == "progress")
+      return json_response(200, build_progress(state, user->id, transaction_table()));
   }
   if (get && n == 2 && head == "table") {
     std::string name = utf8_upper(seg[1]);
@@ -182,18 +182,19 @@ Response web_api(ClientSession& client, const Request& req, std::string_view pat
   if (get && n >= 2 && head == "doc") {
     if (Result<void> allowed = may_read(*user, ReadKind::doc, seg[1]); !allowed)
       return json_error(403, allowed.error());
-    // A journal entry's key, company and number joined by "/", arrives as two segments.
-    std::vector<std::string> parts =
-        decode_path_segments(std::vector<std::string>(seg.begin() + 2, seg.end()));
+    // A journal entry's key, company and number joined by "/", arrives as two segments. Each was
+    // decoded with the whole path, once: decoding it again would open the record "ZBA" for the
+    // link of "ZB%41", whose "%" the web client wrote as "%25".
     std::string key;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) key += '/';
-      key += parts[i];
+    for (size_t i = 2; i < n; ++i) {
+      if (i > 2) key += '/';
+      key += seg[i];
     }
     return result_reply(display_document(state, seg[1], key, req.today));
   }
   if (get && n == 2 && head == "vh")
-    return json_response(200, value_help(state, seg[1], query_param(req.query, "q")));
+    return json_response(
+        200, value_help(state, seg[1], query_param(req.query, "q"), query_param(req.query, "tx")));
   return json_error(404, same_text("unknown api"));
 }
 
@@ -309,6 +310,17 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
   // HEAD is GET without the body, which the connection leaves out.
   if (req.method == "GET" || req.method == "HEAD")
     return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
+  // A call is a POST and nothing else: a client that sends its envelope with another method (a
+  // DELETE, a "get" in small letters) would otherwise have posted while it meant to read.
+  if (req.method != "POST") {
+    Response r = xml_response(405,
+                              soap_fault(both_langs("Metodo non consentito: una chiamata SOAP si "
+                                                    "invia con POST / Method not allowed: a SOAP "
+                                                    "call is sent with POST")),
+                              kSoapXmlType);
+    r.headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
   std::optional<User> user = basic_auth(state.users, req.headers, state.client);
   if (!user) return unauthorized_response(req.path);
   if (!soap_caller_allowed(*user, *row)) {

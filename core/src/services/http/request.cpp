@@ -132,10 +132,3 @@ std::string request_language(const Request& req) {
     return lang_of_tag(*al) == Lang::en ? "en" : "it";
   return "it";
 }
-
-std::vector<std::string> decode_path_segments(const std::vector<std::string>& segments) {
-  std::vector<std::string> out;
-  out.reserve(segments.size());
-  for (const auto& s : segments) out.push_back(path_decode(s));
-  return out;
-}

@@ -52,9 +52,6 @@ std::string query_param(std::string_view query, std::string_view name);
 // else "en" or "it" from accept-language, else "it".
 std::string request_language(const Request& req);
 
-// `path_decode` of every segment, same order and count.
-std::vector<std::string> decode_path_segments(const std::vector<std::string>& segments);
-
 // The value of the first header called `name` (lower case), or nullptr.
 const std::string* find_header(const HeaderList& headers, std::string_view name);
 

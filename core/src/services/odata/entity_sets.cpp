@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "aa/assets.h"
 #include "model/state.h"
 #include "model/valuation.h"
 #include "util/format.h"
@@ -677,17 +678,14 @@ const SetSource<const Asset&> kFixedAssets = {
             {"CostCenter", kString, [](const Asset& a) -> json { return a.cc; }},
             {"AssetCapitalizationDate", kDateTime,
              [](const Asset& a) -> json { return a.cap_date; }},
-            // The values the asset's accounts hold: a retired asset keeps its values at
-            // retirement in the record, but the retirement took them off the accounts.
+            // The values the asset's accounts hold, 0 once it is retired.
             {"AcquisitionValue", kDecimal,
-             [](const Asset& a) -> json { return number(a.retired ? 0.0 : a.acq); }},
+             [](const Asset& a) -> json { return number(asset_book_values(a).acq); }},
             // Held positive in the record, shown as the reduction it is (and 0 never as -0).
             {"AccumulatedDepreciation", kDecimal,
-             [](const Asset& a) -> json { return number(a.retired ? 0.0 : 0.0 - a.accum); }},
+             [](const Asset& a) -> json { return number(0.0 - asset_book_values(a).accum); }},
             {"NetBookValue", kDecimal,
-             [](const Asset& a) -> json {
-               return number(a.retired ? 0.0 : round_cents(a.acq - a.accum));
-             }},
+             [](const Asset& a) -> json { return number(asset_book_values(a).nbv); }},
             {"IsRetired", kBoolean, [](const Asset& a) -> json { return a.retired; }},
         }};
 

@@ -130,8 +130,9 @@ std::vector<KeyPair> parse_key_predicate(std::span<const std::string_view> key_n
   std::vector<std::string_view> pieces = split_top_level(inner, ",");
   std::vector<KeyPair> pairs;
   if (pieces.size() == 1 && pieces[0].find('=') == std::string_view::npos) {
-    std::string name = key_names.empty() ? std::string() : std::string(key_names.front());
-    pairs.push_back({std::move(name), value_text(pieces[0])});
+    // A bare value is the key of a set with one; of a set with several it names no key.
+    if (key_names.size() == 1)
+      pairs.push_back({std::string(key_names.front()), value_text(pieces[0])});
     return pairs;
   }
   for (std::string_view piece : pieces) {
@@ -141,6 +142,17 @@ std::vector<KeyPair> parse_key_predicate(std::span<const std::string_view> key_n
         {std::string(utf8_trim(piece.substr(0, eq))), value_text(piece.substr(eq + 1))});
   }
   return pairs;
+}
+
+std::vector<std::string_view> missing_keys(const EntitySetDef& def,
+                                           const std::vector<KeyPair>& pairs) {
+  std::vector<std::string_view> missing;
+  for (std::string_view key : def.keys) {
+    bool named = false;
+    for (const KeyPair& p : pairs) named = named || p.name == key;
+    if (!named) missing.push_back(key);
+  }
+  return missing;
 }
 
 bool entity_matches_key(const EntitySetDef& def, const std::vector<KeyPair>& pairs,

@@ -1,8 +1,9 @@
 // Key predicates and literals: how a URL names one entity (A_SalesOrderItem(SalesOrder='1',
 // SalesOrderItem='10')), and how an entity's key is written back for its V2 id and links.
 //
-// Reading is lenient and never fails: a predicate of an unexpected form yields pairs that simply
-// match no entity, which the router answers with "Resource not found". Writing and reading agree:
+// Reading never fails: a predicate of an unexpected form yields pairs that simply match no entity,
+// which the router answers with "Resource not found", unless they leave a key property unnamed,
+// which it refuses as an incomplete key (`missing_keys`). Writing and reading agree:
 // the text `entity_key_string` writes, read back by `parse_key_predicate`, selects the same
 // entity, also when a key holds a quote (it is doubled) or is a date (the ten-byte rule below).
 #pragma once
@@ -22,10 +23,16 @@ struct KeyPair {
 };
 
 // `key_part` runs from the "(" after the set name to the end of the segment. One piece without
-// "=" names the set's first key; otherwise each "name=value" piece gives a pair (any member may be
-// named) and pieces without "=" are dropped.
+// "=" names the key of a set with one key, and nothing in a set with several; otherwise each
+// "name=value" piece gives a pair (any member may be named) and pieces without "=" are dropped.
 std::vector<KeyPair> parse_key_predicate(std::span<const std::string_view> key_names,
                                          std::string_view key_part);
+
+// The key properties of `def` that no pair names, in key order. A predicate names one entity only
+// when none is missing: with a key left out, ('1010') of journal lines or a document number
+// without its year would answer with whichever entity of several came first.
+std::vector<std::string_view> missing_keys(const EntitySetDef& def,
+                                           const std::vector<KeyPair>& pairs);
 
 // A literal of a predicate or a $filter: 'text' (with '' for a quote), datetime'…',
 // datetimeoffset'…' and guid'…' (their first ten bytes), true, false, null, or a number with an

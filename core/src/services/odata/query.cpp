@@ -177,6 +177,9 @@ bool comparison_holds(const FilterNode& n, const json& entity) {
   Order o = compare(it == entity.end() ? kNull : *it, n.literal);
   if (n.op == "eq") return o == Order::equal;
   if (n.op == "ne") return o != Order::equal;
+  // Null is no value in an order: "gt null" holds for nothing, as a value served as null is
+  // neither before nor after any literal.
+  if (n.literal.kind == FilterLiteral::Kind::null) return false;
   if (n.op == "gt") return o == Order::greater;
   if (n.op == "ge") return o == Order::greater || o == Order::equal;
   if (n.op == "lt") return o == Order::less;

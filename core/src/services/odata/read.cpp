@@ -21,11 +21,10 @@ Response not_found(ODataVersion v) {
   return odata_error(v, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
 }
 
-// The first entity, in projection order, that the key predicate selects. Only the members the
-// predicate names are read until one matches.
+// The first entity, in projection order, that the key pairs select. Only the members the pairs
+// name are read until one matches.
 std::optional<json> keyed_entity(const State& state, const EntitySetDef& def,
-                                 std::string_view key_part) {
-  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+                                 const std::vector<KeyPair>& pairs) {
   MemberNames names;
   for (const KeyPair& p : pairs) names.push_back(p.name);
   for (EntityRef ref : entity_refs(state, def.entity_set)) {
@@ -68,15 +67,21 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
   std::vector<EntityRef> refs = entity_refs(state, def.entity_set);
 
   // Without a filter or an order every entity stays where it is, so only the window needs
-  // projecting; otherwise all of them are looked at, the filter reading only what it tests.
+  // projecting; otherwise all of them are looked at, the filter reading only what it tests. Both
+  // compare the values as the reply serves them, so that a filter and an order agree with each
+  // other and with what the caller reads.
   std::vector<json> kept;
   bool projected = filter->has_value() || !order.empty();
   if (projected) {
     const MemberNames tested = *filter ? filter_members(**filter) : MemberNames();
     for (EntityRef ref : refs) {
-      if (*filter && !filter_matches(**filter, project_members(state, def.entity_set, ref, tested)))
-        continue;
+      if (*filter) {
+        json members = project_members(state, def.entity_set, ref, tested);
+        serve_members(def, members, &tested);
+        if (!filter_matches(**filter, members)) continue;
+      }
       kept.push_back(project_entity(state, def.entity_set, ref));
+      if (!order.empty()) serve_members(def, kept.back());
     }
     sort_entities(kept, order);
   }
@@ -107,9 +112,21 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
                            counted ? std::optional<uint64_t>(total) : std::nullopt, next));
 }
 
+Response incomplete_key(ODataVersion v, const EntitySetDef& def,
+                        const std::vector<std::string_view>& missing) {
+  std::string names;
+  for (std::string_view m : missing) names += (names.empty() ? "" : ", ") + std::string(m);
+  return odata_error(v, 400, "KEY",
+                     fill(same_text("Incomplete key predicate for entity set {}: missing {}"),
+                          def.entity_set, names));
+}
+
 Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
                      const ReadOptions& opts, ODataVersion v, std::string_view root) {
-  std::optional<json> e = keyed_entity(state, def, key_part);
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(v, def, missing);
+  std::optional<json> e = keyed_entity(state, def, pairs);
   if (!e) return not_found(v);
   json out = odata_entity_json(def, *e, v, root, opts.expand, opts.select);
   if (v == ODataVersion::v2) return json_response(200, {{"d", std::move(out)}});
@@ -120,7 +137,10 @@ Response read_entity(const State& state, const EntitySetDef& def, std::string_vi
 Response read_navigation(const State& state, const EntitySetDef& def, std::string_view key_part,
                          std::string_view navigation, const ReadOptions& opts, ODataVersion v,
                          std::string_view root) {
-  std::optional<json> e = keyed_entity(state, def, key_part);
+  std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(v, def, missing);
+  std::optional<json> e = keyed_entity(state, def, pairs);
   if (!e) return not_found(v);
   const NavProperty* nav = find_navigation(def, navigation);
   const EntitySetDef* target = nav == nullptr ? nullptr : find_entity_set(nav->target);

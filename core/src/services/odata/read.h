@@ -51,6 +51,10 @@ Response read_collection(const State& state, const EntitySetDef& def, const Read
                          ODataVersion v, std::string_view root, bool count_only);
 
 // GET <Set>(<key>): the first entity the key selects.
+// The 400 of a key predicate that leaves out the key properties `missing`, which it names.
+Response incomplete_key(ODataVersion v, const EntitySetDef& def,
+                        const std::vector<std::string_view>& missing);
+
 Response read_entity(const State& state, const EntitySetDef& def, std::string_view key_part,
                      const ReadOptions& opts, ODataVersion v, std::string_view root);
 

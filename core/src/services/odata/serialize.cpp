@@ -40,21 +40,41 @@ json int_value(const json& v) {
 
 double number_of(const json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 
+bool is_date(const json& member) {
+  if (!member.is_string()) return false;
+  Result<DateParts> d = parse_date(member.get_ref<const std::string&>());
+  return d && d->year <= kMaxDateYear && d->year >= -kMaxDateYear;
+}
+
 json property_value(std::string_view edm_type, const json& v, ODataVersion version) {
-  if (edm_type == "Edm.Int32") return int_value(v);
-  if (edm_type == "Edm.Boolean") return v.is_boolean() && v.get<bool>();
-  if (edm_type == "Edm.Decimal") {
-    double x = number_of(v);
-    return version == ODataVersion::v2 ? json(v2_decimal_text(x)) : json(x);
+  if (version == ODataVersion::v2) {
+    if (edm_type == "Edm.Decimal") return v2_decimal_text(number_of(v));
+    if (edm_type == "Edm.DateTime") return v2_date_json(v);
   }
-  if (edm_type == "Edm.DateTime") {
-    if (version == ODataVersion::v2) return v2_date_json(v);
-    return v.is_string() && !v.get_ref<const std::string&>().empty() ? v : json(nullptr);
-  }
-  return edm_string_text(v);
+  return served_value(edm_type, v);
 }
 
 }  // namespace
+
+json served_value(std::string_view edm_type, const json& member) {
+  if (edm_type == "Edm.Int32") return int_value(member);
+  if (edm_type == "Edm.Boolean") return member.is_boolean() && member.get<bool>();
+  if (edm_type == "Edm.Decimal") return number_of(member);
+  if (edm_type == "Edm.DateTime") return is_date(member) ? member : json(nullptr);
+  return edm_string_text(member);
+}
+
+void serve_members(const EntitySetDef& def, json& entity, const MemberNames* only) {
+  static const json kNull;
+  for (const EdmProperty& p : def.properties) {
+    auto it = entity.find(p.name);
+    if (it != entity.end()) {
+      *it = served_value(p.edm_type, *it);
+    } else if (only != nullptr && names(*only, p.name)) {
+      entity[std::string(p.name)] = served_value(p.edm_type, kNull);
+    }
+  }
+}
 
 std::string service_root(std::string_view base_url, std::string_view service, ODataVersion v) {
   if (v == ODataVersion::v2) return fill("{}/sap/opu/odata/sap/{}/", base_url, service);
@@ -80,9 +100,8 @@ std::string v2_decimal_text(double x) {
 }
 
 json v2_date_json(const json& member) {
-  if (!member.is_string()) return nullptr;
+  if (!is_date(member)) return nullptr;
   Result<DateParts> d = parse_date(member.get_ref<const std::string&>());
-  if (!d || d->year > kMaxDateYear || d->year < -kMaxDateYear) return nullptr;
   // A day is 864 * 10^5 ms; multiplying by 864 alone keeps the product well inside 64 bits.
   int64_t scaled = days_from_civil(d->year, d->month, d->day) * 864;
   return "/Date(" + (scaled == 0 ? std::string("0") : std::to_string(scaled) + "00000") + ")/";

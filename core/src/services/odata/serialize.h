@@ -49,6 +49,20 @@ nlohmann::json odata_error_json(ODataVersion v, std::string_view code, std::stri
 // as its compact JSON text (5, true). Payload members sent to a transaction read the same way.
 std::string edm_string_text(const nlohmann::json& v);
 
+// A property's value as the reply serves it, in one form for both versions: Edm.Int32 a whole
+// number in 32 bits, Edm.Boolean a flag, Edm.Decimal a number, Edm.DateTime the date text when it
+// is a date (`parse_date`) and null otherwise, Edm.String `edm_string_text`. V2 then writes a
+// decimal and a date as its texts. The filter and the order compare these values, so that what
+// they select and how they list it is what the caller reads: a date that is served as null is no
+// empty text there.
+nlohmann::json served_value(std::string_view edm_type, const nlohmann::json& member);
+// Every member of `entity` that is a property of `def` replaced by its served value; with `only`,
+// also the properties it names that the entity lacks (as the reply would serve them). Other
+// members (navigations, names the set does not have) stay as they are. A served entity serves
+// the same reply as the entity it came from.
+void serve_members(const EntitySetDef& def, nlohmann::json& entity,
+                   const MemberNames* only = nullptr);
+
 // A V2 decimal: rounded to three places, shortest form, no exponent, no ".0" (25, 0.6, 1234.568).
 std::string v2_decimal_text(double x);
 // A V2 date "/Date(ms)/" for a date text that `parse_date` accepts; null otherwise.

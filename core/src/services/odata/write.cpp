@@ -20,6 +20,13 @@ namespace {
 
 using nlohmann::json;
 
+// The value of the first pair that names `key`; a complete predicate has one.
+std::string key_value(const std::vector<KeyPair>& pairs, std::string_view key) {
+  for (const KeyPair& p : pairs)
+    if (p.name == key) return p.value;
+  return {};
+}
+
 const json& member(const json& payload, std::string_view name) {
   static const json kNull;
   if (!payload.is_object()) return kNull;
@@ -274,9 +281,9 @@ Response odata_create(WriteCtx& ctx, const EntitySetDef& def) {
 
 Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view key_part) {
   std::vector<KeyPair> pairs = parse_key_predicate(def.keys, key_part);
-  // A predicate such as (a,b) names no entity at all: nothing to change.
-  if (pairs.empty())
-    return odata_error(ctx.version, 404, "/IWBEP/CM_MGW_RT/021", same_text("Resource not found"));
+  // A predicate such as (a,b) or (CityName='Roma') names no partner: nothing to change.
+  if (auto missing = missing_keys(def, pairs); !missing.empty())
+    return incomplete_key(ctx.version, def, missing);
 
   // A payload that is not JSON changes nothing but the id; one too deep or too large to read is
   // refused.
@@ -286,7 +293,7 @@ Response odata_update(WriteCtx& ctx, const EntitySetDef& def, std::string_view k
   json payload = json_body_or(std::move(parsed), json::object());
   // The members the table names go to the transaction as they were sent, once they read as
   // their type.
-  json params = {{"id", pairs.front().value}};
+  json params = {{"id", key_value(pairs, def.keys.front())}};
   const std::string code(def.update_tx);
   if (payload.is_object()) {
     for (const EdmProperty& p : def.properties) {

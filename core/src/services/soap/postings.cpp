@@ -58,9 +58,11 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     l.gl = element_text(item, "GLAccount");
     const GlAccount* acc = find<GlAccount>(state, l.gl);
     if (acc != nullptr && posted_only_by_transactions(*acc)) {
-      out.error = fill(
-          same_text("G/L account {} cannot be posted directly (reconciliation/automatic account)"),
-          l.gl);
+      out.error = fill(lang_text("Il conto Co.Ge. {} non si registra direttamente (conto di "
+                                 "riconciliazione/automatico)",
+                                 "G/L account {} cannot be posted directly "
+                                 "(reconciliation/automatic account)"),
+                       l.gl);
     }
     l.cc = element_text(item, "CostCenter");
     l.order = element_text(item, "OrderID");
@@ -74,6 +76,7 @@ ItemRead read_item(const State& state, const XmlNode& item) {
     if (!bp) {
       out.error = bp.error();
     } else {
+      l.bp = (*bp)->id;
       l.gl = creditor ? (*bp)->recon_ap : (*bp)->recon_ar;
       l.partner = (*bp)->partner;
     }
@@ -134,7 +137,8 @@ void post_one(State& state, const User& user, const XmlNode& entry, const std::s
 
   Result<std::string> posted = error.empty() ? post_document(state, e) : Err(error);
   if (posted) {
-    append_log(state, now, user.id, "SOAP JE", fill("{}/{}", e.company, *posted));
+    const std::string key = fill("{}/{}", e.company, *posted);
+    append_log(state, now, user.id, "SOAP JE", {key, key});
   }
   confirmations += "<JournalEntryCreateConfirmation>";
   if (posted) {
@@ -152,8 +156,11 @@ void post_one(State& state, const User& user, const XmlNode& entry, const std::s
   confirmations += "<Item>";
   add_element(confirmations, "TypeID", posted ? "001(FIN_FI)" : "702(F5)");
   add_element(confirmations, "SeverityCode", posted ? "1" : "3");
-  add_element(confirmations, "Note",
-              posted ? fill(same_text("Journal entry posted: {}"), *posted) : posted.error());
+  add_element(
+      confirmations, "Note",
+      posted ? fill(lang_text("Documento contabile registrato: {}", "Journal entry posted: {}"),
+                    *posted)
+             : posted.error());
   confirmations += "</Item></Log></JournalEntryCreateConfirmation>";
 }
 

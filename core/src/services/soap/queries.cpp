@@ -28,7 +28,7 @@ std::string name_needle(std::string_view pattern) {
 
 SoapReply query_business_partners(const State& state, const XmlNode& root,
                                   const SoapServiceDef& row) {
-  const std::string id = element_text(root, "BusinessPartnerID");
+  const std::string id = stored_bp_id(state, element_text(root, "BusinessPartnerID"));
   const std::string needle = name_needle(element_text(root, "BusinessPartnerName"));
   std::string body = reply_start(row.response);
   size_t hits = 0;

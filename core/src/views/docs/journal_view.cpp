@@ -38,12 +38,27 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   auto je = [&](std::string_view number, int32_t year) {
     return entry_key(e.company, number, year);
   };
+  // The one that reversed it where the reversed entry was left unmarked (a goods movement's
+  // cancellation names only what it reverses); one of another year may reverse a namesake.
+  const JDoc* unmarked_reversal = nullptr;
+  if (e.rev_by.empty()) {
+    for (size_t i : reversals_of(s, e.company, e.doc)) {
+      const JDoc& other = s.journal[i];
+      if (&other == &e || rev_link_year(s, other) != e.year) continue;
+      unmarked_reversal = &other;
+      break;
+    }
+  }
+
+  // A partner whose year is not known is not linked: its number alone may open a namesake.
   const int32_t rev_year = rev_link_year(s, e);
-  if (!e.rev_of.empty())
+  if (!e.rev_of.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_of, rev_year),
                   lang_text("Documento stornato", "Reversed document"));
-  if (!e.rev_by.empty())
+  if (!e.rev_by.empty() && rev_year != 0)
     add_flow_node(flow, "JE", je(e.rev_by, rev_year), lang_text("Storno", "Reversal"));
+  else if (unmarked_reversal)
+    add_flow_node(flow, "JE", entry_key(*unmarked_reversal), lang_text("Storno", "Reversal"));
   for (const Line& l : e.lines) {
     if (!l.clr.empty() && !cleared_by(s, e, l, e))
       add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
@@ -66,6 +81,12 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
   if (const Bill* b = find_bill_by_fi_doc(s, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
+  // A billing document's cancellation is this entry alone: it stands beside the invoice.
+  if (!e.rev_of.empty() && rev_year != 0) {
+    const JDoc* reversed = find_doc(s, e.company, e.rev_of, rev_year);
+    const Bill* b = reversed ? find_bill_by_fi_doc(s, *reversed) : nullptr;
+    if (b && b->cancelled) add_flow_node(flow, "BILL", b->id, cancelled_invoice_text());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // postings they list are read from the journal in one pass each.
 #include <nlohmann/json.hpp>
 
+#include "aa/assets.h"
 #include "docs/views.h"
 #include "engine/calculations.h"
 #include "mm/stock.h"
@@ -54,6 +55,7 @@ json order_line_to_json(const JDoc& entry, const Line& line) {
 std::vector<json> order_cost_lines(const RecordList<JDoc>& journal, const Order& order) {
   std::vector<json> rows;
   for (const JDoc& e : journal) {
+    if (!in_every_ledger(e)) continue;
     for (const Line& l : e.lines) {
       if (l.order == order.id) rows.push_back(order_line_to_json(e, l));
     }
@@ -75,7 +77,8 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
   if (!found) return Err(found.error());
   const Order& o = **found;
   DocView v;
-  // Reversed postings and their reversals are both rows, so the balance nets them out.
+  // Reversed postings and their reversals are both rows, so the balance nets them out; the lines
+  // are KOB1's, so the balance is its total.
   ReportTable costs =
       new_report_table(lang_text("Costi e accrediti sull'ordine", "Costs and credits on the order"),
                        {{"doc", same_text("Doc."), 's'},
@@ -85,7 +88,8 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
                         {"qty", both_langs("Qtà/Qty"), 'n'},
                         {"src", both_langs("Origine/Source"), 's'}});
   costs.rows = order_cost_lines(state.journal, o);
-  const double balance = sum_line_amounts(costs.rows);
+  // In cents: a settled order's lines leave a residue far below a cent, which is 0.
+  const double balance = round_cents(sum_line_amounts(costs.rows));
   v.tables.push_back(std::move(costs));
   const bool production = o.otype == "PP";
   if (production) add_production_tables(v, o);
@@ -203,15 +207,17 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
   }
   v.tables.push_back(std::move(moves));
   v.title = fill("{} {}-0 {}", lang_text("Cespite", "Asset"), a->id, a->desc);
+  // The values its transactions add up to: a retired asset's are 0.
+  const AssetBookValues book = asset_book_values(*a);
   v.header = {
       {lang_text("Classe", "Class"), a->cls},
       {lang_text("Centro di costo", "Cost center"), a->cc},
       {lang_text("Capitalizzazione", "Capitalized on"), a->cap_date},
       {lang_text("Vita utile", "Useful life"),
        fill("{} {}", std::to_string(a->life_m), lang_text("mesi", "months"))},
-      {lang_text("Valore acquisizione", "APC"), format_amount(a->acq)},
-      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-a->accum)},
-      {lang_text("Valore netto", "Net book value"), format_amount(round_cents(a->acq - a->accum))},
+      {lang_text("Valore acquisizione", "APC"), format_amount(book.acq)},
+      {lang_text("Fondo ammortamento", "Accumulated depreciation"), format_amount(-book.accum)},
+      {lang_text("Valore netto", "Net book value"), format_amount(book.nbv)},
       {lang_text("Dismesso", "Retired"), a->ret_date},
   };
   return v;

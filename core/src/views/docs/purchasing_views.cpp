@@ -138,8 +138,16 @@ Result<DocView> md_view(const State& state, std::string_view key, std::string_vi
               {lang_text("Utente", "User"), md->user}};
   add_flow_node(v.flow, "JE", fi_doc_key(*md),
                 lang_text("Documento contabile", "Accounting document"));
-  add_flow_node(v.flow, "MD", with_year(md->cancelled_by, cancellation_year(state, *md)),
-                lang_text("Storno", "Cancellation"));
+  // A cancellation whose year is not known is not linked: its number alone may open a namesake.
+  if (const int32_t year = cancellation_year(state, *md); year != 0)
+    add_flow_node(v.flow, "MD", with_year(md->cancelled_by, year),
+                  lang_text("Storno", "Cancellation"));
+  // A cancellation names nothing of what it cancelled: the cancelled document names it.
+  for (const MatDoc& other : state.matdocs) {
+    if (other.cancelled_by == md->id && cancellation_year(state, other) == md->year)
+      add_flow_node(v.flow, "MD", matdoc_key(other),
+                    lang_text("Documento stornato", "Cancelled document"));
+  }
   ReportTable t = new_report_table(items_title(), {{"mat", both_langs("Materiale/Material"), 's'},
                                                    {"plant", both_langs("Div./Plant"), 's'},
                                                    {"sloc", both_langs("Mag./SLoc"), 's'},

@@ -25,6 +25,33 @@ void add_payments(std::vector<FlowNode>& flow, const State& s, const Bill& bill)
   }
 }
 
+// Each billing document of the delivery, the cancelled ones too (VF11 empties the delivery's
+// reference, so that it can be billed again, but the invoice and its entries stay in the books),
+// in list order, and the one it names (a file may hold a billing document without its delivery).
+template <class Fn>
+void each_bill(const State& s, const Dlv& d, Fn&& fn) {
+  bool named = d.bill.empty();
+  for (const Bill& b : s.bills) {
+    if (b.dlv != d.id) continue;
+    named = named || b.id == d.bill;
+    fn(b);
+  }
+  if (!named) {
+    if (const Bill* b = find<Bill>(s, d.bill)) fn(*b);
+  }
+}
+
+std::string invoice_text(const Bill& b) {
+  return b.cancelled ? cancelled_invoice_text() : lang_text("Fattura", "Invoice");
+}
+
+// The entry that cancelled a billing document's revenue entry, or nullptr.
+const JDoc* invoice_cancellation(const State& s, const Bill& b) {
+  const JDoc* revenue = find_entry_ref(s, b.fi_doc, fi_doc_year(b));
+  if (!revenue || revenue->rev_by.empty()) return nullptr;
+  return find_doc(s, revenue->company, revenue->rev_by, rev_link_year(s, *revenue));
+}
+
 // The key of a delivery's goods issue `gi` (find_goods_issue): with its year when the document
 // that names the delivery is there, else the number alone.
 std::string goods_issue_key(const Dlv& d, const MatDoc* gi) {
@@ -32,6 +59,8 @@ std::string goods_issue_key(const Dlv& d, const MatDoc* gi) {
 }
 
 }  // namespace
+
+std::string cancelled_invoice_text() { return lang_text("Fattura annullata", "Cancelled invoice"); }
 
 std::string so_status_text(const So& so) {
   if (so.credit_block) return same_text("Bloccato credito");
@@ -89,14 +118,15 @@ Result<DocView> so_view(const State& state, std::string_view key, std::string_vi
                       lang_text("Doc. contabile costo del venduto", "COGS accounting doc"));
       }
     }
-    if (!d.bill.empty()) {
-      add_flow_node(v.flow, "BILL", d.bill, lang_text("Fattura", "Invoice"));
-      if (const Bill* b = find<Bill>(state, d.bill)) {
-        add_flow_node(v.flow, "JE", fi_doc_key(*b),
-                      lang_text("Doc. contabile ricavi", "Revenue accounting doc"));
-        add_payments(v.flow, state, *b);
-      }
-    }
+    each_bill(state, d, [&](const Bill& b) {
+      add_flow_node(v.flow, "BILL", b.id, invoice_text(b));
+      add_flow_node(v.flow, "JE", fi_doc_key(b),
+                    lang_text("Doc. contabile ricavi", "Revenue accounting doc"));
+      if (const JDoc* cancellation = invoice_cancellation(state, b))
+        add_flow_node(v.flow, "JE", entry_key(*cancellation),
+                      lang_text("Annullamento fattura", "Invoice cancellation"));
+      add_payments(v.flow, state, b);
+    });
   }
 
   const Bp* customer = find<Bp>(state, so->cust);
@@ -137,7 +167,8 @@ Result<DocView> dlv_view(const State& state, std::string_view key, std::string_v
   add_flow_node(v.flow, "SO", d->so, lang_text("Ordine cliente", "Sales order"));
   add_flow_node(v.flow, "MD", goods_issue_key(*d, find_goods_issue(state, *d)),
                 lang_text("Uscita merci", "Goods issue"));
-  add_flow_node(v.flow, "BILL", d->bill, lang_text("Fattura", "Invoice"));
+  each_bill(state, *d,
+            [&](const Bill& b) { add_flow_node(v.flow, "BILL", b.id, invoice_text(b)); });
   return v;
 }
 
@@ -166,5 +197,8 @@ Result<DocView> bill_view(const State& state, std::string_view key, std::string_
   add_flow_node(v.flow, "DLV", b->dlv, lang_text("Consegna", "Delivery"));
   add_flow_node(v.flow, "JE", fi_doc_key(*b),
                 lang_text("Documento contabile", "Accounting document"));
+  if (const JDoc* cancellation = invoice_cancellation(state, *b))
+    add_flow_node(v.flow, "JE", entry_key(*cancellation),
+                  lang_text("Annullamento fattura", "Invoice cancellation"));
   return v;
 }

@@ -1,12 +1,16 @@
-// Each table is one function that appends at most `limit` rows; the rows are made in one pass
-// that stops at the limit, and the documents are walked from the newest, so a small limit reads
-// only the newest documents whatever the size of the client.
+// Each table is one function that appends at most `limit` rows and one that counts the rows the
+// table holds, so that an answer cut at the limit says so; the rows are made in one pass that
+// stops at the limit, and the documents are walked from the newest, so a small limit reads only
+// the newest documents whatever the size of the client (the count reads no more than the sizes).
+//
+// ACDOCA holds a row per ledger: an entry of every ledger stands in each ledger, once in 0L and
+// once in 2L, so the rows of one ledger add up to that ledger's balances.
 #include "docs/table_browser.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "docs/list_order.h"
@@ -19,31 +23,44 @@ namespace {
 using nlohmann::json;
 using Rows = std::vector<json>;
 
+// How a table makes its rows and counts those it holds.
+struct Table {
+  void (*fill)(Rows&, const State&, uint64_t);
+  uint64_t (*count)(const State&);
+};
+
 // One row per record of the list `List` of State, in list order or newest first.
 template <auto List, auto Project, bool NewestFirst>
-void records(Rows& rows, const State& state, uint64_t limit) {
+void fill_records(Rows& rows, const State& state, uint64_t limit) {
   const auto& list = state.*List;
   const uint64_t n = std::min<uint64_t>(list.size(), limit);
   for (uint64_t i = 0; i < n; ++i)
     rows.push_back(Project(list[NewestFirst ? list.size() - 1 - i : i]));
 }
 
+template <auto List>
+uint64_t count_records(const State& state) {
+  return (state.*List).size();
+}
+
+template <auto List, auto Items>
+uint64_t count_items(const State& state) {
+  uint64_t n = 0;
+  for (const auto& d : state.*List) n += (d.*Items).size();
+  return n;
+}
+
 // One row per line or item (the member `Items` of each document), documents newest first and
 // their items in order; the limit counts rows, so the last document shown may be cut after any
 // of its items.
 template <auto List, auto Items, auto Project>
-void items(Rows& rows, const State& state, uint64_t limit) {
+void fill_items(Rows& rows, const State& state, uint64_t limit) {
   const auto& docs = state.*List;
   for (auto d = docs.rbegin(); d != docs.rend(); ++d) {
     const auto& list = (*d).*Items;
     for (size_t i = 0; i < list.size(); ++i) {
       if (rows.size() >= limit) return;
-      using Doc = decltype(*d);
-      using Item = decltype(list[i]);
-      if constexpr (std::is_invocable_v<decltype(Project), const State&, Doc, Item, size_t>)
-        rows.push_back(Project(state, *d, list[i], i + 1));
-      else
-        rows.push_back(Project(*d, list[i]));
+      rows.push_back(Project(*d, list[i]));
     }
   }
 }
@@ -52,24 +69,56 @@ void items(Rows& rows, const State& state, uint64_t limit) {
 // holds the clearing's number alone, which numbers of other years repeat, and only the journal
 // tells which year's it is. A member that holds an object is no column, so the table's columns
 // stay those of its lines.
-json acdoca_row(const State& state, const JDoc& entry, const Line& line, size_t position) {
-  json row = acdoca_rows(entry, line, position);
+json acdoca_row(const State& state, const JDoc& entry, const Line& line, size_t position,
+                std::string_view ledger) {
+  json row = acdoca_rows(entry, line, position, ledger);
   if (!line.clr.empty())
     row["links"] = {{"clr", entry_key(entry.company, line.clr, clearing_year(state, entry, line))}};
   return row;
 }
 
+// The lines of each entry once in each ledger it stands in, the leading ledger's first.
+void acdoca(Rows& rows, const State& state, uint64_t limit) {
+  const RecordList<JDoc>& journal = state.journal;
+  for (auto d = journal.rbegin(); d != journal.rend(); ++d) {
+    const JDoc& entry = *d;
+    const std::string_view own[] = {entry.ledger};
+    const std::span<const std::string_view> ledgers =
+        in_every_ledger(entry) ? std::span<const std::string_view>(kLedgers) : own;
+    for (std::string_view ledger : ledgers) {
+      for (size_t i = 0; i < entry.lines.size(); ++i) {
+        if (rows.size() >= limit) return;
+        rows.push_back(acdoca_row(state, entry, entry.lines[i], i + 1, ledger));
+      }
+    }
+  }
+}
+
+uint64_t count_acdoca(const State& state) {
+  uint64_t n = 0;
+  for (const JDoc& d : state.journal)
+    n += d.lines.size() * (in_every_ledger(d) ? std::size(kLedgers) : 1);
+  return n;
+}
+
+template <auto List, auto Project, bool NewestFirst>
+constexpr Table records = {fill_records<List, Project, NewestFirst>, count_records<List>};
+template <auto List, auto Items, auto Project>
+constexpr Table items = {fill_items<List, Items, Project>, count_items<List, Items>};
+
 struct TableDef {
   std::string_view name;
   std::string_view title_it;
   std::string_view title_en;
-  void (*fill)(Rows&, const State&, uint64_t);
+  Table rows;
 };
 
 // In the order of the catalog of the JSON API.
 constexpr TableDef kTables[] = {
-    {"ACDOCA", "Giornale universale (righe)", "Universal journal entry line items",
-     items<&State::journal, &JDoc::lines, acdoca_row>},
+    {"ACDOCA",
+     "Giornale universale (righe)",
+     "Universal journal entry line items",
+     {acdoca, count_acdoca}},
     {"BKPF", "Testate documenti contabili", "Accounting document headers",
      records<&State::journal, bkpf_row, kNewestFirst>},
     {"BUT000", "Business Partner", "Business partners",
@@ -133,9 +182,12 @@ Result<nlohmann::json> table_rows(const State& state, std::string_view name, uin
   for (const TableDef& t : kTables) {
     if (t.name != name) continue;
     Rows rows;
-    t.fill(rows, state, limit);
+    t.rows.fill(rows, state, limit);
     json cols = columns_of(rows);
-    return json{{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", t.name}};
+    return json{{"cols", std::move(cols)},
+                {"rows", std::move(rows)},
+                {"title", t.name},
+                {"total", t.rows.count(state)}};
   }
   return Err(lang_text("Tabella non disponibile", "Table not available"));
 }

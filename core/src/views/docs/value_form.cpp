@@ -89,7 +89,8 @@ nlohmann::json bkpf_row(const JDoc& entry) { return record_json(entry, "lines");
 nlohmann::json po_to_json(const Po& po) { return record_json(po, "items"); }
 nlohmann::json so_to_json(const So& so) { return record_json(so, "items"); }
 
-nlohmann::json acdoca_rows(const JDoc& entry, const Line& line, size_t position) {
+nlohmann::json acdoca_rows(const JDoc& entry, const Line& line, size_t position,
+                           std::string_view ledger) {
   json row = jline_to_json(line);
   row["RBUKRS"] = entry.company;
   row["BELNR"] = entry.doc;
@@ -97,7 +98,7 @@ nlohmann::json acdoca_rows(const JDoc& entry, const Line& line, size_t position)
   row["DOCLN"] = six_digits(position);
   row["BUDAT"] = entry.pdate;
   row["BLART"] = entry.typ;
-  row["RLDNR"] = entry.ledger.empty() ? std::string("0L") : entry.ledger;
+  row["RLDNR"] = ledger;
   return row;
 }
 

@@ -47,8 +47,10 @@ nlohmann::json bkpf_row(const JDoc& entry);  // without "lines"
 nlohmann::json po_to_json(const Po& po);     // EKKO, without "items"
 nlohmann::json so_to_json(const So& so);     // VBAK, without "items"
 
-// The item tables' rows. `position` counts the entry's lines from 1.
-nlohmann::json acdoca_rows(const JDoc& entry, const Line& line, size_t position);
+// The item tables' rows. `position` counts the entry's lines from 1; `ledger` is the one the row
+// stands in, the entry's own or, for an entry of every ledger, each of them in turn.
+nlohmann::json acdoca_rows(const JDoc& entry, const Line& line, size_t position,
+                           std::string_view ledger);
 nlohmann::json ekpo_row(const Po& po, const PoItem& item);
 nlohmann::json vbap_row(const So& so, const SoItem& item);
 nlohmann::json matdoc_rows(const MatDoc& doc, const MdItem& item);

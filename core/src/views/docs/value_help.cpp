@@ -2,6 +2,14 @@
 // which keeps the entries that match the query and stops taking them at the cap. Matching each
 // entry as it is made gives the same answer as building the whole list first and filtering it,
 // and lets a long list stop early. Nothing is cached: every call reads the State it is given.
+//
+// A list offers first what its fields take. A record that no field of the type can take is left
+// out (a delivery's goods issue for MBST, a paid invoice for VF11); one that some of them refuse
+// (a blocked supplier, which FBL1N still lists but FB60 and ME21N refuse; a finished good
+// without bill of materials, which CS01 is there to give one) comes after all the others, with
+// the reason after its text. A form that names its transaction gets only what that one takes
+// where the type's fields take different records (VL02N the deliveries to issue, VF01 those to
+// bill).
 #include "docs/value_help.h"
 
 #include <cmath>
@@ -12,6 +20,8 @@
 
 #include "docs/fixed_lists.h"
 #include "docs/list_order.h"
+#include "fi/reversals.h"
+#include "mm/cancellation.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "sd/sales_orders.h"
@@ -27,7 +37,8 @@ using nlohmann::json;
 constexpr size_t kMaxEntries = 200;
 
 struct Collector {
-  std::string query;  // lower-cased
+  std::string query;    // lower-cased
+  std::string_view tx;  // the transaction of the form asking, empty when it names none
   json out = json::array();
 
   bool full() const { return out.size() >= kMaxEntries; }
@@ -38,19 +49,38 @@ struct Collector {
   }
 };
 
+constexpr auto kAll = [](const auto&) { return true; };
+constexpr auto kNoneRefused = [](const auto&) { return std::string(); };
+
 // The records of `list` that `keep` accepts, in list order or newest first, each made into an
-// entry by `entry`.
-template <class Rec, class Keep, class Entry>
-void entries(Collector& c, const RecordList<Rec>& list, bool newest_first, Keep keep, Entry entry) {
+// entry by `entry`: first those for which `refused` gives no reason, then the others, each with
+// its reason after its text.
+template <class Rec, class Keep, class Entry, class Refused = decltype(kNoneRefused)>
+void entries(Collector& c, const RecordList<Rec>& list, bool newest_first, Keep keep, Entry entry,
+             Refused refused = kNoneRefused) {
+  // Each reason is found once: some are a transaction's checks worked out in full.
+  std::vector<std::pair<const Rec*, std::string>> refused_ones;
   for (size_t i = 0; i < list.size() && !c.full(); ++i) {
     const Rec& r = list[newest_first ? list.size() - 1 - i : i];
     if (!keep(r)) continue;
+    if (std::string reason = refused(r); !reason.empty()) {
+      refused_ones.emplace_back(&r, std::move(reason));
+      continue;
+    }
     ValueHelpItem e = entry(r);
     c.add(std::move(e.k), std::move(e.t));
   }
+  for (auto& [r, reason] : refused_ones) {
+    if (c.full()) return;
+    ValueHelpItem e = entry(*r);
+    c.add(std::move(e.k), fill("{} \u2013 {}", e.t, reason));
+  }
 }
 
-constexpr auto kAll = [](const auto&) { return true; };
+// A partner that every posting refuses, though a report lists it.
+std::string blocked_partner(const Bp& b) {
+  return b.blocked ? lang_text("bloccato", "blocked") : std::string();
+}
 
 template <class Rec>
 ValueHelpItem id_name(const Rec& r) {
@@ -77,8 +107,11 @@ void commitments(Collector& c, const State& s, std::string_view typ) {
       });
 }
 
+// A blocked account takes no posting; the line-item report still lists it.
 void g_l_accounts(Collector& c, const State& s, bool (*keep)(const GlAccount&)) {
-  entries(c, s.gl, kListOrder, keep, id_text<GlAccount>);
+  entries(c, s.gl, kListOrder, keep, id_text<GlAccount>, [](const GlAccount& a) {
+    return a.blocked ? lang_text("bloccato", "blocked") : std::string();
+  });
 }
 
 void co(Collector& c, const State& s) {
@@ -133,20 +166,37 @@ void so(Collector& c, const State& s) {
 }
 
 // Numbers of material documents, journal entries and assets repeat across years and companies:
-// a pick writes the whole key, so that the transaction finds the row that was picked.
+// a pick writes the whole key, so that the transaction finds the row that was picked. MBST takes
+// neither a cancelled document nor a delivery's goods issue, which VL09 reverses; a movement
+// that its cancellation's checks refuse (stock issued since, an invoice against the receipt)
+// comes last, with MBST's reason.
 void md(Collector& c, const State& s) {
   entries(
-      c, s.matdocs, kNewestFirst, [](const MatDoc& m) { return m.cancelled_by.empty(); },
+      c, s.matdocs, kNewestFirst,
+      [](const MatDoc& m) { return m.cancelled_by.empty() && m.mvt != "601"; },
       [](const MatDoc& m) -> ValueHelpItem {
         return {matdoc_key(m), fill("{} {}", m.mvt, m.date)};
+      },
+      [&](const MatDoc& m) {
+        Result<void> cancellable = check_cancellation(s, m);
+        return cancellable ? std::string() : cancellable.error();
       });
 }
 
-// Every year's entries, newest first, so that last year's are found by their number too.
+// Every year's entries, newest first, so that last year's are found by their number too. FB08
+// gets those it reverses first, the others after them with its reason.
 void je(Collector& c, const State& s) {
-  entries(c, s.journal, kNewestFirst, kAll, [](const JDoc& d) -> ValueHelpItem {
-    return {entry_key(d), fill("{} {} {} {}", d.company, d.typ, d.pdate, d.text)};
-  });
+  const bool reversing = c.tx == "FB08";
+  entries(
+      c, s.journal, kNewestFirst, kAll,
+      [](const JDoc& d) -> ValueHelpItem {
+        return {entry_key(d), fill("{} {} {} {}", d.company, d.typ, d.pdate, d.text)};
+      },
+      [&](const JDoc& d) {
+        if (!reversing) return std::string();
+        Result<void> reversible = check_reversal(s, d);
+        return reversible ? std::string() : reversible.error();
+      });
 }
 
 void fc(Collector& c, const State& s) { entries(c, s.fcs, kListOrder, kAll, id_name<FundsCenter>); }
@@ -179,16 +229,23 @@ void ord(Collector& c, const State& s) {
 
 void act(Collector& c, const State& s) { entries(c, s.acts, kListOrder, kAll, id_name<ActType>); }
 
-// How far a delivery has come: billed, waiting for its invoice, or waiting for its goods issue.
+// What a delivery waits for: its goods issue (VL02N) or its invoice (VF01).
 std::string_view delivery_mark(const Dlv& d) {
-  if (d.pgi_doc.empty()) return "\u2013 PGI";
-  return d.bill.empty() ? "\u2013 VF01" : "\u2714";
+  return d.pgi_doc.empty() ? "\u2013 PGI" : "\u2013 VF01";
 }
 
+// A delivery issued and billed is done: neither VL02N nor VF01 takes it.
 void dlv(Collector& c, const State& s) {
-  entries(c, s.dlvs, kNewestFirst, kAll, [](const Dlv& d) -> ValueHelpItem {
-    return {d.id, fill("SO {} {}", d.so, delivery_mark(d))};
-  });
+  entries(
+      c, s.dlvs, kNewestFirst,
+      [&](const Dlv& d) {
+        if (c.tx == "VL02N") return d.pgi_doc.empty();
+        if (c.tx == "VF01") return !d.pgi_doc.empty() && d.bill.empty();
+        return d.pgi_doc.empty() || d.bill.empty();
+      },
+      [](const Dlv& d) -> ValueHelpItem {
+        return {d.id, fill("SO {} {}", d.so, delivery_mark(d))};
+      });
 }
 
 void emp(Collector& c, const State& s) {
@@ -199,18 +256,33 @@ void emp(Collector& c, const State& s) {
 
 void supp(Collector& c, const State& s) {
   entries(
-      c, s.bps, kListOrder, [](const Bp& b) { return b.supp; }, id_name<Bp>);
+      c, s.bps, kListOrder, [](const Bp& b) { return b.supp; }, id_name<Bp>, blocked_partner);
 }
 
 void cust(Collector& c, const State& s) {
   entries(
-      c, s.bps, kListOrder, [](const Bp& b) { return b.cust; }, id_name<Bp>);
+      c, s.bps, kListOrder, [](const Bp& b) { return b.cust; }, id_name<Bp>, blocked_partner);
 }
 
+// CO01 needs a bill of materials and a routing, CK11N the bill of materials; CS01 and CA01 are
+// where a material gets them.
 void fert(Collector& c, const State& s) {
+  std::set<std::string_view> with_bom, with_routing;
+  for (const Bom& b : s.boms) with_bom.insert(b.mat);
+  for (const Routing& r : s.routings) with_routing.insert(r.mat);
   entries(
       c, s.materials, kListOrder,
-      [](const Material& m) { return m.mtype == "FERT" || m.mtype == "HALB"; }, id_desc<Material>);
+      [](const Material& m) { return m.mtype == "FERT" || m.mtype == "HALB"; }, id_desc<Material>,
+      [&](const Material& m) {
+        std::string reason;
+        if (!with_bom.contains(m.id))
+          reason = lang_text("senza distinta base (CS01)", "no BOM (CS01)");
+        if (!with_routing.contains(m.id)) {
+          if (!reason.empty()) reason += ", ";
+          reason += lang_text("senza ciclo di lavoro (CA01)", "no routing (CA01)");
+        }
+        return reason;
+      });
 }
 
 void pord(Collector& c, const State& s) {
@@ -225,9 +297,19 @@ void acls(Collector& c, const State& s) {
   entries(c, s.asset_classes, kListOrder, kAll, id_text<AssetClass>);
 }
 
+// VF11 cancels an invoice neither cancelled nor paid: its entry has no cleared line.
 void bill(Collector& c, const State& s) {
+  std::set<std::string> paid;  // "company/number/year" of entries with a cleared line
+  for (const JDoc& d : s.journal) {
+    for (const Line& l : d.lines) {
+      if (l.clr.empty()) continue;
+      paid.insert(entry_key(d));
+      break;
+    }
+  }
   entries(
-      c, s.bills, kNewestFirst, [](const Bill& b) { return !b.cancelled; },
+      c, s.bills, kNewestFirst,
+      [&](const Bill& b) { return !b.cancelled && !paid.contains(fi_doc_key(b)); },
       [](const Bill& b) -> ValueHelpItem {
         return {b.id, fill("{} {}", b.cust, format_amount(b.net))};
       });
@@ -309,8 +391,9 @@ bool vh_match_query(std::string_view lower_query, const ValueHelpItem& item) {
          utf8_lower(item.t).find(lower_query) != std::string::npos;
 }
 
-nlohmann::json value_help(const State& state, std::string_view type, std::string_view query) {
-  Collector c{utf8_lower(query)};
+nlohmann::json value_help(const State& state, std::string_view type, std::string_view query,
+                          std::string_view tx) {
+  Collector c{utf8_lower(query), tx};
   for (const DataList& l : kDataLists) {
     if (l.type == type) {
       l.build(c, state);

@@ -56,11 +56,16 @@ ReportTable je_lines_section(const State& state, const JDoc& entry);
 const MatDoc* find_matdoc_by_fi_doc(const State& state, const JDoc& entry);
 const Bill* find_bill_by_fi_doc(const State& state, const JDoc& entry);
 
+// What a cancelled billing document is to the documents of its chain: "Fattura annullata" /
+// "Cancelled invoice".
+std::string cancelled_invoice_text();
+
 // The status of a sales order, the same text in both languages: "Bloccato credito",
 // "Completato", "Consegnato", "Consegnato parz." or "Aperto".
 std::string so_status_text(const So& so);
 
-// What an order's view lists: every line posted to the order, reversed entries included, as
+// What an order's view lists: every line posted to the order in the entries of every ledger (as
+// KOB1 lists them), reversed entries included, as
 // {"doc", "pdate", "gl", "amt", "qty", "src"} in journal and line order, and the sum of their
 // "amt" (a row without a number there counts 0).
 nlohmann::json order_line_to_json(const JDoc& entry, const Line& line);

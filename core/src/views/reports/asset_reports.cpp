@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "aa/assets.h"
 #include "docs/value_form.h"
 #include "model/lookups.h"
 #include "model/state.h"
@@ -73,15 +74,19 @@ Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, st
   if (!found) return Err(found.error());
   const Asset& a = **found;
 
-  const double nbv = round_cents(a.acq - a.accum);
+  const AssetBookValues book = asset_book_values(a);
   TxResult r = report_result(
       depreciation_plan(a),
-      {fill(lang_text("Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                      "costanti: {} / {} mesi",
-                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
-            format_amount(a.acq), format_amount(a.accum), format_amount(nbv), format_amount(a.acq),
-            std::to_string(a.life_m))});
-  r.data = {{"asset", asset_to_json(a)}, {"nbv", nbv}};
+      {fill(count_text(static_cast<double>(a.life_m),
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mese",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
+                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                       "costanti: {} / {} mesi",
+                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
+            format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
+            format_amount(a.acq), std::to_string(a.life_m))});
+  r.data = {{"asset", asset_to_json(a)}, {"nbv", book.nbv}};
   return r;
 }
 

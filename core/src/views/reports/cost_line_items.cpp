@@ -40,7 +40,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
   const ChartIndex chart = index_chart(state.gl);
   std::map<std::string, double> totals;  // by company: one currency each
   for (const JDoc& d : state.journal) {
-    if (!d.ledger.empty()) continue;
+    if (!in_every_ledger(d)) continue;
     for (const Line& l : d.lines) {
       const std::string& object = orders ? l.order : l.cc;
       if (object.empty() || (!obj.empty() && object != obj)) continue;

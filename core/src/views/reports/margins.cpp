@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/accounts.h"
@@ -27,6 +28,7 @@
 #include "util/format.h"
 #include "util/lang.h"
 #include "util/params.h"
+#include "util/text.h"
 
 namespace {
 
@@ -35,6 +37,18 @@ int32_t report_year(const ReportCtx& ctx, const nlohmann::json& params) {
 }
 
 bool counted(const JDoc& d, int32_t year) { return d.year == year && d.ledger.empty(); }
+
+// The groupings of KE30, by the key the form sends, with the word its title uses.
+struct Grouping {
+  std::string_view key;
+  std::string_view it;
+  std::string_view en;
+};
+constexpr Grouping kGroupings[] = {
+    {"customer", "cliente", "customer"},
+    {"material", "materiale", "material"},
+    {"pc", "profit center", "profit center"},
+};
 
 struct Margin {
   double rev = 0.0;
@@ -67,7 +81,19 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
   const int32_t year = report_year(ctx, params);
-  const std::string by = text_param(params, "by", "customer");
+  const std::string by = utf8_lower(text_param(params, "by", "customer"));
+  const Grouping* grouping = nullptr;
+  for (const Grouping& g : kGroupings) {
+    if (by == g.key) grouping = &g;
+  }
+  // Any other text would group by customer under a title that names it.
+  if (grouping == nullptr) {
+    return Err(fill(lang_text("Raggruppamento {} sconosciuto: indicare customer (cliente), "
+                              "material (materiale) o pc (profit center)",
+                              "Unknown grouping {}: enter customer, material or pc (profit "
+                              "center)"),
+                    text_param(params, "by", "")));
+  }
   const auto key_of = [&by](const Line& l) -> const std::string& {
     if (by == "material") return l.material;
     if (by == "pc") return l.pc;
@@ -92,7 +118,7 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
 
   ReportTable t =
       new_report_table(fill(lang_text("Analisi margini {} per {}", "Margin analysis {} by {}"),
-                            std::to_string(year), by),
+                            std::to_string(year), lang_text(grouping->it, grouping->en)),
                        {{"key", both_langs("Segmento/Segment"), 's'},
                         {"name", both_langs("Nome/Name"), 's'},
                         {"qty", both_langs("Qtà/Qty"), 'n'},

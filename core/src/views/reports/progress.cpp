@@ -1,9 +1,9 @@
-// Computed anew from the log and the journal on every request; the log keeps only its newest
-// entries, so a code whose entries have all been dropped leaves "by_student" again.
 #include "reports/progress.h"
 
 #include <set>
 #include <string>
+
+#include "model/lookups.h"
 
 namespace {
 
@@ -15,10 +15,16 @@ nlohmann::json sorted_list(const std::set<std::string>& texts) {
 
 }  // namespace
 
-nlohmann::json build_progress(const State& state) {
+nlohmann::json build_progress(const State& state, std::string_view user, TxTable table) {
   std::set<std::string> by_student, in_system;
+  auto count = [&](const std::string& code) {
+    if (find_tx_def(table, code) != nullptr) by_student.insert(code);
+  };
+  if (const User* u = find<User>(state, user)) {
+    for (const std::string& code : u->done) count(code);
+  }
   for (const LogEntry& e : state.log) {
-    if (e.user != "IMPORT" && e.user != "SIMULATOR") by_student.insert(e.tx);
+    if (e.user == user) count(e.tx);
   }
   for (const JDoc& d : state.journal) in_system.insert(d.src);
   return {{"by_student", sorted_list(by_student)}, {"in_system", sorted_list(in_system)}};

@@ -1,11 +1,15 @@
-// The learning progress of a client: which transactions its students have run and which
-// transactions produced its journal.
+// The learning progress of a client: which transactions a user has run and which transactions
+// produced its journal.
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "model/state.h"
+#include "tx/catalog.h"
 
-// {"by_student": the distinct codes of the activity log, leaving out the users IMPORT and
-// SIMULATOR, "in_system": the distinct sources of the journal documents}, both sorted by bytes.
-nlohmann::json build_progress(const State& state);
+// {"by_student": the codes of `table` that the user `user` has run with success (its kept progress
+// and its entries of the activity log, which an older client file holds alone), "in_system": the
+// distinct sources of the journal documents}, both sorted by bytes. A code outside the catalog
+// (the SOAP service's own log entries) is not one a student can count.
+nlohmann::json build_progress(const State& state, std::string_view user, TxTable table);
