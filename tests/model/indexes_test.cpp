@@ -25,11 +25,14 @@ JDoc entry(size_t n) {
              Line{.gl = "41000000", .amt = -10}};
   if (n % 5 == 0) d.lines.push_back(Line{.gl = "12100000", .amt = 0, .bp = "C0"});
   if (n % 6 == 0) d.lines.push_back(Line{.gl = "21700000", .amt = 5, .refdoc = grir_ref(n % 3)});
+  // Every ninth reverses a number that both companies and several years have.
+  if (n % 9 == 0) d.rev_of = std::to_string(100 + n % 5);
   return d;
 }
 
 // Order n: two companies, three customers, one item of 5 of which every third order has
-// delivered all and every fourth billed all.
+// delivered all and every fourth billed all; every other order has a second material, of which
+// every fifth has delivered all and every fourth billed all.
 So order(size_t n) {
   So so{.id = std::to_string(n + 1), .cust = "C" + std::to_string(n % 3)};
   so.company = n % 2 ? "1010" : "1710";
@@ -38,12 +41,31 @@ So order(size_t n) {
                      .qty = 5,
                      .dlv_qty = n % 3 == 0 ? 5.0 : 0.0,
                      .bill_qty = n % 4 == 0 ? 5.0 : 0.0}};
+  if (n % 2 == 0)
+    so.items.push_back(SoItem{.item = "20",
+                              .mat = "FG202",
+                              .qty = 2,
+                              .dlv_qty = n % 5 == 0 ? 2.0 : 0.0,
+                              .bill_qty = n % 4 == 0 ? 2.0 : 0.0});
   return so;
 }
 
-// Settles what a payment, an invoice receipt, a delivery and a billing document would, after it
-// was indexed; the payment and the invoice tell the index of clearings, as every writer of a
-// clearing does.
+// Delivery n, of order n: its material at one of two plants, every third issued when made.
+Dlv delivery(size_t n) {
+  Dlv d{.id = std::to_string(80000001 + n), .so = std::to_string(n + 1)};
+  if (n % 3 == 0) d.pgi_doc = std::to_string(4900000000 + n);
+  d.items = {DlvItem{.item = "10",
+                     .mat = n % 4 == 1 ? "FG202" : "FG201",
+                     .qty = 1,
+                     .plant = n % 2 ? "1010" : "1710"}};
+  if (n % 8 == 0)
+    d.items.push_back(DlvItem{.item = "20", .mat = "FG202", .qty = 1, .plant = "1710"});
+  return d;
+}
+
+// Settles what a payment, an invoice receipt, a delivery, its goods issue and a billing document
+// would, after it was indexed; the payment and the invoice tell the index of clearings, as every
+// writer of a clearing does.
 void settle(State& s, size_t n) {
   s.journal.mut(n).lines[0].clr = "140000002";
   note_clearing(s, {{n, 0}});
@@ -53,8 +75,8 @@ void settle(State& s, size_t n) {
     note_clearing(s, {{e, s.journal[e].lines.size() - 1}});
     break;
   }
-  s.sos.mut(n).items[0].dlv_qty = 5;
-  s.sos.mut(n).items[0].bill_qty = 5;
+  for (SoItem& it : s.sos.mut(n).items) it.dlv_qty = it.bill_qty = it.qty;
+  s.dlvs.mut(n).pgi_doc = "4900000001";
 }
 
 // As the engine posts and VA01 adds: each index takes what came before each new record. Every
@@ -65,6 +87,7 @@ void post(State& s, size_t from, size_t to) {
     s.journal.push_back(entry(n));
     if (n % 7 == 0) s.journal.mut_back().lines[0].clr = "140000001";
     s.sos.push_back(order(n));
+    s.dlvs.push_back(delivery(n));
   }
 }
 
@@ -129,6 +152,49 @@ std::vector<size_t> scanned_open(const State& s, const std::string& key, bool bi
   return open_of(s, all, billing);
 }
 
+std::vector<size_t> reversing(const State& s, const std::vector<size_t>& entries,
+                              const std::string& company, const std::string& number) {
+  std::vector<size_t> out;
+  for (size_t e : entries) {
+    if (s.journal[e].company == company && s.journal[e].rev_of == number) out.push_back(e);
+  }
+  return out;
+}
+std::vector<size_t> all_of(size_t n) {
+  std::vector<size_t> all(n);
+  for (size_t i = 0; i < n; ++i) all[i] = i;
+  return all;
+}
+
+// Of the orders the index gives, those of the company with some of the material left to deliver.
+std::vector<size_t> promising(const State& s, const std::vector<size_t>& orders,
+                              const std::string& company, const std::string& mat) {
+  std::vector<size_t> out;
+  for (size_t i : orders) {
+    const So& so = s.sos[i];
+    for (const SoItem& it : so.items) {
+      if (so.company != company || it.mat != mat || !(it.dlv_qty < it.qty)) continue;
+      out.push_back(i);
+      break;
+    }
+  }
+  return out;
+}
+// Of the deliveries the index gives, those not issued that hold the material at the plant.
+std::vector<size_t> holding(const State& s, const std::vector<size_t>& dlvs, const std::string& mat,
+                            const std::string& plant) {
+  std::vector<size_t> out;
+  for (size_t i : dlvs) {
+    const Dlv& d = s.dlvs[i];
+    for (const DlvItem& it : d.items) {
+      if (!d.pgi_doc.empty() || it.mat != mat || it.plant != plant) continue;
+      out.push_back(i);
+      break;
+    }
+  }
+  return out;
+}
+
 std::vector<ItemPos> cleared_by_of(const State& s, const std::vector<ItemPos>& lines,
                                    const std::string& number) {
   std::vector<ItemPos> out;
@@ -157,9 +223,7 @@ std::vector<size_t> numbered(const State& s, const std::vector<size_t>& orders,
   return out;
 }
 std::vector<size_t> scanned_numbered(const State& s, const std::string& id) {
-  std::vector<size_t> all(s.sos.size());
-  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-  return numbered(s, all, id);
+  return numbered(s, all_of(s.sos.size()), id);
 }
 
 void expect_as_scanned(const State& s, const std::string& when) {
@@ -183,6 +247,19 @@ void expect_as_scanned(const State& s, const std::string& when) {
       EXPECT_EQ(cleared_by_of(s, cleared_lines(s, company, number), number),
                 scanned_cleared(s, company, number))
           << when << " " << company << " " << number;
+    for (const char* number : {"100", "104", "105"})
+      EXPECT_EQ(reversing(s, reversals_of(s, company, number), company, number),
+                reversing(s, all_of(s.journal.size()), company, number))
+          << when << " " << company << " reversing " << number;
+    // A company's plant bears its code here.
+    for (const char* mat : {"FG201", "FG202", "FG999"}) {
+      EXPECT_EQ(promising(s, undelivered_orders(s, company, mat), company, mat),
+                promising(s, all_of(s.sos.size()), company, mat))
+          << when << " " << company << " " << mat;
+      EXPECT_EQ(holding(s, unissued_deliveries(s, mat, company), mat, company),
+                holding(s, all_of(s.dlvs.size()), mat, company))
+          << when << " " << company << " " << mat;
+    }
   }
   for (const char* id : {"1", "40", "699", "2000"})
     EXPECT_EQ(numbered(s, ids_of<So>(s, id), id), scanned_numbered(s, id)) << when << " " << id;
@@ -216,13 +293,16 @@ TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
   State shorter = s;
   shorter.journal.resize(100);
   shorter.sos.resize(100);
+  shorter.dlvs.resize(100);
   expect_as_scanned(shorter, "shorter");
   State replaced = s;
   replaced.journal.clear();
   replaced.sos.clear();
+  replaced.dlvs.clear();
   for (size_t n = 0; n < 200; ++n) {
     replaced.journal.push_back(entry(n + 1));
     replaced.sos.push_back(order(n + 1));
+    replaced.dlvs.push_back(delivery(n + 1));
   }
   expect_as_scanned(replaced, "replaced");
   index_state(replaced);
@@ -256,6 +336,10 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
       {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
       {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},
+      {"second material delivered back", [](State& t) { t.sos.mut(10).items[1].dlv_qty = 0; }},
+      {"reversed number", [](State& t) { t.journal.mut(9).rev_of = "101"; }},
+      {"delivery issued back", [](State& t) { t.dlvs.mut(3).pgi_doc.clear(); }},
+      {"delivery's plant", [](State& t) { t.dlvs.mut(4).items[0].plant = "1010"; }},
   };
   for (const Case& c : cases) {
     State changed = s;

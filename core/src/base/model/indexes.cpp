@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "model/accounts.h"
@@ -31,9 +32,14 @@ std::string entry_key(const JDoc& d) {
 }
 std::string order_key(const So& so) { return so.id; }
 
+bool undelivered(const SoItem& it) { return it.qty - it.dlv_qty > 0; }
 bool undelivered(const So& so) {
   return std::any_of(so.items.begin(), so.items.end(),
-                     [](const SoItem& it) { return it.qty - it.dlv_qty > 0; });
+                     [](const SoItem& it) { return undelivered(it); });
+}
+bool undelivered_of(const So& so, std::string_view material) {
+  return std::any_of(so.items.begin(), so.items.end(),
+                     [&](const SoItem& it) { return it.mat == material && undelivered(it); });
 }
 bool unbilled(const So& so) {
   return std::any_of(so.items.begin(), so.items.end(),
@@ -109,11 +115,16 @@ JournalLayer merged(const RecordList<JDoc>& journal, const JournalLayer& earlier
 }
 
 SalesLayer layer_of(const RecordList<So>& sos, size_t from, size_t to) {
-  SalesLayer layer{from, to, {}, {}};
+  SalesLayer layer{from, to, {}, {}, {}};
   for (size_t i = from; i < to; ++i) {
     const So& so = sos[i];
     if (unbilled(so)) layer.unbilled[so.cust].push_back(i);
     if (undelivered(so)) layer.undelivered[so.company].push_back(i);
+    for (const SoItem& it : so.items) {
+      if (!undelivered(it)) continue;
+      auto& orders = layer.undelivered_material[company_key(so.company, it.mat)];
+      if (orders.empty() || orders.back() != i) orders.push_back(i);
+    }
   }
   return layer;
 }
@@ -122,6 +133,8 @@ SalesLayer merged(const RecordList<So>& sos, const SalesLayer& earlier, const Sa
       earlier.from, later.to,
       merged_lists(earlier.unbilled, later.unbilled, [&](size_t i) { return unbilled(sos[i]); }),
       merged_lists(earlier.undelivered, later.undelivered,
+                   [&](size_t i) { return undelivered(sos[i]); }),
+      merged_lists(earlier.undelivered_material, later.undelivered_material,
                    [&](size_t i) { return undelivered(sos[i]); })};
 }
 
@@ -244,22 +257,41 @@ std::string id_key(const Rec& r) {
   return r.id;
 }
 
+// A delivery holds what its items name until its goods issue; no other document holds anything.
+bool holds_stock(const Dlv& d) { return d.pgi_doc.empty(); }
+template <class Rec>
+bool holds_stock(const Rec&) {
+  return false;
+}
+std::string held_key(std::string_view material, std::string_view plant) {
+  return company_key(material, plant);
+}
+
 template <class Rec>
 KeyLayer key_layer_of(const RecordList<Rec>& list, size_t from, size_t to) {
-  KeyLayer layer{from, to, {}, {}};
+  KeyLayer layer{from, to, {}, {}, {}};
   for (size_t i = from; i < to; ++i) {
     const Rec& r = list[i];
     layer.ids[r.id].push_back(i);
     if (const std::string* ref = Keys<Rec>::ref(r); ref != nullptr && !ref->empty())
       layer.refs[*ref].push_back(i);
+    if constexpr (std::is_same_v<Rec, Dlv>) {
+      if (!holds_stock(r)) continue;
+      for (const DlvItem& it : r.items) {
+        auto& held = layer.held[held_key(it.mat, it.plant)];
+        if (held.empty() || held.back() != i) held.push_back(i);
+      }
+    }
   }
   return layer;
 }
 template <class Rec>
-KeyLayer key_layers_merged(const RecordList<Rec>&, const KeyLayer& earlier, const KeyLayer& later) {
+KeyLayer key_layers_merged(const RecordList<Rec>& list, const KeyLayer& earlier,
+                           const KeyLayer& later) {
   const auto all = [](size_t) { return true; };
   return {earlier.from, later.to, merged_lists(earlier.ids, later.ids, all),
-          merged_lists(earlier.refs, later.refs, all)};
+          merged_lists(earlier.refs, later.refs, all),
+          merged_lists(earlier.held, later.held, [&](size_t i) { return holds_stock(list[i]); })};
 }
 
 template <class Rec>
@@ -293,7 +325,7 @@ Result<void> check_keys(const State& state, std::string_view what) {
   if (Result<void> r = check_contiguous(index, what); !r) return r;
   const KeyLayer all = flattened(list, index, key_layers_merged<Rec>);
   const KeyLayer now = key_layer_of(list, 0, covered);
-  if (!(all.ids == now.ids) || !(all.refs == now.refs))
+  if (!(all.ids == now.ids) || !(all.refs == now.refs) || !holds_all(all.held, now.held))
     return Err(
         fill("the {} index differs from the first {} of its list", what, std::to_string(covered)));
   return {};
@@ -506,15 +538,15 @@ std::vector<ItemPos> grir_open_lines(const State& state, std::string_view compan
 }
 
 namespace {
-// The orders an index gives under `key` and those after it of which `of` is `key`.
-template <class Of>
+// The orders an index gives under `key` and those after it that `matches`.
+template <class Matches>
 std::vector<size_t> orders_of(const State& state, PositionsByKey SalesLayer::*map,
-                              std::string_view key, Of of) {
+                              std::string_view key, Matches matches) {
   const size_t covered = usable(state.sos, state.sales_index, order_key);
   std::vector<size_t> out;
   from_layers(state.sales_index, covered, map, key, out);
   for (size_t i = covered; i < state.sos.size(); ++i) {
-    if (of(state.sos[i]) == key) out.push_back(i);
+    if (matches(state.sos[i])) out.push_back(i);
   }
   return out;
 }
@@ -522,12 +554,28 @@ std::vector<size_t> orders_of(const State& state, PositionsByKey SalesLayer::*ma
 
 std::vector<size_t> unbilled_orders(const State& state, std::string_view customer) {
   return orders_of(state, &SalesLayer::unbilled, customer,
-                   [](const So& so) -> const std::string& { return so.cust; });
+                   [&](const So& so) { return so.cust == customer; });
 }
 
 std::vector<size_t> undelivered_orders(const State& state, std::string_view company) {
   return orders_of(state, &SalesLayer::undelivered, company,
-                   [](const So& so) -> const std::string& { return so.company; });
+                   [&](const So& so) { return so.company == company; });
+}
+
+std::vector<size_t> undelivered_orders(const State& state, std::string_view company,
+                                       std::string_view material) {
+  return orders_of(
+      state, &SalesLayer::undelivered_material, company_key(company, material),
+      [&](const So& so) { return so.company == company && undelivered_of(so, material); });
+}
+
+std::vector<size_t> unissued_deliveries(const State& state, std::string_view material,
+                                        std::string_view plant) {
+  return keyed<Dlv>(state, &KeyLayer::held, held_key(material, plant), [&](const Dlv& d) {
+    return holds_stock(d) && std::any_of(d.items.begin(), d.items.end(), [&](const DlvItem& it) {
+             return it.mat == material && it.plant == plant;
+           });
+  });
 }
 
 namespace {
@@ -573,7 +621,8 @@ Result<void> check_indexes(const State& state) {
     if (Result<void> r = check_contiguous(state.sales_index, "sales order"); !r) return r;
     const SalesLayer all = flattened(state.sos, state.sales_index);
     const SalesLayer now = layer_of(state.sos, 0, covered);
-    if (!holds_all(all.unbilled, now.unbilled) || !holds_all(all.undelivered, now.undelivered))
+    if (!holds_all(all.unbilled, now.unbilled) || !holds_all(all.undelivered, now.undelivered) ||
+        !holds_all(all.undelivered_material, now.undelivered_material))
       return Err(
           fill("the sales order index differs from the first {} orders", std::to_string(covered)));
   }

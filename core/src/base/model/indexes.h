@@ -84,15 +84,21 @@ struct SalesLayer {
   // its orders that had something left to deliver, each in list order.
   PositionsByKey unbilled;
   PositionsByKey undelivered;
+  // Company, a zero byte and a material -> its orders that had some of the material left to
+  // deliver, in list order: what the availability check counts as promised.
+  PositionsByKey undelivered_material;
   bool operator==(const SalesLayer&) const = default;
 };
 
-// The numbers of a list's documents and the references they hold, for the records [from, to).
+// The numbers of a list's documents and the references they hold, for the records [from, to); of
+// deliveries also, under a material, a zero byte and a plant, those that had an item of it there
+// and no goods issue when the layer was made.
 struct KeyLayer {
   size_t from = 0;
   size_t to = 0;
   PositionsByKey ids;
   PositionsByKey refs;
+  PositionsByKey held;
   bool operator==(const KeyLayer&) const = default;
 };
 
@@ -186,6 +192,13 @@ std::vector<ItemPos> grir_open_lines(const State& state, std::string_view compan
 // bill; of the company, all that have something left to deliver. The caller looks at each.
 std::vector<size_t> unbilled_orders(const State& state, std::string_view customer);
 std::vector<size_t> undelivered_orders(const State& state, std::string_view company);
+// Sales orders of the company, in list order, among which are all that have some of the material
+// left to deliver; deliveries, in list order, among which are all that hold some of the material
+// at the plant until their goods issue. The caller looks at each.
+std::vector<size_t> undelivered_orders(const State& state, std::string_view company,
+                                       std::string_view material);
+std::vector<size_t> unissued_deliveries(const State& state, std::string_view material,
+                                        std::string_view plant);
 
 // Nothing, or how an index differs from one built afresh over the records it covers.
 Result<void> check_indexes(const State& state);
