@@ -11,9 +11,10 @@ ASAN_BUILD  ?= build-asan
 # platform layer's tests; `make test` builds it too and runs it under Wine where Wine is there.
 WIN_BUILD   ?= build-windows
 WINE        ?= /usr/lib/wine/wine64
-# The fuzz run has one budget in seconds of fuzzing, shared equally by the targets, so that more
-# targets mean shorter runs each rather than a longer CI; FUZZ_SECONDS, when given, is the time of
-# each target instead. The targets run JOBS at a time.
+# The fuzz run has one budget in seconds of fuzzing, shared equally by the targets but at least
+# 10 seconds each (scripts/fuzz.sh), so that more targets mean shorter runs each until that floor;
+# FUZZ_SECONDS, when given, is the time of each target instead. The targets run JOBS at a time,
+# every core by default.
 FUZZ_TOTAL   ?= 100
 FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)

@@ -1682,6 +1682,7 @@ const PROCESSES = {
           en: 'Debit 13100000 Raw materials\n    Credit 21700000 GR/IR',
         },
         tx: ['MIGO'],
+        done: ['MIGO:PO'],
         obj: { it: 'MATDOC, ACDOCA', en: 'MATDOC, ACDOCA' },
       },
       {
@@ -2002,6 +2003,7 @@ const PROCESSES = {
         },
         e: null,
         tx: ['F.81', 'FBS1'],
+        done: ['F.81', 'FBS1'],
         obj: null,
       },
       {
@@ -2015,6 +2017,7 @@ const PROCESSES = {
         },
         e: null,
         tx: ['AFAB'],
+        done: ['AFAB'],
         obj: null,
       },
       {
@@ -2028,6 +2031,7 @@ const PROCESSES = {
         },
         e: null,
         tx: ['FAGL_FCV'],
+        done: ['FAGL_FCV'],
         obj: null,
       },
       {
@@ -2041,6 +2045,7 @@ const PROCESSES = {
         },
         e: null,
         tx: ['KB21N', 'KSU5', 'KO88'],
+        done: ['KB21N', 'KSU5', 'KO88'],
         obj: null,
       },
       {
@@ -2381,6 +2386,7 @@ const PROCESSES = {
           en: 'Debit order / Credit cost center (94100000)\nDebit 51100000 (order) / Credit raw materials\nDebit finished goods / Credit 52000000 (order)',
         },
         tx: ['CO11N', 'MIGO'],
+        done: ['CO11N', 'MIGO:ORD'],
         obj: null,
       },
       {
@@ -2625,6 +2631,7 @@ const PROCESSES = {
         },
         e: null,
         tx: ['FAGL_FCV'],
+        done: ['FAGL_FCV'],
         obj: null,
       },
       {

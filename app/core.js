@@ -93,12 +93,14 @@ function today() {
   return new Date(Date.now() + PROGRAM_CLOCK_AHEAD_MS).toISOString().slice(0, 10);
 }
 
-function toast(text) {
+// A short word at the foot of the page, gone after `ms` or when clicked.
+function toast(text, ms = 2600) {
   const t = document.createElement('div');
   t.className = 'toast';
   t.textContent = text;
+  t.addEventListener('click', () => t.remove());
   document.body.appendChild(t);
-  setTimeout(() => t.remove(), 2600);
+  setTimeout(() => t.remove(), ms);
 }
 
 function b64(text) {
@@ -241,6 +243,8 @@ function replied(promise) {
 // another (409). The tab then leaves for the login screen, which says why, before it sends
 // anything more.
 const INSTANCE_HEADER = 'x-zb-instance';
+const NOTICE_HEADER = 'x-zb-notice';
+const NOTICE_MS = 60000;
 
 // The one way screens call the JSON API. The reply is the parsed JSON whatever the HTTP status
 // (the server's errors are objects with "error"), or {error, status} for a body that is not
@@ -275,6 +279,10 @@ async function api(path, opt = {}) {
       return new Promise(() => {});
     }
   }
+  // What the server has to tell the users of the client (a file it set aside, and where) comes
+  // once, with the next reply from the client, and stays for a minute or until it is clicked.
+  const notice = res.headers.get(NOTICE_HEADER);
+  if (notice) toast(decodeURIComponent(notice), NOTICE_MS);
   const instance = res.headers.get(INSTANCE_HEADER);
   const replaced = S.user && S.instance && instance && instance !== S.instance;
   // The first reply of a logon names the instance the tab works in from then on.

@@ -40,6 +40,17 @@ function learnDone() {
   return new Set(listOr(S.progress && S.progress.by_student, []));
 }
 
+// Whether a step of a process diagram is done: a step that posts (one with an accounting entry,
+// or one that names in `done` what shows it) when the user's documents show it, not when its code
+// has been run; a payment proposal, a test run or a run that posted nothing ticks none. Any other
+// step when one of its codes has been run. `ran` is learnDone(), `made` the progress's
+// "documents": the codes that posted the user's entries, and "MIGO:PO" / "MIGO:ORD" for goods
+// movements for a purchase or a production order.
+function procStepDone(step, ran, made) {
+  if (Array.isArray(step.done)) return step.done.some((d) => made.has(d));
+  return listOr(step.tx, []).some((c) => (step.e ? made : ran).has(c));
+}
+
 function learnChip(code, done) {
   return `<a class="chip mono" href="#/tx/${encodeURIComponent(code)}">${done ? '✔ ' : ''}${esc(code)}</a>`;
 }
@@ -243,7 +254,8 @@ async function openProcess(id, code) {
   const p = own(PROCESSES, id);
   if (!p) return;
   await learnProgress();
-  const done = learnDone();
+  const ran = learnDone();
+  const made = new Set(listOr(S.progress && S.progress.documents, []));
   const steps = listOr(p.steps, []);
   const lanes = [];
   for (const s of steps) if (!lanes.includes(s.lane)) lanes.push(s.lane);
@@ -255,7 +267,7 @@ async function openProcess(id, code) {
     y: 10 + lanes.indexOf(s.lane) * PROC_LANE + 22,
   });
   const byId = new Map(steps.map((s) => [s.id, s]));
-  const isDone = (s) => listOr(s.tx, []).some((c) => done.has(c));
+  const isDone = (s) => procStepDone(s, ran, made);
   const hl = code ? steps.find((s) => listOr(s.tx, []).includes(code)) : null;
 
   const laneSvg = lanes

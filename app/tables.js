@@ -135,18 +135,22 @@ function rowsHtml(m, from, to) {
   return html;
 }
 
-// The row added below a table with more than one row and an amount column, unless the server
-// sent a totals row: "Σ" and the sum of each amount column over all rows.
+// The row added below a table with more than one row and a column that the server states adds up
+// ("sum"), unless the server sent a totals row: "Σ" and the sum of each such column over all rows.
+// Which columns add up is the table's to say: a price, a cumulative or a book value carried from
+// row to row has no total, nor has a column of two currencies or units.
 function totalsHtml(cols, rows) {
-  const amounts = cols.some((c) => c.t === 'a');
-  if (rows.length < 2 || !amounts || rows.some((r) => isTotalRow(cols, r))) return '';
+  const adds = (c) => c.sum === true && (c.t === 'a' || c.t === 'n');
+  if (rows.length < 2 || !cols.some(adds) || rows.some((r) => isTotalRow(cols, r))) return '';
   const cells = cols.map((c, i) => {
     if (i === 0) return '<td>Σ</td>';
-    if (c.t !== 'a') return '<td></td>';
+    if (!adds(c)) return '<td></td>';
     const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
-    // In cents, and never a negative zero: a balanced column sums to a tiny residue.
-    const cents = Math.round(sum * 100) / 100 + 0;
-    return numCell(cents, nf(cents, 2));
+    // Amounts in cents and quantities in the thousandths stock keeps, never a negative zero: a
+    // balanced column sums to a tiny residue.
+    const scale = c.t === 'a' ? 100 : 1000;
+    const total = Math.round(sum * scale) / scale + 0;
+    return numCell(total, cellText(c, total));
   });
   return `<tr class="tot">${cells.join('')}</tr>`;
 }

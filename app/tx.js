@@ -16,8 +16,14 @@ const STATIC_VH = new Set([
 ]);
 
 // Flags whose handlers read a missing key as yes: unticked, they are sent as false. Every other
-// unticked flag is left out.
+// unticked flag is left out, except on a change screen (below).
 const FALSE_WHEN_UNTICKED = new Set(['pgi', 'release', 'backflush', 'gr']);
+
+// A change screen names the record it changes in its first field, required, of one of these
+// types; the record's display (the document kind here) states the record's flags by the names of
+// the screen's fields. The screen shows them as the record holds them and sends every flag it
+// shows, ticked or not, so that a block is taken off as it was put on.
+const FLAG_RECORDS = { bp: 'BP' };
 
 // The hire form names its pay field "gross", like the check amount of an invoice; there it is the
 // monthly pay, so it takes the label and help of gross_m.
@@ -106,6 +112,7 @@ function drawTx(main, code, t, values) {
   const form = $('#txform', main);
   bindForm(form, t, code);
   fillValues(form, t, values);
+  showRecordFlags(form, t);
   setHelp('tx', { code, tx: t });
 
   $('#txrun', main).addEventListener('click', () => runTx(code, t, form));
@@ -113,6 +120,7 @@ function drawTx(main, code, t, values) {
   $('#txexample', main).addEventListener('click', () => {
     const example = own(EXAMPLES, code);
     fillValues(form, t, typeof example === 'function' ? example(S) : null);
+    showRecordFlags(form, t);
     toast(U('example_loaded'));
   });
   const favButton = $('#txfav', main);
@@ -202,6 +210,63 @@ function bindForm(form, t, code) {
     const q = e.target.closest('.q[data-field]');
     if (q) showFieldHelp(q.dataset.field, code);
   });
+  form.addEventListener('change', (e) => {
+    const el = e.target;
+    if (el.type === 'checkbox') el.dataset.chosen = '1';
+    const key = changedRecord(t);
+    if (key && el === keyControl(form, key)) showRecordFlags(form, t);
+  });
+  // A value the browser cannot read is marked until it is typed again.
+  form.addEventListener('input', (e) => e.target.removeAttribute('aria-invalid'));
+}
+
+// The first field of a change screen, which names the record it changes; null for other screens.
+function changedRecord(t) {
+  const first = listOr(t.fields, [])[0];
+  return t.kind === 'master' && first && first.req && own(FLAG_RECORDS, first.t) ? first : null;
+}
+
+function keyControl(form, key) {
+  const box = fieldBox(form, key.n);
+  return box ? $('.ctl', box) : null;
+}
+
+// Ticks each flag of the screen as the record now named in its first field holds it, unless the
+// user or a preset has chosen it; the form then notes whose flags it shows. Resolves once they are
+// shown, or once it is known that they cannot be (no such record, no reply): then none is noted.
+async function showRecordFlags(form, t) {
+  const key = changedRecord(t);
+  const input = key && keyControl(form, key);
+  if (!input) return;
+  const id = input.value.trim();
+  if (form.dataset.flagsOf === id) return;
+  delete form.dataset.flagsOf;
+  if (id === '') return;
+  let r = null;
+  try {
+    r = await api('/api' + docHref(FLAG_RECORDS[key.t], id).slice(1));
+  } catch {
+    // no reply: the flags stay unknown, and only those ticked or chosen are sent
+  }
+  const flags = r && typeof r === 'object' && r.flags && typeof r.flags === 'object' ? r.flags : null;
+  // The user may have named another record while the reply was under way.
+  if (!flags || input.value.trim() !== id) return;
+  for (const f of listOr(t.fields, [])) {
+    const box = f.t === 'bool' ? fieldBox(form, f.n) : null;
+    const el = box && $('.ctl', box);
+    if (el && !el.dataset.chosen && typeof own(flags, f.n) === 'boolean') el.checked = flags[f.n];
+  }
+  form.dataset.flagsOf = id;
+}
+
+// Whether an unticked flag is sent as false: a flag read as yes when missing, and on a change
+// screen one that shows what it stands for, the record's own or the one chosen.
+function sendsUnticked(form, t, name, el) {
+  if (FALSE_WHEN_UNTICKED.has(name)) return true;
+  const key = changedRecord(t);
+  if (!key || name === key.n) return false;
+  const input = keyControl(form, key);
+  return !!el.dataset.chosen || (!!input && form.dataset.flagsOf === input.value.trim());
 }
 
 function addLine(tbody, cols, row, code) {
@@ -231,6 +296,7 @@ function setControl(el, value) {
   if (!el) return;
   if (el.type === 'checkbox') {
     el.checked = value === true || value === 'true' || value === 'X';
+    el.dataset.chosen = '1';
     return;
   }
   const text = value == null ? '' : String(value);
@@ -456,7 +522,7 @@ function collect(form, t) {
     if (!el) continue;
     if (el.type === 'checkbox') {
       if (el.checked) params[f.n] = true;
-      else if (FALSE_WHEN_UNTICKED.has(f.n)) params[f.n] = false;
+      else if (sendsUnticked(form, t, f.n, el)) params[f.n] = false;
     } else if (el.value !== '') {
       params[f.n] = el.value;
     }
@@ -464,13 +530,42 @@ function collect(form, t) {
   return params;
 }
 
+// The first control whose input the browser cannot read as a value (a date typed in part, a
+// number it rejects): its value reads as empty, so a run would send no value in its place.
+function unreadableControl(form) {
+  return $$('.ctl', form).find((el) => el.validity && el.validity.badInput) || null;
+}
+
+// The refusal of a run with such a control: the field by its label, a line's by its column and
+// line number.
+function unreadableMessage(code, el) {
+  const cell = el.closest('td[data-c]');
+  const box = el.closest('.field[data-f]');
+  let label = fieldLabel(code, cell ? cell.dataset.c : box ? box.dataset.f : '');
+  if (cell) label += ' (' + L('riga', 'line') + ' ' + (cell.parentElement.sectionRowIndex + 1) + ')';
+  return L(
+    `Il campo '${label}' non contiene una data o un numero completo: completarlo o svuotarlo`,
+    `The field '${label}' does not hold a complete date or number: complete it or empty it`,
+  );
+}
+
 async function runTx(code, t, form) {
   const area = $('#txres');
   const button = $('#txrun');
   // One run at a time: a second press while the first is under way would post twice.
   if (!area || (button && button.disabled)) return;
-  const params = collect(form, t);
   if (button) button.disabled = true;
+  // A change screen sends the flags of the record now named, as it shows them.
+  await showRecordFlags(form, t);
+  const bad = unreadableControl(form);
+  if (bad) {
+    if (button) button.disabled = false;
+    bad.setAttribute('aria-invalid', 'true');
+    bad.focus();
+    if (area.isConnected) renderResult(area, { type: 'E', message: unreadableMessage(code, bad) }, code);
+    return;
+  }
+  const params = collect(form, t);
   area.innerHTML = '<div class="page"><span class="spinner"></span></div>';
   let r;
   try {

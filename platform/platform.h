@@ -56,7 +56,7 @@ struct Os {
   void (*ignore_broken_pipes)();
   bool (*get_env)(const char* name, std::string* value);
   std::vector<std::string> (*process_args)();
-  void (*on_stop)(void (*stop)());
+  void (*on_stop)(int (*stop)());
 
   // ---- Sockets.
   bool (*listen_loopback)(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
@@ -151,12 +151,13 @@ inline std::vector<std::string> process_args() { return os().process_args(); }
 // What the program does when it is asked to end: from now on, the first such request (SIGINT,
 // SIGTERM or SIGHUP; on Windows Ctrl+C, Ctrl+Break, closing the console window, logoff and
 // shutdown) runs `stop` on a thread of its own, as ordinary code and never inside a signal
-// handler, and then ends the process with exit code 0. A second request while `stop` runs ends
-// the process at once, as an interrupted program ends. On POSIX the signals are blocked in the
+// handler, and then ends the process with the exit code it returns. A second request while `stop`
+// runs ends the process at once, as an interrupted program ends (on POSIX with 128 plus the
+// signal's number: 143 for SIGTERM, 130 for SIGINT). On POSIX the signals are blocked in the
 // calling thread and taken by a thread that waits for them, so it must be called before any other
 // thread starts: every later thread inherits the blocked set. Windows gives `stop` about five
 // seconds when the console window is closed, and ends the process after them.
-inline void on_stop(void (*stop)()) { os().on_stop(stop); }
+inline void on_stop(int (*stop)()) { os().on_stop(stop); }
 // The suffix of executable file names ("" on POSIX, ".exe" on Windows).
 const char* exe_suffix();
 // A path as the system's own programs write it for a person to read: on Windows with "\\"

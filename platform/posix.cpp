@@ -475,7 +475,7 @@ sigset_t stop_signals() {
   return set;
 }
 
-void on_stop(void (*stop)()) {
+void on_stop(int (*stop)()) {
   sigset_t set = stop_signals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   auto wait_for_requests = [set, stop] {
@@ -490,10 +490,10 @@ void on_stop(void (*stop)()) {
       // Other threads still run when `stop` has finished, so the process ends without the static
       // destructors they might still be using.
       auto finish = [stop] {
-        stop();
+        const int code = stop();
         std::fflush(stdout);
         std::fflush(stderr);
-        _exit(0);
+        _exit(code);
       };
       // `stop` runs beside this thread, which goes on waiting for a second request.
       if (!platform::start_thread(finish)) finish();

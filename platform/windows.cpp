@@ -293,7 +293,7 @@ std::vector<std::string> process_args() {
 
 // The console calls its control handler on a thread it makes for each event, so `stop` runs there
 // as ordinary code, and a second event finds the first one's work under way.
-std::atomic<void (*)()> g_stop{nullptr};
+std::atomic<int (*)()> g_stop{nullptr};
 std::atomic<bool> g_stopping{false};
 
 BOOL WINAPI console_event(DWORD event) {
@@ -309,15 +309,18 @@ BOOL WINAPI console_event(DWORD event) {
   }
   // The second request does not wait for the first, nor for the console's lock.
   if (g_stopping.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-  if (auto stop = g_stop.load()) stop();
+  const int code = [] {
+    auto stop = g_stop.load();
+    return stop ? stop() : 0;
+  }();
   std::fflush(stdout);
   std::fflush(stderr);
   // Other threads still run: the process ends without the static destructors they might use.
-  TerminateProcess(GetCurrentProcess(), 0);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
   return TRUE;
 }
 
-void on_stop(void (*stop)()) {
+void on_stop(int (*stop)()) {
   g_stop = stop;
   SetConsoleCtrlHandler(console_event, TRUE);
 }

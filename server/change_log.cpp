@@ -10,11 +10,6 @@
 
 namespace {
 
-// What a base entry says of the client file it applies to.
-std::string file_id(std::string_view file_text) {
-  return std::to_string(file_text.size()) + " " + std::to_string(fnv1a64(file_text));
-}
-
 uint64_t padded(uint64_t at) { return (at + kLogSector - 1) / kLogSector * kLogSector; }
 
 std::string padded_entry(char kind, std::string_view body) {
@@ -107,6 +102,10 @@ Result<size_t> apply_changes(State& s, std::string_view body) {
 
 }  // namespace
 
+std::string file_id(std::string_view file_text) {
+  return std::to_string(file_text.size()) + " " + std::to_string(fnv1a64(file_text));
+}
+
 std::string log_entry(char kind, std::string_view body) {
   char head[48];
   const int n = std::snprintf(head, sizeof head, "%c %zu %016llx\n", kind, body.size(),
@@ -141,7 +140,7 @@ std::string change_entry(const State& before, const State& after) {
 
 LogReplay replay_log(std::string_view log, std::string_view file_text, State& s) {
   LogReplay r;
-  if (only_zeros_from(log, 0)) {
+  if (log.empty()) {
     r.shape = LogShape::empty;
     return r;
   }
@@ -150,7 +149,12 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
   if (!read_entry(log, 0, &e) || !read_base(e, &r.format, &file) || r.format == 0 ||
       (e.kind == 'L' && r.format < 2)) {
     r.shape = LogShape::damaged;
-    r.reason = "la prima voce non nomina un file del client / the first entry names no client file";
+    r.reason = only_zeros_from(log, 0)
+                   ? TextPair{"contiene solo zeri, senza la voce che nomina il suo file del client",
+                              "it holds nothing but zeros, without the entry that names its "
+                              "client file"}
+                   : TextPair{"la prima voce non nomina un file del client",
+                              "the first entry names no client file"};
     return r;
   }
   if (r.format > kFileFormat) {
@@ -167,16 +171,16 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
   auto next_of = [&](const Entry& entry) { return framed ? padded(entry.next) : entry.next; };
   size_t at = next_of(e);
   while (!only_zeros_from(log, at)) {
-    std::string why;
+    TextPair why;
     if (!read_entry(log, at, &e)) {
       // A flush cut short leaves some of its sectors, with nothing whole after them.
       if (!whole_entry_from(log, at + 1)) {
         r.shape = LogShape::torn;
         break;
       }
-      why = "la voce non si legge / the entry does not read";
+      why = {"la voce non si legge", "the entry does not read"};
     } else if (e.kind != change) {
-      why = "la voce non è una modifica / the entry is not a change";
+      why = {"la voce non è una modifica", "the entry is not a change"};
     } else {
       State next = s;
       Result<size_t> applied = apply_changes(next, e.body);
@@ -186,7 +190,13 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
         at = next_of(e);
         continue;
       }
-      why = fill("la voce non si applica / the entry does not apply: {}", applied.error());
+      // The change's refusal is its reader's, in the thread's language: it is made again in each.
+      why = in_each_lang([&] {
+        State again = s;
+        Result<size_t> refused = apply_changes(again, e.body);
+        return fill(lang_text("la voce non si applica: {}", "the entry does not apply: {}"),
+                    refused ? std::string() : refused.error());
+      });
     }
     r.shape = LogShape::damaged;
     r.offset = at;
@@ -199,14 +209,16 @@ LogReplay replay_log(std::string_view log, std::string_view file_text, State& s)
 }
 
 // Not every damaged log has whole changes after its bad entry (a first entry cut short, a whole
-// entry that does not apply), so the text says only where and why; the reason is in both
-// languages already.
-std::string damaged_log_reason(const LogReplay& r) {
+// entry that does not apply), so the text says only where and why.
+TextPair damaged_log_reason(const LogReplay& r) {
   if (r.shape == LogShape::newer)
-    return fill("registro delle modifiche / change log: {}", newer_format_reason(r.format));
+    return in_each_lang([&] {
+      return lang_text("registro delle modifiche: ", "change log: ") +
+             newer_format_reason(r.format);
+    });
   const std::string at = std::to_string(r.offset);
-  return fill("registro delle modifiche danneggiato al byte {} / change log damaged at byte {}: {}",
-              at, at, r.reason);
+  return {fill("registro delle modifiche danneggiato al byte {}: {}", at, r.reason.it),
+          fill("change log damaged at byte {}: {}", at, r.reason.en)};
 }
 
 bool log_is_folded(std::string_view log, std::string_view file_text) {

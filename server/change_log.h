@@ -19,7 +19,7 @@
 // starts a log of its own format at the next write rather than going on after them.
 //
 // Read back, a log is one of:
-//   - empty: no entry at all, not even a base (nothing but zeros): it holds nothing to lose;
+//   - empty: no byte at all: it holds nothing to lose;
 //   - whole: every entry applies; the zeros, if any, are its clean end;
 //   - torn: whole entries, then bytes that hold no whole entry at all, which a flush cut short
 //     leaves (a stop, or a power cut that kept some sectors of the write and lost others; never
@@ -30,9 +30,10 @@
 //   - newer: its base states a format newer than this program's; the client is refused, and the
 //     log left as it is;
 //   - damaged: an entry that does not read, or does not apply, with a whole entry after it, or a
-//     whole entry that does not apply, or a first entry that is not a whole base. That is no
-//     flush's doing: the entries after it were acknowledged, so the client is refused rather than
-//     read without them.
+//     whole entry that does not apply, or a first entry that is not a whole base (a log of
+//     nothing but zeros among them: a disk that lied about a flush leaves one where the entries
+//     were). That is no flush's doing: the entries after it were acknowledged, so the client is
+//     refused rather than read without them.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,12 @@
 #include <vector>
 
 #include "model/state.h"
+#include "util/lang.h"
 
 inline constexpr uint64_t kLogSector = 512;
 
+// What a base entry names of the client file whose whole text is `file_text`: its size and hash.
+std::string file_id(std::string_view file_text);
 // An entry as the header frames it, unpadded.
 std::string log_entry(char kind, std::string_view body);
 // The base entry naming the client file whose whole text is `file_text`, padded.
@@ -60,10 +64,10 @@ struct LogReplay {
   uint32_t format = 0;  // the format its base states (1 for the formats before the number counted)
   size_t changes = 0;   // changes applied
   uint64_t end = 0;     // the byte after the last entry applied (and its padding): the log goes on
-  // For a damaged log: the byte at which its first bad entry starts, and why, in both languages;
-  // for a torn one, that byte is `end`.
+  // For a damaged log: the byte at which its first bad entry starts, and why; for a torn one, that
+  // byte is `end`.
   uint64_t offset = 0;
-  std::string reason;
+  TextPair reason;
 };
 
 // Applies the changes of `log` to `s`, the client read from `file_text`, when the log's base names
@@ -71,8 +75,8 @@ struct LogReplay {
 // damaged log, those before the damage), and is left as it was when the base does not apply.
 LogReplay replay_log(std::string_view log, std::string_view file_text, State& s);
 
-// Why a damaged or newer log refuses its client, in both languages.
-std::string damaged_log_reason(const LogReplay& r);
+// Why a damaged or newer log refuses its client.
+TextPair damaged_log_reason(const LogReplay& r);
 
 // Whether `log` holds nothing but a base entry of this program's format naming `file_text` (and
 // the zeros of its room): a log whose changes are all in the client file.

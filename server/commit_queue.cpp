@@ -8,6 +8,7 @@
 // alone.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "model/format.h"
 #include "model/writer.h"
@@ -258,13 +259,22 @@ void Store::fold(Client& c, Job& job) {
     const Prepared& p = *job.prepared;
     // What was committed while the file was being written goes into the new log.
     const std::string tail = p.state == current ? std::string() : change_entry(*p.state, *current);
-    done = put_files_in_place(c, p.tmp, p.bytes, p.base, tail, &error);
+    done = put_files_in_place(c, p.tmp, p.id, p.bytes, p.base, tail, &error);
   } else {
     done = write_files(c, *current, &error);
   }
   if (done) return;
-  say_unsaved(c.number, error);
   job.outcome = Err(error);
+  if (!stopping_) return say_unsaved(c.number, error);
+  // The last word of a stop: nothing acknowledged is lost, and the user is told where it is.
+  std::fputs(fill("  Salvataggio del client {} non riuscito: {}; il registro delle modifiche {} "
+                  "tiene le sue modifiche per il prossimo avvio\n"
+                  "  Client {} not saved: {}; its change log {} keeps its changes for the next "
+                  "start\n",
+                  c.number, error, c.log_path, c.number, error, c.log_path)
+                 .c_str(),
+             stderr);
+  std::fflush(stderr);
 }
 
 void Store::erase(Client& c, Job& job) {
@@ -321,7 +331,7 @@ std::optional<Store::Prepared> Store::prepare_fold(Client& c) {
     say_unsaved(c.number, error);
     return std::nullopt;
   }
-  return Prepared{std::move(s), tmp, base_entry(text), text.size()};
+  return Prepared{std::move(s), tmp, base_entry(text), file_id(text), text.size()};
 }
 
 bool Store::fold_client(Client& c, bool prepare) {
@@ -354,9 +364,11 @@ void Store::fold_all() {
   for (auto& c : all_clients()) (void)fold_client(*c, true);
 }
 
-void Store::stop() {
+bool Store::stop() {
   stopping_ = true;
-  for (auto& c : all_clients()) (void)fold_client(*c, false);
+  bool all = true;
+  for (auto& c : all_clients()) all = fold_client(*c, false) && all;
+  return all;
 }
 
 void Store::folder_loop() {

@@ -32,7 +32,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     slot->answering();
     if (in.refusal != Refusal::none) {
       set_lang(lang_of_tag(request_language(*req)));
-      Response r = refusal_response(in.refusal, req->path);
+      Response r = refusal_response(in.refusal, req->path, ctx->bodies.limit);
       write_response(conn, r.status, r.headers, r.body, false);
       discard_rest(conn, in.unread);
       return slot->close();
@@ -56,7 +56,7 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
     if (out.start_update) apply_update(*ctx, port);
   } catch (const std::exception& e) {
     // A route that broke its promise not to throw costs this connection, not the program.
-    std::fprintf(stderr, "  Errore nella richiesta: %s\n", e.what());
+    std::fprintf(stderr, "  Errore nella richiesta / Error in a request: %s\n", e.what());
     slot->close();
   }
 }

@@ -26,8 +26,8 @@ struct AppCtx {
   BodyBudget bodies;
   ConnectionTable connections;
   unsigned request_seconds = kRequestSeconds;
-  // What start-up found wrong with the data folder, in both languages; nothing when it is usable.
-  std::optional<std::string> data_problem;
+  // What start-up found wrong with the data folder; nothing when it is usable.
+  std::optional<TextPair> data_problem;
 
   // Every client's State, in memory and in its files.
   std::shared_ptr<Store> store;

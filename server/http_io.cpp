@@ -228,6 +228,12 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
   if (coded) return refuse(Refusal::transfer_coding, std::move(req));
 
   length = std::min(length, kMaxBody);
+  // A body larger than the whole budget would never fit, however long the peer waited.
+  if (length > budget.limit) {
+    Incoming over = refuse(Refusal::over_budget, std::move(req));
+    over.unread = length;
+    return over;
+  }
   out.hold = BodyHold(budget);
   std::string body;
   uint64_t taken = 0;
@@ -329,7 +335,7 @@ void discard_rest(platform::Socket conn, uint64_t unread) {
   }
 }
 
-Response refusal_response(Refusal refusal, std::string_view path) {
+Response refusal_response(Refusal refusal, std::string_view path, uint64_t body_budget) {
   // The request was not read whole, so its language is not known; the path is, as far as it
   // came.
   if (refusal == Refusal::line_too_long) {
@@ -356,6 +362,17 @@ Response refusal_response(Refusal refusal, std::string_view path) {
                                   "inviarlo con Content-Length / A request body in a "
                                   "Transfer-Encoding is not supported: send it with "
                                   "Content-Length"),
+                       kPlainJsonType);
+  }
+  if (refusal == Refusal::over_budget) {
+    const std::string bytes = std::to_string(body_budget);
+    return error_reply(path, 413,
+                       fill(both_langs("Corpo della richiesta oltre i {} byte che il server tiene "
+                                       "per tutti i corpi insieme: li alza l'opzione --body-budget "
+                                       "BYTES / A request body larger than the {} bytes the server "
+                                       "holds for all bodies together: the option --body-budget "
+                                       "BYTES raises them"),
+                            bytes, bytes),
                        kPlainJsonType);
   }
   Response r = error_reply(path, 503,

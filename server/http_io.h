@@ -10,8 +10,9 @@
 //
 // Some requests are answered without being routed: one whose request line or header section
 // passes its bound (414, 431), one whose body comes in a transfer coding (which the reader does
-// not decode, and which must never be taken for an empty body), and one whose body would take
-// the bytes of request bodies held at once across the server past their budget (503). The budget
+// not decode, and which must never be taken for an empty body), one whose body alone is larger
+// than the budget of request bodies held at once across the server (413: it can never fit), and
+// one whose body would take the bytes held at once past that budget (503). The budget
 // counts what has arrived, in the buffer that holds it: a body takes its share as its bytes come
 // in, and gives it back when the request ends. A peer that only announces a large body costs
 // nothing, and a flood of bodies really sent costs new requests a 503, never the memory that
@@ -72,7 +73,7 @@ class BodyHold {
 };
 
 // Why a request is answered without being routed.
-enum class Refusal { none, line_too_long, headers_too_large, transfer_coding, busy };
+enum class Refusal { none, line_too_long, headers_too_large, transfer_coding, over_budget, busy };
 
 struct Incoming {
   // Nothing when the connection must be closed without a reply. With a refusal, the request has
@@ -140,7 +141,9 @@ Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned reques
 
 // The reply to a refused request, in the thread's language and in the form the caller of `path`
 // reads (a fault on a SOAP path); `path` is empty when the request line was not read.
-Response refusal_response(Refusal refusal, std::string_view path = {});
+// `body_budget` is the budget of request bodies the refusal names.
+Response refusal_response(Refusal refusal, std::string_view path = {},
+                          uint64_t body_budget = kDefaultBodyBudget);
 
 // After a refusal has been written: ends the sending side, then reads and drops what the peer
 // still sends of its request (until it closes, at most `unread` bytes, at most kDrainSeconds), so

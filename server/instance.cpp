@@ -1,13 +1,18 @@
 #include "server/instance.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
+#include "platform/fetch.h"
+#include "server/version.h"
 #include "util/lang.h"
 
 namespace {
 
 constexpr std::string_view kLockPrefix = "http://localhost:";
 constexpr std::string_view kLockSuffix = "/app/";
+// Long enough for a Zelbo under load to answer a request that touches no client.
+constexpr long kAnswerMs = 5000;
 
 }  // namespace
 
@@ -43,6 +48,41 @@ std::string already_running_notice(const std::optional<std::string>& address,
       "\n  Zelbo è già in esecuzione con i dati in: {}\n  Zelbo is already running with the data "
       "in: {}\n",
       data_dir, data_dir);
+}
+
+bool zelbo_answers(const std::string& address) {
+  if (!address.ends_with(kLockSuffix)) return false;
+  const std::string url = address.substr(0, address.size() - kLockSuffix.size()) + "/api/update";
+  std::string body;
+  platform::FetchHop hop = platform::fetch_once(url, std::string("Zelbo/") + APP_VERSION, kAnswerMs,
+                                                true, [&body](const char* data, size_t n) {
+                                                  body.append(data, n);
+                                                  return body.size() <= 4096;
+                                                });
+  if (!hop.error.empty() || hop.status != 200) return false;
+  const nlohmann::json status = nlohmann::json::parse(body, nullptr, false);
+  return status.is_object() && status.contains("current") && status["current"].is_string();
+}
+
+std::string held_by_another_program_notice(const std::string& path,
+                                           const std::optional<std::string>& address) {
+  if (address)
+    return fill(
+        "\n  Zelbo non parte: {} è tenuto da un altro programma (un backup o una "
+        "sincronizzazione?), e nessuno Zelbo risponde a {}, l'indirizzo che vi è scritto. Chiudi "
+        "quel programma, o attendi che finisca, e avvia di nuovo.\n"
+        "  Zelbo does not start: {} is held by another program (a backup or sync tool?), and no "
+        "Zelbo answers at {}, the address written in it. Close that program, or wait for it to "
+        "finish, and start again.\n",
+        path, *address, path, *address);
+  return fill(
+      "\n  Zelbo non parte: {} è tenuto da un altro programma (un backup o una "
+      "sincronizzazione?), che non vi ha scritto l'indirizzo di uno Zelbo. Chiudi quel "
+      "programma, o attendi che finisca, e avvia di nuovo.\n"
+      "  Zelbo does not start: {} is held by another program (a backup or sync tool?), which has "
+      "written no Zelbo's address in it. Close that program, or wait for it to finish, and start "
+      "again.\n",
+      path, path);
 }
 
 std::string lock_refused_notice(const std::string& path, const std::string& error) {

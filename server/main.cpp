@@ -42,6 +42,7 @@ constexpr uint16_t kLastPort = 4400;
 constexpr int kBacklog = 128;
 constexpr unsigned kWaitMs = 250;
 constexpr int kMaxWaits = 40;
+constexpr unsigned kNoPortPauseMs = 10000;
 // With --wait-port, how often the data folder is asked for again: the program that a self-update
 // replaces lets go of it when it ends, after it has written its client files, which a large
 // client makes take a while.
@@ -58,7 +59,7 @@ struct FolderClaim {
   platform::File lock{};
   bool locked = false;
   std::optional<std::string> elsewhere;  // the holder's address, when it has written it
-  std::optional<std::string> refused;    // why a folder that holds files cannot be held
+  std::optional<std::string> refused;    // why this program does not start
 };
 
 FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
@@ -89,12 +90,23 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
     uint64_t size = 0;
     int64_t changed = 0;
     std::string text;
-    // A lock file deleted while its holder runs names no address, and never will.
+    // A lock file deleted while its holder runs names no address, and never will; on Linux only
+    // a Zelbo holds the folder with it.
     if (!platform::path_exists(path)) return claim;
+    std::optional<std::string> address;
     if (platform::file_info(path, &size, &changed) && size <= kLockFileMax &&
         platform::read_file(path, &text, nullptr) == platform::ReadStatus::ok)
-      claim.elsewhere = address_in_lock_file(text);
-    if (claim.elsewhere || polls >= kAddressPolls) return claim;
+      address = address_in_lock_file(text);
+    // A Zelbo writes its address as soon as it has bound its port, and answers there; an address
+    // nobody answers at is a past Zelbo's, left in the file that another program now holds.
+    if (address && zelbo_answers(*address)) {
+      claim.elsewhere = address;
+      return claim;
+    }
+    if (address || polls >= kAddressPolls) {
+      claim.refused = held_by_another_program_notice(path, address);
+      return claim;
+    }
     platform::sleep_ms(kAddressPollMs);
   }
 }
@@ -115,7 +127,6 @@ platform::Socket bind_listener(const Options& o, uint16_t* bound) {
     if (port >= kLastPort) {
       std::fprintf(stderr, "Impossibile aprire una porta: %s\n", error.c_str());
       std::fflush(stderr);
-      platform::sleep_ms(10000);
       return platform::kNoSocket;
     }
     ++port;
@@ -134,8 +145,11 @@ constexpr const char* kTemporaryFolderWarning = both_langs(
 // can have changed yet.
 std::atomic<AppCtx*> g_running{nullptr};
 
-void write_clients_and_stop() {
-  if (AppCtx* ctx = g_running.load()) flush_client_files(*ctx);
+// A client file that could not be written ends the program as a failure; its log keeps the
+// changes, as the console says.
+int write_clients_and_stop() {
+  AppCtx* ctx = g_running.load();
+  return ctx && !flush_client_files(*ctx) ? 1 : 0;
 }
 
 }  // namespace
@@ -167,13 +181,20 @@ int main() {
     return 0;
   }
 
-  std::optional<std::string> data_problem = prepare_data_folder(data_dir);
+  std::optional<TextPair> data_problem = prepare_data_folder(data_dir);
   platform::remove_file((dir.empty() ? "" : dir + "/") + "Zelbo.old" + platform::exe_suffix(),
                         nullptr);
 
   uint16_t port = 0;
   platform::Socket listener = bind_listener(opts, &port);
-  if (listener == platform::kNoSocket) return 0;
+  if (listener == platform::kNoSocket) {
+    // The folder is let go before the pause, so that a program started meanwhile takes it rather
+    // than waiting for one that will never serve; the pause leaves the message on the screen of a
+    // console window that closes with the program.
+    if (claim.locked) (void)platform::close_file(claim.lock, nullptr);
+    platform::sleep_ms(kNoPortPauseMs);
+    return 1;
+  }
   if (claim.locked) (void)platform::write_all(claim.lock, lock_file_text(port), nullptr);
 
   std::string base = "http://localhost:" + std::to_string(port);
@@ -216,7 +237,7 @@ int main() {
   platform::start_thread([ctx] { release_memory_when_idle(*ctx); });
   std::string today = now_stamp().today;
   platform::start_thread([ctx, today] { get_client(*ctx, "100", today, "it"); });
-  platform::start_thread([ctx] { warn_unreadable_clients(*ctx); });
+  platform::start_thread([ctx] { warn_about_client_files(*ctx); });
   if (!opts.no_browser) platform::open_browser(base + "/app/", opts.tab);
 
   serve_connections(ctx, listener, port);

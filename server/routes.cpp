@@ -36,23 +36,24 @@ Response update_status_reply(AppCtx& ctx) {
 
 // The data folder that start-up found unusable is looked at again, so that a folder put right
 // while the program runs serves at once.
-std::optional<std::string> data_folder_unusable(AppCtx& ctx) {
+std::optional<TextPair> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
+// Each half of the reply in its own language, the reason too.
 Response unreadable_reply(const Request& req, const std::string& number,
                           const ClientProblem& problem) {
+  const TextPair why = client_problem_text(number, problem);
   if (problem.kind == ClientProblem::Kind::unreadable_file)
-    return error_reply(
-        req.path, 500,
-        fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
-             "ricreare il client / The file of client {} cannot be read ({}); move "
-             "it away to create the client again",
-             number, problem.path + ": " + problem.why, number, problem.path + ": " + problem.why),
-        kPlainJsonType);
+    return error_reply(req.path, 500,
+                       fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
+                            "ricreare il client / The file of client {} cannot be read ({}); move "
+                            "it away to create the client again",
+                            number, why.it, number, why.en),
+                       kPlainJsonType);
   return error_reply(req.path, 500,
-                     fill("Il client {} non si può aprire / Client {} cannot be opened: {}", number,
-                          number, client_problem_text(number, problem)),
+                     fill("Il client {} non si può aprire: {} / Client {} cannot be opened: {}",
+                          number, why.it, number, why.en),
                      kPlainJsonType);
 }
 
@@ -60,7 +61,9 @@ Response unreadable_reply(const Request& req, const std::string& number,
 // file is there and cannot be read.
 Response client_missing_reply(AppCtx& ctx, const Request& req, const std::string& number) {
   if (auto problem = data_folder_unusable(ctx))
-    return error_reply(req.path, 503, fill("Client {} non disponibile: {}", number, *problem),
+    return error_reply(req.path, 503,
+                       fill("Client {} non disponibile: {} / Client {} not available: {}", number,
+                            problem->it, number, problem->en),
                        kPlainJsonType);
   if (auto why = unreadable_client(ctx, number)) return unreadable_reply(req, number, *why);
   return error_reply(req.path, 404,
@@ -107,6 +110,28 @@ std::optional<Response> other_instance_refusal(const Request& req, const State& 
 
 void name_instance(Response& r, const std::string& instance) {
   if (!instance.empty()) r.headers.emplace_back(kInstanceHeader, instance);
+}
+
+// What the store has to tell a client's users (a file or log it set aside) goes with the next
+// reply from that client, whatever the reply's form, in a header of its own: in the request's
+// language, its UTF-8 percent-encoded, since a header carries one byte per character.
+constexpr std::string_view kNoticeHeader = "x-zb-notice";
+
+void add_notice(AppCtx& ctx, const Request& req, const std::string& number, Response& r) {
+  std::optional<TextPair> notice = take_client_notice(ctx, number);
+  if (!notice) return;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : notice->in(lang_of_tag(request_language(req)))) {
+    if (c >= 0x20 && c < 0x7F && c != '%') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  r.headers.emplace_back(kNoticeHeader, std::move(encoded));
 }
 
 Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
@@ -172,7 +197,9 @@ Response wizard(AppCtx& ctx, const Request& req, const std::string& lang) {
         }
         // A client that cannot be saved would be lost at the next start.
         if (auto problem = data_folder_unusable(ctx)) {
-          reply = json_error(503, fill("Client non creato: {}", *problem), kPlainJsonType);
+          reply = json_error(
+              503, fill("Client non creato: {} / Client not created: {}", problem->it, problem->en),
+              kPlainJsonType);
           return std::nullopt;
         }
         auto created = run_wizard(params, req.today, lang);
@@ -330,11 +357,11 @@ Response list_clients(AppCtx& ctx) {
   platform::list_dir(ctx.data_dir, &names, nullptr);
   std::vector<std::pair<std::string, ClientCheck>> found;
   for (const std::string& raw : names) {
-    std::string name = utf8_lossy(raw);
-    if (name.size() < 12 || name.rfind("client-", 0) != 0 ||
-        name.compare(name.size() - 5, 5, ".json") != 0)
-      continue;
-    std::string number = name.substr(7, name.size() - 12);
+    // Only a name a client can be asked by opens; a name close to one is said at start
+    // (client_scan.h).
+    std::optional<std::string> of_file = client_of_file_name(raw);
+    if (!of_file) continue;
+    std::string number = std::move(*of_file);
     ClientCheck check;
     // A loaded client is named from memory; files are read without any lock, once per version.
     if (auto cached = cached_client(ctx, number)) {
@@ -355,7 +382,7 @@ Response list_clients(AppCtx& ctx) {
     nlohmann::json entry = {{"client", number}, {"name", check.name}};
     if (check.problem) {
       entry["problem"] = problem_key(check.problem->kind);
-      entry["reason"] = client_problem_text(number, *check.problem);
+      entry["reason"] = client_problem_text(number, *check.problem).both();
     }
     list.push_back(std::move(entry));
   }
@@ -446,6 +473,7 @@ Routed route_request(AppCtx& ctx, const Request& req, uint16_t port) {
     out.response = list_clients(ctx);
   } else if (path.rfind("/api/", 0) == 0 || path.rfind("/sap/", 0) == 0) {
     out = client_route(ctx, req, port, lang);
+    add_notice(ctx, req, resolve_client(req), out.response);
   } else {
     out.response = serve_asset(path, req.method, &out.head_only);
   }

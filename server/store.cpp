@@ -62,31 +62,55 @@ void say_log_unwritten(const std::string& client, const std::string& error) {
                client.c_str(), client.c_str(), error.c_str());
 }
 
-const char* const kForAnotherFile =
-    "non appartiene al file del client accanto (rimesso da una copia?) / does not belong to the "
-    "client file beside it (restored from a copy?)";
-const char* const kWithoutClientFile =
-    "il suo file del client non c'è più / its client file is gone";
-const char* const kBesideRecovery =
-    "accanto a un file di recupero, che lo sostituisce / beside a recovery file, which replaces it";
+// A warning on the console: a line in each language, or one line when both say the same.
+std::string warning_lines(const TextPair& text) {
+  if (text.it == text.en) return "  ATTENZIONE / WARNING: " + text.it + "\n";
+  return "  ATTENZIONE: " + text.it + "\n  WARNING: " + text.en + "\n";
+}
+
+void say_warning(const TextPair& text) {
+  std::fputs(warning_lines(text).c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// What the client's next reply tells its user, beside the console.
+void tell_client(Store::Client& c, TextPair text) {
+  std::lock_guard<std::mutex> lock(c.mu);
+  c.notices.push_back(std::move(text));
+}
+
+TextPair for_another_file() {
+  return {"non appartiene al file del client accanto (rimesso da una copia?)",
+          "does not belong to the client file beside it (restored from a copy?)"};
+}
+
+// The first free name "{named}.{what}-N", `named` being `path` unless given.
+std::string aside_name(const std::string& path, const char* what, const std::string& named = {}) {
+  for (int i = 1;; ++i) {
+    std::string aside = (named.empty() ? path : named) + "." + what + "-" + std::to_string(i);
+    if (!platform::path_exists(aside)) return aside;
+  }
+}
 
 // Moves a log that is not the client's own out of the way, under a name that says what it is and
-// that the client listing ignores (it takes only "client-NNN.json"), and never over another one:
-// "{named}.{what}-N", `named` being the log's own path unless given.
-bool set_aside(const std::string& log_path, const char* what, const std::string& why,
+// that the client listing ignores (it takes only "client-NNN.json"), and never over another one.
+// The console says so, and, unless it is the user's own recovery file, so does the client's next
+// reply: the changes the log holds are not in the client.
+bool set_aside(Store::Client& c, const std::string& log_path, const char* what, const TextPair& why,
                std::string* error, const std::string& named = {}) {
   if (!platform::path_exists(log_path)) return true;
-  std::string aside;
-  for (int i = 1;; ++i) {
-    aside = (named.empty() ? log_path : named) + "." + what + "-" + std::to_string(i);
-    if (!platform::path_exists(aside)) break;
-  }
+  const std::string aside = aside_name(log_path, what, named);
   if (!platform::rename_file(log_path, aside, error)) return false;
-  std::fputs(fill("  ATTENZIONE / WARNING: {}: {}; messo da parte come / set aside as {}\n",
-                  log_path, why, aside)
-                 .c_str(),
-             stderr);
-  std::fflush(stderr);
+  say_warning({fill("{}: {}; messo da parte come {}", log_path, why.it, aside),
+               fill("{}: {}; set aside as {}", log_path, why.en, aside)});
+  const bool recovery_file = !named.empty();
+  if (!recovery_file)
+    tell_client(c, {fill("Modifiche messe da parte: il registro {} ({}) ora è {}, e le modifiche "
+                         "che contiene non sono nel client {}.",
+                         log_path, why.it, aside, c.number),
+                    fill("Changes set aside: the change log {} ({}) is now {}, and the changes it "
+                         "holds are not in client {}.",
+                         log_path, why.en, aside, c.number)});
   return true;
 }
 
@@ -116,7 +140,7 @@ bool read_one_log(const std::string& path, std::string_view file_text, State& s,
   auto status = platform::read_file(path, &r.text, &why);
   if (status == platform::ReadStatus::not_found) return false;
   if (status != platform::ReadStatus::ok) {
-    r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, why};
+    r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, same_in_both(why)};
     return true;
   }
   r.replay = replay_log(r.text, file_text, s);
@@ -135,7 +159,8 @@ LogsRead read_logs(const LogPaths& at, std::string_view file_text, State& s) {
     // Whatever it holds before its damage is what the user asked for; a recovery file that names
     // another client file gives nothing, and is not taken.
     if (!r.problem && r.replay.shape == LogShape::foreign)
-      r.problem = ClientProblem{ClientProblem::Kind::unreadable_file, at.recover, kForAnotherFile};
+      r.problem =
+          ClientProblem{ClientProblem::Kind::unreadable_file, at.recover, for_another_file()};
     return r;
   }
   const std::pair<LogsRead::Source, const std::string*> logs[] = {
@@ -170,15 +195,17 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t
   }
   std::string error;
   auto refuse = [&](const std::string& path) {
-    *problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, error};
+    *problem = ClientProblem{ClientProblem::Kind::unreadable_file, path, same_in_both(error)};
     return false;
   };
   f.log_ours = true;
   if (r.source == LogsRead::Source::recover) {
     // The files are written whole from what it gave once the load has made the client (`load`),
     // and it is set aside after them; a log or next log beside it is whatever the user left.
-    if (!set_aside(c.log_path, "damaged", kBesideRecovery, &error)) return refuse(c.log_path);
-    if (!set_aside(c.next_path, "damaged", kBesideRecovery, &error)) return refuse(c.next_path);
+    const TextPair beside_recovery{"accanto a un file di recupero, che lo sostituisce",
+                                   "beside a recovery file, which replaces it"};
+    if (!set_aside(c, c.log_path, "damaged", beside_recovery, &error)) return refuse(c.log_path);
+    if (!set_aside(c, c.next_path, "damaged", beside_recovery, &error)) return refuse(c.next_path);
     f.recovered = c.recover_path;
     f.changes = r.replay.changes;
     f.stale = true;
@@ -194,9 +221,10 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t
     platform::remove_file(c.next_path, nullptr);
   }
   if (r.source == LogsRead::Source::none) {
-    if (r.log_foreign && !set_aside(c.log_path, "for-another-file", kForAnotherFile, &error))
+    if (r.log_foreign && !set_aside(c, c.log_path, "for-another-file", for_another_file(), &error))
       return refuse(c.log_path);
-    if (r.next_foreign && !set_aside(c.next_path, "for-another-file", kForAnotherFile, &error))
+    if (r.next_foreign &&
+        !set_aside(c, c.next_path, "for-another-file", for_another_file(), &error))
       return refuse(c.next_path);
     // No log to go on: the next change writes both files.
     return true;
@@ -208,12 +236,10 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t
     // A flush cut short is never acknowledged; but a changed byte in the last entry reads the
     // same, so what is dropped is said rather than lost in silence.
     const std::string at = std::to_string(replay.end);
-    std::fputs(fill("  ATTENZIONE / WARNING: {}: una scrittura non finita (mai confermata) tolta "
-                    "dal byte {} / an unfinished write (never acknowledged) dropped from byte {}\n",
-                    c.log_path, at, at)
-                   .c_str(),
-               stderr);
-    std::fflush(stderr);
+    say_warning(
+        {fill("{}: una scrittura non finita (mai confermata) tolta dal byte {}", c.log_path, at),
+         fill("{}: an unfinished write (never acknowledged) dropped from byte {}", c.log_path,
+              at)});
   }
   if (replay.format < kFileFormat) {
     // A log of an older program is not gone on after: the next write starts one of this format,
@@ -235,16 +261,18 @@ enum class Loaded { ok, missing, unusable };
 // Reads a client file into `out`; `problem` says why it refuses the client.
 Loaded read_client_file(const std::string& path, State& out, std::string* text,
                         ClientProblem* problem) {
-  std::string why;
-  auto status = platform::read_file(path, text, &why);
+  std::string error;
+  auto status = platform::read_file(path, text, &error);
   if (status == platform::ReadStatus::not_found) return Loaded::missing;
+  TextPair why = same_in_both(error);
   if (status == platform::ReadStatus::ok) {
     auto parsed = read_state(*text);
     if (parsed) {
       out = std::move(*parsed);
       return Loaded::ok;
     }
-    why = parsed.error();
+    // The reader says why in the thread's language; a refusal is read again in each.
+    why = in_each_lang([&] { return read_state(*text).error(); });
   }
   const bool newer = status == platform::ReadStatus::ok && stated_format(*text) > kFileFormat;
   *problem = ClientProblem{
@@ -260,6 +288,9 @@ Loaded read_client(Store::Client& c, State& out, ClientProblem* problem) {
   uint32_t format = out.version;
   if (!read_log(c, content, out, &format, problem)) return Loaded::unusable;
   c.files.file_bytes = content.size();
+  c.files.file_id = file_id(content);
+  uint64_t size = 0;
+  if (!platform::file_info(c.path, &size, &c.files.file_changed)) c.files.file_changed = 0;
   // A file copied under another name belongs to the name it has now, so that saving it can never
   // replace the file of the client it was copied from.
   out.client = c.number;
@@ -336,8 +367,54 @@ bool write_flushed(const std::string& path, const std::string& text, std::string
   return false;
 }
 
-bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes,
-                        const std::string& base, const std::string& tail, std::string* error) {
+namespace {
+
+// Whether the client file in place is the one this store last read or wrote there, or there is
+// none. Its size and time tell at once; only a file whose time moved is read to be told by its
+// hash, as the log's base names it.
+bool file_is_ours(Store::Client& c) {
+  ClientFiles& f = c.files;
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(c.path, &size, &changed)) return !platform::path_exists(c.path);
+  if (f.file_id.empty()) return false;
+  if (size == f.file_bytes && changed == f.file_changed) return true;
+  std::string text;
+  if (platform::read_file(c.path, &text, nullptr) != platform::ReadStatus::ok ||
+      file_id(text) != f.file_id)
+    return false;
+  f.file_changed = changed;
+  return true;
+}
+
+// A client file that this store did not write, or read, in its place (another student's copy put
+// over it, a file dropped in while the client was made) is set aside before the store writes its
+// own, never written over; the console and the client's next reply name both files and how to
+// open the other one. False, with nothing changed, when it cannot be moved.
+bool keep_file_from_outside(Store::Client& c, std::string* error) {
+  if (file_is_ours(c)) return true;
+  const std::string aside = aside_name(c.path, "from-outside");
+  if (!platform::rename_file(c.path, aside, error)) return false;
+  const std::string free = c.dir + "/" + free_client_file(c.dir, c.number);
+  const TextPair text{
+      fill("{} non è il file che Zelbo ha letto o scritto per ultimo per il client {} (copiato o "
+           "cambiato fuori da Zelbo?): è messo da parte come {}, e {} tiene il client {} come "
+           "Zelbo lo ha. Per aprire l'altro, rinominalo in {}.",
+           c.path, c.number, aside, c.path, c.number, free),
+      fill("{} is not the file Zelbo last read or wrote for client {} (copied or changed outside "
+           "Zelbo?): it is set aside as {}, and {} holds client {} as Zelbo has it. To open the "
+           "other one, rename it to {}.",
+           c.path, c.number, aside, c.path, c.number, free)};
+  say_warning(text);
+  tell_client(c, text);
+  return true;
+}
+
+}  // namespace
+
+bool put_files_in_place(Store::Client& c, const std::string& tmp, const std::string& id,
+                        uint64_t bytes, const std::string& base, const std::string& tail,
+                        std::string* error) {
   ClientFiles& f = c.files;
   auto give_up = [&] {
     platform::remove_file(tmp, nullptr);
@@ -347,11 +424,18 @@ bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes
   if (!f.log_ours) {
     const bool file_there = platform::path_exists(c.path);
     const char* what = file_there ? "for-another-file" : "without-client-file";
-    const char* why = file_there ? kForAnotherFile : kWithoutClientFile;
-    if (!set_aside(c.log_path, what, why, error) || !set_aside(c.next_path, what, why, error))
+    const TextPair why =
+        file_there ? for_another_file()
+                   : TextPair{"il suo file del client non c'è più", "its client file is gone"};
+    if (!set_aside(c, c.log_path, what, why, error) || !set_aside(c, c.next_path, what, why, error))
       return give_up();
     f.log_ours = true;
   }
+  // The time the file will have in place: a rename keeps it.
+  uint64_t size = 0;
+  int64_t changed = 0;
+  if (!platform::file_info(tmp, &size, &changed)) changed = 0;
+  if (!keep_file_from_outside(c, error)) return give_up();
   const std::string next = base + tail;
   if (!write_flushed(c.next_path, next, error)) return give_up();
   if (!platform::rename_file(tmp, c.path, error)) {
@@ -361,6 +445,8 @@ bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes
   // From here the client file is the new one, and the old log applies to nothing.
   close_log(f);
   f.file_bytes = bytes;
+  f.file_id = id;
+  f.file_changed = changed;
   f.changes = tail.empty() ? 0 : 1;
   f.stale = false;
   (void)platform::os().sync_dir(c.dir, nullptr);
@@ -379,7 +465,7 @@ bool write_files(Store::Client& c, const State& s, std::string* error) {
   const std::string text = write_state_json(s);
   const std::string tmp = sibling(c.path, "tmp");
   return write_flushed(tmp, text, error) &&
-         put_files_in_place(c, tmp, text.size(), base_entry(text), "", error);
+         put_files_in_place(c, tmp, file_id(text), text.size(), base_entry(text), "", error);
 }
 
 std::shared_ptr<Store::Client> Store::client(const std::string& number) {
@@ -408,6 +494,28 @@ std::optional<ClientProblem> Store::unreadable(const std::string& number) {
   return it == clients_.end() ? std::nullopt : it->second->unreadable;
 }
 
+std::optional<TextPair> Store::take_notice(const std::string& number) {
+  std::shared_ptr<Client> c;
+  {
+    std::lock_guard<std::mutex> lock(clients_mu_);
+    auto it = clients_.find(number);
+    if (it == clients_.end()) return std::nullopt;
+    c = it->second;
+  }
+  std::vector<TextPair> notices;
+  {
+    std::lock_guard<std::mutex> lock(c->mu);
+    notices.swap(c->notices);
+  }
+  if (notices.empty()) return std::nullopt;
+  TextPair all = std::move(notices.front());
+  for (size_t i = 1; i < notices.size(); ++i) {
+    all.it += " " + notices[i].it;
+    all.en += " " + notices[i].en;
+  }
+  return all;
+}
+
 std::shared_ptr<const State> Store::get(const std::string& number, const std::string& today,
                                         const std::string& lang, bool folder_unusable) {
   if (!is_client_number(number)) return nullptr;
@@ -432,13 +540,14 @@ void Store::load(Client& c, const Job& job) {
     // aside, so that no moment leaves the client without the changes it gave.
     std::string error;
     if (write_files(c, s, &error)) {
-      (void)set_aside(f.recovered, "damaged",
-                      fill("{} modifiche intere riprese / {} whole changes taken",
-                           std::to_string(f.changes), std::to_string(f.changes)),
-                      &error, c.log_path);
+      const std::string taken = std::to_string(f.changes);
+      (void)set_aside(
+          c, f.recovered, "damaged",
+          {fill("{} modifiche intere riprese", taken), fill("{} whole changes taken", taken)},
+          &error, c.log_path);
       f.changes = 0;
     } else {
-      problem = ClientProblem{ClientProblem::Kind::unreadable_file, c.path, error};
+      problem = ClientProblem{ClientProblem::Kind::unreadable_file, c.path, same_in_both(error)};
       read = Loaded::unusable;
     }
     f.recovered.clear();
@@ -493,6 +602,25 @@ std::optional<std::string> client_path(const std::string& data_dir, std::string_
   return data_dir + "/client-" + std::string(number) + ".json";
 }
 
+std::optional<std::string> client_of_file_name(std::string_view name) {
+  if (name.size() != 15 || !name.starts_with("client-") || !name.ends_with(".json") ||
+      !is_client_number(name.substr(7, 3)))
+    return std::nullopt;
+  return std::string(name.substr(7, 3));
+}
+
+std::string free_client_file(const std::string& data_dir, std::string_view after,
+                             const std::set<std::string>& promised) {
+  const int from = is_client_number(after) ? std::stoi(std::string(after)) : 100;
+  for (int step = 1; step < 1000; ++step) {
+    const int n = (from + step) % 1000;
+    if (n <= 100) continue;
+    const std::string name = fill("client-{}.json", std::to_string(n));
+    if (!promised.count(name) && !platform::path_exists(data_dir + "/" + name)) return name;
+  }
+  return "client-NNN.json";
+}
+
 std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
                                         const std::string& today, const std::string& lang) {
   return ctx.store->get(number, today, lang, ctx.data_problem.has_value());
@@ -519,7 +647,7 @@ Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s) {
   return ctx.store->cached(number);
 }
 
-void flush_client_files(AppCtx& ctx) { ctx.store->stop(); }
+bool flush_client_files(AppCtx& ctx) { return ctx.store->stop(); }
 
 void fold_client_files(AppCtx& ctx) { ctx.store->fold_all(); }
 
@@ -531,24 +659,33 @@ std::optional<ClientProblem> unreadable_client(AppCtx& ctx, const std::string& n
   return ctx.store->unreadable(number);
 }
 
-std::optional<std::string> data_folder_problem(const std::string& data_dir) {
+std::optional<TextPair> take_client_notice(AppCtx& ctx, const std::string& number) {
+  return ctx.store->take_notice(number);
+}
+
+std::optional<TextPair> data_folder_problem(const std::string& data_dir) {
   std::vector<std::string> names;
   std::string error;
   if (!platform::list_dir(data_dir, &names, &error)) {
-    return fill(
-        "la cartella dei dati {} non si può aprire ({}) / the data folder {} cannot be "
-        "opened ({})",
-        data_dir, error, data_dir, error);
+    return TextPair{fill("la cartella dei dati {} non si può aprire ({}): nessun client si può "
+                         "leggere o salvare",
+                         data_dir, error),
+                    fill("the data folder {} cannot be opened ({}): no client can be read or saved",
+                         data_dir, error)};
   }
-  // A folder can be listed and still refuse new files (read-only, full, another owner's).
+  // A folder can be listed and still refuse new files (read-only, full, another owner's): what it
+  // holds is read, and nothing can be saved.
   std::string probe = data_dir + "/.zelbo-probe";
   if (platform::write_file_durable(probe, probe + ".tmp", "ok", &error) ==
       platform::DurableWrite::failed) {
     platform::remove_file(probe + ".tmp", nullptr);
-    return fill(
-        "nella cartella dei dati {} non si può scrivere ({}) / the data folder {} cannot "
-        "be written ({})",
-        data_dir, error, data_dir, error);
+    return TextPair{fill("nella cartella dei dati {} non si può scrivere ({}): i client che "
+                         "contiene si leggono, ma nessuna modifica e nessun nuovo client si può "
+                         "salvare",
+                         data_dir, error),
+                    fill("the data folder {} cannot be written ({}): the clients it holds are "
+                         "read, but no change and no new client can be saved",
+                         data_dir, error)};
   }
   platform::remove_file(probe, nullptr);
   return std::nullopt;
@@ -557,43 +694,49 @@ std::optional<std::string> data_folder_problem(const std::string& data_dir) {
 void remove_interrupted_saves(const std::string& data_dir) {
   std::vector<std::string> names;
   if (!platform::list_dir(data_dir, &names, nullptr)) return;
+  // Only the names the store writes its temporary files under: "client-NNN.tmp",
+  // "client-NNN.log.tmp" and "client-NNN.fold-K.tmp"; a file of the user's is never removed.
   for (const std::string& name : names) {
-    if (name.size() < 11 || name.rfind("client-", 0) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
+    if (name.size() < 14 || !name.starts_with("client-") || !name.ends_with(".tmp") ||
+        !is_client_number(std::string_view(name).substr(7, 3)))
       continue;
-    platform::remove_file(data_dir + "/" + name, nullptr);
+    const std::string_view middle = std::string_view(name).substr(10, name.size() - 14);
+    const bool fold = middle.starts_with(".fold-") && middle.size() > 6 &&
+                      middle.find_first_not_of("0123456789", 6) == std::string_view::npos;
+    if (middle.empty() || middle == ".log" || fold)
+      platform::remove_file(data_dir + "/" + name, nullptr);
   }
 }
 
-std::optional<std::string> prepare_data_folder(const std::string& data_dir) {
+std::optional<TextPair> prepare_data_folder(const std::string& data_dir) {
   platform::create_dirs(data_dir, nullptr);
   remove_interrupted_saves(data_dir);
   return data_folder_problem(data_dir);
 }
 
-std::string data_folder_warning(const std::string& problem) {
-  return fill(
-      "\n  ATTENZIONE / WARNING: {}.\n"
-      "  Nessun client si può leggere o salvare / No client can be read or saved.\n",
-      problem);
+std::string data_folder_warning(const TextPair& problem) {
+  return fill("\n  ATTENZIONE: {}.\n  WARNING: {}.\n", problem.it, problem.en);
 }
 
-std::string client_problem_text(const std::string& number, const ClientProblem& problem) {
-  std::string text = problem.path + ": " + problem.why;
+TextPair client_problem_text(const std::string& number, const ClientProblem& problem) {
+  TextPair text{problem.path + ": " + problem.why.it, problem.path + ": " + problem.why.en};
   if (problem.kind != ClientProblem::Kind::damaged_log) return text;
   const size_t slash = problem.path.find_last_of('/');
   const std::string name = problem.path.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::string recover = "recover-client-" + number + ".log";
-  return text + fill(
-                    ". Rinomina {} in {}: Zelbo apre il client con ogni modifica intera prima del "
-                    "danno e tiene il registro danneggiato, invariato, accanto al client / Rename "
-                    "{} to {}: Zelbo opens the client with every whole change before the damage "
-                    "and keeps the damaged log, unchanged, beside it",
-                    name, recover, name, recover);
+  text.it += fill(
+      ". Rinomina {} in {}: Zelbo apre il client con ogni modifica intera prima del danno e tiene "
+      "il registro danneggiato, invariato, accanto al client",
+      name, recover);
+  text.en += fill(
+      ". Rename {} to {}: Zelbo opens the client with every whole change before the damage and "
+      "keeps the damaged log, unchanged, beside it",
+      name, recover);
+  return text;
 }
 
 std::string unreadable_client_warning(const std::string& number, const ClientProblem& problem) {
-  return "  ATTENZIONE / WARNING: " + client_problem_text(number, problem) + "\n";
+  return warning_lines(client_problem_text(number, problem));
 }
 
 std::optional<ClientCheck> check_client_files(const std::string& data_dir,
@@ -619,6 +762,7 @@ std::optional<ClientCheck> check_client_files(const std::string& data_dir,
   LogsRead r = read_logs(LogPaths{log, next, recover}, text, s);
   out.name = s.client_name;
   out.problem = std::move(r.problem);
+  out.log_to_set_aside = r.source == LogsRead::Source::none && (r.log_foreign || r.next_foreign);
   return out;
 }
 

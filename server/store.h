@@ -27,7 +27,9 @@
 // Invariants: the snapshot is what the client file and its log hold together, flushed; a log
 // applies only to the client file its base entry names (server/change_log.h); a log the store
 // did not write or read as the client's own is never overwritten: one that names another file,
-// or has no client file, is set aside under a name the listing ignores, and the console says so;
+// or has no client file, is set aside under a name the listing ignores, and the console and the
+// client's next reply say so; nor is a client file the store did not last read or write in its
+// place (a copy put over it): it is set aside as "client-NNN.json.from-outside-N" first;
 // a damaged log refuses its client, as an unreadable client file does, and both files stay, and so
 // does a file or log of a newer format (model/format.h).
 //
@@ -43,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,12 +82,16 @@ class Store {
   // Writes the client file of every client whose log holds changes.
   void fold_all();
   // The last write of a stop: from now on every change is refused, and every client file is
-  // written whole with every change acknowledged before.
-  void stop();
+  // written whole with every change acknowledged before. False when a file could not be written:
+  // its log keeps the changes, and the console says so.
+  bool stop();
   // Removes the client's files and forgets it; a client file that cannot be removed keeps it.
   Result<void> remove(const std::string& number);
   // Why the client's files could not be read, while they cannot.
   std::optional<ClientProblem> unreadable(const std::string& number);
+  // What the store has to tell the client's users since its last reply (a file or log set aside),
+  // once: the next call gives nothing.
+  std::optional<TextPair> take_notice(const std::string& number);
 
   // The store's own structures, complete only in the store's files (server/store_client.h).
   struct Client;
@@ -128,6 +135,13 @@ bool is_client_number(std::string_view s);
 
 // "{data_dir}/client-{number}.json", or nothing for a text that is not a client number.
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number);
+// The client number of a client file's name, "client-NNN.json" exactly; nothing for any other.
+std::optional<std::string> client_of_file_name(std::string_view name);
+// The name of a client file that is not in the data folder, for a file to be given to open it as
+// a client: the first free number after `after` (a client number, or any text), never 100.
+// Names in `promised` count as taken.
+std::string free_client_file(const std::string& data_dir, std::string_view after,
+                             const std::set<std::string>& promised = {});
 
 // The store's calls as the server makes them, on the context's store.
 std::shared_ptr<const State> get_client(AppCtx& ctx, const std::string& number,
@@ -138,12 +152,13 @@ Result<void> change_client(AppCtx& ctx, const std::string& number, const std::st
 // Makes `s` the client's state (its field `client` names it), as one change.
 Result<std::shared_ptr<const State>> save_client(AppCtx& ctx, State s);
 // The stop's write (Store::stop).
-void flush_client_files(AppCtx& ctx);
+bool flush_client_files(AppCtx& ctx);
 // Every client file brought up to date now, as the background folder does within a second of a
 // client's last change.
 void fold_client_files(AppCtx& ctx);
 Result<void> delete_client_files(AppCtx& ctx, const std::string& number);
 std::optional<ClientProblem> unreadable_client(AppCtx& ctx, const std::string& number);
+std::optional<TextPair> take_client_notice(AppCtx& ctx, const std::string& number);
 
 // What a client's files hold, read as a load reads them but without keeping or touching anything:
 // the name of the client, or why the files refuse it. Nothing at all when it has no file.
@@ -151,8 +166,8 @@ std::optional<ClientCheck> check_client_files(const std::string& data_dir,
                                               const std::string& number);
 
 // Why the data folder cannot hold client files (it is not a folder, or a file cannot be written
-// in it), in both languages; nothing when it can.
-std::optional<std::string> data_folder_problem(const std::string& data_dir);
+// in it), and what that means for its clients; nothing when it can.
+std::optional<TextPair> data_folder_problem(const std::string& data_dir);
 
 // Removes the temporary files that saves interrupted by a crash left behind; the client files
 // themselves are whole, old or new, whatever the moment of the crash.
@@ -160,14 +175,14 @@ void remove_interrupted_saves(const std::string& data_dir);
 
 // The data folder's part of start-up: creates the folder, removes the leftovers of interrupted
 // saves and tells why it cannot hold client files, as `data_folder_problem` does.
-std::optional<std::string> prepare_data_folder(const std::string& data_dir);
+std::optional<TextPair> prepare_data_folder(const std::string& data_dir);
 
 // What the console says under the banner about a data folder with that problem.
-std::string data_folder_warning(const std::string& problem);
+std::string data_folder_warning(const TextPair& problem);
 
-// What a problem of client `number` means, in both languages: the file, why, and what to do.
-std::string client_problem_text(const std::string& number, const ClientProblem& problem);
-// The console line for it.
+// What a problem of client `number` means, in each language: the file, why, and what to do.
+TextPair client_problem_text(const std::string& number, const ClientProblem& problem);
+// The console lines for it.
 std::string unreadable_client_warning(const std::string& number, const ClientProblem& problem);
 
 // Replaces every clear password of the client's users by its stored form.

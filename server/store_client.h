@@ -16,7 +16,12 @@ struct ClientFiles {
   bool log_open = false;  // the log is open to go on at `end`, and every entry in it applies
   uint64_t end = 0;       // the log's bytes up to its last flushed entry
   uint64_t reserved = 0;  // the log's size with the room reserved past its entries, or 0
+  // The client file as this store last read or wrote it: its size, its time as the system keeps
+  // it, and its size and hash as a log's base names it (empty when no file of the client's is
+  // known). A file in its place that is not this one came from outside.
   uint64_t file_bytes = 0;
+  int64_t file_changed = 0;
+  std::string file_id;
   size_t changes = 0;  // flushed change entries the client file lacks
   bool stale = false;  // the log may hold a refused change: the files are written whole next
   // The log on disk is one this store wrote, or read as the client's own: only such a log is
@@ -32,6 +37,7 @@ struct Store::Prepared {
   std::shared_ptr<const State> state;
   std::string tmp;
   std::string base;  // the base entry naming it
+  std::string id;    // what the base names of it
   uint64_t bytes = 0;
 };
 
@@ -63,7 +69,8 @@ struct Store::Client {
   size_t unfolded = 0;     // change entries the client file lacks, or 1 for stale files
   uint64_t log_bytes = 0, file_bytes = 0;
   int64_t last_change_ms = 0;
-  int64_t retry_ms = 0;  // a fold the disk refused is tried again from then on
+  int64_t retry_ms = 0;           // a fold the disk refused is tried again from then on
+  std::vector<TextPair> notices;  // what the client's next reply tells, beside the console
 
   // Guarded by the store's cache lock.
   std::shared_ptr<const State> snapshot;
@@ -79,8 +86,10 @@ bool write_flushed(const std::string& path, const std::string& text, std::string
 // Puts a client file already written and flushed to `tmp` in place with a new log naming it
 // (`base`) and holding `tail`, as the store's design comment tells. False, with the old files as
 // they were, when the disk refuses it before the client file is in place.
-bool put_files_in_place(Store::Client& c, const std::string& tmp, uint64_t bytes,
-                        const std::string& base, const std::string& tail, std::string* error);
+// A client file in its place that came from outside is set aside first, never written over.
+bool put_files_in_place(Store::Client& c, const std::string& tmp, const std::string& id,
+                        uint64_t bytes, const std::string& base, const std::string& tail,
+                        std::string* error);
 // The same for `s`, serialised here.
 bool write_files(Store::Client& c, const State& s, std::string* error);
 void close_log(ClientFiles& f);

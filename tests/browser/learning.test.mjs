@@ -1,6 +1,6 @@
 // The learning side of the web client in Chromium against the real program: manual chapters and
 // their links, the quizzes with their best scores kept, the process diagrams marked from the
-// students' own runs, the help overlay and the tutor with its local search. One program and one
+// students' own runs and documents, the help overlay and the tutor with its local search. One program and one
 // browser serve the file; every test has a browser context of its own (its own storage).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -42,6 +42,13 @@ async function go(page, hash) {
 
 const text = (page, sel) => page.locator(sel).innerText();
 const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.innerText.trim()));
+
+// Opens the diagram of process `id` over the home page; the ids of its steps marked done.
+async function doneSteps(page, id) {
+  await go(page, '#/proc/' + id);
+  await page.waitForSelector(`#side.open .proc[data-proc="${id}"] .step.sel`);
+  return page.$$eval('#side .proc .step.done', (gs) => gs.map((g) => g.dataset.step));
+}
 
 describe('learning pages', { concurrency: 3 }, () => {
   it('follows an exercise as its steps say, in each language, on the screens and fields they name', async () => {
@@ -310,6 +317,77 @@ describe('learning pages', { concurrency: 3 }, () => {
       await go(page, '#/proc/p2p');
       assert.equal((await diagram()).steps.length, 7);
       assert.equal(await page.locator('#side .proc .edge').count(), 7);
+    });
+  });
+
+  // A step that posts is done once the user's own documents show it: a payment proposal, a
+  // depreciation test run, a valuation not posted and an initial stock entry are runs of the
+  // steps' codes, and tick none of them; the postings then do. On a client of the test's own,
+  // empty, where the student has made nothing yet.
+  it('ticks a step that posts once the student\'s documents show it, not a proposal or a test run', async () => {
+    const made = await fetch(started.server.base + '/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ client: '280', mode: 'empty' }),
+    });
+    assert.equal(made.status, 200);
+    const at = async (code, body) => {
+      const r = await started.server.api('STUDENT', `/api/tx/${code}?sap-client=280`, body);
+      assert.ok(['S', 'I'].includes(r.json.type), `${code}: ${r.json.message}`);
+      return r.json;
+    };
+    const material = (await at('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 })).docs[0].id;
+    const supplier = (await at('BP', { name: 'Fornitore', supp: true })).docs[0].id;
+    assert.match((await at('F110', {})).message, /non effettuata/);
+    await at('AFAB', { test: true });
+    await at('FAGL_FCV', {});
+    await at('MIGO', { mvt: '561', material, qty: 5 });
+
+    // The steps of each diagram that these runs stand beside, and which of them are done.
+    const watched = {
+      p2p: ['gr', 'pay'],
+      fm: ['p'],
+      r2r: ['dp', 'fx'],
+      a2r: ['d'],
+      close: ['d', 'v'],
+      p2m: ['f'],
+    };
+    const marks = async (locale) => {
+      const out = {};
+      await withContext(started.browser, { locale, viewport: { width: 1280, height: 800 } }, async (page) => {
+        await page.goto(started.server.base + '/app/');
+        await page.waitForSelector('#lclient option[value="280"]', { state: 'attached' });
+        await page.selectOption('#lclient', '280');
+        await page.waitForSelector('.users .u.on');
+        await page.click('#llogon');
+        await page.waitForSelector('#sysbar');
+        for (const [id, steps] of Object.entries(watched)) {
+          const done = await doneSteps(page, id);
+          out[id] = steps.filter((s) => done.includes(s));
+        }
+        // Each run counts as a code the student has used all the same.
+        const ran = await page.evaluate(() => S.progress.by_student);
+        for (const code of ['F110', 'AFAB', 'FAGL_FCV', 'MIGO']) assert.ok(ran.includes(code), code);
+      });
+      return out;
+    };
+    assert.deepEqual(await marks('it-IT'), { p2p: [], fm: [], r2r: [], a2r: [], close: [], p2m: [] });
+
+    await at('FB60', { bp: supplier, gross: 122, lines: [{ gl: '63000000', amt: 100, cc: '10101101' }] });
+    await at('F-53', { bp: supplier });
+    const asset = (await at('AS01', { cls: '3000', desc: 'Pressa', cc: '10101101', life_m: 24 })).docs[0].id;
+    await at('ABZON', { asset, amount: 2400 });
+    assert.equal((await at('AFAB', {})).type, 'S');
+    const po = (await at('ME21N', { supp: supplier, items: [{ mat: material, qty: 3, price: 10 }] })).docs[0].id;
+    await at('MIGO', { mvt: '101', po });
+    // A receipt for a purchase order is no confirmation of a production order.
+    assert.deepEqual(await marks('en-US'), {
+      p2p: ['gr', 'pay'],
+      fm: ['p'],
+      r2r: ['dp'],
+      a2r: ['d'],
+      close: ['d'],
+      p2m: [],
     });
   });
 

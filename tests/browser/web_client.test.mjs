@@ -34,14 +34,16 @@ const started = startForFile({
 });
 
 // Runs `fn` with a fresh page in a context of its own, then checks the console stayed clean and
-// never showed the password. `refused` names the API path whose 401 the test provokes on purpose;
-// with `unreachable`, the requests that find no program are expected too.
-function withPage({ locale = 'it-IT', init, refused, unreachable } = {}, fn) {
+// never showed the password. `refused` names the API path whose 401 the test provokes on purpose,
+// `missing` the one whose 404; with `unreachable`, the requests that find no program are expected
+// too.
+function withPage({ locale = 'it-IT', init, refused, missing, unreachable } = {}, fn) {
   const expected = (m) => {
     if (!failedToLoad(m)) return false;
     if (unreachable && m.text().includes('ERR_CONNECTION_REFUSED')) return true;
     const where = new URL(m.location().url).pathname;
     if (!vhLive && m.text().includes('status of 404') && where.startsWith('/api/vh/')) return true;
+    if (missing && m.text().includes('status of 404') && where === missing) return true;
     return Boolean(refused && m.text().includes('status of 401') && where === refused);
   };
   const setup = init && ((context) => context.addInitScript(init));
@@ -164,6 +166,42 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       });
     } finally {
       fs.rmSync(broken, { force: true });
+    }
+  });
+
+  it('shows what the program set aside of a client with the next reply from it', async () => {
+    // A client open in the program whose file another student's copy replaces: the program's next
+    // write of the file sets the copy aside, and the next reply for the client says where.
+    const made = await fetch(started.server.base + '/api/wizard', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ client: '302', mode: 'empty' }),
+    });
+    assert.equal((await made.json()).ok, true);
+    const file = path.join(started.server.dataDir, 'client-302.json');
+    const copy = JSON.stringify({ ...JSON.parse(fs.readFileSync(file, 'utf8')), client_name: 'Altro' });
+    fs.writeFileSync(file, copy);
+    const changed = await started.server.api('ADMIN', '/api/tx/SU01?sap-client=302', { id: 'NEWCOMER' });
+    assert.equal(changed.json.type, 'S', JSON.stringify(changed.json));
+    const aside = file + '.from-outside-1';
+    for (let waited = 0; !fs.existsSync(aside) && waited < 30000; waited += 20) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    try {
+      assert.equal(fs.readFileSync(aside, 'utf8'), copy);
+      const init = () => {
+        if (location.protocol === 'http:') localStorage.setItem('zelbo.client', '"302"');
+      };
+      await withPage({ init }, async (page) => {
+        await openApp(page, started.server.base);
+        const toast = page.locator('.toast', { hasText: 'messo da parte come' });
+        await toast.waitFor();
+        assert.match(await toast.innerText(), /client-302\.json\.from-outside-1/);
+      });
+    } finally {
+      for (const name of ['client-302.json', 'client-302.log', 'client-302.json.from-outside-1']) {
+        fs.rmSync(path.join(started.server.dataDir, name), { force: true });
+      }
     }
   });
 
@@ -358,6 +396,41 @@ async function postFb50(text, lines) {
 }
 
 const lineControl = (row, col) => `[data-f="lines"] tbody tr:nth-child(${row}) [data-c="${col}"] .ctl`;
+
+// A client of the test's own, empty as the wizard makes it, so that the demo client stays as the
+// other tests find it; returns a call of a transaction there as STUDENT, which must succeed.
+async function ownClient(client) {
+  const made = await fetch(started.server.base + '/api/wizard', {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ client, mode: 'empty' }),
+  });
+  assert.equal(made.status, 200);
+  return async (code, body) => {
+    const r = await apiCall(`/api/tx/${code}?sap-client=${client}`, body);
+    assert.ok(['S', 'I'].includes(r.json.type), `${code}: ${r.json.message}`);
+    return r.json;
+  };
+}
+
+// Logs on to `client` from a new logon screen and waits for the shell.
+async function openShellOf(page, client) {
+  await openApp(page, started.server.base);
+  await page.waitForSelector(`#lclient option[value="${client}"]`, { state: 'attached' });
+  await page.selectOption('#lclient', client);
+  await page.waitForSelector('.users .u.on');
+  await logOn(page);
+  await page.waitForSelector('#sysbar');
+}
+
+// The cells of the totals row of the first table in `scope`, by column heading; null without one.
+const totalsRow = (page, scope) =>
+  page.$eval(`${scope} table.grid`, (table) => {
+    const row = [...table.tBodies[0].rows].find((r) => r.classList.contains('tot'));
+    if (!row) return null;
+    const heads = [...table.tHead.rows[0].cells].map((c) => c.innerText.trim());
+    return Object.fromEntries(heads.map((h, i) => [h, row.cells[i].innerText]));
+  });
 
 describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
   it('posts FB50 from its example and shows the document link and the calculation', async () => {
@@ -556,10 +629,11 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         body: { order: '9999999', qty: '5', backflush: true, gr: false },
       },
       { code: 'VL01N', fill: { so: '9999999' }, body: { so: '9999999', pgi: false } },
+      // A partner that does not exist has no flags to show: only the one ticked is sent.
       { code: 'BPCH', fill: { id: '99999999', pay_block: true }, body: { id: '99999999', pay_block: true } },
       { code: 'FB50', fill: {}, body: { lines: [empty, empty] } },
     ];
-    await withPage({}, async (page) => {
+    await withPage({ missing: '/api/doc/BP/99999999' }, async (page) => {
       await openShell(page);
       for (const c of cases) {
         await openTx(page, '#/tx/' + c.code);
@@ -578,6 +652,185 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
         await page.waitForSelector('#txres .msg');
       }
     });
+  });
+
+  // A change screen shows the partner's blocks as the partner has them and sends every flag it
+  // shows: a block is taken off as it was put on, and naming a blocked partner and pressing Enter
+  // at once keeps the block. What each run stores is read back from the client file.
+  it('shows a partner\'s blocks as they stand and sends every flag it shows, ticked or not', async () => {
+    const at = await ownClient('260');
+    const supplier = (await at('BP', { name: 'Fornitore Bloccabile', supp: true })).docs[0].id;
+    const file = path.join(started.server.dataDir, 'client-260.json');
+    const stored = () => {
+      try {
+        const bp = JSON.parse(fs.readFileSync(file, 'utf8')).bps.find((b) => b.id === supplier);
+        return [bp.blocked, bp.pay_block];
+      } catch {
+        return null; // not written yet, or being replaced this moment
+      }
+    };
+    // The client file holds a change once the program has folded its change log into it.
+    const storedAs = async (want, where) => {
+      for (const until = Date.now() + 60000; Date.now() < until; ) {
+        if (JSON.stringify(stored()) === JSON.stringify(want)) break;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.deepEqual(stored(), want, where);
+    };
+    const flags = ['blocked', 'pay_block', 'add_cust', 'add_supp'];
+    for (const [locale, flag, changed] of [
+      ['it-IT', 'blocked', 'modificato'],
+      ['en-US', 'pay_block', 'changed'],
+    ]) {
+      const other = flag === 'blocked' ? 'pay_block' : 'blocked';
+      await withPage({ locale }, async (page) => {
+        await openShellOf(page, '260');
+        // Run with the boxes as `ticked` says once the partner's blocks show: the request carries
+        // all four flags as they show.
+        const runWith = async (ticked, where) => {
+          await openTx(page, '#/tx/BPCH/id=' + supplier);
+          await page.waitForFunction((id) => document.querySelector('#txform').dataset.flagsOf === id, supplier);
+          const shown = {};
+          for (const f of flags) shown[f] = await page.isChecked(`[data-f="${f}"] .ctl`);
+          for (const [f, on] of Object.entries(ticked)) await page.setChecked(`[data-f="${f}"] .ctl`, on);
+          const [request] = await Promise.all([
+            page.waitForRequest((r) => r.method() === 'POST' && new URL(r.url()).pathname === '/api/tx/BPCH'),
+            page.click('#txrun'),
+          ]);
+          const sent = request.postDataJSON();
+          assert.deepEqual(sent, { id: supplier, ...Object.fromEntries(flags.map((f) => [f, sent[f]])) }, where);
+          await page.waitForSelector('#txres .msg.S');
+          assert.match(await text(page, '#txres .msg'), new RegExp(`BP ${supplier} ${changed}`));
+          return { shown, sent };
+        };
+        const before = stored() || [false, false];
+        const on = await runWith({ [flag]: true }, `${flag} ticked`);
+        assert.equal(on.shown[flag], false, locale);
+        assert.equal(on.sent[flag], true);
+        await storedAs(flag === 'blocked' ? [true, before[1]] : [before[0], true], `${flag} stored`);
+        // Named and run at once, without leaving the field: the block the partner has is kept.
+        await openTx(page, '#/tx/BPCH');
+        await page.fill('[data-f="id"] .ctl', supplier);
+        const [kept] = await Promise.all([
+          page.waitForRequest((r) => r.method() === 'POST' && new URL(r.url()).pathname === '/api/tx/BPCH'),
+          page.press('[data-f="id"] .ctl', 'Enter'),
+        ]);
+        assert.equal(kept.postDataJSON()[flag], true, `${flag} kept by Enter`);
+        await page.waitForSelector('#txres .msg.S');
+        // Shown ticked, as the partner has it; unticked, it is sent as false and taken off.
+        const off = await runWith({ [flag]: false }, `${flag} unticked`);
+        assert.equal(off.shown[flag], true, locale);
+        assert.equal(off.sent[flag], false);
+        assert.equal(off.sent[other], off.shown[other]);
+        await storedAs([false, false], `${flag} taken off`);
+      });
+    }
+    // Unblocked, the supplier takes invoices again.
+    await at('FB60', { bp: supplier, gross: 122, lines: [{ gl: '63000000', amt: 100, cc: '10101101' }] });
+  });
+
+  // A date the browser cannot read (typed in part) has no value: the run stops there, with the
+  // field marked and a message in the interface language, and sends nothing.
+  it('refuses a date typed in part, marks its field and sends nothing', async () => {
+    for (const [locale, message] of [
+      ['it-IT', /^Il campo '(.+)' non contiene una data o un numero completo: completarlo o svuotarlo$/],
+      ['en-US', /^The field '(.+)' does not hold a complete date or number: complete it or empty it$/],
+    ]) {
+      await withPage({ locale }, async (page) => {
+        await openShell(page);
+        const posts = [];
+        page.on('request', (r) => r.method() === 'POST' && r.url().includes('/api/tx/') && posts.push(r.url()));
+        for (const code of ['FB50', 'MIGO', 'F-28']) {
+          await openTx(page, '#/tx/' + code);
+          await page.click('#txexample');
+          const date = '[data-f="pdate"] .ctl';
+          await page.fill(date, '');
+          await page.focus(date);
+          await page.keyboard.type('11');
+          assert.equal(await page.inputValue(date), '', code);
+          await page.click('#txrun');
+          await page.waitForSelector('#txres .msg.E');
+          const shown = (await text(page, '#txres .msg')).split('\n')[0].replace(/^⛔\s*/, '');
+          const m = message.exec(shown);
+          assert.ok(m, `${code}: ${shown}`);
+          assert.equal(m[1], await page.evaluate((c) => fieldLabel(c, 'pdate'), code));
+          assert.equal(await page.getAttribute(date, 'aria-invalid'), 'true', code);
+          assert.ok(await page.$eval(date, (el) => el === document.activeElement), code);
+        }
+        assert.deepEqual(posts, [], 'nothing sent');
+      });
+    }
+  });
+
+  // A Σ row sums what adds up in the books and nothing else: a movement list of one material adds
+  // up to its stock, the stock values to what inventory holds, the depreciation of a plan to the
+  // asset's cost, a journal entry's lines to zero; a price, a book value carried from year to year
+  // and a quantity of two units get no total, and the liquidity forecast, whose last row is the
+  // cumulative of the others, none at all.
+  it('totals only the columns that add up, each a total of the books, in both languages', async () => {
+    const at = await ownClient('270');
+    const sheet = (await at('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 })).docs[0].id;
+    const valve = (await at('MM01', { mtype: 'HAWA', desc: 'Valvola', price: 5, uom: 'EA' })).docs[0].id;
+    await at('MIGO', { mvt: '561', material: sheet, qty: 10 });
+    await at('MIGO', { mvt: '561', material: sheet, qty: 5.5 });
+    await at('MIGO', { mvt: '201', material: sheet, qty: 2, cc: '10101101' });
+    await at('MIGO', { mvt: '561', material: valve, qty: 4 });
+    const supplier = (await at('BP', { name: 'Fornitore', supp: true })).docs[0].id;
+    await at('ME21N', {
+      supp: supplier,
+      items: [
+        { mat: sheet, qty: 3, price: 10 },
+        { mat: valve, qty: 2, price: 5 },
+      ],
+    });
+    const asset = (await at('AS01', { cls: '3000', desc: 'Pressa', cc: '10101101', life_m: 24 })).docs[0].id;
+    await at('ABZON', { asset, amount: 2400 });
+    const entry = (
+      await at('FB50', {
+        lines: [
+          { gl: '67000000', dc: 'S', amt: '250', cc: '10101101' },
+          { gl: '11001000', dc: 'H', amt: '250' },
+        ],
+      })
+    ).docs[0].id;
+    const inventory = (await apiCall('/api/kpi?sap-client=270')).json.stock_value;
+    const sheetStock = (await at('MMBE', { material: sheet })).tables[0].rows[0];
+
+    for (const locale of ['it-IT', 'en-US']) {
+      await withPage({ locale }, async (page) => {
+        await openShellOf(page, '270');
+        const L = (it, en) => (locale === 'it-IT' ? it : en);
+        // A number as the page writes it.
+        const shownAs = (v, d = 2, most = d) => page.evaluate(([x, a, b]) => nf(x, a, b), [v, d, most]);
+        const report = async (hash) => {
+          await openTx(page, hash);
+          await page.waitForSelector('#txres table.grid');
+          return totalsRow(page, '#txres');
+        };
+
+        const movements = await report(`#/tx/MB51/material=${sheet}&_run=1`);
+        assert.equal(movements[L('Qtà', 'Qty')], await shownAs(sheetStock.qty, 0, 3));
+        assert.equal(movements[L('Valore', 'Value')], await shownAs(sheetStock.value));
+
+        const stock = await report('#/tx/MMBE/_run=1');
+        assert.equal(stock[L('Valore', 'Value')], await shownAs(inventory));
+        assert.equal(stock[L('Prezzo', 'Price')], '');
+        assert.equal(stock[L('Libero', 'Unrestricted')], '', 'kilograms and pieces');
+
+        const plan = await report(`#/tx/AW01N/asset=${asset}&_run=1`);
+        assert.equal(plan[L('Ammortamento', 'Depreciation')], await shownAs(2400));
+        assert.equal(plan[L('Valore inizio', 'Start NBV')], '');
+        assert.equal(plan[L('Valore fine', 'End NBV')], '');
+
+        assert.equal(await report('#/tx/FF7A/_run=1'), null, 'the liquidity forecast');
+        assert.equal(await report('#/tx/ME2N/_run=1'), null, 'prices and quantities of two units');
+
+        await page.evaluate((h) => (location.hash = h), `#/doc/JE/${entry}`);
+        await page.waitForSelector('#main .doc table.grid');
+        const lines = await totalsRow(page, '#main .doc');
+        assert.equal(lines[L('Importo', 'Amount')], await shownAs(0));
+      });
+    }
   });
 
   it('sorts Italian amounts as numbers and exports the table as Italian CSV', async () => {
@@ -739,32 +992,19 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
   it('cancels the material document of the value help row picked, not its namesake of today', async () => {
     // A client of its own, so that the demo client stays as the other tests find it: material
     // document 4900000001 of last year and of this year, each a receipt of stock.
-    const made = await fetch(started.server.base + '/api/wizard', {
-      method: 'POST',
-      headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ client: '230', mode: 'empty' }),
-    });
-    assert.equal(made.status, 200);
-    const at230 = (code, body) => apiCall(`/api/tx/${code}?sap-client=230`, body);
+    const at230 = await ownClient('230');
     const material = await at230('MM01', { mtype: 'ROH', desc: 'Lamiera', price: 10 });
-    assert.equal(material.json.type, 'S', material.json.message);
     const year = new Date().getFullYear();
     const keys = [];
     for (const [pdate, qty] of [[`${year - 1}-12-01`, 5], ['', 3]]) {
-      const r = await at230('MIGO', { mvt: '561', material: material.json.docs[0].id, qty, pdate });
-      assert.equal(r.json.type, 'S', r.json.message);
-      keys.push(r.json.docs[0].id);
+      const r = await at230('MIGO', { mvt: '561', material: material.docs[0].id, qty, pdate });
+      keys.push(r.docs[0].id);
     }
     const [lastYears, todays] = keys;
     assert.equal(lastYears.split('/')[0], todays.split('/')[0]);
 
     await withPage({}, async (page) => {
-      await openApp(page, started.server.base);
-      await page.waitForSelector('#lclient option[value="230"]', { state: 'attached' });
-      await page.selectOption('#lclient', '230');
-      await page.waitForSelector('.users .u.on');
-      await logOn(page);
-      await page.waitForSelector('#sysbar');
+      await openShellOf(page, '230');
       await openTx(page, '#/tx/MBST');
       await page.focus('[data-f="matdoc"] .ctl');
       await page.keyboard.type(lastYears.split('/')[0]);

@@ -40,6 +40,8 @@ describe('content check', () => {
     ['process', 'PROCESSES.cash.steps[1]', (c) => (c.PROCESSES.cash.steps[1].lane = 'treasury')],
     ['process', 'PROCESSES.p2p.edges[3]', (c) => (c.PROCESSES.p2p.edges[3] = ['iv', 'release'])],
     ['process', 'PROCESSES.fm.steps[2]', (c) => (c.PROCESSES.fm.steps[2].id = 'b')],
+    ['process', 'PROCESSES.p2p.steps[2]', (c) => (c.PROCESSES.p2p.steps[2].done = ['MIGO:SO'])],
+    ['process', 'PROCESSES.close.steps[2]', (c) => (c.PROCESSES.close.steps[2].done = ['FAGL_FCV'])],
     ['tx', 'PROCESSES.h2r.steps[0].tx', (c) => (c.PROCESSES.h2r.steps[0].tx = ['PA40'])],
     ['exercise', 'EXERCISES[4]', (c) => c.EXERCISES[4].tx.push('KSB1')],
     ['exercise', 'EXERCISES[2]', (c) => delete c.EXERCISES[2].client],

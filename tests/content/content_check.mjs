@@ -5,7 +5,8 @@
 //            outside the manual's bodies; quiz options four
 //   tx       every transaction code the content names exists in the catalog
 //   route    every route, chapter, quiz chapter, process and space referred to exists
-//   process  steps have unique ids, a lane of LANES, a column, codes; edges join existing steps
+//   process  steps have unique ids, a lane of LANES, a column, codes, and what shows them done
+//            among their codes; edges join existing steps
 //   exercise every exercise names its client, and each code it is checked by is one a step runs
 //   html     the manual's bodies parse and use only the allowed tags, the same sections per language
 //   page     the page loads the content scripts first, in their order, before the application
@@ -216,6 +217,10 @@ export function checkContent(c, catalog) {
       if (!Number.isInteger(s.x) || s.x < 0) fault('process', where, `column ${s.x}`);
       if (!Array.isArray(s.tx) || s.tx.length === 0) fault('process', where, 'no transaction');
       codes(`${where}.tx`, s.tx);
+      // What shows a step done is a code of the step, or one with the kind of its document.
+      const own = (d) => Array.isArray(s.tx) && s.tx.includes(String(d).replace(/:(PO|ORD)$/, ''));
+      if (s.done !== undefined && (!Array.isArray(s.done) || s.done.length === 0 || !s.done.every(own)))
+        fault('process', where, `done ${JSON.stringify(s.done)} is not a code of the step`);
       mentions(`${where}.d`, s.d);
     });
     if (steps.size === 0) fault('process', `PROCESSES.${id}`, 'no steps');

@@ -325,6 +325,9 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
       EXPECT_EQ(h[0][1], k.roles);
       EXPECT_EQ(h[10][1], l == Lang::it ? k.it : k.en);
     }
+    // By BPCH's names, for its screen to show them as they stand.
+    EXPECT_EQ(show(s, "BP", mm_test::kCustomer)["flags"],
+              (json{{"blocked", k.blocked}, {"pay_block", k.pay_block}}));
   }
 }
 

@@ -131,7 +131,7 @@ TEST(Faglgvtr, CarriesBalanceSheetAccountsAndThePnLIntoRetainedEarnings) {
   EXPECT_EQ(r.main->title, "Balance carryforward 2025 → 2026 ledger 0L");
   EXPECT_EQ(r.main->cols, (std::vector<ReportCol>{{"gl", "Conto/Account", 's'},
                                                   {"text", "Descr./Description", 's'},
-                                                  {"cf", "Riporto/Carried forward", 'a'}}));
+                                                  {"cf", "Riporto/Carried forward", 'a', kAdds}}));
   EXPECT_EQ(
       fixture::rows(r),
       (std::vector<json>{{{"cf", 1157.0}, {"gl", "11001000"}, {"text", "Bank"}},

@@ -95,7 +95,7 @@ TEST(Ff67, ProcessesTheLinesInOrder) {
                          "number or reference and with the amount"}));
   const ReportTable& t = r->tables.at(0);
   EXPECT_EQ(t.title, "Bank statement processing");
-  EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"amt", "Importo/Amount", 'a'},
+  EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"amt", "Importo/Amount", 'a', kAdds},
                                             {"ref", "Rif./Ref", 's'},
                                             {"doc", "Doc.", 's'},
                                             {"res", "Esito/Result", 's'}}));

@@ -45,11 +45,12 @@ TEST(Cxe, TranslatesSumsAndEliminatesIntercompanyItems) {
   TxResult r = run(s, json::object());
   EXPECT_EQ(r.type, 'I');
   EXPECT_EQ(r.main->title, "Group consolidation 2025 (EUR)");
-  EXPECT_EQ(r.main->cols, (std::vector<ReportCol>{{"grp", "Voce/Item", 's'},
-                                                  {"1010", "1010", 'a'},
-                                                  {"2010", "2010", 'a'},
-                                                  {"elim", "Eliminazioni/Eliminations", 'a'},
-                                                  {"cons", "Consolidato/Consolidated", 'a'}}));
+  EXPECT_EQ(r.main->cols,
+            (std::vector<ReportCol>{{"grp", "Voce/Item", 's'},
+                                    {"1010", "1010", 'a', kAdds},
+                                    {"2010", "2010", 'a', kAdds},
+                                    {"elim", "Eliminazioni/Eliminations", 'a', kAdds},
+                                    {"cons", "Consolidato/Consolidated", 'a', kAdds}}));
   EXPECT_EQ(fixture::rows(r), (std::vector<json>{
                                   row("Cash and banks", 60, 100, 0, 160),
                                   // 2024's revenue, carried into retained earnings, and what

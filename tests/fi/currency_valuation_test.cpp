@@ -44,11 +44,11 @@ TEST(FaglFcv, ValuesOpenItemsAndPostsTheNetDifferenceWithItsReversal) {
   EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"doc", "Doc.", 's'},
                                             {"bp", "BP", 's'},
                                             {"curr", "Div./Curr", 's'},
-                                            {"fc", "Importo div./FC amount", 'a'},
-                                            {"booked", "Contabilizzato/Booked", 'a'},
+                                            {"fc", "Importo div./FC amount", 'a', kAdds},
+                                            {"booked", "Contabilizzato/Booked", 'a', kAdds},
                                             {"rate", "Cambio/Rate", 'n'},
-                                            {"val", "Valutato/Valued", 'a'},
-                                            {"diff", "Differenza/Difference", 'a'}}));
+                                            {"val", "Valutato/Valued", 'a', kAdds},
+                                            {"diff", "Differenza/Difference", 'a', kAdds}}));
   EXPECT_EQ(t.rows, (std::vector<json>{{{"doc", "1010/" + receivable + "/2025"},
                                         {"bp", fi_client::kCustomer},
                                         {"curr", "USD"},

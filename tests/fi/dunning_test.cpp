@@ -96,8 +96,8 @@ TEST(F150, OneLetterPerCustomerForItsOverdueDebits) {
                                             {"items", "Partite/Items", 'n'},
                                             {"days", "Max gg ritardo/Max days overdue", 'n'},
                                             {"level", "Livello/Level", 'n'},
-                                            {"amt", "Scaduto/Overdue", 'a'},
-                                            {"fee", "Spese/Charges", 'a'}}));
+                                            {"amt", "Scaduto/Overdue", 'a', kAdds},
+                                            {"fee", "Spese/Charges", 'a', kAdds}}));
   EXPECT_EQ(t.rows.at(0)["items"], 2);
   EXPECT_EQ(t.rows.at(0)["days"], 58);
   EXPECT_EQ(t.rows.at(0)["amt"], 440.25);

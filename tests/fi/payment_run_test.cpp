@@ -80,7 +80,7 @@ TEST(F110, ProposalListsTheDueItemsWithTheReasonsForExclusion) {
                                             {"name", "Nome/Name", 's'},
                                             {"doc", "Doc.", 's'},
                                             {"due", "Scadenza/Due", 'd'},
-                                            {"amt", "Importo/Amount", 'a'},
+                                            {"amt", "Importo/Amount", 'a', kAdds},
                                             {"status", "Esito/Status", 's'}}));
   EXPECT_EQ(t.rows.at(0)["name"], "Fornitore Uno");
   EXPECT_EQ(

@@ -59,10 +59,10 @@ TEST(Fmrp, ShowsBudgetCommitmentsActualsAndAvailabilityPerPair) {
   EXPECT_EQ(t.title, "Budget availability 2025");
   EXPECT_EQ(t.cols, (std::vector<ReportCol>{{"fc", "Centro fondi/Funds ctr", 's'},
                                             {"ci", "Posta/Cmmt item", 's'},
-                                            {"budget", "Budget", 'a'},
-                                            {"commit", "Impegnato/Committed", 'a'},
-                                            {"actual", "Consuntivo/Actual", 'a'},
-                                            {"avail", "Disponibile/Available", 'a'},
+                                            {"budget", "Budget", 'a', kAdds},
+                                            {"commit", "Impegnato/Committed", 'a', kAdds},
+                                            {"actual", "Consuntivo/Actual", 'a', kAdds},
+                                            {"avail", "Disponibile/Available", 'a', kAdds},
                                             {"pct", "% consumo/% used", 'n'}}));
   auto row = [](const char* fc, const char* ci, double b, double c, double a, double av,
                 double pct) {

@@ -309,14 +309,16 @@ TEST(StartUpOverHttp, AFileWhereTheDataFolderShouldBeIsSaidPlainly) {
   harness::Server s(dir.path, harness::kQuietStart);
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
-  ASSERT_TRUE(s.wait_for("No client can be read or saved.\n")) << s.output();
-  EXPECT_NE(s.output().find("ATTENZIONE / WARNING: la cartella dei dati "), std::string::npos);
+  ASSERT_TRUE(s.wait_for("no client can be read or saved.\n")) << s.output();
+  EXPECT_NE(s.output().find("ATTENZIONE: la cartella dei dati "), std::string::npos);
+  EXPECT_NE(s.output().find("nessun client si può leggere o salvare.\n"), std::string::npos);
   for (const char* target : {"/api/ping", "/api/login"}) {
     Reply r = harness::request(port, "GET", target);
     EXPECT_EQ(r.status, 503) << r.raw;
     std::string error = json::parse(r.body)["error"];
     EXPECT_EQ(error.rfind("Client 100 non disponibile: la cartella dei dati ", 0), 0u) << error;
-    EXPECT_NE(error.find("/ the data folder "), std::string::npos) << error;
+    EXPECT_NE(error.find("/ Client 100 not available: the data folder "), std::string::npos)
+        << error;
   }
   Reply wizard = harness::request(port, "POST", "/api/wizard", R"({"client":"200"})");
   EXPECT_EQ(wizard.status, 503) << wizard.raw;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "http/api_server.h"
+#include "platform/platform.h"
+#include "server/instance.h"
 
 namespace {
 
@@ -112,6 +114,32 @@ TEST(OneProgramPerFolder, ADeletedLockFileStillHoldsTheFolder) {
       << second.output();
   EXPECT_EQ(second.output().find("Indirizzo:"), std::string::npos) << second.output();
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
+}
+
+// Another program holding the lock file (a backup or sync tool keeps it open), with the address of
+// a Zelbo that ran before still in it: nothing answers there, so the start says that another
+// program holds the file, not that Zelbo runs, and ends as a failure with the folder untouched.
+TEST(OneProgramPerFolder, ALockHeldByAnotherProgramIsToldFromARunningZelbo) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  const std::string client = slurp(dir.file("data/client-100.json"));
+  const uint16_t port = harness::unused_port();
+  ASSERT_NE(port, 0);
+  const std::string lock = dir.file("data/zelbo.lock");
+  platform::File held;
+  ASSERT_EQ(platform::hold_file(lock, &held, nullptr), platform::Hold::taken);
+  ASSERT_TRUE(platform::write_all(held, lock_file_text(port), nullptr));
+  Server refused(dir.path, kQuietStart);
+  EXPECT_EQ(refused.wait_exit(), 1) << refused.output() << refused.errors();
+  for (const std::string& said : {"Zelbo non parte: " + lock + " è tenuto da un altro programma",
+                                  "Zelbo does not start: " + lock +
+                                      " is held by another program (a backup or sync tool?), "
+                                      "and no Zelbo answers at http://localhost:" +
+                                      std::to_string(port) + "/app/"})
+    EXPECT_TRUE(refused.wait_for_error(said)) << refused.errors();
+  EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+  EXPECT_EQ(slurp(dir.file("data/client-100.json")), client);
+  platform::close_file(held, nullptr);
 }
 
 // A lock that cannot be taken at all (a folder of its name) refuses the start with a message in

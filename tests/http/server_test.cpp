@@ -15,6 +15,7 @@
 #include "support/credentials.h"
 #include "support/data_folder.h"
 #include "support/harness.h"
+#include "support/lang_scope.h"
 #include "util/password.h"
 
 namespace {
@@ -275,8 +276,51 @@ TEST(Stop, ASignalWritesTheClientFilesAndEndsWithExitCodeZero) {
   }
 }
 
+// A stop that cannot write a changed client file ends as a failure, and says for each such client,
+// in both languages, that its change log keeps the changes for the next start, which is so. The
+// disk refuses the write here by a folder where the store puts the new log beside the file.
+TEST(Stop, AStopThatCannotWriteAClientFileEndsAsAFailureAndTheLogKeepsTheChanges) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  std::string doc;
+  {
+    Server s(dir.path, harness::kQuietStart);
+    const uint16_t port = s.port();
+    ASSERT_NE(port, 0) << s.output();
+    const nlohmann::json first =
+        harness::tx(port, "FB50", nlohmann::json::parse(data_folder::kSmallPosting),
+                    credentials::login("ADMIN"));
+    ASSERT_EQ(first["type"], "S") << first;
+    std::filesystem::create_directory(s.data_dir() + "/client-100.next");
+    const nlohmann::json posted =
+        harness::tx(port, "FB50", nlohmann::json::parse(data_folder::kSmallPosting),
+                    credentials::login("ADMIN"));
+    ASSERT_EQ(posted["type"], "S") << posted;
+    doc = posted["docs"][0]["id"];
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 1) << s.errors();
+    const std::string log = s.data_dir() + "/client-100.log";
+    for (const std::string& said :
+         {std::string("  Salvataggio del client 100 non riuscito: "),
+          "; il registro delle modifiche " + log +
+              " tiene le sue modifiche per il prossimo avvio\n",
+          std::string("  Client 100 not saved: "),
+          "; its change log " + log + " keeps its changes for the next start\n"})
+      EXPECT_TRUE(s.wait_for_error(said)) << s.errors();
+    EXPECT_FALSE(data_folder::file_holds_entry(s.data_dir() + "/client-100.json", doc));
+  }
+  std::filesystem::remove(dir.file("data/client-100.next"));
+  Server again(dir.path, harness::kQuietStart);
+  ASSERT_NE(again.port(), 0) << again.output();
+  EXPECT_EQ(harness::request(again.port(), "GET", "/api/ping").status, 200);  // loaded by now
+  again.signal(SIGTERM);
+  EXPECT_EQ(again.wait_exit(), 0) << again.errors();
+  EXPECT_TRUE(data_folder::file_holds_entry(dir.file("data/client-100.json"), doc));
+}
+
 // A client file that the reader refuses, or a change log that refuses its client, is named on the
-// console at start, before any request asks for it, and again when a request first does.
+// console at start, before any request asks for it, and again when a request first does, with its
+// reason in each language; the reply's halves each give it in their own.
 TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   TempDir dir;
   data_folder::place_client(dir.path);
@@ -307,26 +351,49 @@ TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   Server s(dir.path, harness::kQuietStart);
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
-  auto named_at_start_and_first_use = [&](const std::string& number, const std::string& line) {
-    EXPECT_TRUE(s.wait_for_error(line)) << number << "\n" << s.errors();
+  // The console's line in each language, which is one line for a reason of the system's, and the
+  // reasons that the reply holds each in the half of its own language.
+  auto named_at_start_and_first_use = [&](const std::string& number, const std::string& it,
+                                          const std::string& en, const std::string& why_it,
+                                          const std::string& why_en) {
+    for (const std::string& line : {it, en})
+      EXPECT_TRUE(s.wait_for_error(line)) << number << "\n" << s.errors();
     Reply r = harness::request(port, "GET", "/api/ping?sap-client=" + number);
     EXPECT_EQ(r.status, 500) << r.raw;
-    EXPECT_TRUE(s.wait_for_error(line, 2)) << number << "\n" << s.errors();
+    const std::string error = nlohmann::json::parse(r.body)["error"];
+    const size_t half = error.find(" / ");
+    ASSERT_NE(half, std::string::npos) << error;
+    EXPECT_LT(error.find(why_it), half) << error;
+    EXPECT_EQ(error.find(why_it, half), std::string::npos) << error;
+    EXPECT_GT(error.find(why_en), half) << error;
+    for (const std::string& line : {it, en})
+      EXPECT_TRUE(s.wait_for_error(line, 2)) << number << "\n" << s.errors();
   };
   for (const Case& c : cases) {
     std::string path = s.data_dir() + "/client-" + c.number + ".json";
-    std::string line = "  ATTENZIONE / WARNING: " + path + ": ";
-    if (!c.folder) {
-      Result<State> read = read_state(c.content);
-      ASSERT_FALSE(read) << c.number;
-      line += read.error() + "\n";
+    if (c.folder) {
+      const std::string line = "  ATTENZIONE / WARNING: " + path + ": ";
+      named_at_start_and_first_use(c.number, line, line, "Il file del client",
+                                   "The file of client");
+      continue;
     }
-    named_at_start_and_first_use(c.number, line);
+    Result<State> read_it = read_state(c.content);
+    ASSERT_FALSE(read_it) << c.number;
+    Result<State> read_en = [&] {
+      LangScope en(Lang::en);
+      return read_state(c.content);
+    }();
+    ASSERT_NE(read_it.error(), read_en.error());
+    named_at_start_and_first_use(c.number, "  ATTENZIONE: " + path + ": " + read_it.error() + "\n",
+                                 "  WARNING: " + path + ": " + read_en.error() + "\n",
+                                 read_it.error(), read_en.error());
   }
-  named_at_start_and_first_use(
-      "600", "  ATTENZIONE / WARNING: " + s.data_dir() +
-                 "/client-600.log: registro delle modifiche danneggiato al byte " +
-                 std::to_string(base_entry(readable).size()) + " ");
+  const std::string at = std::to_string(base_entry(readable).size());
+  const std::string log = s.data_dir() + "/client-600.log: ";
+  const std::string damaged_it = "registro delle modifiche danneggiato al byte " + at + ":";
+  const std::string damaged_en = "change log damaged at byte " + at + ":";
+  named_at_start_and_first_use("600", "  ATTENZIONE: " + log + damaged_it,
+                               "  WARNING: " + log + damaged_en, damaged_it, damaged_en);
   EXPECT_EQ(slurp(data + "/client-600.json"), readable);
   EXPECT_EQ(slurp(data + "/client-600.log"), damaged);
   EXPECT_EQ(s.errors().find("client-500."), std::string::npos) << s.errors();
@@ -370,6 +437,32 @@ TEST(StartUp, BusyPortMovesToTheNext) {
   EXPECT_GT(s.port(), busy.port);
   EXPECT_LE(s.port(), 4400);
   EXPECT_EQ(harness::request(s.port(), "GET", "/api/clients").status, 200);
+}
+
+// With no port to open, the program says so, lets go of its data folder before its pause (a
+// program started meanwhile takes the folder rather than waiting for this one) and ends as a
+// failure. A port above 4400 is tried once.
+TEST(StartUp, NoPortToOpenLetsGoOfTheFolderAndEndsAsAFailure) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  platform::Socket busy;
+  uint16_t port = 0;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &busy, &port, nullptr));
+  ASSERT_GT(port, 4400);
+  Server s(dir.path, {"--no-browser", "--no-update", "--port", std::to_string(port)});
+  EXPECT_TRUE(s.wait_for_error("Impossibile aprire una porta: ")) << s.errors();
+  platform::File lock;
+  bool taken = false;
+  for (auto until = std::chrono::steady_clock::now() + 20s;
+       !taken && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+    taken =
+        platform::hold_file(s.data_dir() + "/zelbo.lock", &lock, nullptr) == platform::Hold::taken;
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(s.running()) << "the folder is let go before the pause";
+  if (taken) platform::close_file(lock, nullptr);
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_EQ(s.output().find("Indirizzo:"), std::string::npos) << s.output();
+  platform::close_socket(busy);
 }
 
 TEST(StartUp, WaitPortWaitsForTheSamePort) {

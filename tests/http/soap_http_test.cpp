@@ -413,10 +413,11 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
       {"headers past their bound", start + pad + "\r\n", 431, "Client",
        "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
        "65536 bytes or 200 lines"},
-      {"a body past the budget", start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '),
-       503, "Server",
-       "Server occupato a ricevere altri dati: riprovare tra poco / The server is busy receiving "
-       "other data: try again shortly"},
+      {"a body larger than the whole budget",
+       start + "Content-Length: 8192\r\n\r\n" + std::string(8192, ' '), 413, "Client",
+       "Corpo della richiesta oltre i 4096 byte che il server tiene per tutti i corpi insieme: li "
+       "alza l'opzione --body-budget BYTES / A request body larger than the 4096 bytes the server "
+       "holds for all bodies together: the option --body-budget BYTES raises them"},
   };
   const std::string saved = client_file();
   for (const Case& c : cases) {

@@ -155,17 +155,18 @@ TEST(PlatformFiles, FoldersAreCreatedAndListed) {
 
 #ifndef _WIN32
 // The stop of the child below: says it has begun, holds on when a second request is to find it at
-// work, and says it is done.
+// work, says it is done, and ends the process with a code of its own.
 std::atomic<bool> g_stop_begun{false};
 bool g_stop_holds = false;
 constexpr unsigned kStopHoldMs = 30000;
 
-void child_stop() {
+int child_stop() {
   std::fputs("stopping|", stdout);
   std::fflush(stdout);
   g_stop_begun = true;
   if (g_stop_holds) platform::sleep_ms(kStopHoldMs);
   std::fputs("stopped", stdout);
+  return 4;
 }
 
 // Asks this process to stop once, or twice with the second request while the first one's stop
@@ -184,8 +185,10 @@ void ask_to_stop(bool twice) {
 
 // The process tests start this very program, which answers as the child below when its first
 // argument says so: its arguments joined with "|" on standard output, "err" on standard error
-// and exit code 3, nothing, or 300,000 bytes on each stream; or it asks itself to stop. It
-// decides before the tests are set up, while it has no other thread.
+// and exit code 3, nothing, or 300,000 bytes on each stream; or it asks itself to stop; or it
+// holds a file, with a text written in it, until it is ended (another program than Zelbo holding
+// its lock file, for the tests of the program). It decides before the tests are set up, while it
+// has no other thread.
 const bool g_child = [] {
   std::vector<std::string> args = platform::process_args();
   if (args.empty()) return false;
@@ -213,6 +216,13 @@ const bool g_child = [] {
         std::fputs("failed", stdout);
         break;
     }
+  } else if (args[0] == "--zelbo-hold-on" && args.size() == 3) {
+    platform::File f;
+    if (platform::hold_file(args[1], &f, nullptr) != platform::Hold::taken) std::_Exit(1);
+    platform::write_all(f, args[2], nullptr);
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    while (true) platform::sleep_ms(60000);
   } else if (args[0] == "--zelbo-quiet") {
   } else if (args[0] == "--zelbo-flood") {
     std::string zeros(300000, '0');
@@ -256,7 +266,7 @@ TEST(PlatformProcesses, AStopRequestRunsTheStopAndASecondOneEndsAtOnce) {
   auto once = platform::run_process(platform::executable_path(), {"--zelbo-stop", "once"});
   ASSERT_TRUE(once.started) << once.error;
   EXPECT_EQ(once.out, "stopping|stopped");
-  EXPECT_EQ(once.exit_code, 0);
+  EXPECT_EQ(once.exit_code, 4);
 
   auto start = std::chrono::steady_clock::now();
   auto twice = platform::run_process(platform::executable_path(), {"--zelbo-stop", "twice"});

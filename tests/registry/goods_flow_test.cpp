@@ -135,7 +135,9 @@ void run_steps(State& s, const std::vector<Step>& steps) {
       continue;
     }
     ASSERT_TRUE(r) << r.error();
-    if (!step.message.empty()) EXPECT_EQ(r->message, step.message);
+    if (!step.message.empty()) {
+      EXPECT_EQ(r->message, step.message);
+    }
     if (step.calc.starts_with("!")) {
       EXPECT_FALSE(any_calc_holds(*r, step.calc.substr(1)));
     } else if (!step.calc.empty()) {

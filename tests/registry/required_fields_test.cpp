@@ -115,7 +115,9 @@ TEST(RequiredFields, AreNamedInTheLanguageOfTheRefusal) {
       SCOPED_TRACE(std::string(def.code) + " " + params.dump());
       ASSERT_FALSE(labels[0].empty()) << "the Italian refusal is of another kind: " << labels[1];
       ASSERT_FALSE(labels[1].empty()) << "the English refusal is of another kind: " << labels[0];
-      if (!same_word.count(labels[0])) EXPECT_NE(labels[1], labels[0]) << "Italian in English";
+      if (!same_word.count(labels[0])) {
+        EXPECT_NE(labels[1], labels[0]) << "Italian in English";
+      }
       seen.insert(labels[0]);
     }
   }

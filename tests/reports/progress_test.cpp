@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 #include "model/lookups.h"
 #include "registry/run.h"
+#include "support/asset_client.h"
 #include "support/fi_client.h"
+#include "support/pp_client.h"
 #include "util/json_write.h"
 
 namespace {
@@ -35,7 +38,7 @@ const json kRent = {
 TEST(LearningProgress, EachUsersOwnSuccessfulRunsReportsIncluded) {
   State s = fi_client::with_partners();
   EXPECT_EQ(json_write(build_progress(s, "STUDENT", transaction_table())),
-            "{\"by_student\":[],\"in_system\":[]}");
+            "{\"by_student\":[],\"documents\":[],\"in_system\":[]}");
 
   // The invoice comes by the system's road, which counts for nobody.
   ASSERT_TRUE(run_transaction_as(s, "IMPORT", fi_client::kToday, "FB70",
@@ -117,6 +120,44 @@ TEST(LearningProgress, EveryCodeAUserMayRunCanBeCounted) {
   json all = json::array();
   for (const std::string& code : granted) all.push_back(code);
   EXPECT_EQ(progress(s, "HR"), all);
+}
+
+// A process step is done when the user's documents show it: a payment proposal, a test run, a
+// valuation not posted and an initial stock entry leave nothing of the steps they stand beside,
+// though each counts as a code run; the postings then name their transactions.
+TEST(LearningProgress, DocumentsShowWhatTheUsersRunsPosted) {
+  State s = pp_test::production_client();
+  s.fx = {{"USD", "EUR", 0.9, "2025-01-01"}, {"USD", "EUR", 0.95, "2025-03-31"}};
+  const std::string asset = asset_client::create(s, "1010", 60);
+  asset_client::acquire(s, asset, 6000, "2025-01-10");
+  fi_client::invoice(s, "FB60", 500, {{"curr", "USD"}});
+  auto documents = [&s] { return build_progress(s, "STUDENT", transaction_table())["documents"]; };
+  // The stock of the fixture came in by initial entries (MIGO 561), for no order.
+  const json before = json::array({"ABZON", "FB60", "MIGO"});
+  EXPECT_EQ(documents(), before);
+
+  const json payment_run = {{"run_date", "2025-04-20"}, {"next_run", "2025-04-30"}};
+  ASSERT_TRUE(run(s, "STUDENT", "F110", payment_run));
+  ASSERT_TRUE(run(s, "STUDENT", "AFAB", {{"year", 2025}, {"period", 3}, {"test", true}}));
+  ASSERT_TRUE(run(s, "STUDENT", "FAGL_FCV", {{"key_date", "2025-03-31"}}));
+  EXPECT_EQ(documents(), before);
+  const json ran = progress(s, "STUDENT");
+  for (const char* code : {"F110", "AFAB", "FAGL_FCV"})
+    EXPECT_NE(std::find(ran.begin(), ran.end(), code), ran.end()) << code;
+
+  json execute = payment_run;
+  execute["execute"] = true;
+  ASSERT_TRUE(run(s, "STUDENT", "F110", execute));
+  ASSERT_TRUE(run(s, "STUDENT", "AFAB", {{"year", 2025}, {"period", 3}}));
+  ASSERT_TRUE(run(s, "STUDENT", "FAGL_FCV", {{"key_date", "2025-03-31"}, {"post", true}}));
+  const std::string po =
+      mm_test::order_po(s, json::array({{{"mat", "RM101"}, {"qty", 2}, {"price", 10}}}));
+  ASSERT_TRUE(run(s, "STUDENT", "MIGO", {{"mvt", "101"}, {"po", po}}));
+  ASSERT_TRUE(run(s, "STUDENT", "CO11N", {{"order", pp_test::pump_order(s, 2)}}));
+  EXPECT_EQ(documents(), json::array({"ABZON", "AFAB", "CO11N", "F110", "FAGL_FCV", "FB60", "MIGO",
+                                      "MIGO:ORD", "MIGO:PO"}));
+  // Another user's documents are not this one's.
+  EXPECT_EQ(build_progress(s, "GL_ACC", transaction_table())["documents"], json::array());
 }
 
 }  // namespace

@@ -159,7 +159,9 @@ TEST(ChangeLog, DamageInAnEarlierGroupRefusesTheLog) {
         EXPECT_EQ(r.shape, LogShape::damaged);
         EXPECT_EQ(r.offset, g.starts[k]);
         EXPECT_EQ(n, g.before(k));
-        EXPECT_NE(damaged_log_reason(r).find(" / "), std::string::npos);
+        const TextPair why = damaged_log_reason(r);
+        EXPECT_EQ(why.it.rfind("registro delle modifiche danneggiato al byte ", 0), 0u) << why.it;
+        EXPECT_EQ(why.en.rfind("change log damaged at byte ", 0), 0u) << why.en;
       }
     }
   }
@@ -256,7 +258,9 @@ TEST(ChangeLog, ABaseTellsWhetherTheLogIsThisClientsAndOfWhichFormat) {
       {"a base naming another file",
        base_entry(write_state_json(numbered(9))) + g.log.substr(g.starts[0]), LogShape::foreign},
       {"a newer format", newer, LogShape::newer},
-      {"nothing but zeros", std::string(512, '\0'), LogShape::empty},
+      // What a disk that lied about its flushes leaves where the entries were: nothing names the
+      // file, and the changes acknowledged in it are gone, so the log is damaged.
+      {"nothing but zeros", std::string(g.log.size(), '\0'), LogShape::damaged},
       {"nothing", std::string(), LogShape::empty},
   };
   for (const Case& c : cases) {
@@ -266,7 +270,7 @@ TEST(ChangeLog, ABaseTellsWhetherTheLogIsThisClientsAndOfWhichFormat) {
     EXPECT_EQ(r.shape, c.shape);
     EXPECT_EQ(n, 0u);
     if (c.shape == LogShape::newer) {
-      const std::string why = damaged_log_reason(r);
+      const std::string why = damaged_log_reason(r).both();
       for (uint32_t v : {kFileFormat, kFileFormat + 1})
         EXPECT_NE(why.find("format " + std::to_string(v)), std::string::npos) << why;
       EXPECT_NE(why.find("versione più recente"), std::string::npos) << why;

@@ -311,13 +311,30 @@ TEST(ReadRequest, BodiesShareOneBudgetForAsLongAsTheirRequestsLive) {
   first = Incoming();
   EXPECT_EQ(budget.held, 0u);
   EXPECT_EQ(read(post(10), budget).refusal, Refusal::none);
-  EXPECT_EQ(read(post(11), budget).refusal, Refusal::busy);
   EXPECT_EQ(refusal_response(Refusal::busy).status, 503);
 }
 
+// A body larger than the whole budget could never be taken, however long its sender waited: it is
+// refused at once, without a byte of it held, and the reply names the budget and the option that
+// raises it instead of asking to try again.
+TEST(ReadRequest, ABodyLargerThanTheWholeBudgetIsRefusedForGood) {
+  BodyBudget budget;
+  budget.limit = 10;
+  Incoming in =
+      read("POST /x HTTP/1.1\r\nContent-Length: 11\r\n\r\n" + std::string(11, 'a'), budget);
+  EXPECT_EQ(in.refusal, Refusal::over_budget);
+  EXPECT_EQ(in.unread, 11u);
+  EXPECT_EQ(budget.held, 0u);
+  Response r = refusal_response(Refusal::over_budget, "/api/tx/FB50", budget.limit);
+  EXPECT_EQ(r.status, 413);
+  for (const char* said : {"oltre i 10 byte", "larger than the 10 bytes", "--body-budget"})
+    EXPECT_NE(r.body.find(said), std::string::npos) << r.body;
+  EXPECT_EQ(r.body.find("riprovare"), std::string::npos) << r.body;
+}
+
 TEST(ReadRequest, ABodyTakesFromTheBudgetOnlyWhatHasArrived) {
-  // Bodies announced far past the budget, of which only some bytes come before the stream ends
-  // or the budget is spent. The budget is checked at every receive.
+  // Bodies announced far past what is left of the budget, of which only some bytes come before
+  // the stream ends or the budget is spent. The budget is checked at every receive.
   struct Case {
     const char* what;
     size_t sent;
@@ -330,14 +347,16 @@ TEST(ReadRequest, ABodyTakesFromTheBudgetOnlyWhatHasArrived) {
   };
   for (const auto& c : cases) {
     BodyBudget budget;
-    budget.limit = 100;
+    budget.limit = 1000;
+    BodyHold others(budget);
+    ASSERT_TRUE(others.grow(900));
     const std::string bytes =
-        "POST /x HTTP/1.1\r\nContent-Length: 50000000\r\n\r\n" + std::string(c.sent, 'a');
+        "POST /x HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + std::string(c.sent, 'a');
     size_t pos = 0;
     uint64_t most = 0;
     Incoming in = read_request_from(
         [&](char* buf, size_t len) -> long {
-          most = std::max(most, budget.held.load());
+          most = std::max(most, budget.held.load() - 900);
           size_t n = std::min({len, size_t{7}, bytes.size() - pos});
           std::copy_n(bytes.data() + pos, n, buf);
           pos += n;
@@ -349,7 +368,7 @@ TEST(ReadRequest, ABodyTakesFromTheBudgetOnlyWhatHasArrived) {
     // A body the stream ends before is closed without a reply, whatever it announced.
     EXPECT_EQ(in.refusal, c.refused ? Refusal::busy : Refusal::none) << c.what;
     EXPECT_EQ(bool(in.request), c.refused) << c.what;
-    EXPECT_EQ(budget.held, 0u) << c.what;
+    EXPECT_EQ(budget.held, 900u) << c.what;
   }
 }
 

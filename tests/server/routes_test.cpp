@@ -111,7 +111,10 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   put_client(client_with_users("200"));
   put_client(client_with_users("100"));
   spill(dir.file("client-300.json"), "{broken");
-  spill(dir.file("client-.json"), "{\"client_name\":\"odd\"}");
+  // Only a name a client can be asked by is listed: every client listed opens.
+  for (const char* near : {"client-.json", "client-30.json", "client-3011.json", "client-abc.json",
+                           "client-301 (1).json", "Client-301.json", "client-301.json.txt"})
+    spill(dir.file(near), "{\"client_name\":\"odd\"}");
   spill(dir.file("notes.json"), "{}");
   // A file too large for a request body's limits is named all the same.
   std::string big = "{\"version\":1,\"client\":\"500\",\"client_name\":\"Big\",\"modules\":[\"m\"";
@@ -133,15 +136,14 @@ TEST_F(RoutesTest, ClientListSortsAndNamesEveryClientFile) {
   log[log.find_last_not_of('\0') - 5] ^= 1;
   spill(dir.file("client-600.log"), log + change_entry(changed, damaged));
   nlohmann::json listed = nlohmann::json::parse(call("GET", "/api/%63lients").response.body);
-  const std::string problem300 = listed["clients"][3].value("reason", "");
-  const std::string problem600 = listed["clients"][6].value("reason", "");
+  const std::string problem300 = listed["clients"][2].value("reason", "");
+  const std::string problem600 = listed["clients"][5].value("reason", "");
   EXPECT_EQ(problem300.rfind(dir.file("client-300.json") + ": ", 0), 0u) << problem300;
   EXPECT_EQ(problem600.rfind(dir.file("client-600.log") + ": ", 0), 0u) << problem600;
   EXPECT_NE(problem600.find("recover-client-600.log"), std::string::npos) << problem600;
   EXPECT_EQ(listed,
             nlohmann::json::parse(
-                "{\"clients\":[{\"client\":\"\",\"name\":\"odd\"},"
-                "{\"client\":\"100\",\"name\":\"Client 100\"},"
+                "{\"clients\":[{\"client\":\"100\",\"name\":\"Client 100\"},"
                 "{\"client\":\"200\",\"name\":\"Client 200\"},{\"client\":\"300\",\"name\":\"\","
                 "\"problem\":\"unreadable_file\",\"reason\":\"" +
                 problem300 +
@@ -553,33 +555,51 @@ TEST_F(RoutesTest, SoapPostingWhoseSaveFailsAnswersAFault) {
 }
 
 // A folder that refuses writes (read-only, or one the program's user may not write, which no
-// permission bit shows when it runs as root) is said at start-up, and every request that needs a
-// client says why it gets none, instead of a demo client that only memory would hold.
+// permission bit shows when it runs as root) is said at start-up: the clients it holds are read,
+// with their logs, and only what would be saved is refused, so the console says that changes
+// cannot be saved and why. A request that needs a client it does not hold says why it gets none,
+// instead of a demo client that only memory would hold.
 TEST_F(RoutesTest, StartUpInAFolderThatCannotBeWrittenSaysSoOnTheConsoleAndInReplies) {
+  const State held = client_with_users("260");
+  put_client(held);
+  State renamed = held;
+  renamed.client_name = "from the log";
+  spill(dir.file("client-260.log"),
+        base_entry(write_state_json(held)) + change_entry(held, renamed));
   platform::FaultPlan read_only;
   read_only.read_only = true;
   platform::FaultyOs faults(read_only);
   ctx->data_problem = prepare_data_folder(dir.str());
   ASSERT_TRUE(ctx->data_problem);
-  const std::string cause = "/ the data folder " + dir.str() + " cannot be written";
+  const std::string cause_it = "nella cartella dei dati " + dir.str() + " non si può scrivere";
+  const std::string cause_en = "the data folder " + dir.str() + " cannot be written";
   std::string console = data_folder_warning(*ctx->data_problem);
-  EXPECT_NE(console.find("ATTENZIONE / WARNING: nella cartella dei dati "), std::string::npos)
-      << console;
-  EXPECT_NE(console.find(cause), std::string::npos) << console;
-  EXPECT_NE(console.find("No client can be read or saved."), std::string::npos);
+  for (const std::string& said :
+       {"ATTENZIONE: " + cause_it, "WARNING: " + cause_en,
+        std::string("i client che contiene si leggono, ma nessuna modifica"),
+        std::string("the clients it holds are read, but no change and no new client can be saved")})
+    EXPECT_NE(console.find(said), std::string::npos) << console;
+  EXPECT_EQ(console.find("No client can be read"), std::string::npos) << console;
+  // What the console says is so: the client is read with its log, and a change is refused.
+  auto read = get_client(*ctx, "260", "2025-03-01", "it");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->client_name, "from the log");
+  HeaderList admin = {{"authorization", basic("ADMIN:pw")}, {"sap-client", "260"}};
+  Routed change = call("POST", "/api/tx/BP", "{\"name\":\"Never\",\"cust\":true}", admin);
+  EXPECT_EQ(change.response.status, 500) << change.response.body;
   // What start-up does next, and the first requests of the browser it opens.
   EXPECT_FALSE(get_client(*ctx, "100", "2025-03-01", "it"));
   for (const char* target : {"/api/ping", "/api/login"}) {
     Routed r = call("GET", target);
     EXPECT_EQ(r.response.status, 503) << target;
     std::string error = nlohmann::json::parse(r.response.body)["error"];
-    EXPECT_EQ(error.rfind("Client 100 non disponibile: nella cartella dei dati ", 0), 0u) << error;
-    EXPECT_NE(error.find(cause), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("Client 100 non disponibile: " + cause_it, 0), 0u) << error;
+    EXPECT_NE(error.find("/ Client 100 not available: " + cause_en), std::string::npos) << error;
   }
   Routed wizard = call("POST", "/api/wizard", "{\"client\":\"200\",\"mode\":\"empty\"}");
   EXPECT_EQ(wizard.response.status, 503) << wizard.response.body;
-  EXPECT_NE(wizard.response.body.find(cause), std::string::npos) << wizard.response.body;
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_NE(wizard.response.body.find(cause_en), std::string::npos) << wizard.response.body;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("client-200.json")));
 }
 
 TEST_F(RoutesTest, ClientResolution) {

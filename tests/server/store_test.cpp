@@ -613,7 +613,7 @@ TEST_F(FiveAcknowledged, ADamagedLogRefusesItsClientAndKeepsBothFiles) {
     EXPECT_NE(console.find("byte " + std::to_string(offset)), std::string::npos) << console;
     auto why = unreadable_client(*again, "770");
     ASSERT_TRUE(why);
-    EXPECT_NE(why->why.find(std::to_string(offset)), std::string::npos);
+    EXPECT_NE(why->why.en.find(std::to_string(offset)), std::string::npos);
     // Nothing changes it: neither a change, which is made on no client, nor a fold.
     Result<void> changed =
         change_client(*again, "770", today, "it", [&](const std::shared_ptr<const State>& base) {
@@ -884,7 +884,7 @@ TEST_F(StoreTest, ANewerFormatRefusesTheClientAndLeavesItsFilesAsTheyAre) {
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, ClientProblem::Kind::newer_format);
     EXPECT_EQ(problem->path, c.refused);
-    for (const std::string& text : {problem->why, console}) {
+    for (const std::string& text : {problem->why.both(), console}) {
       for (const std::string& said :
            {"formato " + std::to_string(kFileFormat + 1), "format " + std::to_string(kFileFormat),
             std::string("usa la versione più recente"), std::string("use the newer version")})

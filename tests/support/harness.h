@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "support/credentials.h"
 #include "support/peer.h"
 #include "support/temp_dir.h"
@@ -185,6 +186,15 @@ class Server {
   std::string out_, err_;
   bool closed_ = false;
 };
+
+// A loopback port that nothing listens on now: the port of a program that has ended.
+inline uint16_t unused_port() {
+  platform::Socket s;
+  uint16_t port = 0;
+  if (!platform::listen_loopback(0, 1, &s, &port, nullptr)) return 0;
+  platform::close_socket(s);
+  return port;
+}
 
 using peer::connect_to;
 using peer::read_all;

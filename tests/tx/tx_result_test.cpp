@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "util/json_write.h"
 
@@ -50,6 +51,43 @@ TEST(TxResult, TableWritesColumnsAndRowsAsStored) {
             "{\"cols\":[{\"k\":\"gl\",\"l\":\"Conto/Account\",\"t\":\"s\"},{\"k\":\"amt\","
             "\"l\":\"Importo/Amount\",\"t\":\"a\"},{\"k\":\"pct\",\"l\":\"%\",\"t\":\"n\"}],"
             "\"rows\":[{\"amt\":1.5,\"gl\":\"11000000\",\"pct\":3}],\"title\":\"Saldi\"}");
+}
+
+TEST(TxResult, OnlyAColumnThatAddsStatesItsTotal) {
+  ReportTable t = new_report_table(
+      "Stock", {{"price", "Prezzo/Price", 'a'}, {"value", "Valore/Value", 'a', kAdds}});
+  EXPECT_EQ(json_write(report_table_json(t)["cols"]),
+            "[{\"k\":\"price\",\"l\":\"Prezzo/Price\",\"t\":\"a\"},{\"k\":\"value\","
+            "\"l\":\"Valore/Value\",\"sum\":true,\"t\":\"a\"}]");
+}
+
+// A total across currencies or units is no total: the columns named lose it when the rows hold
+// two values under the key, a row without the key being one of them; the others keep theirs.
+TEST(TxResult, ColumnsAddUpOnlyWithinOneCurrencyOrUnit) {
+  struct Case {
+    std::vector<json> units;  // each row's "uom", null for a row without one
+    bool adds;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"ST"}, true},
+      {{"ST", "ST", "ST"}, true},
+      {{"ST", "KG"}, false},
+      {{"ST", nullptr}, false},
+      {{nullptr, nullptr}, true},
+  };
+  for (const Case& c : cases) {
+    ReportTable t = new_report_table(
+        "t", {{"qty", "Qtà/Qty", 'n', kAdds}, {"amt", "Importo/Amount", 'a', kAdds}});
+    for (const json& u : c.units) {
+      json row = {{"qty", 1}, {"amt", 2}};
+      if (!u.is_null()) row["uom"] = u;
+      t.rows.push_back(row);
+    }
+    adds_within_one(t, "uom", {"qty"});
+    EXPECT_EQ(t.cols[0].adds, c.adds) << json(c.units).dump();
+    EXPECT_TRUE(t.cols[1].adds) << json(c.units).dump();
+  }
 }
 
 TEST(TxResult, FailedRunHasNoData) {

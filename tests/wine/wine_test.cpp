@@ -389,6 +389,29 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
   EXPECT_EQ(harness::request(port, "GET", "/api/ping").status, 200);
 }
 
+// Another program holding data\zelbo.lock (here the platform tests' own program, holding it as a
+// backup tool keeps a file open) with the address of a Zelbo that ran before in it: nothing answers
+// there, so the start says that another program holds the file, not that Zelbo runs, and ends as a
+// failure.
+TEST_F(WineProgram, ALockHeldByAnotherProgramIsToldFromARunningZelbo) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  const uint16_t port = harness::unused_port();
+  ASSERT_NE(port, 0);
+  const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+  Server holder(dir.path, {"--zelbo-hold-on", "Z:" + dir.file("data/zelbo.lock"), address + "\n"},
+                {wine().build + "/zelbo_platform_tests.exe", "holder.exe", {wine().wine}});
+  ASSERT_TRUE(holder.wait_for("held\n", kStart)) << holder.output() << holder.errors();
+  Server refused(dir.path, kQuietStart, windows_program());
+  EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
+  for (const std::string& said :
+       {std::string("zelbo.lock \xC3\xA8 tenuto da un altro programma"),
+        "zelbo.lock is held by another program (a backup or sync tool?), and no Zelbo answers at " +
+            address})
+    EXPECT_TRUE(refused.wait_for_error(said, 1, kStart)) << refused.errors();
+  EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+}
+
 // A lock that cannot be taken (a folder of its name) refuses the start with a message, as on Linux,
 // rather than running without it. (A held lock file cannot be deleted on Windows.)
 TEST_F(WineProgram, ALockThatCannotBeTakenRefusesTheStart) {

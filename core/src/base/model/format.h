@@ -16,6 +16,5 @@
 
 inline constexpr uint32_t kFileFormat = 2;
 
-// Why a file of format `found`, newer than kFileFormat, is refused: both formats, and the remedy,
-// in both languages.
+// Why a file of format `found`, newer than kFileFormat, is refused: both formats, and the remedy.
 std::string newer_format_reason(uint64_t found);

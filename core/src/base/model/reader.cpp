@@ -336,11 +336,11 @@ uint64_t stated_format(std::string_view text) {
 
 std::string newer_format_reason(uint64_t found) {
   const std::string theirs = std::to_string(found), ours = std::to_string(kFileFormat);
-  return fill(
-      "scritto nel formato {} da una versione più recente di Zelbo, questo programma legge fino "
-      "al formato {}: usa la versione più recente / written in format {} by a newer version of "
-      "Zelbo, this program reads up to format {}: use the newer version",
-      theirs, ours, theirs, ours);
+  return fill(lang_text("scritto nel formato {} da una versione più recente di Zelbo, questo "
+                        "programma legge fino al formato {}: usa la versione più recente",
+                        "written in format {} by a newer version of Zelbo, this program reads "
+                        "up to format {}: use the newer version"),
+              theirs, ours);
 }
 
 Result<State> read_state(std::string_view text) {

@@ -40,6 +40,32 @@ ReportTable new_report_table(std::string title, std::vector<ReportCol> columns) 
   return t;
 }
 
+void adds_within_one(ReportTable& table, std::string_view by,
+                     std::initializer_list<std::string_view> cols) {
+  const nlohmann::json* first = nullptr;
+  static const nlohmann::json kNone;
+  bool one = true;
+  for (const nlohmann::json& row : table.rows) {
+    auto it = row.find(by);
+    const nlohmann::json& value = it == row.end() ? kNone : *it;
+    if (first == nullptr) {
+      first = &value;
+    } else if (value != *first) {
+      one = false;
+      break;
+    }
+  }
+  if (!one) take_off_adds(table, cols);
+}
+
+void take_off_adds(ReportTable& table, std::initializer_list<std::string_view> cols) {
+  for (ReportCol& c : table.cols) {
+    for (std::string_view key : cols) {
+      if (c.key == key) c.adds = false;
+    }
+  }
+}
+
 nlohmann::json strings_json(const std::vector<std::string>& lines) {
   nlohmann::json a = nlohmann::json::array();
   for (const auto& l : lines) a.push_back(l);
@@ -49,7 +75,10 @@ nlohmann::json strings_json(const std::vector<std::string>& lines) {
 nlohmann::json report_table_json(const ReportTable& table) {
   nlohmann::json cols = nlohmann::json::array();
   for (const auto& c : table.cols) {
-    cols.push_back({{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}});
+    nlohmann::json col = {{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}};
+    // Stated only where it holds: the screen adds no row for a table none of whose columns adds.
+    if (c.adds) col["sum"] = true;
+    cols.push_back(std::move(col));
   }
   nlohmann::json rows = nlohmann::json::array();
   for (const auto& r : table.rows) rows.push_back(r);

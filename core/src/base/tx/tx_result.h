@@ -12,6 +12,7 @@
 // a result reads "calc", "data", "docs", "message", "tables", "type" and a link "id", "kind".
 #pragma once
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct ReportCol {
   std::string key;    // the key of the cell in each row
   std::string label;  // as a rule "Italiano/English"
   char kind = 's';    // 's' text, 'n' number, 'a' amount, 'd' date
+  // Whether the column's values add up over the rows to a total of the books, which the screen
+  // shows below them: amounts of movements, values, quantities of one unit. Never a price, a
+  // rate, a cumulative or a balance carried from row to row, and never across currencies.
+  bool adds = false;
   bool operator==(const ReportCol&) const = default;
 };
 
@@ -57,6 +62,17 @@ struct ReportTable {
   std::vector<nlohmann::json> rows;  // objects keyed by the column keys
   bool operator==(const ReportTable&) const = default;
 };
+
+// For a column's `adds`, so that a table's column list reads {"amt", label, 'a', kAdds}.
+inline constexpr bool kAdds = true;
+
+// A column's total stands only among rows of one currency or one unit: `adds` of each of `cols`
+// is taken off when the rows hold more than one value under `by` (a currency, a company, a unit
+// or a material); a row without it holds one more value, null.
+void adds_within_one(ReportTable& table, std::string_view by,
+                     std::initializer_list<std::string_view> cols);
+// Takes `adds` off each of `cols`: for a table whose rows span currencies that no column names.
+void take_off_adds(ReportTable& table, std::initializer_list<std::string_view> cols);
 
 struct TxResult {
   std::string message;

@@ -86,6 +86,32 @@ consteval const char* both_langs(const char* text) {
 // a text that a protocol or the console fixes in one language.
 constexpr const char* same_text(const char* text) { return text; }
 
+// One text made in each language, for what is told to readers of either at once: the console,
+// which says both, and a reply, whose halves are each in their own language.
+struct TextPair {
+  std::string it, en;
+  const std::string& in(Lang l) const { return l == Lang::en ? en : it; }
+  // "it / en", or the one text when both are the same (a system's error text).
+  std::string both() const { return it == en ? it : it + " / " + en; }
+  bool operator==(const TextPair&) const = default;
+};
+
+// The text that `make` builds from the thread's language, built once in each; the thread's
+// language is as it was afterwards.
+template <class F>
+TextPair in_each_lang(F&& make) {
+  const Lang was = current_lang();
+  set_lang(Lang::it);
+  std::string it = make();
+  set_lang(Lang::en);
+  std::string en = make();
+  set_lang(was);
+  return {std::move(it), std::move(en)};
+}
+
+// A text that is the same in both, such as a system's error text.
+inline TextPair same_in_both(const std::string& text) { return {text, text}; }
+
 // Replaces each "{}" of `tmpl`, left to right, with the next argument; extra "{}" stay as they are.
 std::string fill_args(std::string_view tmpl, const std::string* args, size_t n);
 

@@ -65,11 +65,11 @@ Result<TxResult> tx_afab(TxCtx& ctx, const nlohmann::json& params, std::string_v
       new_report_table(fill(lang_text("Ammortamenti {}/{}", "Depreciation {}/{}"), period, year),
                        {{"asset", both_langs("Cespite/Asset"), 's'},
                         {"desc", both_langs("Descr./Description"), 's'},
-                        {"acq", both_langs("Valore acq./APC"), 'a'},
+                        {"acq", both_langs("Valore acq./APC"), 'a', kAdds},
                         {"life", both_langs("Vita (mesi)/Life (m)"), 'n'},
-                        {"planned", both_langs("Pianificato cum./Planned cum."), 'a'},
-                        {"posted", both_langs("Già registrato/Posted"), 'a'},
-                        {"dep", both_langs("Da registrare/To post"), 'a'}});
+                        {"planned", both_langs("Pianificato cum./Planned cum."), 'a', kAdds},
+                        {"posted", both_langs("Già registrato/Posted"), 'a', kAdds},
+                        {"dep", both_langs("Da registrare/To post"), 'a', kAdds}});
   std::vector<std::string> calc{
       lang_text("Quota mensile = valore acquisizione / vita utile in mesi; si registra la "
                 "differenza tra ammortamento pianificato cumulato e già registrato (recupero "

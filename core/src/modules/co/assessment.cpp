@@ -113,7 +113,7 @@ Result<TxResult> tx_ksu5(TxCtx& ctx, const nlohmann::json& params, std::string_v
            year),
       {{"cc", both_langs("Ricevente/Receiver"), 's'},
        {"pct", same_text("%"), 'n'},
-       {"amt", both_langs("Importo/Amount"), 'a'}});
+       {"amt", both_langs("Importo/Amount"), 'a', kAdds}});
   r.calc.push_back(fill(lang_text("Costi del CdC emittente {} nel periodo = {}",
                                   "Sender cost center {} costs in period = {}"),
                         cycle.sender, format_amount(total)));

@@ -33,7 +33,7 @@ Result<CostEstimate> cost_estimate(const State& state, std::string_view material
        {"res", both_langs("Risorsa/Resource"), 's'},
        {"qty", both_langs("Qtà/Qty"), 'n'},
        {"price", both_langs("Prezzo/Price"), 'a'},
-       {"value", both_langs("Valore/Value"), 'a'}});
+       {"value", both_langs("Valore/Value"), 'a', kAdds}});
   double sum = 0;
   // Components are valued as the plant of the bill of materials holds them.
   const std::string company = plant_company(state, bom->plant);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "engine/calculations.h"
@@ -59,11 +61,14 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                        {{"cc", both_langs("CdC/Cost ctr"), 's'},
                         {"gl", both_langs("Elem. costo/Cost elem."), 's'},
                         {"text", both_langs("Descr./Description"), 's'},
-                        {"plan", both_langs("Piano/Plan"), 'a'},
-                        {"act", both_langs("Consuntivo/Actual"), 'a'},
-                        {"var", both_langs("Scostamento/Variance"), 'a'},
+                        {"plan", both_langs("Piano/Plan"), 'a', kAdds},
+                        {"act", both_langs("Consuntivo/Actual"), 'a', kAdds},
+                        {"var", both_langs("Scostamento/Variance"), 'a', kAdds},
                         {"pct", both_langs("Scost.%/Var.%"), 'n'}});
+  std::set<std::string> companies;
   for (const auto& [key, s] : sums) {
+    const CostCenter* center = find<CostCenter>(state, key.first);
+    companies.insert(center ? center->company : std::string());
     const GlAccount* acc = find<GlAccount>(state, key.second);
     const double var = s.actual - s.plan;
     const double pct = s.plan != 0 ? std::round(1000 * var / s.plan) / 10 : 0.0;
@@ -75,6 +80,8 @@ Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& p
                       {"text", acc ? acc->text : std::string()},
                       {"var", round_cents(var)}});
   }
+  // Cost centers of companies of two currencies add up in neither.
+  if (companies.size() > 1) take_off_adds(t, {"plan", "act", "var"});
   return report_result(
       std::move(t),
       {lang_text("Scostamento = consuntivo − piano; % = scostamento / piano. I conti 94xxxxxx "

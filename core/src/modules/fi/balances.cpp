@@ -140,7 +140,7 @@ Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params,
            std::to_string(year), std::to_string(static_cast<int64_t>(year) + 1), ledger),
       {{"gl", both_langs("Conto/Account"), 's'},
        {"text", both_langs("Descr./Description"), 's'},
-       {"cf", both_langs("Riporto/Carried forward"), 'a'}});
+       {"cf", both_langs("Riporto/Carried forward"), 'a', kAdds}});
   for (const auto& [id, bal] : balance) {
     if (!(std::fabs(bal) >= 0.01)) continue;
     const GlAccount* acc = find<GlAccount>(state, id);

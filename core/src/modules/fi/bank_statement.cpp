@@ -54,7 +54,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   ReportTable table =
       new_report_table(lang_text("Elaborazione estratto conto", "Bank statement processing"),
-                       {{"amt", "Importo/Amount", 'a'},
+                       {{"amt", "Importo/Amount", 'a', kAdds},
                         {"ref", "Rif./Ref", 's'},
                         {"doc", "Doc.", 's'},
                         {"res", "Esito/Result", 's'}});

@@ -79,9 +79,9 @@ Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std:
   }
 
   std::vector<ReportCol> cols{{"grp", both_langs("Voce/Item"), 's'}};
-  for (const Company& co : state.companies) cols.push_back({co.code, co.code, 'a'});
-  cols.push_back({"elim", both_langs("Eliminazioni/Eliminations"), 'a'});
-  cols.push_back({"cons", both_langs("Consolidato/Consolidated"), 'a'});
+  for (const Company& co : state.companies) cols.push_back({co.code, co.code, 'a', kAdds});
+  cols.push_back({"elim", both_langs("Eliminazioni/Eliminations"), 'a', kAdds});
+  cols.push_back({"cons", both_langs("Consolidato/Consolidated"), 'a', kAdds});
   ReportTable t = new_report_table(
       fill(lang_text("Consolidato di gruppo {} ({})", "Group consolidation {} ({})"),
            std::to_string(year), group_curr),

@@ -38,11 +38,11 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
                        {{"doc", "Doc.", 's'},
                         {"bp", "BP", 's'},
                         {"curr", "Div./Curr", 's'},
-                        {"fc", "Importo div./FC amount", 'a'},
-                        {"booked", "Contabilizzato/Booked", 'a'},
+                        {"fc", "Importo div./FC amount", 'a', kAdds},
+                        {"booked", "Contabilizzato/Booked", 'a', kAdds},
                         {"rate", "Cambio/Rate", 'n'},
-                        {"val", "Valutato/Valued", 'a'},
-                        {"diff", "Differenza/Difference", 'a'}});
+                        {"val", "Valutato/Valued", 'a', kAdds},
+                        {"diff", "Differenza/Difference", 'a', kAdds}});
   std::vector<Line> adjustments;
   double sum = 0.0;
   const ChartIndex chart = index_chart(state.gl);
@@ -75,6 +75,8 @@ Result<TxResult> tx_fagl_fcv(TxCtx& ctx, const nlohmann::json& params, std::stri
     }
   }
   const double total = round_cents(sum);
+  // The company currency's columns add up whatever the items' currencies; theirs only in one.
+  adds_within_one(table, "curr", {"fc"});
   const bool gain = total >= 0;
 
   std::vector<std::string> calc{

@@ -48,8 +48,8 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"items", "Partite/Items", 'n'},
                         {"days", "Max gg ritardo/Max days overdue", 'n'},
                         {"level", "Livello/Level", 'n'},
-                        {"amt", "Scaduto/Overdue", 'a'},
-                        {"fee", "Spese/Charges", 'a'}});
+                        {"amt", "Scaduto/Overdue", 'a', kAdds},
+                        {"fee", "Spese/Charges", 'a', kAdds}});
   // A due date that is not a date counts as day 0, so such an item is long overdue. Credit lines
   // are never overdue; those that name an overdue item (a partial payment, a credit memo) lower
   // what the letter claims, so that it claims what is still open of the overdue items.

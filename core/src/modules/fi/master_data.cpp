@@ -167,9 +167,9 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, s
                                    {{"bp", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
                                     {"limit", both_langs("Fido/Limit"), 'a'},
-                                    {"ar", both_langs("Partite aperte/Open items"), 'a'},
-                                    {"orders", both_langs("Ordini aperti/Open orders"), 'a'},
-                                    {"exp", both_langs("Esposizione/Exposure"), 'a'},
+                                    {"ar", both_langs("Partite aperte/Open items"), 'a', kAdds},
+                                    {"orders", both_langs("Ordini aperti/Open orders"), 'a', kAdds},
+                                    {"exp", both_langs("Esposizione/Exposure"), 'a', kAdds},
                                     {"use", both_langs("Utilizzo %/Utilization %"), 'n'},
                                     {"risk", both_langs("Rischio/Risk"), 's'}});
   const auto exposures = credit_exposures(ctx.state, company);

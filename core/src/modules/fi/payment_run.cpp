@@ -102,7 +102,7 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
                         {"name", "Nome/Name", 's'},
                         {"doc", "Doc.", 's'},
                         {"due", "Scadenza/Due", 'd'},
-                        {"amt", "Importo/Amount", 'a'},
+                        {"amt", "Importo/Amount", 'a', kAdds},
                         {"status", "Esito/Status", 's'}});
   std::vector<std::string> calc{fill(
       lang_text("Sono pagate le partite con scadenza ≤ data prossima esecuzione {} (altrimenti "

@@ -20,10 +20,10 @@ Result<TxResult> tx_fmrp(const ReportCtx& ctx, const nlohmann::json& params, std
       fill(lang_text("Controllo budget {}", "Budget availability {}"), std::to_string(year)),
       {{"fc", "Centro fondi/Funds ctr", 's'},
        {"ci", "Posta/Cmmt item", 's'},
-       {"budget", "Budget", 'a'},
-       {"commit", "Impegnato/Committed", 'a'},
-       {"actual", "Consuntivo/Actual", 'a'},
-       {"avail", "Disponibile/Available", 'a'},
+       {"budget", "Budget", 'a', kAdds},
+       {"commit", "Impegnato/Committed", 'a', kAdds},
+       {"actual", "Consuntivo/Actual", 'a', kAdds},
+       {"avail", "Disponibile/Available", 'a', kAdds},
        {"pct", "% consumo/% used", 'n'}});
   for (const auto& [pair, f] : budget_figures(ctx.state, year)) {
     // The share in tenths of a percent, halves away from zero; none of a budget of 0.

@@ -70,14 +70,15 @@ Result<TxResult> tx_pc00(TxCtx& ctx, const nlohmann::json& params, std::string_v
     }
   }
 
-  ReportTable table = new_report_table(fill(same_text("Payroll {}/{}"), month, year),
-                                       {{"pernr", both_langs("Matricola/Pers.no."), 's'},
-                                        {"name", both_langs("Nome/Name"), 's'},
-                                        {"gross", both_langs("Lordo/Gross"), 'a'},
-                                        {"ee_ss", both_langs("Contrib. dip./EE SS"), 'a'},
-                                        {"tax", both_langs("Ritenute/Tax"), 'a'},
-                                        {"net", both_langs("Netto/Net"), 'a'},
-                                        {"er_ss", both_langs("Contrib. azienda/ER SS"), 'a'}});
+  ReportTable table =
+      new_report_table(fill(same_text("Payroll {}/{}"), month, year),
+                       {{"pernr", both_langs("Matricola/Pers.no."), 's'},
+                        {"name", both_langs("Nome/Name"), 's'},
+                        {"gross", both_langs("Lordo/Gross"), 'a', kAdds},
+                        {"ee_ss", both_langs("Contrib. dip./EE SS"), 'a', kAdds},
+                        {"tax", both_langs("Ritenute/Tax"), 'a', kAdds},
+                        {"net", both_langs("Netto/Net"), 'a', kAdds},
+                        {"er_ss", both_langs("Contrib. azienda/ER SS"), 'a', kAdds}});
   JDoc entry;
   entry.company = company;
   entry.typ = "HR";

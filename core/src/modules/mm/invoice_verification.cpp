@@ -311,7 +311,7 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   ReportTable t = new_report_table(lang_text("Fatture bloccate", "Blocked invoices"),
                                    {{"doc", same_text("Doc."), 's'},
                                     {"bp", both_langs("Fornitore/Supplier"), 's'},
-                                    {"amt", both_langs("Importo/Amount"), 'a'},
+                                    {"amt", both_langs("Importo/Amount"), 'a', kAdds},
                                     {"po", both_langs("OdA/PO"), 's'},
                                     {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,11 +26,11 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                                     {"desc", both_langs("Descr./Description"), 's'},
                                     {"plant", both_langs("Div./Plant"), 's'},
                                     {"sloc", both_langs("Mag./SLoc"), 's'},
-                                    {"qty", both_langs("Libero/Unrestricted"), 'n'},
+                                    {"qty", both_langs("Libero/Unrestricted"), 'n', kAdds},
                                     {"uom", same_text("UM"), 's'},
                                     {"price", both_langs("Prezzo/Price"), 'a'},
                                     {"ctrl", same_text("Ctrl"), 's'},
-                                    {"value", both_langs("Valore/Value"), 'a'}});
+                                    {"value", both_langs("Valore/Value"), 'a', kAdds}});
   // Entries emptied by issues stay in the list; the overview shows what is there.
   std::vector<const Stock*> shown;
   // (material, company) -> its rows still to come, so that the last one takes what the value of
@@ -70,6 +71,9 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                   "Stock value {} = Σ quantity × price (standard S or moving average V) = {}"),
         company, amount);
   };
+  // Quantities add up in one unit, values in one company's currency.
+  adds_within_one(t, "uom", {"qty"});
+  if (totals.size() > 1) take_off_adds(t, {"value"});
   std::vector<std::string> calc = company_totals(state, totals, line);
   if (calc.empty()) {
     calc.push_back(fill(lang_text("Valore stock = Σ quantità × prezzo (standard S o medio mobile "
@@ -102,13 +106,15 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
                         {"mat", both_langs("Materiale/Material"), 's'},
                         {"plant", both_langs("Div./Plant"), 's'},
                         {"sloc", both_langs("Mag./SLoc"), 's'},
-                        {"qty", both_langs("Qtà/Qty"), 'n'},
-                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"qty", both_langs("Qtà/Qty"), 'n', kAdds},
+                        {"amt", both_langs("Valore/Value"), 'a', kAdds},
                         {"ref", both_langs("Rif./Ref"), 's'},
                         {"fi", both_langs("Doc. FI/FI doc"), 's'}});
+  std::set<std::string_view> plants;
   for (auto md = state.matdocs.rbegin(); md != state.matdocs.rend(); ++md) {
     for (const MdItem& it : md->items) {
       if (!only.empty() && it.mat != only) continue;
+      plants.insert(it.plant);
       t.rows.push_back({{"amt", it.amt},
                         {"date", md->date},
                         {"fi", fi_doc_key(*md)},
@@ -121,5 +127,11 @@ Result<TxResult> tx_mb51(const ReportCtx& ctx, const nlohmann::json& params, std
                         {"sloc", it.sloc}});
     }
   }
+  // Movements of one material add up to its stock change, and their values to that of one
+  // company's inventory.
+  adds_within_one(t, "mat", {"qty"});
+  std::set<std::string> companies;
+  for (std::string_view plant : plants) companies.insert(plant_company(state, plant));
+  if (companies.size() > 1) take_off_adds(t, {"amt"});
   return report_result(std::move(t), {});
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/numbers.h"
@@ -103,10 +105,12 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
                                         {"qty", both_langs("Qtà/Qty"), 'n'},
                                         {"conf", both_langs("Confermato/Confirmed"), 'n'},
                                         {"gr", both_langs("Entrato/Received"), 'n'},
-                                        {"bal", both_langs("Saldo costi/Balance"), 'a'}});
+                                        {"bal", both_langs("Saldo costi/Balance"), 'a', kAdds}});
   table.rows.reserve(state.orders.size());
+  std::set<std::string_view> companies;
   for (auto it = state.orders.rbegin(); it != state.orders.rend(); ++it) {
     const Order& o = *it;
+    companies.insert(o.company);
     const auto found = balance.find(o.id);
     const double bal = round_cents(found == balance.end() ? 0.0 : found->second);
     table.rows.push_back({{"id", o.id},
@@ -118,6 +122,7 @@ Result<TxResult> tx_coois(const ReportCtx& ctx, const nlohmann::json&, std::stri
                           {"gr", o.gr_qty},
                           {"bal", std::isfinite(bal) ? nlohmann::json(bal) : nlohmann::json()}});
   }
+  if (companies.size() > 1) take_off_adds(table, {"bal"});
   return report_result(
       std::move(table),
       {lang_text("Stato: CRTD creato, REL rilasciato, CNF confermato, DLV consegnato, CLSD "

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/calculations.h"
@@ -227,8 +228,9 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
                                     {"date", both_langs("Data/Date"), 'd'},
                                     {"cust", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
-                                    {"net", both_langs("Netto/Net"), 'a'},
+                                    {"net", both_langs("Netto/Net"), 'a', kAdds},
                                     {"status", both_langs("Stato/Status"), 's'}});
+  std::set<std::string_view> currencies;
   for (auto so = state.sos.rbegin(); so != state.sos.rend(); ++so) {
     auto name = names.find(so->cust);
     t.rows.push_back({{"so", so->id},
@@ -237,7 +239,9 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const json&, std::string_view) {
                       {"name", name == names.end() ? "" : std::string(name->second)},
                       {"net", order_net(*so)},
                       {"status", so_status(*so)}});
+    currencies.insert(so->curr);
   }
+  if (currencies.size() > 1) take_off_adds(t, {"net"});
   return report_result(std::move(t), {});
 }
 
@@ -247,12 +251,14 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
       new_report_table(lang_text("Ordini bloccati per credito", "Credit-blocked orders"),
                        {{"so", both_langs("Ordine/Order"), 's'},
                         {"cust", both_langs("Cliente/Customer"), 's'},
-                        {"value", both_langs("Valore/Value"), 'a'},
+                        {"value", both_langs("Valore/Value"), 'a', kAdds},
                         {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
+  std::set<std::string> currencies;
   for (size_t i = 0; i < ctx.state.sos.size(); ++i) {
     const So& so = ctx.state.sos[i];
     if (!so.credit_block) continue;
+    currencies.insert(so.curr);
     const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
     if (release) {
       ctx.state.sos.mut(i).credit_block = false;
@@ -264,6 +270,7 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
          {"value", order_net(so)},
          {"st", release ? lang_text("Sbloccato", "Released") : lang_text("Bloccato", "Blocked")}});
   }
+  if (currencies.size() > 1) take_off_adds(t, {"value"});
   if (released == 0) return report_result(std::move(t), {});
   TxResult r = new_tx_result(fill(count_text(released, "{} ordine sbloccato", "{} order released",
                                              "{} ordini sbloccati", "{} orders released"),

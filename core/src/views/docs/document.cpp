@@ -30,10 +30,15 @@ json doc_view_json(const DocView& v) {
   json flow = json::array();
   for (const FlowNode& n : v.flow)
     flow.push_back({{"id", n.id}, {"kind", n.kind}, {"text", n.text}});
-  return {{"flow", std::move(flow)},
-          {"header", std::move(header)},
-          {"tables", std::move(tables)},
-          {"title", v.title}};
+  json j = {{"flow", std::move(flow)},
+            {"header", std::move(header)},
+            {"tables", std::move(tables)},
+            {"title", v.title}};
+  if (!v.flags.empty()) {
+    json& flags = j["flags"] = json::object();
+    for (const auto& [name, on] : v.flags) flags[name] = on;
+  }
+  return j;
 }
 
 }  // namespace

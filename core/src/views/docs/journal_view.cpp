@@ -138,8 +138,8 @@ ReportTable je_lines_section(const State& state, const JDoc& entry) {
        {"text", "Descr./Description", 's'},
        // "D/A" would read as a pair of one letter each: each language's term goes without a slash.
        {"dc", "D-A/Dr-Cr", 's'},
-       {"amt", "Importo/Amount", 'a'},
-       {"amt_dc", "Imp. div. doc./Doc. curr.", 'a'},
+       {"amt", "Importo/Amount", 'a', kAdds},
+       {"amt_dc", "Imp. div. doc./Doc. curr.", 'a', kAdds},
        {"bp", "BP", 's'},
        {"cc", "CdC/CC", 's'},
        {"order", "Ordine/Order", 's'},

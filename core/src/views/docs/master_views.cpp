@@ -84,7 +84,7 @@ Result<DocView> ord_view(const State& state, std::string_view key, std::string_v
                        {{"doc", same_text("Doc."), 's'},
                         {"pdate", both_langs("Data/Date"), 'd'},
                         {"gl", both_langs("Elem. costo/Cost elem."), 's'},
-                        {"amt", both_langs("Valore/Value"), 'a'},
+                        {"amt", both_langs("Valore/Value"), 'a', kAdds},
                         {"qty", both_langs("Qtà/Qty"), 'n'},
                         {"src", both_langs("Origine/Source"), 's'}});
   costs.rows = order_cost_lines(state.journal, o);
@@ -173,6 +173,7 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
        fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
             bp.pay_block ? lang_text("pagamenti", "payments") : std::string())},
   };
+  v.flags = {{"blocked", bp.blocked}, {"pay_block", bp.pay_block}};
   return v;
 }
 
@@ -186,7 +187,7 @@ Result<DocView> as_view(const State& state, std::string_view key, std::string_vi
                                        {{"doc", same_text("Doc."), 's'},
                                         {"pdate", both_langs("Data/Date"), 'd'},
                                         {"gl", both_langs("Conto/Account"), 's'},
-                                        {"amt", both_langs("Importo/Amount"), 'a'},
+                                        {"amt", both_langs("Importo/Amount"), 'a', kAdds},
                                         {"src", both_langs("Origine/Source"), 's'}});
   const ChartIndex chart = index_chart(state.gl);
   // Another company's asset of the same number is another asset; each row names its company, so

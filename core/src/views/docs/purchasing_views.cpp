@@ -58,16 +58,17 @@ Result<DocView> po_view(const State& state, std::string_view key, std::string_vi
   const Po* po = find<Po>(state, key);
   if (!po) return Err(lang_text("OdA non trovato", "PO not found"));
   DocView v;
-  ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
-                                                   {"mat", both_langs("Materiale/Material"), 's'},
-                                                   {"text", both_langs("Testo/Text"), 's'},
-                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
-                                                   {"price", both_langs("Prezzo/Price"), 'a'},
-                                                   {"value", both_langs("Valore/Value"), 'a'},
-                                                   {"acct", both_langs("Imp./Acct. cat."), 's'},
-                                                   {"cc", both_langs("CdC/CC"), 's'},
-                                                   {"gr", both_langs("EM/GR"), 'n'},
-                                                   {"ir", both_langs("FR/IR"), 'n'}});
+  ReportTable t =
+      new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
+                                       {"mat", both_langs("Materiale/Material"), 's'},
+                                       {"text", both_langs("Testo/Text"), 's'},
+                                       {"qty", both_langs("Qtà/Qty"), 'n'},
+                                       {"price", both_langs("Prezzo/Price"), 'a'},
+                                       {"value", both_langs("Valore/Value"), 'a', kAdds},
+                                       {"acct", both_langs("Imp./Acct. cat."), 's'},
+                                       {"cc", both_langs("CdC/CC"), 's'},
+                                       {"gr", both_langs("EM/GR"), 'n'},
+                                       {"ir", both_langs("FR/IR"), 'n'}});
   // The header's net value sums the unrounded products: the amount formatting rounds it once.
   double net = 0.0;
   for (const PoItem& it : po->items) {
@@ -151,8 +152,8 @@ Result<DocView> md_view(const State& state, std::string_view key, std::string_vi
   ReportTable t = new_report_table(items_title(), {{"mat", both_langs("Materiale/Material"), 's'},
                                                    {"plant", both_langs("Div./Plant"), 's'},
                                                    {"sloc", both_langs("Mag./SLoc"), 's'},
-                                                   {"qty", both_langs("Qtà/Qty"), 'n'},
-                                                   {"amt", both_langs("Valore/Value"), 'a'},
+                                                   {"qty", both_langs("Qtà/Qty"), 'n', kAdds},
+                                                   {"amt", both_langs("Valore/Value"), 'a', kAdds},
                                                    {"po", both_langs("OdA/PO"), 's'},
                                                    {"order", both_langs("Ordine/Order"), 's'},
                                                    {"cc", both_langs("CdC/CC"), 's'},
@@ -171,6 +172,7 @@ Result<DocView> md_view(const State& state, std::string_view key, std::string_vi
     add_flow_node(v.flow, "ORD", it.order, lang_text("Ordine", "Order"));
     add_flow_node(v.flow, "DLV", it.dlv, lang_text("Consegna", "Delivery"));
   }
+  adds_within_one(t, "mat", {"qty"});
   v.tables.push_back(std::move(t));
   return v;
 }

@@ -84,9 +84,9 @@ Result<DocView> so_view(const State& state, std::string_view key, std::string_vi
                                                    {"mat", both_langs("Materiale/Material"), 's'},
                                                    {"qty", both_langs("Qtà/Qty"), 'n'},
                                                    {"price", same_text("PR00"), 'a'},
-                                                   {"disc", same_text("K007"), 'a'},
-                                                   {"net", both_langs("Netto/Net"), 'a'},
-                                                   {"tax", same_text("MWST"), 'a'},
+                                                   {"disc", same_text("K007"), 'a', kAdds},
+                                                   {"net", both_langs("Netto/Net"), 'a', kAdds},
+                                                   {"tax", same_text("MWST"), 'a', kAdds},
                                                    {"dlv", both_langs("Consegnato/Delivered"), 'n'},
                                                    {"bill", both_langs("Fatturato/Billed"), 'n'}});
   double net = 0.0;
@@ -186,8 +186,8 @@ Result<DocView> bill_view(const State& state, std::string_view key, std::string_
   ReportTable t = new_report_table(items_title(), {{"item", both_langs("Pos./Item"), 's'},
                                                    {"mat", both_langs("Materiale/Material"), 's'},
                                                    {"qty", both_langs("Qtà/Qty"), 'n'},
-                                                   {"net", both_langs("Netto/Net"), 'a'},
-                                                   {"tax", both_langs("IVA/Tax"), 'a'}});
+                                                   {"net", both_langs("Netto/Net"), 'a', kAdds},
+                                                   {"tax", both_langs("IVA/Tax"), 'a', kAdds}});
   for (const BillItem& it : b->items) {
     t.rows.push_back(
         {{"item", it.item}, {"mat", it.mat}, {"qty", it.qty}, {"net", it.net}, {"tax", it.tax}});

@@ -31,6 +31,9 @@ struct DocView {
   std::vector<std::pair<std::string, std::string>> header;  // label, value
   std::vector<ReportTable> tables;
   std::vector<FlowNode> flow;
+  // The record's flags by the names its change transaction takes, so that a change screen shows
+  // them as they stand (and sends them back as it shows them); empty for a document.
+  std::vector<std::pair<std::string, bool>> flags;
 };
 
 // `today` is the date a key without its year is read on (a material document's number names the

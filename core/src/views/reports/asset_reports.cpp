@@ -29,11 +29,12 @@ namespace {
 
 constexpr int64_t kLastPlanYear = 9999;
 
+// Only the depreciation adds up: each year starts with the book value the one before ended with.
 ReportTable depreciation_plan(const Asset& a) {
   ReportTable t = new_report_table(fill(same_text("Asset Explorer {} – {}"), a.id, a.desc),
                                    {{"year", both_langs("Anno/Year"), 's'},
                                     {"start", both_langs("Valore inizio/Start NBV"), 'a'},
-                                    {"dep", both_langs("Ammortamento/Depreciation"), 'a'},
+                                    {"dep", both_langs("Ammortamento/Depreciation"), 'a', kAdds},
                                     {"end", both_langs("Valore fine/End NBV"), 'a'}});
   if (a.cap_date.empty()) return t;
   const int64_t first = year_of_date(a.cap_date);
@@ -131,12 +132,12 @@ Result<TxResult> tx_ar02(const ReportCtx& ctx, const nlohmann::json& params, std
       {{"asset", both_langs("Cespite/Asset"), 's'},
        {"cls", both_langs("Classe/Class"), 's'},
        {"desc", both_langs("Descr./Description"), 's'},
-       {"apc_start", both_langs("Costo inizio/APC start"), 'a'},
-       {"add", both_langs("Acquisizioni/Additions"), 'a'},
-       {"ret", both_langs("Dismissioni/Retirements"), 'a'},
-       {"apc_end", both_langs("Costo fine/APC end"), 'a'},
-       {"dep", both_langs("Fondo/Accum. dep."), 'a'},
-       {"nbv", both_langs("Netto/NBV"), 'a'}});
+       {"apc_start", both_langs("Costo inizio/APC start"), 'a', kAdds},
+       {"add", both_langs("Acquisizioni/Additions"), 'a', kAdds},
+       {"ret", both_langs("Dismissioni/Retirements"), 'a', kAdds},
+       {"apc_end", both_langs("Costo fine/APC end"), 'a', kAdds},
+       {"dep", both_langs("Fondo/Accum. dep."), 'a', kAdds},
+       {"nbv", both_langs("Netto/NBV"), 'a', kAdds}});
   for (const Asset& a : state.assets) {
     if (a.company != company) continue;
     const History& h = sums.at(a.id);

@@ -76,6 +76,7 @@ Result<TxResult> tx_ff7a(const ReportCtx& ctx, const nlohmann::json& params, std
     }
   }
 
+  // No column adds up: the last row is the cumulative of the others.
   ReportTable t =
       new_report_table(fill(lang_text("Posizione di cassa e previsione liquidità {} al {}",
                                       "Cash position and liquidity forecast {} as of {}"),

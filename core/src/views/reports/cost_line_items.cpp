@@ -33,7 +33,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
        {"pdate", both_langs("Data/Date"), 'd'},
        {"gl", both_langs("Elem. costo/Cost elem."), 's'},
        {"text", both_langs("Descr./Description"), 's'},
-       {"amt", both_langs("Valore/Value"), 'a'},
+       {"amt", both_langs("Valore/Value"), 'a', kAdds},
        {"qty", both_langs("Qtà/Qty"), 'n'},
        {"partner", same_text("Partner"), 's'},
        {"src", both_langs("Origine/Source"), 's'}});
@@ -61,6 +61,7 @@ Result<TxResult> tx_ksb1(const ReportCtx& ctx, const nlohmann::json& params,
       totals[d.company] += l.amt;
     }
   }
+  adds_within_one(t, "company", {"amt"});
   std::vector<std::string> calc =
       company_totals(state, totals, [](const std::string& company, const std::string& amount) {
         return fill(lang_text("Totale {} = {}", "Total {} = {}"), company, amount);

@@ -122,9 +122,9 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
                        {{"key", both_langs("Segmento/Segment"), 's'},
                         {"name", both_langs("Nome/Name"), 's'},
                         {"qty", both_langs("Qtà/Qty"), 'n'},
-                        {"rev", both_langs("Ricavi/Revenue"), 'a'},
-                        {"cogs", both_langs("Costo venduto/COGS"), 'a'},
-                        {"margin", both_langs("Margine/Margin"), 'a'},
+                        {"rev", both_langs("Ricavi/Revenue"), 'a', kAdds},
+                        {"cogs", both_langs("Costo venduto/COGS"), 'a', kAdds},
+                        {"margin", both_langs("Margine/Margin"), 'a', kAdds},
                         {"pct", both_langs("Margine %/Margin %"), 'n'}});
   double rev = 0.0;
   double cogs = 0.0;
@@ -178,9 +178,9 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
        {"name", both_langs("Nome/Name"), 's'},
        {"company", both_langs("Società/Company"), 's'},
        {"curr", both_langs("Divisa/Currency"), 's'},
-       {"rev", both_langs("Ricavi/Revenue"), 'a'},
-       {"cost", both_langs("Costi/Costs"), 'a'},
-       {"result", both_langs("Risultato/Result"), 'a'}});
+       {"rev", both_langs("Ricavi/Revenue"), 'a', kAdds},
+       {"cost", both_langs("Costi/Costs"), 'a', kAdds},
+       {"result", both_langs("Risultato/Result"), 'a', kAdds}});
   for (const auto& [key, g] : groups) {
     const auto& [pc, company] = key;
     const ProfitCenter* found = find<ProfitCenter>(state, pc);
@@ -193,6 +193,7 @@ Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std
                       {"result", round_cents(g.rev - g.cost)},
                       {"rev", round_cents(g.rev)}});
   }
+  adds_within_one(t, "curr", {"rev", "cost", "result"});
   return report_result(
       std::move(t),
       {lang_text("Il profit center è derivato su ogni riga (da centro di costo, ordine o "
