@@ -114,6 +114,24 @@ bool set_aside(Store::Client& c, const std::string& log_path, const char* what, 
   return true;
 }
 
+// A log naming the client file read as `file_text`, for a file that has none (put into the folder
+// by hand, restored from a copy): the first change then appends to it, as every later one does,
+// instead of writing the whole file again. It is written under a temporary name and renamed, so
+// that no stop can leave a log that does not read. Where the folder refuses it, the log stays
+// closed and the next change writes both files, which says why it cannot.
+void start_log(Store::Client& c, std::string_view file_text) {
+  const std::string base = base_entry(file_text);
+  const std::string tmp = c.log_path + ".tmp";
+  if (!write_flushed(tmp, base, nullptr)) return;
+  if (!platform::rename_file(tmp, c.log_path, nullptr)) {
+    platform::remove_file(tmp, nullptr);
+    return;
+  }
+  if (!platform::os().sync_dir(c.dir, nullptr) ||
+      !open_log(c.log_path, base.size(), c.files, nullptr))
+    c.files.log_open = false;
+}
+
 // What a client's logs give the client file read as `file_text`, decided from their bytes alone,
 // so that a check can tell what a load would do without doing it. The log applies when its base
 // names the file; otherwise the next log, which a fold cut between its renames leaves naming the
@@ -226,7 +244,9 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t
     if (r.next_foreign &&
         !set_aside(c, c.next_path, "for-another-file", for_another_file(), &error))
       return refuse(c.next_path);
-    // No log to go on: the next change writes both files.
+    // A file of an older format is written whole in this one by its first change, so that no log
+    // of this format ever applies to a file the reader must still upgrade.
+    if (*format == kFileFormat) start_log(c, file_text);
     return true;
   }
   const LogReplay& replay = r.replay;
