@@ -154,12 +154,12 @@ BENCHMARK(BM_PostingCostLOverM)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // F-28 receiving one euro of a customer against all its open items, on client 100: once after
 // 2,000 such partial payments (each leaves one more open item beside the invoice it pays), once
-// of a customer that holds no open item but the invoice posted just before. The posting sums what
-// it selects, so it reads every open item; what it must not do is copy or compare the entries that
-// hold them. Target: as a user posts it, over loopback HTTP on the client read from its file with
-// the change flushed, the first at most 1.3 times the second, medians of the same run. The same
-// postings in themselves (the run and the change log's entry, no disk) are printed beside it: there
-// the sum over the open items shows, as it must, and nothing else does.
+// of a customer that holds no open item but the invoice posted just before. A part of everything
+// open is read from the sums kept of the partner's open lines, so the posting reads neither the
+// items it leaves open nor copies or compares the entries that hold them. Target: as a user posts
+// it, over loopback HTTP on the client read from its file with the change flushed, the first at
+// most 1.3 times the second, medians of the same run. The same postings in themselves (the run
+// and the change log's entry, no disk) are printed beside it.
 constexpr const char* kPaidOften = "10200001";
 constexpr const char* kPaidOnce = "10200002";
 constexpr int kPartialPayments = 2000;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/state.h"
@@ -66,13 +68,19 @@ Dlv delivery(size_t n) {
 // Settles what a payment, an invoice receipt, a delivery, its goods issue and a billing document
 // would, after it was indexed; the payment and the invoice tell the index of clearings, as every
 // writer of a clearing does.
+// Clears a line as a writer of a clearing does, telling what it cleared.
+void clear_line(State& s, ItemPos p, const char* number) {
+  const bool was_open = s.journal[p.entry].lines[p.line].clr.empty();
+  s.journal.mut(p.entry).lines[p.line].clr = number;
+  note_clearing(s, {p});
+  if (was_open) note_settled(s, {p});
+}
+
 void settle(State& s, size_t n) {
-  s.journal.mut(n).lines[0].clr = "140000002";
-  note_clearing(s, {{n, 0}});
+  clear_line(s, {n, 0}, "140000002");
   for (size_t e = n; e < s.journal.size(); ++e) {
     if (s.journal[e].lines.back().gl != "21700000") continue;
-    s.journal.mut(e).lines.back().clr = "510000001";
-    note_clearing(s, {{e, s.journal[e].lines.size() - 1}});
+    clear_line(s, {e, s.journal[e].lines.size() - 1}, "510000001");
     break;
   }
   for (SoItem& it : s.sos.mut(n).items) it.dlv_qty = it.bill_qty = it.qty;
@@ -226,10 +234,38 @@ std::vector<size_t> scanned_numbered(const State& s, const std::string& id) {
   return numbered(s, all_of(s.sos.size()), id);
 }
 
+// A partner's open lines in the company summed by account and date, as a scan sums them or as the
+// sums give them.
+std::map<std::string, std::pair<double, size_t>> scanned_sums(const State& s,
+                                                              const std::string& company,
+                                                              const std::string& bp) {
+  std::map<std::string, std::pair<double, size_t>> out;
+  for (ItemPos p : scanned_lines(s, bp)) {
+    const JDoc& d = s.journal[p.entry];
+    if (d.company != company) continue;
+    auto& [amt, lines] = out[d.lines[p.line].gl + " " + d.pdate];
+    amt += d.lines[p.line].amt;
+    ++lines;
+  }
+  return out;
+}
+std::map<std::string, std::pair<double, size_t>> summed(const std::vector<OpenLinesSum>& sums) {
+  std::map<std::string, std::pair<double, size_t>> out;
+  for (const OpenLinesSum& o : sums) {
+    auto& [amt, lines] = out[std::string(o.gl) + " " + std::string(o.pdate)];
+    amt += o.amt;
+    lines += o.lines;
+  }
+  return out;
+}
+
 void expect_as_scanned(const State& s, const std::string& when) {
   for (const char* bp : {"C0", "C1", "C3", "C9", ""}) {
     EXPECT_EQ(open_lines_of(s, partner_open_lines(s, bp)), scanned_lines(s, bp))
         << when << " " << bp;
+    for (const char* company : {"1010", "1710"})
+      EXPECT_EQ(summed(partner_open_sums(s, company, bp)), scanned_sums(s, company, bp))
+          << when << " " << company << " " << bp;
     EXPECT_EQ(open_of(s, unbilled_orders(s, bp), true), scanned_open(s, bp, true))
         << when << " " << bp;
   }
@@ -333,6 +369,11 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
          t.journal.mut(42).lines.back().clr.clear();
        }},
       {"line cleared unnoted", [](State& t) { t.journal.mut(8).lines[0].clr = "150000001"; }},
+      {"line cleared, its sum left open",
+       [](State& t) {
+         t.journal.mut(8).lines[0].clr = "150000001";
+         note_clearing(t, {{8, 0}});
+       }},
       {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
       {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},

@@ -5,7 +5,9 @@
 #include "model/indexes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <map>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -395,11 +397,117 @@ void index_clearings(State& state) {
   index.last = entry_key(journal.back());
 }
 
+std::string open_sum_key(const JDoc& d, const Line& l) {
+  std::string key = company_key(d.company, l.bp);
+  key.push_back('\0');
+  key += l.gl;
+  key.push_back('\0');
+  key += d.pdate;
+  return key;
+}
+
+bool open_partner_line(const Line& l) { return !l.bp.empty() && l.clr.empty(); }
+
+// The entries the sums of open lines cover, 0 when they do not fit the journal.
+size_t open_sums_usable(const State& state) {
+  const OpenSums& s = state.open_sums;
+  if (s.entries == 0 || s.entries > state.journal.size() ||
+      entry_key(state.journal[s.entries - 1]) != s.last)
+    return 0;
+  return s.entries;
+}
+
+// The lines of the entries [from, to) that are open now, summed by key.
+std::map<std::string, OpenSum> open_sums_of(const RecordList<JDoc>& journal, size_t from,
+                                            size_t to) {
+  std::map<std::string, OpenSum> out;
+  for (size_t e = from; e < to; ++e) {
+    const JDoc& d = journal[e];
+    for (const Line& l : d.lines) {
+      if (!open_partner_line(l)) continue;
+      OpenSum& sum = out[open_sum_key(d, l)];
+      sum.amt += l.amt;
+      ++sum.lines;
+    }
+  }
+  return out;
+}
+
+void index_open_sums(State& state) {
+  OpenSums& s = state.open_sums;
+  const RecordList<JDoc>& journal = state.journal;
+  const size_t covered = open_sums_usable(state);
+  if (covered == 0) s = OpenSums{};
+  for (auto& [key, add] : open_sums_of(journal, covered, journal.size())) {
+    OpenSum& sum = s.sums[key];
+    sum.amt += add.amt;
+    sum.lines += add.lines;
+  }
+  s.entries = journal.size();
+  s.last = journal.empty() ? std::string() : entry_key(journal.back());
+}
+
+// Moves the covered lines at `positions` out of the sums of open lines (`sign` -1) or into them.
+void move_open_lines(State& state, const std::vector<ItemPos>& positions, int sign) {
+  const size_t covered = open_sums_usable(state);
+  for (const ItemPos& p : positions) {
+    // Lines after the sums are read from the journal when asked.
+    if (p.entry >= covered) continue;
+    const JDoc& d = state.journal[p.entry];
+    const Line& l = d.lines[p.line];
+    if (l.bp.empty()) continue;
+    OpenSum& sum = state.open_sums.sums[open_sum_key(d, l)];
+    sum.amt += sign * l.amt;
+    if (sign > 0) {
+      ++sum.lines;
+    } else if (sum.lines > 0) {
+      --sum.lines;
+    }
+    // Nothing open is left there: no rounding of the sums above may remain as an amount.
+    if (sum.lines == 0) sum.amt = 0;
+  }
+}
+
 }  // namespace
 
 void index_journal(State& state) {
   extend(state.journal, state.journal_index, entry_key);
   index_clearings(state);
+  index_open_sums(state);
+}
+
+void note_settled(State& state, const std::vector<ItemPos>& positions) {
+  move_open_lines(state, positions, -1);
+}
+void note_reopened(State& state, const std::vector<ItemPos>& positions) {
+  move_open_lines(state, positions, 1);
+}
+
+std::vector<OpenLinesSum> partner_open_sums(const State& state, std::string_view company,
+                                            std::string_view bp) {
+  std::vector<OpenLinesSum> out;
+  if (bp.empty()) return out;
+  const size_t covered = open_sums_usable(state);
+  if (covered > 0) {
+    const std::string prefix = company_key(company, bp) + '\0';
+    state.open_sums.sums.for_each_from(prefix, [&](const std::string& key, const OpenSum& sum) {
+      if (!std::string_view(key).starts_with(prefix)) return false;
+      if (sum.lines == 0) return true;
+      const std::string_view rest = std::string_view(key).substr(prefix.size());
+      const size_t zero = rest.find('\0');
+      out.push_back({rest.substr(0, zero), rest.substr(zero + 1), sum.amt, sum.lines});
+      return true;
+    });
+  }
+  const RecordList<JDoc>& journal = state.journal;
+  for (size_t e = covered; e < journal.size(); ++e) {
+    const JDoc& d = journal[e];
+    if (d.company != company) continue;
+    for (const Line& l : d.lines) {
+      if (l.bp == bp && l.clr.empty()) out.push_back({l.gl, d.pdate, l.amt, 1});
+    }
+  }
+  return out;
 }
 void index_sales(State& state) { extend(state.sos, state.sales_index, order_key); }
 
@@ -477,7 +585,10 @@ template std::vector<size_t> refs_of<MatDoc>(const State&, std::string_view);
 template std::vector<size_t> refs_of<Bill>(const State&, std::string_view);
 template std::vector<size_t> refs_of<Dlv>(const State&, std::string_view);
 
-void drop_journal_index(State& state) { state.journal_index = JournalIndex{}; }
+void drop_journal_index(State& state) {
+  state.journal_index = JournalIndex{};
+  state.open_sums = OpenSums{};
+}
 void drop_sales_index(State& state) { state.sales_index = SalesIndex{}; }
 
 namespace {
@@ -602,6 +713,21 @@ Result<void> check_clearings(const State& state) {
 
 Result<void> check_indexes(const State& state) {
   if (Result<void> r = check_clearings(state); !r) return r;
+  if (const size_t covered = open_sums_usable(state)) {
+    const std::map<std::string, OpenSum> now = open_sums_of(state.journal, 0, covered);
+    std::map<std::string, OpenSum> kept;
+    state.open_sums.sums.for_each([&](const std::string& key, const OpenSum& sum) {
+      if (sum.lines > 0) kept[key] = sum;
+    });
+    const bool same = kept.size() == now.size() &&
+                      std::equal(kept.begin(), kept.end(), now.begin(), [](auto& a, auto& b) {
+                        return a.first == b.first && a.second.lines == b.second.lines &&
+                               std::fabs(a.second.amt - b.second.amt) < 0.005;
+                      });
+    if (!same)
+      return Err(fill("the sums of open lines differ from the first {} entries of the journal",
+                      std::to_string(covered)));
+  }
   if (Result<void> r = check_keys<MatDoc>(state, "material document"); !r) return r;
   if (Result<void> r = check_keys<Bill>(state, "billing document"); !r) return r;
   if (Result<void> r = check_keys<Dlv>(state, "delivery"); !r) return r;

@@ -31,7 +31,9 @@
 // The journal's clearings have one too: which lines each clearing document cleared. A line's
 // clearing is written after its entry is indexed, so the writers of a clearing note what they
 // cleared (`note_clearing`); the index may hold lines that were opened or cleared again since,
-// never miss one, and whoever asks reads each line's clearing from the record.
+// never miss one, and whoever asks reads each line's clearing from the record. The sums of the
+// partners' open lines by account and posting date are kept exact instead: the writers of a
+// clearing tell them which lines they settled or reopened (`note_settled`, `note_reopened`).
 //
 // `index_state` extends every index over every record: the reader calls it once the client is
 // read, so that the first posting after a start finds them ready, and the dispatcher after every
@@ -47,6 +49,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/shared_map.h"
 #include "util/result.h"
 
 // The position of one journal line: the index of its entry in the journal and of the line in the
@@ -131,6 +134,23 @@ struct ClearingIndex {
   bool operator==(const ClearingIndex&) const { return true; }
 };
 
+// What the partners' open lines add up to, so that a payment of a part of everything a partner
+// has open reads one sum per account and posting date rather than every line: company, a zero
+// byte, partner, a zero byte, account, a zero byte and posting date -> the sum and the count of
+// the lines of the entries [0, entries) that were open, kept as they are cleared (`note_settled`).
+// `last` is the key of entry entries - 1, which must still be there for the sums to be used.
+struct OpenSum {
+  double amt = 0;
+  size_t lines = 0;
+  bool operator==(const OpenSum&) const = default;
+};
+struct OpenSums {
+  SharedMap<std::string, OpenSum> sums;
+  size_t entries = 0;
+  std::string last;
+  bool operator==(const OpenSums&) const { return true; }
+};
+
 // The documents' numbers and references: of material documents their number and entry, of
 // billing documents their number and entry, of deliveries their number and sales order, of
 // purchase orders, requisitions and sales orders their number.
@@ -155,7 +175,8 @@ void index_journal(State& state);
 void index_sales(State& state);
 // Every index kept with the client.
 void index_state(State& state);
-// Drop the index, for a change that made a settled record open again.
+// Drop the index (the journal's with the sums of open lines), for a change that made a settled
+// record open again.
 void drop_journal_index(State& state);
 void drop_sales_index(State& state);
 
@@ -174,6 +195,24 @@ template <class Rec>
 std::vector<size_t> ids_of(const State& state, std::string_view id);
 template <class Rec>
 std::vector<size_t> refs_of(const State& state, std::string_view ref);
+
+// Tells the sums of open lines that the lines at `positions`, open until now, carry a clearing
+// number, or, reopened, that they carry none any more: every writer of a clearing calls them after
+// writing, with the lines whose state it changed.
+void note_settled(State& state, const std::vector<ItemPos>& positions);
+void note_reopened(State& state, const std::vector<ItemPos>& positions);
+
+// The open lines of partner `bp` in the company, summed by account and posting date, each sum
+// with the count of its lines: those the sums cover in byte order of account and date, then the
+// lines after them one by one, in journal order.
+struct OpenLinesSum {
+  std::string_view gl;
+  std::string_view pdate;
+  double amt = 0;
+  size_t lines = 0;
+};
+std::vector<OpenLinesSum> partner_open_sums(const State& state, std::string_view company,
+                                            std::string_view bp);
 
 // Lines of partner `bp` in every company, in journal order, among which are all that are not
 // cleared: the caller looks at each.

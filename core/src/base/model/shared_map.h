@@ -96,6 +96,25 @@ class SharedMap {
     }
     for (; r != recent_.end(); ++r) fn(r->first, r->second);
   }
+  // Calls fn(key, value) for every entry from `from` on, in key order, while fn returns true.
+  template <class Key, class Fn>
+  void for_each_from(const Key& from, Fn fn) const {
+    auto r = recent_.lower_bound(from);
+    if (base_) {
+      for (auto b = base_->lower_bound(from); b != base_->end(); ++b) {
+        for (; r != recent_.end() && Less()(r->first, b->first); ++r)
+          if (!fn(r->first, r->second)) return;
+        if (r != recent_.end() && !Less()(b->first, r->first)) {
+          if (!fn(r->first, r->second)) return;
+          ++r;
+        } else if (!fn(b->first, b->second)) {
+          return;
+        }
+      }
+    }
+    for (; r != recent_.end(); ++r)
+      if (!fn(r->first, r->second)) return;
+  }
   Map entries() const {
     Map all;
     for_each([&](const K& key, const V& value) { all.emplace_hint(all.end(), key, value); });

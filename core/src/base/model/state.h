@@ -108,6 +108,7 @@ struct State {
   FundsActuals funds_actuals;      // derived from `journal`; not in `fields`
   JournalIndex journal_index;      // derived from `journal`; not in `fields`
   ClearingIndex clearing_index;    // derived from `journal`; not in `fields`
+  OpenSums open_sums;              // derived from `journal`; not in `fields`
   SalesIndex sales_index;          // derived from `sos`; not in `fields`
   DocumentIndexes document_index;  // derived from the documents' lists; not in `fields`
 

@@ -42,12 +42,14 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
     l.clr_date = date;
   }
   note_clearing(state, open);
+  note_settled(state, open);
 }
 
 void reopen_grir(State& state, std::string_view po, std::string_view item, std::string_view company,
                  std::string_view clr, std::string_view date) {
   const std::string ref = grir_reference(po, item);
   const RecordList<JDoc>& journal = state.journal;
+  std::vector<ItemPos> reopened;
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
@@ -57,6 +59,8 @@ void reopen_grir(State& state, std::string_view po, std::string_view item, std::
       Line& open = state.journal.mut(i).lines[j];
       open.clr.clear();
       open.clr_date.clear();
+      reopened.push_back({i, j});
     }
   }
+  note_reopened(state, reopened);
 }
