@@ -224,11 +224,12 @@ TEST(ClientFiles, ALogForAnotherFileIsSetAsideAtStartAndTheFirstReplySaysWhere) 
             "copy?); set aside as " +
             aside + "\n"})
     EXPECT_TRUE(s.wait_for_error(line)) << s.errors();
-  EXPECT_EQ(slurp(aside), log);
-  EXPECT_FALSE(std::filesystem::exists(path));
 
   Reply first = harness::request(s.port(), "GET", "/api/users?sap-client=300&sap-language=en");
   EXPECT_EQ(first.status, 200);
+  // Read, the client has a log of its own in its place, naming the file beside it.
+  EXPECT_EQ(slurp(aside), log);
+  EXPECT_EQ(slurp(path).rfind(base_entry(file), 0), 0u);
   const std::string notice = notice_of(first);
   EXPECT_EQ(notice.rfind("Changes set aside: the change log " + path, 0), 0u) << notice;
   EXPECT_NE(notice.find("is now " + aside), std::string::npos) << notice;
