@@ -1,13 +1,23 @@
-// The program's resident memory under a burst of changes: 64 connections posting (FB50) for 10 s
-// on the 24-month volume-L client. The server runs in a process of its own, this program started
-// again to run only the server, so that its memory is the server's alone, read from
-// /proc/PID/status: once the client is loaded (the client's size in memory), at its peak during
+// The program's resident memory, the server running in a process of its own (this program started
+// again to run only the server), so that its memory is the server's alone, read from
+// /proc/PID/status.
+//
+// Under a burst of changes: 64 connections posting (FB50) for 10 s on the 24-month volume-L
+// client. Its memory once the client is loaded (the client's size in memory), at its peak during
 // the load, and after 1 and 5 s of idle. The target: a peak of at most twice the loaded size plus
 // 64 MB, given back within a few seconds of idle. The load makes the client itself grow, by tens
 // of thousands of postings: its loaded size is taken at the larger of the start and the end, the
 // end read by a new server loading the client as the load left it. Measured as main starts the
 // program (the allocator kept to a heap a core, free memory given back when idle) and, for
 // comparison in the same run, with neither.
+//
+// After a start: a server makes a large client itself (the volume-L client and 100,000 postings
+// more, through the users' runner), saves it and takes 3 s of postings from 64 connections. Its
+// files are then copied as a kill would leave them (the file and a log of the burst's changes, the
+// server held still meanwhile); it folds its log and idles, and what it holds then is what the run
+// that wrote the file held; it stops cleanly. A new server is started on each folder, with no
+// connection at all, and measured 5 s after it has read the client: what it holds then at most
+// 1.2 times what the writing run held, its peak (VmHWM) at most 1.5 times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -37,21 +47,42 @@ extern char** environ;
 
 namespace {
 
-// Set in the server's process: "<data folder>\n<how main starts it: 1, or 0 for neither>".
+// Set in the server's process: "<data folder>\n<how main starts it: 1, or 0 for neither>\n<its
+// client>", the client's number followed by "+" when the server makes the large client itself
+// rather than read its files.
 constexpr const char* kServerEnv = "ZELBO_BENCH_MEMORY_SERVER";
 
-// The server's process: loads client 100 of the folder, serves it and writes its port to the
-// file "port" there, then waits to be ended. It ends with the benchmark that started it.
+// The client the restart figures are taken on, and the postings that make it large.
+constexpr const char* kLarge = "200";
+constexpr int kLargePostings = 100000;
+
+// The server whose clients a stop request writes out, as main's.
+std::atomic<AppCtx*> g_server{nullptr};
+
+// The server's process: loads its client from the folder (or makes it and saves it there),
+// serves it and writes its port to the file "port" there, then waits to be ended: killed, or
+// stopped cleanly by SIGTERM. It ends with the benchmark that started it.
 void BM_MemoryServer(benchmark::State& st) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  std::string setting = std::getenv(kServerEnv);
-  std::string dir = setting.substr(0, setting.find('\n'));
-  bool as_main = setting.substr(setting.find('\n') + 1) == "1";
+  std::istringstream setting(std::getenv(kServerEnv));
+  std::string dir, how, client;
+  std::getline(setting, dir);
+  std::getline(setting, how);
+  std::getline(setting, client);
+  const bool as_main = how == "1", make = client.ends_with('+');
+  if (make) client.pop_back();
+  // As main: before any thread starts.
   if (as_main) platform::limit_allocator_heaps();
+  platform::on_stop([] {
+    AppCtx* ctx = g_server.load();
+    return ctx && !flush_client_files(*ctx) ? 1 : 0;
+  });
   for (auto _ : st) {
     auto ctx = make_app_ctx(dir, "");
-    if (!get_client(*ctx, "100", now_stamp().today, "it")) std::abort();
+    g_server = ctx.get();
     if (as_main) std::thread([ctx] { release_memory_when_idle(*ctx); }).detach();
+    if (make && !save_client(*ctx, sim_clients::grown_client(client, kLargePostings))) std::abort();
+    if (!get_client(*ctx, client, now_stamp().today, "it")) std::abort();
     uint16_t port = loopback::serve(ctx);
     std::ofstream(dir + "/port.tmp") << port;
     std::rename((dir + "/port.tmp").c_str(), (dir + "/port").c_str());
@@ -65,22 +96,25 @@ void BM_MemoryServer(benchmark::State& st) {
   return true;
 }();
 
-double resident_mb(pid_t pid) {
+// A figure of /proc/PID/status in MB: "VmRSS" what the process holds now, "VmHWM" its peak.
+double status_mb(pid_t pid, const std::string& key = "VmRSS") {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
   }
   return 0;
 }
+double resident_mb(pid_t pid) { return status_mb(pid); }
 
 void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-// The server's process on `dir` started as `how` says; its pid, and its port once it serves (0
-// when it does not within a minute).
-pid_t start_server(const std::string& dir, const std::string& how, uint16_t* port) {
+// The server's process on `dir` started as `how` says, on `client` (see kServerEnv); its pid, and
+// its port once it serves (0 when it does not within a minute).
+pid_t start_server(const std::string& dir, const std::string& how, uint16_t* port,
+                   const std::string& client = "100") {
   std::filesystem::remove(dir + "/port");
-  std::string setting = std::string(kServerEnv) + "=" + dir + "\n" + how;
+  std::string setting = std::string(kServerEnv) + "=" + dir + "\n" + how + "\n" + client;
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
   env.push_back(setting.data());
@@ -175,5 +209,94 @@ BENCHMARK_CAPTURE(BM_MemoryUnder64Connections, plain, "0")
 BENCHMARK_CAPTURE(BM_MemoryUnder64Connections, as_main_starts, "1")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+double file_mb(const std::string& path) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  return ec ? 0.0 : static_cast<double>(bytes) / (1 << 20);
+}
+
+// What a server started on `dir` holds once it has read the large client and idled for 5 s
+// without a connection, and its peak.
+struct Restart {
+  double idle_mb = 0, peak_mb = 0, read_s = 0;
+};
+
+Restart restart_on(const std::string& dir) {
+  uint16_t port = 0;
+  const auto began = std::chrono::steady_clock::now();
+  pid_t pid = start_server(dir, "1", &port, kLarge);
+  Restart r;
+  r.read_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (port != 0) {
+    sleep_s(5);
+    r.idle_mb = resident_mb(pid);
+    r.peak_mb = status_mb(pid, "VmHWM");
+  }
+  stop_server(pid);
+  return r;
+}
+
+void BM_RestartMemory(benchmark::State& st) {
+  const std::string stopped = sim_clients::folder("restart-stopped");
+  const std::string killed = sim_clients::folder("restart-killed");
+  uint16_t port = 0;
+  pid_t pid = start_server(stopped, "1", &port, std::string(kLarge) + "+");
+  if (port == 0) {
+    stop_server(pid);
+    st.SkipWithError("the writing server gave no port");
+    return;
+  }
+  const std::string fb50 = loopback::admin_request(
+      port, "POST", std::string("/api/tx/FB50?sap-client=") + kLarge, sim_clients::fb50_body());
+  double written = 0, log_mb = 0;
+  loopback::Load load;
+  Restart after_stop, after_kill;
+  for (auto _ : st) {
+    load = loopback::run(port, fb50, 64, 0, loopback::kPosted, 3);
+    // The files a kill would leave just after the load, its changes in the log: the server is held
+    // still while they are copied, before its fold a moment after the last change.
+    kill(pid, SIGSTOP);
+    for (const auto& f : std::filesystem::directory_iterator(stopped)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind(std::string("client-") + kLarge + ".", 0) == 0)
+        std::filesystem::copy_file(f.path(), killed + "/" + name);
+    }
+    log_mb = file_mb(killed + "/client-" + kLarge + ".log");
+    kill(pid, SIGCONT);
+    // Its fold a second after the last change, and its release three seconds after that.
+    sleep_s(8);
+    written = resident_mb(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      st.SkipWithError("the writing server did not stop cleanly");
+      return;
+    }
+    after_stop = restart_on(stopped);
+    after_kill = restart_on(killed);
+  }
+  st.counters["file_MB"] = file_mb(stopped + "/client-" + kLarge + ".json");
+  st.counters["killed_log_MB"] = log_mb;
+  st.counters["postings"] = static_cast<double>(load.ms.size());
+  st.counters["errors"] = load.errors;
+  st.counters["written_MB"] = written;
+  st.counters["target_idle_over_written"] = 1.2;
+  st.counters["target_peak_over_written"] = 1.5;
+  const std::pair<const char*, const Restart*> restarts[] = {{"stop", &after_stop},
+                                                             {"kill", &after_kill}};
+  for (const auto& [when, r] : restarts) {
+    const std::string w = when;
+    st.counters[w + "_idle_MB"] = r->idle_mb;
+    st.counters[w + "_peak_MB"] = r->peak_mb;
+    st.counters[w + "_read_s"] = r->read_s;
+    if (written > 0) {
+      st.counters[w + "_idle_over_written"] = r->idle_mb / written;
+      st.counters[w + "_peak_over_written"] = r->peak_mb / written;
+    }
+  }
+}
+BENCHMARK(BM_RestartMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,8 +20,10 @@
 
 #include "engine/funds.h"
 #include "engine/numbers.h"
+#include "model/lookups.h"
 #include "model/reader.h"
 #include "model/writer.h"
+#include "registry/run.h"
 #include "seed/client.h"
 #include "server/context.h"
 #include "server/store.h"
@@ -97,6 +99,39 @@ inline std::string fb50_body() {
   return R"({"company":"1010","pdate":")" + now_stamp().today +
          R"(","lines":[{"gl":"11000000","dc":"S","amt":"10"},)"
          R"({"gl":"11001000","dc":"H","amt":"10"}]})";
+}
+
+// The volume-L client with `postings` more entries, made as its users make them and never read
+// from a file: FB50 and FB70 in turn through the users' runner, each on the state the one before
+// left, as the store makes every change on the snapshot before it. What a program holds that made
+// a large client itself.
+inline State grown_client(const std::string& number, int postings) {
+  set_lang(Lang::it);
+  const std::string today = now_stamp().today;
+  nlohmann::json params = params_of("L");
+  params["client"] = number;
+  auto created = create_client(params, today);
+  if (!created) std::abort();
+  State s = std::move(*created);
+  const User* admin = find<User>(std::as_const(s), "ADMIN");
+  if (admin == nullptr) std::abort();
+  const User user = *admin;
+  const nlohmann::json fb50 = nlohmann::json::parse(fb50_body());
+  const nlohmann::json fb70 = {
+      {"company", "1010"},
+      {"bp", "10200001"},
+      {"tax", "A0"},
+      {"pdate", today},
+      {"lines", nlohmann::json::array({{{"gl", "41000000"}, {"amt", 12.5}}})}};
+  for (int i = 0; i < postings; ++i) {
+    ClientSession session{s, std::nullopt};
+    const bool invoice = i % 2 == 1;
+    Result<TxRun> r = run_transaction(session, user, invoice ? "FB70" : "FB50",
+                                      invoice ? fb70 : fb50, today, now_stamp().now);
+    if (!r || !r->committed) std::abort();
+    s = std::move(*session.next);
+  }
+  return s;
 }
 
 }  // namespace sim_clients

@@ -38,6 +38,7 @@ std::optional<ClientCheck> listed_client(AppCtx& ctx, const std::string& number)
     if (it != ctx.listed.end() && it->second.stamp == stamp) return it->second.check;
   }
   std::optional<ClientCheck> check = check_client_files(ctx.data_dir, number);
+  ctx.store->note_work();
   if (!check) return std::nullopt;
   std::lock_guard<std::mutex> lock(ctx.listed_mu);
   ctx.listed[number] = AppCtx::Listed{stamp, *check};

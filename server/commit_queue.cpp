@@ -125,6 +125,7 @@ Result<void> Store::run(Client& c, Job& job) {
     }
   }
   work(c, job, group);
+  note_work();
   Job* next = nullptr;
   size_t unfolded = 0;
   {

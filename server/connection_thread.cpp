@@ -14,6 +14,7 @@
 
 #include "server/http_io.h"
 #include "server/routes.h"
+#include "server/store.h"
 #include "server/update.h"
 #include "util/lang.h"
 
@@ -61,13 +62,28 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
   }
 }
 
+bool release_due(IdleWatch& w, uint64_t activity, int64_t now_ms) {
+  if (activity != w.seen) {
+    w.seen = activity;
+    w.since_ms = now_ms;
+    w.owed = true;
+    return false;
+  }
+  if (!w.owed || now_ms - w.since_ms < kIdleReleaseMs) return false;
+  w.owed = false;
+  return true;
+}
+
 void release_memory_when_idle(AppCtx& ctx) {
-  // Idle is three seconds without a new connection: well after the background rewrite that
-  // follows the last change, and short enough that the program is small again when a user looks.
-  constexpr auto kIdle = std::chrono::seconds(3);
-  uint64_t seen = 0;
-  auto last_seen = std::chrono::steady_clock::now();
-  bool owed = true;
+  // Connections are not the only work that leaves freed memory behind: a client read at start-up
+  // with no connection at all (its file's text, its log's replay) and the rewrite that follows a
+  // replay end on their own, perhaps long after the first three seconds, and are waited for too.
+  auto now_ms = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  IdleWatch watch{0, now_ms(), true};
   while (true) {
     platform::sleep_ms(500);
     uint64_t admitted;
@@ -75,15 +91,8 @@ void release_memory_when_idle(AppCtx& ctx) {
       std::lock_guard<std::mutex> lock(ctx.connections.mu);
       admitted = ctx.connections.admitted;
     }
-    auto now = std::chrono::steady_clock::now();
-    if (admitted != seen) {
-      seen = admitted;
-      last_seen = now;
-      owed = true;
-    } else if (owed && now - last_seen >= kIdle) {
+    if (release_due(watch, admitted + ctx.store->work_done(), now_ms()))
       platform::release_free_memory();
-      owed = false;
-    }
   }
 }
 

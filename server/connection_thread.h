@@ -22,6 +22,23 @@ void handle_connection(std::shared_ptr<AppCtx> ctx, platform::Socket conn, uint1
 void serve_connections(std::shared_ptr<AppCtx> ctx, platform::Socket listener, uint16_t port);
 
 // Gives the memory the requests used back to the system once no connection has come for a few
-// seconds: each connection's thread allocates on the allocator's heaps, which keep what a burst
-// of requests held. Never returns; main runs it on a thread of its own.
+// seconds, nor has the store finished any work: each connection's thread allocates on the
+// allocator's heaps, which keep what a burst of requests held, and reading a client frees its
+// file's text. Never returns; main runs it on a thread of its own.
 void release_memory_when_idle(AppCtx& ctx);
+
+// Idle is three seconds without a new connection or store work: well after the background
+// rewrite that follows the last change, and short enough that the program is small again when a
+// user looks.
+constexpr int64_t kIdleReleaseMs = 3000;
+
+// What the idle release has seen: the count of connections and store work, since when it has
+// stood still, and whether memory freed since the last release is still to be given back.
+struct IdleWatch {
+  uint64_t seen = 0;
+  int64_t since_ms = 0;
+  bool owed = true;
+};
+// Whether to give memory back now, with `activity` counted at `now_ms`: once each time the count
+// has stood still for kIdleReleaseMs.
+bool release_due(IdleWatch& w, uint64_t activity, int64_t now_ms);

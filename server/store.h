@@ -87,6 +87,10 @@ class Store {
   bool stop();
   // Removes the client's files and forgets it; a client file that cannot be removed keeps it.
   Result<void> remove(const std::string& number);
+  // The jobs the store has finished (loads, changes, folds, removals) and the client files it has
+  // read for a listing: each frees what it read or wrote, which the idle release waits for.
+  uint64_t work_done() const { return work_done_.load(std::memory_order_relaxed); }
+  void note_work() { work_done_.fetch_add(1, std::memory_order_relaxed); }
   // Why the client's files could not be read, while they cannot.
   std::optional<ClientProblem> unreadable(const std::string& number);
   // What the store has to tell the client's users since its last reply (a file or log set aside),
@@ -115,6 +119,7 @@ class Store {
   const std::string data_dir_;
   std::atomic<bool> stopping_{false};
   std::atomic<uint64_t> fold_files_{0};  // names the folds' temporary files apart
+  std::atomic<uint64_t> work_done_{0};
 
   // The cache lock: guards `clients_` and each client's snapshot and unreadable reason, and is
   // held only to look up or swap a pointer.

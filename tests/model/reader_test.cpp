@@ -500,6 +500,32 @@ TEST(JsonCursor, NestingAllowanceAdmits127OpenBrackets) {
   EXPECT_FALSE(c.error.empty());
 }
 
+// A client holds hundreds of thousands of short lists (an entry's lines): read, each holds the
+// room of exactly its items, as many as the file gives, whatever the lists read before it on the
+// thread, one refused half-way included.
+TEST(ClientFileReader, ListsHoldExactlyTheirItems) {
+  State s;
+  for (size_t n : {0u, 1u, 2u, 3u, 5u, 9u, 300u, 2u}) {
+    JDoc d;
+    d.doc = std::to_string(n);
+    for (size_t i = 0; i < n; ++i) {
+      Line l;
+      l.gl = std::to_string(i);
+      d.lines.push_back(std::move(l));
+    }
+    s.journal.push_back(std::move(d));
+  }
+  const std::string text = write_state_json(s);
+  JsonCursor refused;
+  refused.text = R"([{"gl":"1"},{"gl":"2"},{"gl":3}])";
+  EXPECT_FALSE(read_line_list(refused));
+  auto r = read_state(text);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, s);
+  for (const JDoc& d : r->journal)
+    EXPECT_EQ(d.lines.capacity(), d.lines.size()) << d.doc << " lines";
+}
+
 TEST(ListReaders, EachConsumesExactlyItsValue) {
   JsonCursor c;
   c.text = R"( [{"code":"1010"},["1020","B"]] ,[{"gl":"1","amt":5}] ["9","n",true] {"amt_dc":[})";

@@ -8,6 +8,7 @@
 #include "model/reader.h"
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -231,16 +232,48 @@ bool read_counters(JsonCursor& c, CounterMap& v, const Where& w) {
   }
 }
 
+// A list's items are read into a buffer the thread keeps for the next list of their kind, then
+// moved into a vector of exactly their number: a list grown item by item would keep up to twice
+// its items' room for as long as the client stays loaded, and a client holds hundreds of
+// thousands of such lists (a document's lines). A buffer a long list made large is let go.
 template <class T>
 bool read_list(JsonCursor& c, std::vector<T>& v, const Where& w) {
+  constexpr size_t kKeptItems = 256;
+  static thread_local std::vector<T> spare;
+  if (!open_bracket(c)) return false;
+  // Taken out while in use: a list of the same kind within an item has a buffer of its own.
+  std::vector<T> items = std::move(spare);
+  items.clear();
+  bool ok = true;
+  for (bool first = true;; first = false) {
+    Next next = next_item(c, ']', first);
+    if (next == Next::end) break;
+    if (next == Next::failed || !read_value(c, items.emplace_back(), w)) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok)
+    v = std::vector<T>(std::make_move_iterator(items.begin()),
+                       std::make_move_iterator(items.end()));
+  items.clear();
+  if (items.capacity() <= kKeptItems) spare = std::move(items);
+  return ok;
+}
+
+// A list of records is read straight into its chunks: the largest lists of a client (the journal,
+// the material documents) are never held twice, as a vector and as the list it becomes.
+template <class T>
+bool read_record_list(JsonCursor& c, RecordList<T>& v, const Where& w) {
   if (!open_bracket(c)) return false;
   v.clear();
   for (bool first = true;; first = false) {
     Next next = next_item(c, ']', first);
     if (next == Next::failed) return false;
     if (next == Next::end) return true;
-    if (first) v.reserve(4);  // item lists are short: skip their first regrowths
-    if (!read_value(c, v.emplace_back(), w)) return false;
+    T item{};
+    if (!read_value(c, item, w)) return false;
+    v.push_back(std::move(item));
   }
 }
 
@@ -290,10 +323,7 @@ bool read_value(JsonCursor& c, T& v, const Where& w) {
     return read_list(c, v, w);
   } else if constexpr (is_record_list<T>::value) {
     if (b != '[') return fail_type<T>(c, w);
-    std::vector<typename T::value_type> items;
-    if (!read_list(c, items, w)) return false;
-    v = T(std::move(items));
-    return true;
+    return read_record_list(c, v, w);
   } else {
     return read_record(c, v, w);
   }
