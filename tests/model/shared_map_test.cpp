@@ -65,4 +65,26 @@ TEST(SharedMap, EqualityIsOfTheEntries) {
   EXPECT_THROW((void)c.at("Y"), std::out_of_range);
 }
 
+// A map of sums whose keys come and go keeps in its base only the keys that hold something: what
+// was taken back to nothing is gone once the map folds, and the rest reads as it was written.
+TEST(SharedMap, AMapThatDropsEmptyEntriesForgetsThemWhenItFolds) {
+  SharedMap<std::string, int, std::less<>, true> sums;
+  std::map<std::string, int> left;
+  for (int i = 0; i < 10 * static_cast<int>(Map::kFold); ++i) {
+    const std::string key = "D" + std::to_string(i);
+    sums[key] += 5;
+    if (i % 3 != 0) {
+      sums[key] -= 5;
+    } else {
+      left[key] = 5;
+    }
+  }
+  EXPECT_LT(sums.size(), left.size() + Map::kFold);
+  std::map<std::string, int> held;
+  sums.for_each([&](const std::string& key, int v) {
+    if (v != 0) held[key] = v;
+  });
+  EXPECT_EQ(held, left);
+}
+
 }  // namespace

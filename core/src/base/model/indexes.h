@@ -145,7 +145,7 @@ struct OpenSum {
   bool operator==(const OpenSum&) const = default;
 };
 struct OpenSums {
-  SharedMap<std::string, OpenSum> sums;
+  SharedMap<std::string, OpenSum, std::less<>, true> sums;
   size_t entries = 0;
   std::string last;
   bool operator==(const OpenSums&) const { return true; }

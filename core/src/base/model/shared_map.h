@@ -20,7 +20,10 @@
 #include <stdexcept>
 #include <utility>
 
-template <class K, class V, class Less = std::less<>>
+// With `kDropEmpty`, a fold leaves out the entries that hold V{}: for a map of sums whose keys come
+// and go (what a partner has open on a day), so that its base holds what is there now rather than
+// every key ever written.
+template <class K, class V, class Less = std::less<>, bool kDropEmpty = false>
 class SharedMap {
  public:
   using Map = std::map<K, V, Less>;
@@ -140,7 +143,12 @@ class SharedMap {
  private:
   void fold() {
     Map all = base_ ? *base_ : Map();
-    for (auto& [key, value] : recent_) all.insert_or_assign(key, std::move(value));
+    for (auto& [key, value] : recent_) {
+      if (kDropEmpty && value == V{})
+        all.erase(key);
+      else
+        all.insert_or_assign(key, std::move(value));
+    }
     base_ = std::make_shared<const Map>(std::move(all));
     recent_.clear();
   }
