@@ -63,8 +63,11 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The C++ benchmarks, then the web client's long tables in Chromium (bench/long_tables.mjs), which
+# deps installs with the npm packages.
 bench: build
 	$(BUILD)/zelbo_bench
+	ZELBO_BINARY=$(abspath $(BUILD))/Zelbo node bench/long_tables.mjs
 
 # Each fuzz target runs from its own corpus folder and its seeds; any crash fails the run.
 fuzz: deps $(ASAN_BUILD)/build.ninja

@@ -10,9 +10,9 @@ document.addEventListener('keydown', (e) => {
   if (e.key === 'F1') {
     e.preventDefault();
     toggleHelp();
-  } else if (e.key === 'Escape') {
-    closeSide();
-    clearHelp();
+  } else if (e.key === 'Escape' && !closeMenu) {
+    // An open user menu takes its Escape itself.
+    dismissSide();
   }
 });
 window.addEventListener('hashchange', () => route());

@@ -2,11 +2,11 @@
 // The course book: one chapter per module of the transaction catalog, an overview, the
 // integration guide, users and roles, and three chapters that the application fills itself
 // (glossary, exercises) or that describe the product (about). One plain global constant, loaded
-// after content-ui.js and before content-learn.js.
+// after markup.js and content-ui.js and before content-learn.js.
 //
 // A chapter's id is its route ("#/learn/" plus the id) and the key of its quiz. The bodies are
-// HTML fragments in a small fixed vocabulary (p, b, h3, ul, ol, li, table, tr, th, td and span
-// class "mono") and are shown as they are. Each h3 opens a section: the tutor cuts the chapters
+// markup, written with html`…`, in a small fixed vocabulary (p, b, h3, ul, ol, li, table, tr, th,
+// td and span class "mono"), and are shown as they are. Each h3 opens a section: the tutor cuts the chapters
 // at those headings into the documents it searches, so a section should say one thing whole.
 // The Italian and English bodies keep the same sections in the same order. Whatever a body says
 // about "Zelbo" describes this program's own accounts, codes and rules: change it with them.
@@ -22,7 +22,7 @@ const MANUAL = [
     },
     tx: ['F.01', 'BP', 'MM01'],
     body: {
-      it: `<p>SAP S/4HANA è la suite ERP di SAP costruita sul database in-memory SAP HANA. Rispetto a ECC ha un modello dati più semplice: contabilità generale (FI) e controlling (CO) confluiscono nel <b>giornale universale</b> (tabella <span class="mono">ACDOCA</span>), gli aggregati e gli indici sono spariti e l'interfaccia è Fiori, basata sui ruoli. Questo laboratorio riproduce i concetti, gli oggetti e i nomi di transazioni e tabelle, non il software di SAP.</p>
+      it: html`<p>SAP S/4HANA è la suite ERP di SAP costruita sul database in-memory SAP HANA. Rispetto a ECC ha un modello dati più semplice: contabilità generale (FI) e controlling (CO) confluiscono nel <b>giornale universale</b> (tabella <span class="mono">ACDOCA</span>), gli aggregati e gli indici sono spariti e l'interfaccia è Fiori, basata sui ruoli. Questo laboratorio riproduce i concetti, gli oggetti e i nomi di transazioni e tabelle, non il software di SAP.</p>
 <h3>Modelli di deployment</h3>
 <p><b>On-premise</b> e <b>Cloud Private Edition</b> offrono l'intera estensione funzionale, con configurazione libera (SPRO) e sviluppi propri; la Private Edition è gestita da SAP in cloud. La <b>Cloud Public Edition</b> è un SaaS multi-tenant con aggiornamenti trimestrali, configurazione guidata e solo estensioni rilasciate.</p>
 <h3>Clean core</h3>
@@ -45,7 +45,7 @@ const MANUAL = [
 <p>La metodologia di progetto ha sei fasi: Discover, Prepare, Explore (workshop fit-to-standard), Realize, Deploy e Run. La migrazione dei dati si fa con il Migration Cockpit; la procedura guidata di Zelbo ha un'importazione CSV simile, con modelli per partner, materiali, stock, cespiti e saldi.</p>
 <h3>Analytics integrata</h3>
 <p>In S/4HANA i report leggono direttamente i dati operativi, senza aggregati né caricamenti notturni. Anche in Zelbo ogni report (bilancio F.01, margini KE30, cash FF7A…) legge direttamente il giornale.</p>`,
-      en: `<p>SAP S/4HANA is SAP's ERP suite built on the SAP HANA in-memory database. Compared with ECC its data model is simpler: general ledger (FI) and controlling (CO) are merged in the <b>universal journal</b> (table <span class="mono">ACDOCA</span>), aggregates and index tables are gone, and the interface is the role-based Fiori. This lab reproduces the concepts, objects and the names of transactions and tables, not SAP's software.</p>
+      en: html`<p>SAP S/4HANA is SAP's ERP suite built on the SAP HANA in-memory database. Compared with ECC its data model is simpler: general ledger (FI) and controlling (CO) are merged in the <b>universal journal</b> (table <span class="mono">ACDOCA</span>), aggregates and index tables are gone, and the interface is the role-based Fiori. This lab reproduces the concepts, objects and the names of transactions and tables, not SAP's software.</p>
 <h3>Deployment options</h3>
 <p><b>On-premise</b> and <b>Cloud Private Edition</b> offer the full functional scope, with free configuration (SPRO) and custom development; the Private Edition is run by SAP in the cloud. <b>Cloud Public Edition</b> is multi-tenant SaaS with quarterly upgrades, guided configuration and released extensions only.</p>
 <h3>Clean core</h3>
@@ -81,7 +81,7 @@ const MANUAL = [
     },
     tx: ['FS00', 'FB50', 'FB50L', 'FB08', 'FB03', 'FAGLB03', 'F.01', 'FBL3N'],
     body: {
-      it: `<p>La contabilità generale registra ogni fatto economico in documenti a partita doppia e ne ricava bilancio e conto economico. Tutti i moduli (acquisti, vendite, cespiti, payroll, controlling) scrivono nello stesso giornale.</p>
+      it: html`<p>La contabilità generale registra ogni fatto economico in documenti a partita doppia e ne ricava bilancio e conto economico. Tutti i moduli (acquisti, vendite, cespiti, payroll, controlling) scrivono nello stesso giornale.</p>
 <h3>Il giornale universale</h3>
 <p>In S/4HANA ogni riga contabile è una riga della tabella <span class="mono">ACDOCA</span>, con conto, importi nelle valute, centro di costo, ordine, profit center, materiale, cliente, cespite e ledger. Non esistono più totali separati per FI e CO: FI e CO coincidono. In Zelbo lo vedi aprendo un documento: le righe mostrano tutti questi attributi e i conti a T.</p>
 <h3>Piano dei conti e tipi conto</h3>
@@ -108,7 +108,7 @@ const MANUAL = [
 <tr><td>Ledger e valute</td><td>configurazione dei ledger e delle valute nel SPRO</td></tr></table>
 <h3>Esame</h3>
 <p>All'esame ricorrono: ACDOCA e il giornale universale, il conto di riconciliazione non registrabile direttamente, tipo documento e numerazione, ledger paralleli, apertura periodi con OB52 e il bilancio di verifica il cui totale è zero.</p>`,
-      en: `<p>General ledger accounting records every business event in double-entry documents and derives the balance sheet and the profit and loss statement from them. Every module (purchasing, sales, assets, payroll, controlling) writes to the same journal.</p>
+      en: html`<p>General ledger accounting records every business event in double-entry documents and derives the balance sheet and the profit and loss statement from them. Every module (purchasing, sales, assets, payroll, controlling) writes to the same journal.</p>
 <h3>The universal journal</h3>
 <p>In S/4HANA every accounting line is a row of table <span class="mono">ACDOCA</span>, with account, amounts in the currencies, cost center, order, profit center, material, customer, asset and ledger. There are no separate totals for FI and CO any more: FI and CO coincide. In Zelbo you see it by opening a document: the lines show all these attributes and the T-accounts.</p>
 <h3>Chart of accounts and account types</h3>
@@ -148,7 +148,7 @@ const MANUAL = [
     },
     tx: ['BP', 'FB60', 'MIRO', 'F-53', 'F110', 'FBL1N', 'MRBR'],
     body: {
-      it: `<p>La contabilità fornitori gestisce i debiti verso i fornitori: fatture, note di credito, pagamenti e partite aperte, tenute in un partitario per fornitore e riassunte in contabilità generale.</p>
+      it: html`<p>La contabilità fornitori gestisce i debiti verso i fornitori: fatture, note di credito, pagamenti e partite aperte, tenute in un partitario per fornitore e riassunte in contabilità generale.</p>
 <h3>Partitario e riconciliazione</h3>
 <p>Ogni riga di un fornitore aggiorna anche il suo <b>conto di riconciliazione</b>, in Zelbo 21100000 Debiti verso fornitori (21110000 per i fornitori del gruppo). Il saldo del conto è sempre la somma delle partite del partitario; per questo non si registra mai direttamente sul conto. Le partite si vedono con FBL1N (aperte, pareggiate o tutte).</p>
 <h3>Business Partner</h3>
@@ -161,7 +161,7 @@ const MANUAL = [
 <p>Lo sconto cassa (per esempio 2% entro 10 giorni) riduce l'importo se si paga presto. Se si paga meno del dovuto, il <b>pagamento parziale</b> lascia aperte sia la fattura sia il pagamento, mentre il <b>pagamento a residuo</b> pareggia la fattura e apre una nuova partita per la differenza. In Zelbo F-53 con un importo inferiore registra un pagamento parziale: entrambe le righe restano aperte.</p>
 <h3>Configurazione</h3>
 <ul><li>OBB8: condizioni di pagamento.</li><li>FBZP: programma pagamenti, vie di pagamento e house bank.</li><li>OBA3: tolleranze per le differenze di pagamento.</li><li>OMR6: tolleranze della verifica fatture.</li><li>Raggruppamenti BP: intervalli di numerazione e ruoli del partner.</li></ul>`,
-      en: `<p>Accounts payable manages what is owed to suppliers: invoices, credit memos, payments and open items, kept in a subledger per supplier and summarized in the general ledger.</p>
+      en: html`<p>Accounts payable manages what is owed to suppliers: invoices, credit memos, payments and open items, kept in a subledger per supplier and summarized in the general ledger.</p>
 <h3>Subledger and reconciliation</h3>
 <p>Every supplier line also updates its <b>reconciliation account</b>, in Zelbo 21100000 Trade payables (21110000 for group suppliers). The account's balance is always the sum of the subledger's items; that is why it is never posted directly. The items are shown by FBL1N (open, cleared or all).</p>
 <h3>Business partner</h3>
@@ -187,7 +187,7 @@ const MANUAL = [
     },
     tx: ['FB70', 'F-28', 'F150', 'FBL5N', 'UKM_BP', 'VKM1', 'FF67'],
     body: {
-      it: `<p>La contabilità clienti gestisce i crediti: fatture emesse, incassi, solleciti e rischio di credito. Le fatture nascono quasi sempre dalla fatturazione vendite (VF01); FB70 registra le fatture dirette, senza ordine.</p>
+      it: html`<p>La contabilità clienti gestisce i crediti: fatture emesse, incassi, solleciti e rischio di credito. Le fatture nascono quasi sempre dalla fatturazione vendite (VF01); FB70 registra le fatture dirette, senza ordine.</p>
 <h3>Crediti verso clienti</h3>
 <p>Il conto di riconciliazione dei clienti è 12100000 Crediti verso clienti; i clienti del gruppo, che hanno un trading partner, usano 12110000. Le partite di ogni cliente si vedono con FBL5N.</p>
 <h3>Incassi</h3>
@@ -198,7 +198,7 @@ const MANUAL = [
 <p>Ogni cliente ha un limite di fido. In Zelbo VA01 somma partite aperte, ordini aperti non ancora fatturati e il nuovo ordine: se il totale supera il limite, l'ordine viene salvato ma bloccato. UKM_BP mostra l'esposizione, VKM1 rilascia gli ordini bloccati; in alternativa si alza il limite con BPCH.</p>
 <h3>Collections &amp; dispute</h3>
 <p>In S/4HANA Collections Management organizza le telefonate e le promesse di pagamento per i clienti a rischio, mentre Dispute Management registra le contestazioni (per esempio merce danneggiata) e ne segue la soluzione fino alla nota di credito o all'incasso.</p>`,
-      en: `<p>Accounts receivable manages what customers owe: invoices issued, incoming payments, dunning and credit risk. Invoices almost always come from sales billing (VF01); FB70 posts direct invoices, without an order.</p>
+      en: html`<p>Accounts receivable manages what customers owe: invoices issued, incoming payments, dunning and credit risk. Invoices almost always come from sales billing (VF01); FB70 posts direct invoices, without an order.</p>
 <h3>Customer receivables</h3>
 <p>The customers' reconciliation account is 12100000 Trade receivables; group customers, which have a trading partner, use 12110000. Each customer's items are shown by FBL5N.</p>
 <h3>Incoming payments</h3>
@@ -222,7 +222,7 @@ const MANUAL = [
     },
     tx: ['FF67', 'FF7A', 'F110', 'FBL3N'],
     body: {
-      it: `<p>La contabilità bancaria tiene allineati i conti banca della contabilità con i movimenti reali della banca, attraverso conti transitori ed estratti conto.</p>
+      it: html`<p>La contabilità bancaria tiene allineati i conti banca della contabilità con i movimenti reali della banca, attraverso conti transitori ed estratti conto.</p>
 <h3>House bank e conti</h3>
 <p>Una <b>house bank</b> è una banca con cui la società lavora; ogni suo conto corrente ha un conto Co.Ge. principale e conti transitori. In Zelbo: 11001000 Banca c/c principale, 11001010 Banca - uscite in transito, 11001020 Banca - entrate da chiarire, oltre a 11000000 Cassa.</p>
 <h3>Perché i conti transitori</h3>
@@ -231,7 +231,7 @@ const MANUAL = [
 <p>L'estratto si registra a mano con FF67 o si importa in formato elettronico (MT940 o CAMT.053). In Zelbo FF67 tratta ogni riga così: un'uscita (importo negativo) pareggia il conto transitorio uscite (Dare 11001010 / Avere 11001000); un'entrata con numero o riferimento di una fattura aperta per lo stesso importo pareggia la fattura del cliente; ogni altra entrata va su 11001020 in attesa di chiarimento.</p>
 <h3>Cash management</h3>
 <p>La posizione di cassa mostra la liquidità di oggi, la previsione quella delle prossime settimane. In Zelbo FF7A mostra il saldo banca, i movimenti in transito e le entrate da chiarire, poi gli incassi attesi dai clienti e i pagamenti attesi ai fornitori per scadenza (scaduto, settimana 1, settimana 2, settimane 3-4, oltre) e la liquidità prevista cumulata.</p>`,
-      en: `<p>Bank accounting keeps the bank accounts of the books in line with the bank's real movements, through clearing accounts and bank statements.</p>
+      en: html`<p>Bank accounting keeps the bank accounts of the books in line with the bank's real movements, through clearing accounts and bank statements.</p>
 <h3>House bank and accounts</h3>
 <p>A <b>house bank</b> is a bank the company works with; each of its accounts has a main G/L account and clearing accounts. In Zelbo: 11001000 Main bank account, 11001010 Bank - outgoing clearing, 11001020 Bank - unassigned incoming, plus 11000000 Petty cash.</p>
 <h3>Why clearing accounts</h3>
@@ -253,7 +253,7 @@ const MANUAL = [
     },
     tx: ['AS01', 'F-90', 'ABZON', 'AFAB', 'ABAON', 'ABAVN', 'AW01N', 'AR02'],
     body: {
-      it: `<p>La contabilità cespiti segue le immobilizzazioni materiali dall'acquisto alla dismissione: valore di acquisizione, ammortamenti, valore netto contabile e plus o minusvalenze.</p>
+      it: html`<p>La contabilità cespiti segue le immobilizzazioni materiali dall'acquisto alla dismissione: valore di acquisizione, ammortamenti, valore netto contabile e plus o minusvalenze.</p>
 <h3>Oggetti</h3>
 <p>Il <b>piano di ammortamento</b> raccoglie le <b>aree di valutazione</b>: 01 civilistica/IFRS, 15 fiscale, 20 costi per il controlling. La <b>classe cespite</b> determina i conti e i valori proposti. In Zelbo: 3000 Impianti e macchinari (conti 16000000 / fondo 16010000, vita 120 mesi), 3100 Mobili e arredi (16100000 / 16110000, 96 mesi), 3200 Hardware IT (16200000 / 16210000, 60 mesi). Il cespite (AS01) ha un centro di costo, che riceve gli ammortamenti.</p>
 <h3>Nuova contabilità cespiti in S/4HANA</h3>
@@ -269,7 +269,7 @@ const MANUAL = [
 <p>Alla vendita il valore netto contabile è NBV = valore di acquisizione − fondo ammortamento; plus o minusvalenza = ricavo − NBV. In Zelbo ABAON addebita il cliente (ricavo più IVA), storna valore e fondo e registra la differenza su 72000000 Plusvalenze o 73000000 Minusvalenze; ABAVN rottama senza ricavo, con l'intero NBV in perdita. Esempio: acquisizione 10.000, fondo 7.000, ricavo 2.000: NBV 3.000, minusvalenza 1.000.</p>
 <h3>Chiusura</h3>
 <p>A fine esercizio si verifica il libro cespiti (AR02), si esegue l'ammortamento dell'ultimo periodo e si riportano i valori all'anno nuovo. Nella migrazione i valori dei cespiti esistenti si caricano con AS91 (valore di acquisizione e fondo) contro un conto transitorio; la procedura guidata di Zelbo fa lo stesso su 19900000.</p>`,
-      en: `<p>Asset accounting follows fixed assets from purchase to retirement: acquisition value, depreciation, net book value and gains or losses.</p>
+      en: html`<p>Asset accounting follows fixed assets from purchase to retirement: acquisition value, depreciation, net book value and gains or losses.</p>
 <h3>Objects</h3>
 <p>The <b>chart of depreciation</b> holds the <b>depreciation areas</b>: 01 book/IFRS, 15 tax, 20 cost accounting. The <b>asset class</b> determines the accounts and the proposed values. In Zelbo: 3000 Machinery and equipment (accounts 16000000 / accumulated 16010000, life 120 months), 3100 Furniture and fixtures (16100000 / 16110000, 96 months), 3200 IT hardware (16200000 / 16210000, 60 months). The asset (AS01) has a cost center, which receives the depreciation.</p>
 <h3>New asset accounting in S/4HANA</h3>
@@ -298,7 +298,7 @@ const MANUAL = [
     },
     tx: ['OB52', 'FBS1', 'F.81', 'FAGL_FCV', 'AFAB', 'KSU5', 'KO88', 'FAGLGVTR', 'F.01'],
     body: {
-      it: `<p>La chiusura di periodo porta i conti del mese o dell'anno a un risultato affidabile: tutto ciò che è competenza del periodo è registrato, le valutazioni sono fatte, il controlling è allocato e i report sono pronti.</p>
+      it: html`<p>La chiusura di periodo porta i conti del mese o dell'anno a un risultato affidabile: tutto ciò che è competenza del periodo è registrato, le valutazioni sono fatte, il controlling è allocato e i report sono pronti.</p>
 <h3>Sequenza tipica di chiusura mensile</h3>
 <ol><li>Periodi: aprire il nuovo periodo e chiudere i precedenti (OB52).</li>
 <li>Logistica: entrate merci, fatture e conferme del mese registrate; analisi del conto EM/FR.</li>
@@ -313,7 +313,7 @@ const MANUAL = [
 <p>Il riporto saldi (FAGLGVTR) porta all'anno nuovo i saldi dei conti patrimoniali; i conti economici ripartono da zero e il loro risultato confluisce negli utili portati a nuovo, in Zelbo 33000000. In Zelbo FAGLGVTR mostra i saldi riportati; i report dell'anno nuovo li includono da soli.</p>
 <h3>Strumenti</h3>
 <p>In S/4HANA la Financial Closing cockpit pianifica i passi, le dipendenze e i responsabili. In Zelbo esegui i passi uno per uno: OB52, FBS1 e F.81, AFAB, FAGL_FCV, KSU5, KO88, poi FAGLB03 e F.01; il diagramma «Chiusura di periodo» mostra quali hai già fatto.</p>`,
-      en: `<p>Period-end closing brings the accounts of the month or year to a reliable result: everything belonging to the period is posted, valuations are done, controlling is allocated and the reports are ready.</p>
+      en: html`<p>Period-end closing brings the accounts of the month or year to a reliable result: everything belonging to the period is posted, valuations are done, controlling is allocated and the reports are ready.</p>
 <h3>Typical monthly close sequence</h3>
 <ol><li>Periods: open the new period and close the earlier ones (OB52).</li>
 <li>Logistics: the month's goods receipts, invoices and confirmations posted; analysis of the GR/IR account.</li>
@@ -344,7 +344,7 @@ const MANUAL = [
     },
     tx: ['KS01', 'KL01', 'KP26', 'KP06', 'KB21N', 'KSU1', 'KSU5', 'KSB1', 'S_ALR_87013611'],
     body: {
-      it: `<p>La contabilità per centri di costo mostra dove nascono i costi generali, li pianifica, li confronta con il consuntivo e li alloca a chi usa le prestazioni.</p>
+      it: html`<p>La contabilità per centri di costo mostra dove nascono i costi generali, li pianifica, li confronta con il consuntivo e li alloca a chi usa le prestazioni.</p>
 <h3>Oggetti</h3>
 <p>Nell'area di controlling A000 ogni <b>centro di costo</b> (KS01) appartiene a una società e a un profit center. In Zelbo i centri sono il codice società seguito da 1101 Amministrazione e finanza, 1102 Sistemi informativi, 1201 Vendite, 1202 Marketing, 1301 Acquisti, PROD Produzione, 1402 Manutenzione e 1501 Servizi generali (per esempio 10101101). I <b>tipi attività</b> (KL01) misurano le prestazioni: LAB ore manodopera, MAC ore macchina, MNT ore manutenzione.</p>
 <h3>Costi primari e secondari</h3>
@@ -356,7 +356,7 @@ const MANUAL = [
 <p>Le allocazioni spostano i costi tra centri: il totale dei costi non cambia.</p>
 <h3>Pianificazione e controllo</h3>
 <p>KP06 pianifica i costi per centro e conto, KP26 le tariffe delle attività. S_ALR_87013611 confronta piano e consuntivo per centro; KSB1 mostra le partite singole. A fine anno le tariffe effettive (costi reali / quantità reali) permettono di rivalutare le attività al consuntivo.</p>`,
-      en: `<p>Cost center accounting shows where overhead costs arise, plans them, compares them with actuals and allocates them to those who use the services.</p>
+      en: html`<p>Cost center accounting shows where overhead costs arise, plans them, compares them with actuals and allocates them to those who use the services.</p>
 <h3>Objects</h3>
 <p>In controlling area A000 every <b>cost center</b> (KS01) belongs to a company code and a profit center. In Zelbo the centers are the company code followed by 1101 Finance and administration, 1102 IT, 1201 Sales, 1202 Marketing, 1301 Purchasing, PROD Production, 1402 Maintenance and 1501 Facility services (10101101, for instance). <b>Activity types</b> (KL01) measure the services: LAB labor hours, MAC machine hours, MNT maintenance hours.</p>
 <h3>Primary and secondary costs</h3>
@@ -378,10 +378,10 @@ const MANUAL = [
     sub: { it: 'Raccolta costi e liquidazione', en: 'Cost collection and settlement' },
     tx: ['KO01', 'KO88', 'KOB1', 'FB60'],
     body: {
-      it: `<p>Un <b>ordine interno</b> raccoglie i costi di un'iniziativa temporanea (una fiera, una campagna, una riparazione straordinaria) e a fine periodo li liquida ai destinatari definitivi. Ha uno stato (creato, rilasciato, chiuso tecnicamente), può avere un budget con controllo disponibilità e ha una <b>regola di liquidazione</b>: ricevente e percentuale. In Zelbo KO01 crea l'ordine già rilasciato, con la regola di liquidazione 100% a un centro di costo; i costi arrivano indicando l'ordine al posto del centro di costo, per esempio in una fattura FB60, e si vedono con KOB1.</p>
+      it: html`<p>Un <b>ordine interno</b> raccoglie i costi di un'iniziativa temporanea (una fiera, una campagna, una riparazione straordinaria) e a fine periodo li liquida ai destinatari definitivi. Ha uno stato (creato, rilasciato, chiuso tecnicamente), può avere un budget con controllo disponibilità e ha una <b>regola di liquidazione</b>: ricevente e percentuale. In Zelbo KO01 crea l'ordine già rilasciato, con la regola di liquidazione 100% a un centro di costo; i costi arrivano indicando l'ordine al posto del centro di costo, per esempio in una fattura FB60, e si vedono con KOB1.</p>
 <h3>Liquidazione</h3>
 <p>KO88 liquida il saldo dell'ordine (costi meno accrediti) al ricevente con un elemento di costo secondario di categoria 21, in Zelbo 94300000: Avere ordine / Dare centro di costo. Dopo una liquidazione completa il saldo dell'ordine è zero; con il flag di chiusura l'ordine non accetta più registrazioni («Ordine chiuso»). Un <b>ordine statistico</b> invece riceve i costi solo per informazione: il costo vero va al centro di costo e non c'è nulla da liquidare.</p>`,
-      en: `<p>An <b>internal order</b> collects the costs of a temporary initiative (a trade fair, a campaign, an extraordinary repair) and at period end settles them to their final receivers. It has a status (created, released, technically closed), may have a budget with availability control and has a <b>settlement rule</b>: receiver and percentage. In Zelbo KO01 creates the order already released, with a settlement rule of 100% to one cost center; costs arrive by naming the order instead of a cost center, in an FB60 invoice for instance, and are shown by KOB1.</p>
+      en: html`<p>An <b>internal order</b> collects the costs of a temporary initiative (a trade fair, a campaign, an extraordinary repair) and at period end settles them to their final receivers. It has a status (created, released, technically closed), may have a budget with availability control and has a <b>settlement rule</b>: receiver and percentage. In Zelbo KO01 creates the order already released, with a settlement rule of 100% to one cost center; costs arrive by naming the order instead of a cost center, in an FB60 invoice for instance, and are shown by KOB1.</p>
 <h3>Settlement</h3>
 <p>KO88 settles the order's balance (costs minus credits) to the receiver with a secondary cost element of category 21, in Zelbo 94300000: credit order / debit cost center. After a full settlement the order's balance is zero; with the close flag the order accepts no more postings («Order is closed»). A <b>statistical order</b> instead receives costs for information only: the real cost goes to the cost center and there is nothing to settle.</p>`,
     },
@@ -397,14 +397,14 @@ const MANUAL = [
     },
     tx: ['CK11N', 'CO01', 'CO11N', 'KO88', 'COOIS'],
     body: {
-      it: `<p>Il controllo dei costi di prodotto calcola quanto dovrebbe costare un prodotto (costo standard), raccoglie quanto costa davvero sull'ordine di produzione e spiega la differenza.</p>
+      it: html`<p>Il controllo dei costi di prodotto calcola quanto dovrebbe costare un prodotto (costo standard), raccoglie quanto costa davvero sull'ordine di produzione e spiega la differenza.</p>
 <h3>Pianificazione costi di prodotto</h3>
 <p>La stima costi con struttura quantitativa (CK11N) usa la distinta base (materiali), il ciclo di lavoro (attività dei centri di lavoro) e la scheda di calcolo (costi generali); CK24 la rilascia come nuovo prezzo standard. In Zelbo il costo è Σ componenti (quantità × prezzo del componente) + Σ attività (ore × tariffa del centro) + 5% di costi generali. Con il rilascio il nuovo standard vale subito e lo stock esistente viene rivalutato, con contropartita 52200000.</p>
 <h3>Controllo dell'oggetto di costo</h3>
 <p>L'ordine di produzione (CO01) raccoglie i costi: prelievi dei componenti (movimento 261, Dare 51100000 sull'ordine / Avere magazzino), attività confermate con CO11N (Dare ordine / Avere centro di lavoro su 94100000) e l'entrata del prodotto finito (101) a costo standard, che accredita l'ordine su 52000000. I semilavorati ancora in lavorazione a fine periodo sono il WIP. Il saldo residuo è lo <b>scostamento di produzione</b>: KO88 lo liquida in contabilità, Avere ordine / Dare 52300000 Scostamenti di produzione.</p>
 <h3>Material ledger e actual costing</h3>
 <p>In S/4HANA il material ledger è obbligatorio: valorizza lo stock in più valute e, con l'actual costing, ripartisce a fine periodo le differenze di prezzo e di produzione sui materiali consumati e in stock, ottenendo il costo effettivo. Zelbo non lo simula: le differenze restano sui conti 52100000 e 52300000.</p>`,
-      en: `<p>Product cost controlling computes what a product should cost (standard cost), collects what it really costs on the production order and explains the difference.</p>
+      en: html`<p>Product cost controlling computes what a product should cost (standard cost), collects what it really costs on the production order and explains the difference.</p>
 <h3>Product cost planning</h3>
 <p>A cost estimate with quantity structure (CK11N) uses the bill of materials (materials), the routing (activities of the work centers) and the costing sheet (overhead); CK24 releases it as the new standard price. In Zelbo the cost is Σ components (quantity × component price) + Σ activities (hours × the center's price) + 5% overhead. On release the new standard applies at once and existing stock is revalued, against 52200000.</p>
 <h3>Cost object controlling</h3>
@@ -424,12 +424,12 @@ const MANUAL = [
     },
     tx: ['KE30', 'KE5Z', 'VF01', 'VL01N'],
     body: {
-      it: `<p>La redditività si misura per segmento di mercato (cliente, materiale, area, canale) e per area di responsabilità (profit center), direttamente nel giornale universale.</p>
+      it: html`<p>La redditività si misura per segmento di mercato (cliente, materiale, area, canale) e per area di responsabilità (profit center), direttamente nel giornale universale.</p>
 <h3>Margin analysis</h3>
 <p>La margin analysis è il CO-PA contabile di S/4HANA: le caratteristiche di mercato sono colonne di ogni riga di <span class="mono">ACDOCA</span>, quindi ricavi e costi si riconciliano sempre con la contabilità. Il ricavo arriva con la fattura (VF01) e il costo del venduto con l'uscita merci (601), sullo stesso segmento: cliente, materiale e profit center. In Zelbo KE30 mostra ricavi, costo del venduto e margine per cliente, materiale o profit center.</p>
 <h3>Profit center accounting</h3>
 <p>Il profit center è un'unità di responsabilità del risultato e viene derivato su ogni riga: dal centro di costo, dall'ordine o dal materiale. In Zelbo i profit center sono YB110 Prodotti industriali, YB120 Commercio e ricambi, YB600 Servizi centrali e YB900 Profit center fittizio, che riceve le righe per cui nulla determina un profit center. KE5Z mostra il conto economico per profit center.</p>`,
-      en: `<p>Profitability is measured by market segment (customer, material, region, channel) and by area of responsibility (profit center), directly in the universal journal.</p>
+      en: html`<p>Profitability is measured by market segment (customer, material, region, channel) and by area of responsibility (profit center), directly in the universal journal.</p>
 <h3>Margin analysis</h3>
 <p>Margin analysis is S/4HANA's account-based CO-PA: the market characteristics are columns of every <span class="mono">ACDOCA</span> line, so revenue and costs always reconcile with accounting. Revenue arrives with the billing document (VF01) and cost of goods sold with the goods issue (601), on the same segment: customer, material and profit center. In Zelbo KE30 shows revenue, cost of goods sold and margin by customer, material or profit center.</p>
 <h3>Profit center accounting</h3>
@@ -447,7 +447,7 @@ const MANUAL = [
     },
     tx: ['MM01', 'ME51N', 'ME21N', 'MIGO', 'MIRO', 'MMBE', 'MB51', 'MBST'],
     body: {
-      it: `<p>La gestione materiali copre acquisti e magazzino: dal fabbisogno all'ordine al fornitore, dall'entrata merci alla fattura, e tutti i movimenti dello stock con i loro effetti contabili.</p>
+      it: html`<p>La gestione materiali copre acquisti e magazzino: dal fabbisogno all'ordine al fornitore, dall'entrata merci alla fattura, e tutti i movimenti dello stock con i loro effetti contabili.</p>
 <h3>Procure-to-pay</h3>
 <p>La richiesta d'acquisto (ME51N) non registra nulla in contabilità. L'ordine d'acquisto (ME21N, anche con riferimento alla richiesta) fissa fornitore, quantità e prezzo. L'entrata merci (MIGO 101) carica lo stock e apre il conto EM/FR; la fattura (MIRO) lo chiude e crea il debito; il pagamento (F110) e l'estratto conto (FF67) chiudono il ciclo.</p>
 <h3>Valorizzazione</h3>
@@ -470,7 +470,7 @@ const MANUAL = [
 <p>MMBE mostra lo stock per divisione e magazzino, MB51 i documenti materiale.</p>
 <h3>Controllo a tre vie e tolleranze</h3>
 <p>MIRO confronta ordine, entrata merci e fattura. In Zelbo una quantità fatturata superiore a quella ricevuta, o uno scostamento di prezzo oltre il 10%, mette la fattura in <b>blocco pagamento R</b>: F110 la esclude finché MRBR non la rilascia.</p>`,
-      en: `<p>Materials management covers purchasing and inventory: from the requirement to the order to the supplier, from the goods receipt to the invoice, and every stock movement with its accounting effect.</p>
+      en: html`<p>Materials management covers purchasing and inventory: from the requirement to the order to the supplier, from the goods receipt to the invoice, and every stock movement with its accounting effect.</p>
 <h3>Procure-to-pay</h3>
 <p>The purchase requisition (ME51N) posts nothing to accounting. The purchase order (ME21N, also with reference to the requisition) fixes supplier, quantity and price. The goods receipt (MIGO 101) adds stock and opens GR/IR; the invoice (MIRO) clears it and creates the payable; the payment (F110) and the bank statement (FF67) close the cycle.</p>
 <h3>Valuation</h3>
@@ -506,7 +506,7 @@ const MANUAL = [
     },
     tx: ['VA01', 'VA05', 'VL01N', 'VL02N', 'VF01', 'VF11', 'VKM1'],
     body: {
-      it: `<p>Vendite e distribuzione gestisce il ciclo dall'ordine del cliente all'incasso: ordine, controlli, consegna, uscita merci, fattura e integrazione con la contabilità.</p>
+      it: html`<p>Vendite e distribuzione gestisce il ciclo dall'ordine del cliente all'incasso: ordine, controlli, consegna, uscita merci, fattura e integrazione con la contabilità.</p>
 <h3>Struttura organizzativa</h3>
 <p>L'<b>area vendite</b> è la combinazione di organizzazione commerciale, canale di distribuzione e settore merceologico; ogni ordine appartiene a un'area vendite. In Zelbo l'organizzazione commerciale coincide con il codice società.</p>
 <h3>Order-to-cash</h3>
@@ -517,7 +517,7 @@ const MANUAL = [
 <p>Il controllo di disponibilità (ATP) confronta la quantità richiesta con lo stock meno quanto già promesso ad altri ordini; in Zelbo il risultato è solo informativo e l'ordine viene salvato comunque. Il controllo credito somma partite aperte, ordini aperti e il nuovo ordine: oltre il limite di fido l'ordine è bloccato finché VKM1 non lo rilascia.</p>
 <h3>Integrazione contabile</h3>
 <p>L'uscita merci (601) registra Dare 50000000 Costo del venduto / Avere magazzino (13200000 prodotti finiti o 13300000 merci). La fattura registra Dare cliente 12100000 / Avere ricavi e 22000000 IVA a debito. Il conto ricavi viene dalla determinazione conti (VKOA); in Zelbo è 41000000 per i clienti italiani, 41000100 per gli esteri e 41100000 per le società del gruppo. Il controllo copia definisce quali documenti nascono da quali: la consegna dall'ordine, la fattura dalla consegna.</p>`,
-      en: `<p>Sales and distribution manages the cycle from the customer's order to cash: order, checks, delivery, goods issue, billing and the integration with accounting.</p>
+      en: html`<p>Sales and distribution manages the cycle from the customer's order to cash: order, checks, delivery, goods issue, billing and the integration with accounting.</p>
 <h3>Organizational structure</h3>
 <p>The <b>sales area</b> is the combination of sales organization, distribution channel and division; every order belongs to a sales area. In Zelbo the sales organization equals the company code.</p>
 <h3>Order-to-cash</h3>
@@ -541,14 +541,14 @@ const MANUAL = [
     },
     tx: ['CS01', 'CA01', 'CO01', 'CO11N', 'COOIS', 'CK11N'],
     body: {
-      it: `<p>La pianificazione della produzione trasforma i fabbisogni in ordini di produzione, li esegue e ne registra consumi, attività e prodotti.</p>
+      it: html`<p>La pianificazione della produzione trasforma i fabbisogni in ordini di produzione, li esegue e ne registra consumi, attività e prodotti.</p>
 <h3>Dati anagrafici</h3>
 <p>La <b>distinta base</b> (CS01) elenca i componenti e le quantità per un'unità di prodotto; il <b>ciclo di lavoro</b> (CA01) le operazioni, ognuna con il centro di lavoro, il tipo attività e le ore. Il <b>centro di lavoro</b> è collegato al controlling tramite un centro di costo e i suoi tipi attività: in Zelbo il centro PROD con LAB e MAC. Per esempio FG201 Ventilatore industriale richiede 3,5 kg di RM101, un RM102, un RM103 e un RM104, con 1,5 ore LAB e 0,5 ore MAC.</p>
 <h3>Plan-to-produce</h3>
 <p>L'MRP calcola i fabbisogni e propone ordini pianificati, che diventano ordini di produzione (CO01) e vengono rilasciati. La conferma (CO11N) registra le ore e, con il <b>prelievo retroattivo</b> (backflush), preleva i componenti al momento della conferma (261); con l'entrata merci carica il prodotto finito (101). COOIS mostra gli ordini e il loro stato; la liquidazione (KO88) chiude il ciclo. In Zelbo un ordine non rilasciato (stato CRTD) non si può confermare.</p>
 <h3>Integrazione CO</h3>
 <p>Ogni passo porta costi sull'ordine: componenti, attività dei centri di lavoro e, in accredito, il prodotto a costo standard. Il saldo dell'ordine è quindi lo scostamento di produzione, che KO88 liquida su 52300000.</p>`,
-      en: `<p>Production planning turns requirements into production orders, carries them out and records their consumption, activities and products.</p>
+      en: html`<p>Production planning turns requirements into production orders, carries them out and records their consumption, activities and products.</p>
 <h3>Master data</h3>
 <p>The <b>bill of materials</b> (CS01) lists the components and quantities for one unit of product; the <b>routing</b> (CA01) the operations, each with its work center, activity type and hours. The <b>work center</b> is linked to controlling through a cost center and its activity types: in Zelbo the center PROD with LAB and MAC. For instance FG201 Industrial fan needs 3.5 kg of RM101, one RM102, one RM103 and one RM104, with 1.5 hours LAB and 0.5 hours MAC.</p>
 <h3>Plan-to-produce</h3>
@@ -571,7 +571,7 @@ const MANUAL = [
     },
     tx: ['FMBB', 'FMX1', 'FMZ1', 'FMRP', 'FB60'],
     body: {
-      it: `<p>Funds Management (PSM-FM) aggiunge alla contabilità la dimensione del bilancio autorizzato tipica della pubblica amministrazione: ogni spesa deve trovare copertura in uno stanziamento, e il sistema lo controlla prima di registrarla. Gli stessi concetti valgono per la gestione del programma annuale di una scuola o di un ente locale.</p>
+      it: html`<p>Funds Management (PSM-FM) aggiunge alla contabilità la dimensione del bilancio autorizzato tipica della pubblica amministrazione: ogni spesa deve trovare copertura in uno stanziamento, e il sistema lo controlla prima di registrarla. Gli stessi concetti valgono per la gestione del programma annuale di una scuola o di un ente locale.</p>
 <h3>Oggetti</h3>
 <p>Il <b>centro fondi</b> è l'unità che gestisce il budget (in Zelbo FC-ADM Amministrazione, FC-IT Sistemi informativi, FC-COMM Commerciale e marketing); la <b>posta impegni</b> classifica la spesa (in Zelbo SERVIZI, BENI, PERSONALE e altre); seguono il <b>fondo</b> e l'<b>area funzionale</b>. La derivazione FMDERIVE ricava centro fondi e posta dalla riga contabile: in Zelbo il centro fondi dal centro di costo e la posta dal conto.</p>
 <h3>Ciclo della spesa</h3>
@@ -584,7 +584,7 @@ const MANUAL = [
 <tr><td>Pagamento (mandato)</td><td>Pagamento</td><td>F-53 / F110</td></tr></table>
 <h3>Controllo disponibilità (AVC)</h3>
 <p>Disponibile = budget − impegni aperti − consuntivo. Una prenotazione o un impegno riducono la disponibilità subito; una fattura che consuma un impegno la lascia invariata, perché la spesa passa da impegno a consuntivo. In Zelbo una registrazione oltre il disponibile viene rifiutata con «Controllo disponibilità (AVC): budget superato…»; FMRP mostra budget, impegni, consuntivo e disponibile per centro fondi e posta.</p>`,
-      en: `<p>Funds Management (PSM-FM) adds to accounting the authorized-budget dimension of public administration: every expense must be covered by a budget, and the system checks it before posting. The same ideas apply to managing the annual budget of a school or a local authority.</p>
+      en: html`<p>Funds Management (PSM-FM) adds to accounting the authorized-budget dimension of public administration: every expense must be covered by a budget, and the system checks it before posting. The same ideas apply to managing the annual budget of a school or a local authority.</p>
 <h3>Objects</h3>
 <p>The <b>funds center</b> is the unit that manages the budget (in Zelbo FC-ADM Administration, FC-IT Information systems, FC-COMM Sales and marketing); the <b>commitment item</b> classifies the expense (in Zelbo SERVIZI services, BENI goods, PERSONALE personnel and others); then come the <b>fund</b> and the <b>functional area</b>. Derivation (FMDERIVE) obtains funds center and commitment item from the accounting line: in Zelbo the funds center from the cost center and the commitment item from the account.</p>
 <h3>Spending cycle</h3>
@@ -610,10 +610,10 @@ const MANUAL = [
     },
     tx: ['PA30', 'PC00', 'PA20'],
     body: {
-      it: `<p>L'anagrafica del personale è organizzata in <b>infotipi</b>: 0000 azioni (assunzione, uscita), 0001 assegnazione organizzativa (società, unità, posizione, <b>centro di costo</b>), 0002 dati personali, 0008 retribuzione di base, 0009 coordinate bancarie. La gestione organizzativa descrive unità, posizioni e relazioni; SAP SuccessFactors è la suite cloud che oggi copre gran parte di questi processi, con il payroll spesso ancora in S/4HANA. In Zelbo PA30 assume o modifica un dipendente (nome, unità, posizione, centro di costo, lordo mensile, data di inizio) e PA20 elenca il personale.</p>
+      it: html`<p>L'anagrafica del personale è organizzata in <b>infotipi</b>: 0000 azioni (assunzione, uscita), 0001 assegnazione organizzativa (società, unità, posizione, <b>centro di costo</b>), 0002 dati personali, 0008 retribuzione di base, 0009 coordinate bancarie. La gestione organizzativa descrive unità, posizioni e relazioni; SAP SuccessFactors è la suite cloud che oggi copre gran parte di questi processi, con il payroll spesso ancora in S/4HANA. In Zelbo PA30 assume o modifica un dipendente (nome, unità, posizione, centro di costo, lordo mensile, data di inizio) e PA20 elenca il personale.</p>
 <h3>Payroll e FI</h3>
 <p>Il payroll calcola per ogni dipendente lordo, contributi, ritenute e netto, poi trasferisce il risultato in contabilità con i costi sui centri di costo. In Zelbo PC00 elabora il mese con contributi dipendente 9,19% del lordo, ritenute fiscali semplificate 23% di (lordo − contributi) e contributi azienda 30% del lordo; il documento (tipo HR) addebita 61000000 Salari e 61100000 Oneri sociali per centro di costo e accredita 23000000 Debiti verso dipendenti, 23100000 Ritenute e 23200000 Istituti previdenziali. Lo stesso mese non si elabora due volte.</p>`,
-      en: `<p>Personnel master data is organized in <b>infotypes</b>: 0000 actions (hiring, leaving), 0001 organizational assignment (company code, unit, position, <b>cost center</b>), 0002 personal data, 0008 basic pay, 0009 bank details. Organizational management describes units, positions and their relations; SAP SuccessFactors is the cloud suite that now covers most of these processes, with payroll often still in S/4HANA. In Zelbo PA30 hires or changes an employee (name, unit, position, cost center, monthly gross, start date) and PA20 lists the staff.</p>
+      en: html`<p>Personnel master data is organized in <b>infotypes</b>: 0000 actions (hiring, leaving), 0001 organizational assignment (company code, unit, position, <b>cost center</b>), 0002 personal data, 0008 basic pay, 0009 bank details. Organizational management describes units, positions and their relations; SAP SuccessFactors is the cloud suite that now covers most of these processes, with payroll often still in S/4HANA. In Zelbo PA30 hires or changes an employee (name, unit, position, cost center, monthly gross, start date) and PA20 lists the staff.</p>
 <h3>Payroll and FI</h3>
 <p>Payroll computes for each employee gross pay, contributions, withholding tax and net pay, then transfers the result to accounting with the costs on cost centers. In Zelbo PC00 runs the month with employee contributions of 9.19% of gross, simplified withholding tax of 23% of (gross − contributions) and employer contributions of 30% of gross; the document (type HR) debits 61000000 Salaries and 61100000 Social security costs by cost center and credits 23000000 Payroll payables, 23100000 Withholding tax and 23200000 Social security payables. The same month is not run twice.</p>`,
     },
@@ -629,8 +629,8 @@ const MANUAL = [
     },
     tx: ['CXE', 'FB70', 'FB60', 'FAGL_FCV'],
     body: {
-      it: `<p>Il bilancio consolidato presenta il gruppo come un'unica impresa. I passi sono la raccolta dei dati delle società, la <b>conversione in valuta</b> di gruppo (di norma lo stato patrimoniale al cambio di chiusura e il conto economico al cambio medio, con la differenza a riserva) e le <b>eliminazioni</b> dei rapporti interni: crediti e debiti, ricavi e costi tra società del gruppo. La chiave di abbinamento è il <b>trading partner</b>, la società del gruppo controparte, registrata su ogni riga intercompany. In Zelbo il cliente 10900001 è la società 1710 e il fornitore 10900002 è la 1010, entrambi con trading partner: le fatture tra loro (FB70 da una parte, FB60 dall'altra) portano il partner. Il report CXE somma le società 1010 e 1710 convertite in EUR (semplificando, con un unico cambio di chiusura) ed elimina le righe con partner; se le due società non hanno registrato gli stessi importi, il residuo della voce infragruppo indica differenze da riconciliare.</p>`,
-      en: `<p>Consolidated statements present the group as one enterprise. The steps are collecting the company codes' data, <b>currency translation</b> into the group currency (usually the balance sheet at the closing rate and the P&amp;L at the average rate, the difference going to reserves) and the <b>eliminations</b> of internal relations: receivables and payables, revenue and expenses between group companies. The matching key is the <b>trading partner</b>, the group company on the other side, recorded on every intercompany line. In Zelbo customer 10900001 is company 1710 and supplier 10900002 is 1010, both with a trading partner: the invoices between them (FB70 on one side, FB60 on the other) carry the partner. Report CXE adds company codes 1010 and 1710 translated to EUR (simplified, with a single closing rate) and eliminates the lines with a partner; when the two companies have not posted the same amounts, the residual of the intercompany item shows differences to reconcile.</p>`,
+      it: html`<p>Il bilancio consolidato presenta il gruppo come un'unica impresa. I passi sono la raccolta dei dati delle società, la <b>conversione in valuta</b> di gruppo (di norma lo stato patrimoniale al cambio di chiusura e il conto economico al cambio medio, con la differenza a riserva) e le <b>eliminazioni</b> dei rapporti interni: crediti e debiti, ricavi e costi tra società del gruppo. La chiave di abbinamento è il <b>trading partner</b>, la società del gruppo controparte, registrata su ogni riga intercompany. In Zelbo il cliente 10900001 è la società 1710 e il fornitore 10900002 è la 1010, entrambi con trading partner: le fatture tra loro (FB70 da una parte, FB60 dall'altra) portano il partner. Il report CXE somma le società 1010 e 1710 convertite in EUR (semplificando, con un unico cambio di chiusura) ed elimina le righe con partner; se le due società non hanno registrato gli stessi importi, il residuo della voce infragruppo indica differenze da riconciliare.</p>`,
+      en: html`<p>Consolidated statements present the group as one enterprise. The steps are collecting the company codes' data, <b>currency translation</b> into the group currency (usually the balance sheet at the closing rate and the P&amp;L at the average rate, the difference going to reserves) and the <b>eliminations</b> of internal relations: receivables and payables, revenue and expenses between group companies. The matching key is the <b>trading partner</b>, the group company on the other side, recorded on every intercompany line. In Zelbo customer 10900001 is company 1710 and supplier 10900002 is 1010, both with a trading partner: the invoices between them (FB70 on one side, FB60 on the other) carry the partner. Report CXE adds company codes 1010 and 1710 translated to EUR (simplified, with a single closing rate) and eliminates the lines with a partner; when the two companies have not posted the same amounts, the residual of the intercompany item shows differences to reconcile.</p>`,
     },
   },
   {
@@ -640,8 +640,8 @@ const MANUAL = [
     sub: { it: 'SU01, PFCG, ruoli business', en: 'SU01, PFCG, business roles' },
     tx: ['SU01', 'PFCG', 'SM20'],
     body: {
-      it: `<p>In S/4HANA l'accesso si governa con i <b>ruoli business</b> (per esempio SAP_BR_GL_ACCOUNTANT, contabile generale): un ruolo contiene il catalogo delle app, gli spazi e le pagine del launchpad e le autorizzazioni. Le autorizzazioni si basano su <b>oggetti di autorizzazione</b> con i loro campi (per esempio la transazione, la società, l'attività). Per le integrazioni si usano <b>utenti di comunicazione</b>, come API_USER in Zelbo, che non accedono alle app ma solo alle API. Prova tu: accedi come SALES e apri FB50, che ti viene negata con il messaggio di autorizzazione; poi accedi come GL_ACC e registra lo stesso documento. L'utente ADMIN crea gli utenti con SU01, PFCG mostra ruoli e autorizzazioni e SM20 il registro delle attività. La <b>separazione dei compiti</b> (segregation of duties) evita che la stessa persona crei un fornitore, registri la sua fattura e la paghi.</p>`,
-      en: `<p>In S/4HANA access is governed by <b>business roles</b> (for instance SAP_BR_GL_ACCOUNTANT, general ledger accountant): a role contains the app catalog, the launchpad spaces and pages and the authorizations. Authorizations rest on <b>authorization objects</b> with their fields (the transaction, the company code, the activity, for instance). Integrations use <b>communication users</b>, such as API_USER in Zelbo, which reach no apps but only the APIs. Try it: log on as SALES and open FB50, which is refused with the authorization message; then log on as GL_ACC and post the same document. The ADMIN user creates users with SU01, PFCG shows roles and authorizations and SM20 the activity log. <b>Segregation of duties</b> keeps one person from creating a supplier, posting its invoice and paying it.</p>`,
+      it: html`<p>In S/4HANA l'accesso si governa con i <b>ruoli business</b> (per esempio SAP_BR_GL_ACCOUNTANT, contabile generale): un ruolo contiene il catalogo delle app, gli spazi e le pagine del launchpad e le autorizzazioni. Le autorizzazioni si basano su <b>oggetti di autorizzazione</b> con i loro campi (per esempio la transazione, la società, l'attività). Per le integrazioni si usano <b>utenti di comunicazione</b>, come API_USER in Zelbo, che non accedono alle app ma solo alle API. Prova tu: accedi come SALES e apri FB50, che ti viene negata con il messaggio di autorizzazione; poi accedi come GL_ACC e registra lo stesso documento. L'utente ADMIN crea gli utenti con SU01, PFCG mostra ruoli e autorizzazioni e SM20 il registro delle attività. La <b>separazione dei compiti</b> (segregation of duties) evita che la stessa persona crei un fornitore, registri la sua fattura e la paghi.</p>`,
+      en: html`<p>In S/4HANA access is governed by <b>business roles</b> (for instance SAP_BR_GL_ACCOUNTANT, general ledger accountant): a role contains the app catalog, the launchpad spaces and pages and the authorizations. Authorizations rest on <b>authorization objects</b> with their fields (the transaction, the company code, the activity, for instance). Integrations use <b>communication users</b>, such as API_USER in Zelbo, which reach no apps but only the APIs. Try it: log on as SALES and open FB50, which is refused with the authorization message; then log on as GL_ACC and post the same document. The ADMIN user creates users with SU01, PFCG shows roles and authorizations and SM20 the activity log. <b>Segregation of duties</b> keeps one person from creating a supplier, posting its invoice and paying it.</p>`,
     },
   },
   {
@@ -654,7 +654,7 @@ const MANUAL = [
     },
     tx: [],
     body: {
-      it: `<p>Le integrazioni collegano S/4HANA ad altri sistemi tramite API pubbliche e rilasciate, descritte nel SAP Business Accelerator Hub. Zelbo simula alcune di queste API sugli stessi dati delle transazioni.</p>
+      it: html`<p>Le integrazioni collegano S/4HANA ad altri sistemi tramite API pubbliche e rilasciate, descritte nel SAP Business Accelerator Hub. Zelbo simula alcune di queste API sugli stessi dati delle transazioni.</p>
 <h3>Principi</h3>
 <ul><li><b>OData V2</b>: i servizi classici <span class="mono">API_…_SRV</span> del gateway, usati da Fiori e dalle integrazioni.</li>
 <li><b>OData V4</b>: i servizi RAP, con percorsi del tipo <span class="mono">…/srvd_a2x/…/0001</span>.</li>
@@ -676,7 +676,7 @@ const MANUAL = [
 <ol><li>Crea un ordine cliente con POST su A_SalesOrder e ritrovalo in VA05.</li>
 <li>Crea la consegna con POST su A_OutbDeliveryHeader e registra l'uscita merci con la funzione PostGoodsIssue.</li>
 <li>Registra una scrittura via SOAP e leggila con A_JournalEntryItemBasic filtrando per AccountingDocument.</li></ol>`,
-      en: `<p>Integrations connect S/4HANA with other systems through public, released APIs, described in the SAP Business Accelerator Hub. Zelbo simulates some of these APIs over the same data as the transactions.</p>
+      en: html`<p>Integrations connect S/4HANA with other systems through public, released APIs, described in the SAP Business Accelerator Hub. Zelbo simulates some of these APIs over the same data as the transactions.</p>
 <h3>Principles</h3>
 <ul><li><b>OData V2</b>: the classic gateway services <span class="mono">API_…_SRV</span>, used by Fiori and by integrations.</li>
 <li><b>OData V4</b>: the RAP services, with paths of the form <span class="mono">…/srvd_a2x/…/0001</span>.</li>
@@ -717,7 +717,7 @@ const MANUAL = [
     icon: 'ℹ',
     t: { it: 'Informazioni su Zelbo', en: 'About Zelbo' },
     body: {
-      it: `<p><b>Zelbo</b> è un simulatore didattico di un sistema ERP, pensato per studenti e docenti che preparano le certificazioni SAP S/4HANA. È realizzato da Vantrel. Un unico motore, scritto in C++, esegue transazioni, registrazioni e report: lo stesso motore gira nell'eseguibile portable per Windows e, compilato in WebAssembly per il browser, nella demo online.</p>
+      it: html`<p><b>Zelbo</b> è un simulatore didattico di un sistema ERP, pensato per studenti e docenti che preparano le certificazioni SAP S/4HANA. È realizzato da Vantrel. Un unico motore, scritto in C++, esegue transazioni, registrazioni e report: lo stesso motore gira nell'eseguibile portable per Windows e, compilato in WebAssembly per il browser, nella demo online.</p>
 <h3>Cosa è e cosa non è</h3>
 <p>Zelbo riproduce la logica, gli oggetti e i nomi di transazioni, tabelle e API di SAP a scopo di formazione. Non contiene codice, dati o schermate di SAP e non è un prodotto SAP. Alcuni calcoli sono semplificati (imposte, payroll, conversione valuta), e ogni semplificazione è sempre spiegata sotto «Come è stato calcolato» nel risultato della transazione.</p>
 <h3>Versione portable</h3>
@@ -731,7 +731,7 @@ const MANUAL = [
 <li>Material ledger con actual costing.</li>
 <li>PSM: mandati e reversali, fatturazione elettronica (SDI).</li>
 <li>Aula virtuale con un client per studente e una dashboard per il docente.</li></ul>`,
-      en: `<p><b>Zelbo</b> is an educational simulator of an ERP system, made for students and teachers preparing the SAP S/4HANA certifications. It is made by Vantrel. One engine, written in C++, runs the transactions, postings and reports: the same engine runs in the portable Windows executable and, compiled to WebAssembly for the browser, in the online demo.</p>
+      en: html`<p><b>Zelbo</b> is an educational simulator of an ERP system, made for students and teachers preparing the SAP S/4HANA certifications. It is made by Vantrel. One engine, written in C++, runs the transactions, postings and reports: the same engine runs in the portable Windows executable and, compiled to WebAssembly for the browser, in the online demo.</p>
 <h3>What it is and isn't</h3>
 <p>Zelbo reproduces SAP's logic, objects and the names of its transactions, tables and APIs for training. It contains none of SAP's code, data or screens and is not an SAP product. Some calculations are simplified (tax, payroll, currency translation), and every simplification is always explained under «How it was calculated» in the transaction's result.</p>
 <h3>Portable edition</h3>

@@ -1,17 +1,18 @@
 'use strict';
 // The shared core of the web client: the small helpers every screen uses, the global state S,
 // the browser storage and the one door to the JSON API. It draws no screen (a toast aside) and
-// calls nothing of the other files: only the browser and the constants of the content scripts
-// (UI, THEMES, ...), which the page loads before it. Every later file may call all of it.
+// calls nothing of the other files: only the browser, the markup tag of markup.js and the
+// constants of the content scripts (UI, THEMES, ...), which the page loads before it. Every later
+// file may call all of it.
 //
 // The web client is plain classic scripts that share one global scope, loaded in the order of
-// index.html: the content scripts, this core, the result tables, the transaction screen, the login
-// screen, the shell with its router, one file per further screen, and app.js last, which starts
-// the application. There is no framework: every screen is an HTML string written into the page,
-// and its handlers are attached right after by selecting the new elements. Two rules hold
-// everywhere:
-// - every text that comes from the server or from the user passes through esc() before it is put
-//   into markup; the interface texts of UI are our own and go in as they are;
+// index.html: the markup tag, the content scripts, this core, the result tables, the transaction
+// screen, the login screen, the shell with its router, one file per further screen, and app.js
+// last, which starts the application. There is no framework: every screen is markup written into
+// the page, and its handlers are attached right after by selecting the new elements. Two rules
+// hold everywhere:
+// - markup is made by html`…` (markup.js) alone, which escapes every value it holds, whatever its
+//   source: a text of the server or of the user goes into the page as text;
 // - the password lives in memory (S.pwd) and, for reloads of the same tab, in session storage;
 //   never in local storage, a URL or the console.
 // The server keeps no session: every request carries Basic credentials, the language and the
@@ -31,11 +32,6 @@ const SESSION_KEY = 'zelbo.session';
 
 const $ = (sel, root) => (root || document).querySelector(sel);
 const $$ = (sel, root) => Array.from((root || document).querySelectorAll(sel));
-
-const ESC = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
-function esc(v) {
-  return v == null ? '' : String(v).replace(/[&<>"']/g, (c) => ESC[c]);
-}
 
 function L(it, en) {
   return S.lang === 'en' ? en : it;
@@ -345,7 +341,7 @@ function keepLogin(reply) {
 
 // The product logo, the icon the landing page and the manifest show too.
 function logo(size) {
-  return `<img src="../icon.svg" width="${size}" height="${size}" alt="">`;
+  return html`<img src="../icon.svg" width="${size}" height="${size}" alt="">`;
 }
 
 function applyTheme() {

@@ -20,10 +20,10 @@ function tAccountsHtml(table) {
     else accounts.get(key).cr.push(-amt);
   }
   if (!accounts.size) return '';
-  const side = (list) => list.map((v) => esc(nf(v, 2))).join('<br>');
-  const ts = Array.from(accounts, ([gl, a]) => `<div class="tacc"><div class="tn">${esc(gl)} ${esc(a.text)}</div>
+  const side = (list) => list.map((v, i) => html`${i > 0 && html`<br>`}${nf(v, 2)}`);
+  const ts = Array.from(accounts, ([gl, a]) => html`<div class="tacc"><div class="tn">${gl} ${a.text}</div>
     <div class="dr">${side(a.dr)}</div><div class="cr">${side(a.cr)}</div></div>`);
-  return `<section data-help="doc_t"><h2>${U('t_accounts')}</h2><div class="taccts">${ts.join('')}</div><p class="muted">${U('t_hint')}</p></section>`;
+  return html`<section data-help="doc_t"><h2>${U('t_accounts')}</h2><div class="taccts">${ts}</div><p class="muted">${U('t_hint')}</p></section>`;
 }
 
 async function pageDoc(main, kind, id) {
@@ -34,10 +34,10 @@ async function pageDoc(main, kind, id) {
   const r = await api(path);
   // The user may have moved on while the reply was under way: that page is not to be overwritten.
   if (location.hash !== shown) return;
-  const back = `<button type="button" class="btn small" id="docback">◀ ${U('back')}</button>`;
+  const back = html`<button type="button" class="btn small" id="docback">◀ ${U('back')}</button>`;
   if (!r || typeof r !== 'object' || r.error) {
-    main.innerHTML = `<div class="page"><div class="row">${back}</div>
-      <div class="msg E" role="alert">${esc(r && r.error ? r.error : L('Documento non trovato', 'Document not found'))}</div></div>`;
+    main.innerHTML = html`<div class="page"><div class="row">${back}</div>
+      <div class="msg E" role="alert">${r && r.error ? r.error : L('Documento non trovato', 'Document not found')}</div></div>`;
     $('#docback', main).addEventListener('click', () => history.back());
     setHelp('doc', { kind: k });
     return;
@@ -49,29 +49,27 @@ async function pageDoc(main, kind, id) {
     .filter((p) => Array.isArray(p))
     .map(
       ([label, value]) =>
-        `<div><span class="cap">${esc(label)}</span><b>${value == null || value === '' ? '—' : esc(value)}</b></div>`,
-    )
-    .join('');
+        html`<div><span class="cap">${label}</span><b>${value == null || value === '' ? '—' : value}</b></div>`,
+    );
   const flow = listOr(r.flow, []).filter((n) => n && typeof n === 'object');
   const tables = listOr(r.tables, []).filter((t) => t && typeof t === 'object');
-  const flowHtml = flow.length
-    ? `<h2>🔗 ${U('doc_flow')}</h2><div class="flow" data-help="doc_flow">${flow
-        .map(
-          (n) =>
-            `<a class="node" href="${esc(docHref(n.kind, n.id))}">${esc(docLabel(n.kind))} ${esc(n.text)}<small class="mono">${esc(n.id)}</small></a>`,
-        )
-        .join('<span class="arr" aria-hidden="true">→</span>')}</div>`
-    : '';
-  const tableBlocks = tables
-    .map(
-      (t, i) => `<div class="rtable" data-help="${je && i === 0 ? 'doc_lines' : 'res_table'}"><div class="row"><h3 class="grow">${esc(t.title)}</h3>
+  const nodes = flow.map(
+    (n, i) =>
+      html`${i > 0 && html`<span class="arr" aria-hidden="true">→</span>`}<a class="node" href="${docHref(n.kind, n.id)}">${docLabel(n.kind)} ${n.text}<small class="mono">${n.id}</small></a>`,
+  );
+  const flowHtml =
+    flow.length > 0 && html`<h2>🔗 ${U('doc_flow')}</h2><div class="flow" data-help="doc_flow">${nodes}</div>`;
+  const tableBlocks = tables.map(
+    (t, i) => html`<div class="rtable" data-help="${je && i === 0 ? 'doc_lines' : 'res_table'}"><div class="row"><h3 class="grow">${t.title}</h3>
       <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
       <div class="tbl-wrap">${tableHtml(t, je ? company : '')}</div></div>`,
-    )
-    .join('');
-  main.innerHTML = `<div class="page doc">
-  <div class="row"><h1 class="grow">${esc(docLabel(k))} · ${esc(r.title)}</h1>${back}
-    ${je ? `<a class="btn small" id="docfb08" href="#/tx/FB08/company=${encodeURIComponent(company)}&amp;doc=${encodeURIComponent(number)}${year ? `&amp;year=${encodeURIComponent(year)}` : ''}">↩ FB08</a>` : ''}</div>
+  );
+  const reversal =
+    '#/tx/FB08/company=' + encodeURIComponent(company) + '&doc=' + encodeURIComponent(number) +
+    (year ? '&year=' + encodeURIComponent(year) : '');
+  main.innerHTML = html`<div class="page doc">
+  <div class="row"><h1 class="grow">${docLabel(k)} · ${r.title}</h1>${back}
+    ${je && html`<a class="btn small" id="docfb08" href="${reversal}">↩ FB08</a>`}</div>
   <div class="objhead card" data-help="doc_head">${header}</div>
   ${flowHtml}
   ${je && tables.length ? tAccountsHtml(tables[0]) : ''}

@@ -37,23 +37,19 @@ async function pageApi(main, selection) {
   if (!CAT) {
     const r = await api('/api/services');
     if (!r || r.error || !Array.isArray(r.odata) || !Array.isArray(r.soap)) {
-      main.innerHTML = `<div class="msg E">⛔ ${esc((r && r.error) || L('Catalogo non disponibile', 'Catalog not available'))}</div>`;
+      main.innerHTML = html`<div class="msg E">⛔ ${(r && r.error) || L('Catalogo non disponibile', 'Catalog not available')}</div>`;
       return;
     }
     CAT = r;
   }
-  const odata = CAT.odata
-    .map(
-      (svc) => `<div class="svc">${esc(svc.service)}</div>` +
-        listOr(svc.sets, [])
-          .map((set) => apiLink('o:' + svc.service + ':' + set.name, set.name))
-          .join(''),
-    )
-    .join('');
-  const soap = CAT.soap
-    .map((s) => apiLink('s:' + s.name, s.name))
-    .join('');
-  main.innerHTML = `<div class="page" data-help="api_title"><h1>🔌 ${U('api_explorer')}</h1>
+  const odata = CAT.odata.map(
+    (svc) =>
+      html`<div class="svc">${svc.service}</div>${listOr(svc.sets, []).map((set) =>
+        apiLink('o:' + svc.service + ':' + set.name, set.name),
+      )}`,
+  );
+  const soap = CAT.soap.map((s) => apiLink('s:' + s.name, s.name));
+  main.innerHTML = html`<div class="page" data-help="api_title"><h1>🔌 ${U('api_explorer')}</h1>
   <p class="muted">${U('api_intro')}</p></div>
 <div class="api">
   <nav class="page catalog" data-help="api_nav">
@@ -90,7 +86,7 @@ async function pageApi(main, selection) {
 }
 
 function apiLink(selection, label) {
-  return `<a data-sel="${esc(selection)}" href="#/api/${esc(encodeURI(selection))}">${esc(label)}</a>`;
+  return html`<a data-sel="${selection}" href="#/api/${encodeURI(selection)}">${label}</a>`;
 }
 
 // The entity set or SOAP service that a selection names, or null.
@@ -116,8 +112,8 @@ function showApi(selection, base) {
 
 // The user and password fields that every try-it block starts with.
 function apiCredFields() {
-  return `<label class="field">${U('user')}<input id="api-user" spellcheck="false" value="${esc(API_CRED.user)}"></label>
-    <label class="field">${U('password')}<input id="api-pwd" type="password" value="${esc(API_CRED.pwd)}"></label>`;
+  return html`<label class="field">${U('user')}<input id="api-user" spellcheck="false" value="${API_CRED.user}"></label>
+    <label class="field">${U('password')}<input id="api-pwd" type="password" value="${API_CRED.pwd}"></label>`;
 }
 
 function bindCredFields(panel, onChange) {
@@ -140,28 +136,28 @@ function showOData(panel, service, set, base) {
   if (set.name === 'A_BusinessPartner') methods.push('PATCH');
   const sample = postSample(set.name);
   const keyHint = keys.length === 1 ? "'…'" : keys.map((k) => k + "='…'").join(',');
-  panel.innerHTML = `<div class="page">
-  <div class="row"><h2>${esc(set.name)}</h2><span class="chip">${esc(service)}</span></div>
-  <p>${esc(tr(set.desc))}</p>
-  <div class="row"><span class="chip">🔑 ${esc(keys.join(', '))}</span>
-    ${navs.length ? `<span class="chip">🧭 ${esc(navs.join(', '))}</span>` : ''}
-    <span class="chip">${set.write ? '✍ POST → ' + esc(set.write) : '👁 read-only'}</span></div>
+  panel.innerHTML = html`<div class="page">
+  <div class="row"><h2>${set.name}</h2><span class="chip">${service}</span></div>
+  <p>${tr(set.desc)}</p>
+  <div class="row"><span class="chip">🔑 ${keys.join(', ')}</span>
+    ${navs.length > 0 && html`<span class="chip">🧭 ${navs.join(', ')}</span>`}
+    <span class="chip">${set.write ? '✍ POST → ' + set.write : '👁 read-only'}</span></div>
   <details><summary>${U('properties')} (${props.length})</summary>
-    <table class="grid">${props.map((p) => `<tr><td class="mono">${esc(p[0])}</td><td class="muted">${esc(p[1])}</td></tr>`).join('')}</table></details>
+    <table class="grid">${props.map((p) => html`<tr><td class="mono">${p[0]}</td><td class="muted">${p[1]}</td></tr>`)}</table></details>
 </div>
 <div class="page" data-help="api_try"><h3>${L('Prova', 'Try it')}</h3>
   <div class="form">
-    <label class="field">${L('Metodo', 'Method')}<select id="api-method">${methods.map((m) => `<option>${m}</option>`).join('')}</select></label>
+    <label class="field">${L('Metodo', 'Method')}<select id="api-method">${methods.map((m) => html`<option>${m}</option>`)}</select></label>
     <label class="field">${L('Versione', 'Version')}<select id="api-ver"><option value="v2">OData V2</option><option value="v4">OData V4</option></select></label>
-    <label class="field">${L('Chiave', 'Key')}<input id="api-key" spellcheck="false" placeholder="${esc(keyHint)}"></label>
-    <label class="field">$filter<input id="api-filter" spellcheck="false" placeholder="${esc(own(FILTER_SAMPLES, set.name) || '')}"></label>
-    <label class="field">$select<input id="api-select" spellcheck="false" placeholder="${esc(props.slice(0, 3).map((p) => p[0]).join(','))}"></label>
+    <label class="field">${L('Chiave', 'Key')}<input id="api-key" spellcheck="false" placeholder="${keyHint}"></label>
+    <label class="field">$filter<input id="api-filter" spellcheck="false" placeholder="${own(FILTER_SAMPLES, set.name) || ''}"></label>
+    <label class="field">$select<input id="api-select" spellcheck="false" placeholder="${props.slice(0, 3).map((p) => p[0]).join(',')}"></label>
     <label class="field">$top<input id="api-top" spellcheck="false" value="5"></label>
-    ${navs.length ? `<label class="field">$expand<input id="api-expand" spellcheck="false" placeholder="${esc(navs[0])}"></label>` : ''}
+    ${navs.length > 0 && html`<label class="field">$expand<input id="api-expand" spellcheck="false" placeholder="${navs[0]}"></label>`}
     ${apiCredFields()}
   </div>
   <label class="field">URL<input id="api-url" class="mono" spellcheck="false"></label>
-  <label class="field hidden" id="api-bodybox">${L('Corpo (JSON)', 'Body (JSON)')}<textarea id="api-body" class="mono" rows="12" spellcheck="false">${esc(sample ? JSON.stringify(sample, null, 2) : '')}</textarea></label>
+  <label class="field hidden" id="api-bodybox">${L('Corpo (JSON)', 'Body (JSON)')}<textarea id="api-body" class="mono" rows="12" spellcheck="false">${sample ? JSON.stringify(sample, null, 2) : ''}</textarea></label>
   <div class="actions">
     <button type="button" class="btn pri" id="api-send">▶ ${U('send')}</button>
     <button type="button" class="btn" id="api-meta">$metadata</button>
@@ -271,16 +267,16 @@ function onBase(url, base) {
 function showSoap(panel, row, base) {
   const endpoint = onBase(row.url, base);
   const wsdl = onBase(row.wsdl, base);
-  panel.innerHTML = `<div class="page">
-  <div class="row"><h2>${esc(row.name)}</h2><span class="chip">SOAP 1.1</span></div>
-  <p>${esc(tr(row.desc))}</p>
-  <p>Endpoint: <span class="mono">${esc(endpoint)}</span></p>
-  <p>WSDL: <a class="mono" href="${esc(wsdl)}" target="_blank" rel="noopener">${esc(wsdl)}</a></p>
-  <p>SOAPAction: <span class="mono">${esc(row.soapAction)}</span></p>
+  panel.innerHTML = html`<div class="page">
+  <div class="row"><h2>${row.name}</h2><span class="chip">SOAP 1.1</span></div>
+  <p>${tr(row.desc)}</p>
+  <p>Endpoint: <span class="mono">${endpoint}</span></p>
+  <p>WSDL: <a class="mono" href="${wsdl}" target="_blank" rel="noopener">${wsdl}</a></p>
+  <p>SOAPAction: <span class="mono">${row.soapAction}</span></p>
 </div>
 <div class="page" data-help="api_try"><h3>${L('Prova', 'Try it')}</h3>
   <div class="form">${apiCredFields()}</div>
-  <label class="field">${L('Envelope SOAP', 'SOAP envelope')}<textarea id="api-body" class="mono" rows="18" spellcheck="false">${esc(soapSample(row, today()))}</textarea></label>
+  <label class="field">${L('Envelope SOAP', 'SOAP envelope')}<textarea id="api-body" class="mono" rows="18" spellcheck="false">${soapSample(row, today())}</textarea></label>
   <div class="actions">
     <button type="button" class="btn pri" id="api-send">▶ ${U('send')}</button>
     <button type="button" class="btn" id="api-wsdl">WSDL</button>
@@ -306,7 +302,7 @@ const SHOWN_HEADERS = /csrf|sap-message|content-type|dataservice/i;
 async function send(method, url, body, extra = {}) {
   const out = $('#api-out');
   if (!out) return;
-  out.innerHTML = '<span class="spinner"></span>';
+  out.innerHTML = html`<span class="spinner"></span>`;
   const soap = Object.keys(extra).some((k) => k.toLowerCase() === 'soapaction');
   const headers = {
     authorization: 'Basic ' + b64(API_CRED.user + ':' + API_CRED.pwd),
@@ -343,15 +339,15 @@ async function send(method, url, body, extra = {}) {
     const shown = [];
     for (const [name, value] of r.headers) if (SHOWN_HEADERS.test(name)) shown.push(name + ': ' + value);
     const ok = r.status >= 200 && r.status < 300;
-    out.innerHTML = `<p class="row"><span class="method ${esc(method)}">${esc(method)}</span>
-      <b id="api-status" style="color:var(${ok ? '--ok' : '--err'})">${esc(r.status)}</b> · ${ms} ms</p>
-      ${log ? `<p class="mono" id="api-csrf-log">${esc(log)}</p>` : ''}
-      ${shown.length ? `<pre class="code" id="api-headers">${esc(shown.join('\n'))}</pre>` : ''}
-      <pre class="code" id="api-resp">${text ? esc(readable(text).slice(0, BODY_SHOWN_MAX)) : `<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
+    out.innerHTML = html`<p class="row"><span class="method ${method}">${method}</span>
+      <b id="api-status" style="color:var(${ok ? '--ok' : '--err'})">${r.status}</b> · ${ms} ms</p>
+      ${log && html`<p class="mono" id="api-csrf-log">${log}</p>`}
+      ${shown.length > 0 && html`<pre class="code" id="api-headers">${shown.join('\n')}</pre>`}
+      <pre class="code" id="api-resp">${text ? readable(text).slice(0, BODY_SHOWN_MAX) : html`<span class="muted">${L('(nessun contenuto)', '(no content)')}</span>`}</pre>`;
   } catch {
     // The program is unreachable: say so where the reply would be, the page stays usable.
-    out.innerHTML = `<div class="msg E">⛔ ${esc(unreachableError().message)}</div>
-      ${log ? `<p class="mono">${esc(log)}</p>` : ''}`;
+    out.innerHTML = html`<div class="msg E">⛔ ${unreachableError().message}</div>
+      ${log && html`<p class="mono">${log}</p>`}`;
   }
 }
 
@@ -463,8 +459,11 @@ function soapSample(row, day) {
     .replace(SOAP_SAMPLE_DAY, day)
     .replace(
       /<(CompanyCode|Plant|CostCenter)>([^<]*)<\/\1>/g,
-      (whole, field, value) =>
-        `<${esc(field)}>${esc(onCompany(field, value, company))}</${esc(field)}>`,
+      (whole, field, value) => {
+        // The sample's own text is XML already; a value of the client's goes in escaped.
+        const moved = onCompany(field, value, company);
+        return moved === value ? whole : `<${field}>${esc(moved)}</${field}>`;
+      },
     );
 }
 

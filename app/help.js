@@ -48,18 +48,20 @@ function clearHelp() {
 
 function toggleHelp() {
   if (S.helpOn) {
-    clearHelp();
-    closeSide();
+    dismissSide();
     return;
   }
   clearHelp();
   const registered = S.helpHash === location.hash;
   const page = registered ? own(HELP_PAGES, S.helpPage) : null;
-  let html = `<p>${U('help_intro')}</p>`;
-  if (page) html += `<div class="help-sec"><h3>${esc(tr(page.t))}</h3><p>${esc(tr(page.d))}</p></div>`;
-  // Every displayed zone counts for the numbering; only zones with an entry get a badge, so
-  // numbers may skip.
-  const zones = $$('[data-help]').filter((el) => el.getClientRects().length > 0);
+  const sections = [html`<p>${U('help_intro')}</p>`];
+  if (page) sections.push(html`<div class="help-sec"><h3>${tr(page.t)}</h3><p>${tr(page.d)}</p></div>`);
+  // Every zone drawn counts for the numbering: shown and with room on the screen, which an empty
+  // result area 0 px high has not. Only zones with an entry get a badge, so numbers may skip.
+  const zones = $$('[data-help]').filter((el) => {
+    const r = el.getBoundingClientRect();
+    return r.width > 0 && r.height > 0;
+  });
   const badges = [];
   zones.forEach((el, i) => {
     const zone = own(HELP_ZONES, el.dataset.help);
@@ -72,11 +74,11 @@ function toggleHelp() {
     badge.zone = el;
     badges.push(badge);
     el.classList.add('helpzone');
-    html += `<div class="help-sec" id="help-${n}"><h4>${n}. ${esc(tr(zone.t))}</h4><p>${esc(tr(zone.d))}</p></div>`;
+    sections.push(html`<div class="help-sec" id="help-${n}"><h4>${n}. ${tr(zone.t)}</h4><p>${tr(zone.d)}</p></div>`);
   });
-  if (registered && S.helpPage === 'tx' && S.helpCtx && S.helpCtx.tx) html += helpTxHtml(S.helpCtx);
-  html += `<p><a href="#/learn">📖 ${U('manual')}</a> · <a href="" id="help-tutor">💬 ${U('tutor')}</a></p>`;
-  openSide('❓ ' + U('help'), html);
+  if (registered && S.helpPage === 'tx' && S.helpCtx && S.helpCtx.tx) sections.push(helpTxHtml(S.helpCtx));
+  sections.push(html`<p><a href="#/learn">📖 ${U('manual')}</a> · <a href="" id="help-tutor">💬 ${U('tutor')}</a></p>`);
+  openSide('❓ ' + U('help'), sections);
   for (const b of badges) {
     document.body.appendChild(b);
     b.addEventListener('click', () => {
@@ -91,6 +93,8 @@ function toggleHelp() {
     if (main) badgeLayout.observe(main);
   }
   placeBadges();
+  // The panel is where the keyboard goes next, not the page below it.
+  focusSide();
   $('#help-tutor').addEventListener('click', (e) => {
     e.preventDefault();
     clearHelp();
@@ -105,14 +109,12 @@ function helpTxHtml({ code, tx }) {
   const field = (f) => {
     const entry = fieldEntry(code, f.n);
     const help = entry ? tr(entry.h) : '';
-    return `<p class="help-field"><b>${esc(fieldLabel(code, f.n))}</b> <span class="mono">${esc(f.n)}</span>${f.req ? ' *' : ''}${help ? '<br>' + esc(help) : ''}</p>`;
+    return html`<p class="help-field"><b>${fieldLabel(code, f.n)}</b> <span class="mono">${f.n}</span>${f.req ? ' *' : ''}${help && html`<br>${help}`}</p>`;
   };
-  const fields = listOr(tx.fields, [])
-    .map((f) => field(f) + listOr(f.cols, []).map(field).join(''))
-    .join('');
-  return `<div class="help-sec"><h3>📋 ${esc(code)} – ${esc(tr(tx.title))}</h3>
-    ${h && h.d ? `<p>${esc(tr(h.d))}</p>` : ''}
-    ${h && h.e ? `<p>${U('accounting_entry')}: <span class="mono">${esc(tr(h.e))}</span></p>` : ''}
+  const fields = listOr(tx.fields, []).map((f) => [field(f), listOr(f.cols, []).map(field)]);
+  return html`<div class="help-sec"><h3>📋 ${code} – ${tr(tx.title)}</h3>
+    ${h && h.d && html`<p>${tr(h.d)}</p>`}
+    ${h && h.e && html`<p>${U('accounting_entry')}: <span class="mono">${tr(h.e)}</span></p>`}
     <h4>${U('fields')}</h4>${fields}</div>`;
 }
 
@@ -120,10 +122,10 @@ function showFieldHelp(name, code) {
   const f = fieldEntry(code, name);
   const help = f ? tr(f.h) : '';
   openSide(
-    'ⓘ ' + esc(fieldLabel(code, name)),
-    `<p class="mono">${esc(name)}</p>
-    <p>${help ? esc(help) : L('Nessuna descrizione', 'No description')}</p>
-    ${f && f.sap ? `<p>SAP: <span class="mono">${esc(f.sap)}</span></p>` : ''}
+    'ⓘ ' + fieldLabel(code, name),
+    html`<p class="mono">${name}</p>
+    <p>${help || L('Nessuna descrizione', 'No description')}</p>
+    ${f && f.sap && html`<p>SAP: <span class="mono">${f.sap}</span></p>`}
     <p><a href="" id="fh-all">${U('all_help')}</a></p>`,
   );
   $('#fh-all').addEventListener('click', (e) => {
@@ -166,8 +168,8 @@ function toks(text) {
 const KB_ENTITIES = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'", nbsp: ' ' };
 
 // Markup to plain text: every tag a blank, entities decoded, white space collapsed.
-function kbPlain(html) {
-  return String(html || '')
+function kbPlain(markup) {
+  return String(markup || '')
     .replace(/<[^>]*>/g, ' ')
     .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (m, e) => KB_ENTITIES[e])
     .replace(/\s+/g, ' ')
@@ -306,14 +308,14 @@ function kbCut(text, max) {
 }
 
 function openTutor() {
-  if (!S.chat) S.chat = [{ bot: true, html: U('tutor_hello') }];
+  if (!S.chat) S.chat = [{ bot: true, html: html`${U('tutor_hello')}` }];
   const sugg = listOr(own(TUTOR_SUGG, S.lang), listOr(TUTOR_SUGG.it, []));
   openSide(
     '💬 ' + U('tutor'),
-    `<div class="chat" id="chat"></div>
-    <div class="sugg">${sugg.map((q) => `<button type="button">${esc(q)}</button>`).join('')}</div>`,
+    html`<div class="chat" id="chat"></div>
+    <div class="sugg">${sugg.map((q) => html`<button type="button">${q}</button>`)}</div>`,
     false,
-    `<div class="chatin"><input id="tutor-q" placeholder="${esc(U('tutor_ph'))}" autocomplete="off">
+    html`<div class="chatin"><input id="tutor-q" placeholder="${U('tutor_ph')}" autocomplete="off">
     <button type="button" class="btn pri" id="tutor-send">➤</button></div>`,
   );
   tutorDraw();
@@ -337,8 +339,8 @@ function openTutor() {
 async function tutorAsk(question) {
   const q = String(question || '').trim();
   if (!q) return;
-  S.chat.push({ me: true, html: esc(q) });
-  const reply = { bot: true, html: '<span class="spinner"></span>' };
+  S.chat.push({ me: true, html: html`${q}` });
+  const reply = { bot: true, html: html`<span class="spinner"></span>` };
   S.chat.push(reply);
   tutorDraw();
   reply.html = await answer(q);
@@ -349,9 +351,7 @@ async function tutorAsk(question) {
 function tutorDraw() {
   const chat = $('#chat');
   if (!chat) return;
-  chat.innerHTML = S.chat
-    .map((m) => `<div class="bubble ${m.me ? 'me' : 'bot'}">${m.html}</div>`)
-    .join('');
+  chat.innerHTML = html`${S.chat.map((m) => html`<div class="bubble ${m.me ? 'me' : 'bot'}">${m.html}</div>`)}`;
   const body = $('#side-b');
   body.scrollTop = body.scrollHeight;
   bindChatLinks();
@@ -361,13 +361,12 @@ function tutorDraw() {
 // and links to where both lead.
 async function answer(question) {
   const hits = searchKB(question, 6);
-  if (!hits.length) return U('tutor_nohit');
+  if (!hits.length) return html`${U('tutor_nohit')}`;
   const [best, second] = hits;
-  let html = `<b>${esc(best.title)}</b><br>${esc(kbCut(best.text, 520))}`;
-  if (second && second.score > 0.6 * best.score) {
-    html += `<p class="muted">${esc(kbCut(second.text, 260))}</p>`;
-  }
-  return html + links(hits);
+  const near = second && second.score > 0.6 * best.score;
+  return html`<b>${best.title}</b><br>${kbCut(best.text, 520)}${
+    near && html`<p class="muted">${kbCut(second.text, 260)}</p>`
+  }${links(hits)}`;
 }
 
 function links(hits) {
@@ -380,14 +379,12 @@ function links(hits) {
     seen.add(key);
     if (h.link) {
       const icon = h.link.startsWith('#/tx/') ? '▶ ' : '📖 ';
-      out.push(`<a href="${esc(h.link)}" data-link="${esc(h.link)}">${icon}${esc(h.title)}</a>`);
+      out.push(html`<br><a href="${h.link}" data-link="${h.link}">${icon}${h.title}</a>`);
     } else {
-      out.push(
-        `<a href="" data-proc="${esc(h.proc)}" data-tx="${esc(h.tx || '')}">📊 ${esc(h.title)}</a>`,
-      );
+      out.push(html`<br><a href="" data-proc="${h.proc}" data-tx="${h.tx || ''}">📊 ${h.title}</a>`);
     }
   }
-  return out.length ? `<p class="muted">${U('see_also')}:<br>${out.join('<br>')}</p>` : '';
+  return out.length ? html`<p class="muted">${U('see_also')}:${out}</p>` : '';
 }
 
 function bindChatLinks() {

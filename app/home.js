@@ -49,11 +49,11 @@ function tile(code) {
   const h = own(TXH, code);
   const fav = S.favs.includes(code);
   const locked = t.allowed === false;
-  return `<div class="tile${locked ? ' locked' : ''}" data-tx="${esc(code)}" role="link" tabindex="0"${locked ? ` title="${esc(U('no_auth'))}"` : ''}>
-    <span class="fav${fav ? ' on' : ''}" data-fav="${esc(code)}" role="button" aria-label="${esc(U('favorites'))}">★</span>
-    <div class="tt">${esc(tr(t.title))}</div>
-    ${h ? `<div class="ts">${esc(tr(h.s))}</div>` : ''}
-    <div class="tf row"><span class="code">${esc(code)}</span><span class="grow"></span><span class="kind" aria-hidden="true">${own(TILE_KIND, t.kind) || '▫'}</span></div>
+  return html`<div class="tile${locked ? ' locked' : ''}" data-tx="${code}" role="link" tabindex="0"${locked && html` title="${U('no_auth')}"`}>
+    <span class="fav${fav ? ' on' : ''}" data-fav="${code}" role="button" aria-label="${U('favorites')}">★</span>
+    <div class="tt">${tr(t.title)}</div>
+    ${h && html`<div class="ts">${tr(h.s)}</div>`}
+    <div class="tf row"><span class="code">${code}</span><span class="grow"></span><span class="kind" aria-hidden="true">${own(TILE_KIND, t.kind) || '▫'}</span></div>
   </div>`;
 }
 
@@ -92,18 +92,14 @@ function chartMonths(months) {
   const bar = (x, value, colour, label) => {
     const v = Number(value) || 0;
     const h = (Math.max(0, v) / max) * 110;
-    return `<rect x="${x.toFixed(2)}" y="${(110 - h).toFixed(2)}" width="${w.toFixed(2)}" height="${h.toFixed(2)}" rx="2" fill="var(${colour})"><title>${esc(U(label))} ${esc(nf(v, 0))}</title></rect>`;
+    return html`<rect x="${x.toFixed(2)}" y="${(110 - h).toFixed(2)}" width="${w.toFixed(2)}" height="${h.toFixed(2)}" rx="2" fill="var(${colour})"><title>${U(label)} ${nf(v, 0)}</title></rect>`;
   };
   const parts = list.map((m, i) => {
     const x = i * slot + slot * 0.15;
     const letter = initials.charAt((Number(m.m) || 1) - 1);
-    return (
-      bar(x, m.rev, '--brand', 'revenue') +
-      bar(x + w + 2, m.cost, '--warn', 'costs') +
-      `<text x="${(i * slot + slot / 2).toFixed(2)}" y="123" text-anchor="middle">${esc(letter)}</text>`
-    );
+    return html`${bar(x, m.rev, '--brand', 'revenue')}${bar(x + w + 2, m.cost, '--warn', 'costs')}<text x="${(i * slot + slot / 2).toFixed(2)}" y="123" text-anchor="middle">${letter}</text>`;
   });
-  return `<svg class="chart" viewBox="0 0 300 126" width="100%" role="img" aria-label="${esc(U('revenue') + ' / ' + U('costs'))}">${parts.join('')}</svg>
+  return html`<svg class="chart" viewBox="0 0 300 126" width="100%" role="img" aria-label="${U('revenue') + ' / ' + U('costs')}">${parts}</svg>
     <div class="muted"><span style="color:var(--brand)">■</span> ${U('revenue')} · <span style="color:var(--warn)">■</span> ${U('costs')}</div>`;
 }
 
@@ -115,26 +111,26 @@ async function pageHome(main) {
   if (location.hash !== shown) return;
   S.kpi = kpi;
   S.progress = progress;
-  const cur = esc(homeCurrency());
-  const money = (v) => `${esc(nf(v, 0))} ${cur}`;
+  const cur = homeCurrency();
+  const money = (v) => `${nf(v, 0)} ${cur}`;
   // A key figure's unit is set small beside it, and the two stay on one line.
-  const figure = (v) => `${esc(nf(v, 0))} <small>${cur}</small>`;
+  const figure = (v) => html`${nf(v, 0)} <small>${cur}</small>`;
   const name = userName().split(/\s+/)[0];
 
   const todos = HOME_TODOS.map(([key, icon, code]) => {
     const n = Number(kpi.todos[key]) || 0;
-    return `<div class="todo" data-tx="${code}" data-todo="${key}" role="link" tabindex="0"><span class="n${n ? ' hot' : ''}">${esc(n)}</span>
+    return html`<div class="todo" data-tx="${code}" data-todo="${key}" role="link" tabindex="0"><span class="n${n ? ' hot' : ''}">${n}</span>
       <span aria-hidden="true">${icon}</span><span class="grow">${U('todo_' + key)}</span><span class="code">${code}</span></div>`;
   });
   const overdue = Number(kpi.ar_overdue) || 0;
-  todos.push(`<div class="todo" data-tx="F150" data-todo="overdue" role="link" tabindex="0"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
-    <span aria-hidden="true">⏰</span><span class="grow">${U('todo_overdue')}: ${esc(nf(overdue, 2))} ${cur}</span><span class="code">F150</span></div>`);
+  todos.push(html`<div class="todo" data-tx="F150" data-todo="overdue" role="link" tabindex="0"><span class="n${overdue > 0 ? ' hot' : ''}">!</span>
+    <span aria-hidden="true">⏰</span><span class="grow">${U('todo_overdue')}: ${nf(overdue, 2)} ${cur}</span><span class="code">F150</span></div>`);
 
   const profit = Number(kpi.profit) || 0;
   const cash = HOME_CASH.map(
     ([key, code]) =>
-      `<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
-  ).join('');
+      html`<div class="todo" data-tx="${code}" data-kpi="${key}" role="link" tabindex="0"><span class="grow">${U(key)}</span><b>${money(kpi[key])}</b><span class="code">${code}</span></div>`,
+  );
 
   // What the user may run is what can be counted, so every code of the total can be reached.
   const allowed = new Set(listOr(S.meta && S.meta.tx, []).filter((t) => t.allowed).map((t) => t.code));
@@ -142,27 +138,26 @@ async function pageHome(main) {
   const total = allowed.size;
   const share = total ? Math.min(100, Math.round((done / total) * 100)) : 0;
   const procs = HOME_PROCESSES.map(
-    ([id, it, en]) => `<button type="button" class="btn small" data-proc="${id}">📊 ${esc(L(it, en))}</button>`,
-  ).join(' ');
+    ([id, it, en]) => html` <button type="button" class="btn small" data-proc="${id}">📊 ${L(it, en)}</button>`,
+  );
 
-  const tiles = (codes) => codes.map(tile).join('');
+  const tiles = (codes) => codes.map(tile);
   const favs = S.favs.filter((c) => S.tx[c]);
   const recent = S.recent.filter((c) => S.tx[c]).slice(0, 6);
   const spaces = SPACES.filter((sp) => sp.id !== 'home')
     .map((sp) => {
       const mods = listOr(sp.modules, []).map((m) => (own(MODULES, m) ? tr(own(MODULES, m)) : m));
-      return `<a class="tile" href="#/space/${esc(sp.id)}"><div class="kind" aria-hidden="true">${sp.icon}</div>
-        <div class="tt">${esc(tr(sp))}</div><div class="ts">${esc(tr(sp.desc))}</div>
-        ${mods.length ? `<div class="tf code">${esc(mods.join(' · '))}</div>` : ''}</a>`;
-    })
-    .join('');
+      return html`<a class="tile" href="#/space/${sp.id}"><div class="kind" aria-hidden="true">${sp.icon}</div>
+        <div class="tt">${tr(sp)}</div><div class="ts">${tr(sp.desc)}</div>
+        ${mods.length > 0 && html`<div class="tf code">${mods.join(' · ')}</div>`}</a>`;
+    });
 
-  main.innerHTML = `<div class="home">${classicEasyAccess()}
+  main.innerHTML = html`<div class="home">${classicEasyAccess()}
 <div class="page" id="home-fiori">
-  <div data-help="home_title"><h1>${U('good')} ${esc(name)} 👋</h1><p class="muted">${U('home_sub')}</p></div>
+  <div data-help="home_title"><h1>${U('good')} ${name} 👋</h1><p class="muted">${U('home_sub')}</p></div>
   <div class="cards">
-    <section class="card" data-help="home_todos"><h2>${U('todos')}</h2>${todos.join('')}</section>
-    <section class="card" data-help="home_kpi"><h2 class="row"><span class="grow">${U('insights')} · ${esc(kpi.company)}</span>
+    <section class="card" data-help="home_todos"><h2>${U('todos')}</h2>${todos}</section>
+    <section class="card" data-help="home_kpi"><h2 class="row"><span class="grow">${U('insights')} · ${kpi.company}</span>
       <a class="btn small" href="#/tx/F.01">F.01 ›</a></h2>
       <div class="row"><div class="grow"><small class="muted">${U('revenue')}</small><div class="kpi" data-kpi="revenue">${figure(kpi.revenue)}</div></div>
       <div class="grow"><small class="muted">${U('profit')}</small><div class="kpi" data-kpi="profit" style="color:var(${profit >= 0 ? '--ok' : '--err'})">${figure(profit)}</div></div></div>
@@ -171,12 +166,12 @@ async function pageHome(main) {
       <a class="btn small" href="#/tx/FF7A">FF7A ›</a></h2>${cash}</section>
     <section class="card" data-help="home_learn"><h2 class="row"><span class="grow">${U('my_learning')}</span>
       <a class="btn small" href="#/learn">${U('open')} ›</a></h2>
-      <p id="home-done">${U('tx_done')}: <b>${done} / ${esc(total)}</b></p>
-      <div class="bar" role="progressbar" aria-valuenow="${share}" aria-valuemin="0" aria-valuemax="100" aria-label="${esc(U('tx_done'))}"><span style="width:${share}%"></span></div>
+      <p id="home-done">${U('tx_done')}: <b>${done} / ${total}</b></p>
+      <div class="bar" role="progressbar" aria-valuenow="${share}" aria-valuemin="0" aria-valuemax="100" aria-label="${U('tx_done')}"><span style="width:${share}%"></span></div>
       <p class="muted">${U('learn_hint')}</p><div class="row">${procs}</div></section>
   </div>
   <section data-help="home_favs"><h2>⭐ ${U('favorites')}</h2><div class="tiles" id="home-favs">${tiles(favs)}</div></section>
-  ${recent.length ? `<h2>🕘 ${U('recent')}</h2><div class="tiles" id="home-recent">${tiles(recent)}</div>` : ''}
+  ${recent.length > 0 && html`<h2>🕘 ${U('recent')}</h2><div class="tiles" id="home-recent">${tiles(recent)}</div>`}
   <h2>🧭 ${U('spaces')}</h2><div class="tiles" id="home-spaces">${spaces}</div>
 </div></div>`;
 
@@ -191,7 +186,7 @@ async function pageHome(main) {
 
 function classicEasyAccess() {
   const leaf = (code) =>
-    `<a class="leaf" data-tx="${esc(code)}" tabindex="0">${esc(code)} – ${esc(tr(S.tx[code].title))}</a>`;
+    html`<a class="leaf" data-tx="${code}" tabindex="0">${code} – ${tr(S.tx[code].title)}</a>`;
   const catalog = listOr(S.meta && S.meta.tx, []);
   const folders = SPACES.filter((sp) => listOr(sp.modules, []).length)
     .map((sp) => {
@@ -199,17 +194,15 @@ function classicEasyAccess() {
         .map((m) => {
           const mod = own(MODULES, m);
           const codes = catalog.filter((t) => t.module === m).map((t) => t.code);
-          return `<details><summary>${esc(mod ? tr(mod) : m)}</summary>${codes.map(leaf).join('')}</details>`;
-        })
-        .join('');
-      return `<details><summary>${esc(sp.icon + ' ' + tr(sp))}</summary>${mods}</details>`;
-    })
-    .join('');
-  const favs = S.favs.filter((c) => S.tx[c]).map(leaf).join('');
-  return `<div id="easy" class="page">
-  <div class="classic-cmd"><input id="cl-cmd" placeholder="/nFB50" style="width:160px" aria-label="${esc(L('Comando', 'Command'))}" spellcheck="false" autocomplete="off">
-    <button type="button" class="btn" id="cl-go" aria-label="${esc(L('Esegui comando', 'Run command'))}">✔</button>
-    <b>SAP Easy Access – ${L('Menu utente', 'User menu')} ${esc(S.user && S.user.id)}</b></div>
+          return html`<details><summary>${mod ? tr(mod) : m}</summary>${codes.map(leaf)}</details>`;
+        });
+      return html`<details><summary>${sp.icon + ' ' + tr(sp)}</summary>${mods}</details>`;
+    });
+  const favs = S.favs.filter((c) => S.tx[c]).map(leaf);
+  return html`<div id="easy" class="page">
+  <div class="classic-cmd"><input id="cl-cmd" placeholder="/nFB50" style="width:160px" aria-label="${L('Comando', 'Command')}" spellcheck="false" autocomplete="off">
+    <button type="button" class="btn" id="cl-go" aria-label="${L('Esegui comando', 'Run command')}">✔</button>
+    <b>SAP Easy Access – ${L('Menu utente', 'User menu')} ${S.user && S.user.id}</b></div>
   <div class="tree"><details open><summary>${L('Menu SAP', 'SAP menu')}</summary>${folders}</details>
     <details><summary>${L('Preferiti', 'Favorites')}</summary>${favs}</details></div>
 </div>`;
@@ -236,23 +229,22 @@ function bindClassic(main) {
 function pageSpace(main, id) {
   const sp = SPACES.find((s) => s.id === id);
   if (!sp) {
-    main.innerHTML = '<div class="page"><h1>404</h1></div>';
+    main.innerHTML = html`<div class="page"><h1>404</h1></div>`;
     return;
   }
   if (sp.id === 'learn') {
     pageLearn(main);
     return;
   }
-  const head = `<h1>${sp.icon} ${esc(tr(sp))}</h1>`;
-  const title = (desc) => `<div data-help="space_title">${head}${desc}</div>`;
+  const title = (desc) => html`<div data-help="space_title"><h1>${sp.icon} ${tr(sp)}</h1>${desc}</div>`;
   if (sp.id === 'tools') {
     const link = (href, icon, title, sub) =>
-      `<a class="tile" href="${href}"><div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div><div class="ts">${sub}</div></a>`;
-    main.innerHTML = `<div class="page">${title('')}<div class="tiles">
+      html`<a class="tile" href="${href}"><div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div><div class="ts">${sub}</div></a>`;
+    main.innerHTML = html`<div class="page">${title('')}<div class="tiles">
       ${link('#/api', '🔌', U('api_explorer'), U('api_sub'))}
       ${link('#/se16', '🗄', 'SE16N', U('se16_sub'))}
       ${link('#/learn/integration', '📖', U('integration_guide'), 'OData · SOAP · CSRF')}
-      ${['SU01', 'PFCG', 'SM20'].map(tile).join('')}</div></div>`;
+      ${['SU01', 'PFCG', 'SM20'].map(tile)}</div></div>`;
   } else {
     const catalog = listOr(S.meta && S.meta.tx, []);
     const quizzes = typeof QUIZ === 'object' && QUIZ ? QUIZ : {};
@@ -260,13 +252,13 @@ function pageSpace(main, id) {
       const mod = own(MODULES, m) || { icon: '', it: m, en: m };
       const codes = catalog.filter((t) => t.module === m).map((t) => t.code);
       const quiz = mod.ch && listOr(own(quizzes, mod.ch), []).length;
-      return `<section data-module="${esc(m)}" data-help="space_section"><h2>${esc(mod.icon)} ${esc(tr(mod))}<span class="sect-tools">
-        ${mod.proc ? `<button type="button" data-proc="${esc(mod.proc)}" title="${esc(U('process_diagram'))}">📊 ${U('process')}</button>` : ''}
-        ${mod.ch ? `<a href="#/learn/${esc(mod.ch)}">📖 ${U('manual')}</a>` : ''}
-        ${quiz ? `<a href="#/quiz/${esc(mod.ch)}">❓ Quiz</a>` : ''}</span></h2>
-        <div class="tiles">${codes.map(tile).join('')}</div></section>`;
+      return html`<section data-module="${m}" data-help="space_section"><h2>${mod.icon} ${tr(mod)}<span class="sect-tools">
+        ${mod.proc && html`<button type="button" data-proc="${mod.proc}" title="${U('process_diagram')}">📊 ${U('process')}</button>`}
+        ${mod.ch && html`<a href="#/learn/${mod.ch}">📖 ${U('manual')}</a>`}
+        ${quiz > 0 && html`<a href="#/quiz/${mod.ch}">❓ Quiz</a>`}</span></h2>
+        <div class="tiles">${codes.map(tile)}</div></section>`;
     });
-    main.innerHTML = `<div class="page">${title(`<p class="muted">${esc(tr(sp.desc))}</p>`)}${sections.join('')}</div>`;
+    main.innerHTML = html`<div class="page">${title(html`<p class="muted">${tr(sp.desc)}</p>`)}${sections}</div>`;
     for (const b of $$('[data-proc]', main)) b.addEventListener('click', () => openProcess(b.dataset.proc));
   }
   bindTiles(main.firstElementChild);

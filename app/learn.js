@@ -5,8 +5,8 @@
 // quizzes (route "quiz") and the process diagrams, which open in the wide side panel.
 //
 // The course texts are our own content (MANUAL, QUIZ, CERTS, EXERCISES, LANES, PROCESSES): the
-// chapter bodies, exercise steps and step descriptions are HTML and go in as they are; the other
-// texts are plain and are escaped like everything else. The only server data is the learning
+// chapter bodies are markup made with html`…` and go in as they are; the other texts are plain
+// and are escaped like everything else. The only server data is the learning
 // progress, the codes the user has run ("/api/progress"); a diagram and the exercise list ask
 // for it again each time they are drawn, because a transaction run a moment ago must already
 // count. The best quiz scores live in local storage under "quiz": chapter id -> best fraction.
@@ -52,7 +52,7 @@ function procStepDone(step, ran, made) {
 }
 
 function learnChip(code, done) {
-  return `<a class="chip mono" href="#/tx/${encodeURIComponent(code)}">${done ? '✔ ' : ''}${esc(code)}</a>`;
+  return html`<a class="chip mono" href="#/tx/${encodeURIComponent(code)}">${done ? '✔ ' : ''}${code}</a>`;
 }
 
 async function pageLearn(main, chapter) {
@@ -64,25 +64,27 @@ async function pageLearn(main, chapter) {
   if (ch.id === 'exercises') await learnProgress();
   const nav = MANUAL.map(
     (c) =>
-      `<a href="#/learn/${esc(c.id)}"${c.id === ch.id ? ' class="on"' : ''}>${c.icon || '📘'} ${esc(tr(c.t))}</a>`,
-  ).join('');
+      html`<a href="#/learn/${c.id}"${c.id === ch.id && html` class="on"`}>${c.icon || '📘'} ${tr(c.t)}</a>`,
+  );
   const questions = learnQuiz(ch.id).length;
   const tools = [
-    ch.proc && own(PROCESSES, ch.proc)
-      ? `<button type="button" class="btn small" id="chproc">📊 ${U('process_diagram')}</button>`
-      : '',
-    questions ? `<a class="btn small" href="#/quiz/${esc(ch.id)}">❓ Quiz (${questions})</a>` : '',
+    ch.proc &&
+      own(PROCESSES, ch.proc) &&
+      html`<button type="button" class="btn small" id="chproc">📊 ${U('process_diagram')}</button>`,
+    questions > 0 && html`<a class="btn small" href="#/quiz/${ch.id}">❓ Quiz (${questions})</a>`,
     ...listOr(ch.tx, []).map((code) => learnChip(code, false)),
-  ].join(' ');
+  ]
+    .filter(Boolean)
+    .map((t, i) => html`${i > 0 && ' '}${t}`);
   let body;
   if (ch.id === 'glossary') body = glossaryHtml();
   else if (ch.id === 'exercises') body = exercisesHtml();
   else body = tr(ch.body);
-  main.innerHTML = `<div class="page manual">
+  main.innerHTML = html`<div class="page manual">
   <nav class="nav" data-help="man_nav">${nav}</nav>
   <div class="chapter" data-help="man_body">
-    <h1>${ch.icon || '📘'} ${esc(tr(ch.t))}</h1>
-    ${tools.trim() ? `<div class="row">${tools}</div>` : ''}
+    <h1>${ch.icon || '📘'} ${tr(ch.t)}</h1>
+    ${tools.length > 0 && html`<div class="row">${tools}</div>`}
     ${body}
   </div></div>`;
   const proc = $('#chproc', main);
@@ -92,30 +94,27 @@ async function pageLearn(main, chapter) {
 
 function learnHome(main) {
   // A page's tile is a link; a diagram's opens in the side panel, by a click, Enter or Space.
-  const tile = (tag, attrs, icon, title, sub, foot) =>
-    `<${tag} class="tile" ${attrs}><div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div>
-      <div class="ts">${sub}</div>${foot ? `<div class="tf muted">${foot}</div>` : ''}</${tag}>`;
-  const link = (href, icon, title, sub, foot) => tile('a', `href="${href}"`, icon, title, sub, foot);
+  const inside = (icon, title, sub, foot) =>
+    html`<div class="kind" aria-hidden="true">${icon}</div><div class="tt">${title}</div>
+      <div class="ts">${sub}</div>${foot && html`<div class="tf muted">${foot}</div>`}`;
+  const link = (href, icon, title, sub, foot) =>
+    html`<a class="tile" href="${href}">${inside(icon, title, sub, foot)}</a>`;
   const links = [
     link('#/certs', '🏅', U('cert_map'), U('cert_map_sub')),
     link('#/learn/glossary', '🔤', U('glossary'), U('glossary_sub')),
     link('#/learn/exercises', '🧪', U('exercises'), U('exercises_sub')),
     link('#/learn/about', 'ℹ', U('about'), U('about_sub')),
-  ].join('');
-  const chapters = MANUAL.filter((c) => !LEARN_SPECIAL.has(c.id))
-    .map((c) => {
-      const n = learnQuiz(c.id).length;
-      const foot = [n ? `❓ ${n} quiz` : '', c.proc ? '📊' : ''].filter(Boolean).join(' ');
-      return link(`#/learn/${esc(c.id)}`, c.icon || '📘', esc(tr(c.t)), esc(tr(c.sub)), foot);
-    })
-    .join('');
-  const procs = Object.entries(PROCESSES)
-    .map(([id, p]) => {
-      const attrs = `data-proc="${esc(id)}" role="button" tabindex="0"`;
-      return tile('div', attrs, '📊', esc(tr(p.title)), esc(tr(p.sub)));
-    })
-    .join('');
-  main.innerHTML = `<div class="page">
+  ];
+  const chapters = MANUAL.filter((c) => !LEARN_SPECIAL.has(c.id)).map((c) => {
+    const n = learnQuiz(c.id).length;
+    const foot = [n ? `❓ ${n} quiz` : '', c.proc ? '📊' : ''].filter(Boolean).join(' ');
+    return link(`#/learn/${c.id}`, c.icon || '📘', tr(c.t), tr(c.sub), foot);
+  });
+  const procs = Object.entries(PROCESSES).map(
+    ([id, p]) =>
+      html`<div class="tile" data-proc="${id}" role="button" tabindex="0">${inside('📊', tr(p.title), tr(p.sub))}</div>`,
+  );
+  main.innerHTML = html`<div class="page">
   <h1>🎓 ${U('learning')}</h1><p class="muted">${U('learn_intro')}</p>
   <div class="tiles">${links}</div>
   <h2>📖 ${U('manual')}</h2><div class="tiles">${chapters}</div>
@@ -135,9 +134,8 @@ function glossaryHtml() {
   const text = S.lang === 'en' ? 2 : 1;
   const rows = GLOSSARY.slice()
     .sort((a, b) => String(a[0]).localeCompare(String(b[0]), S.lang))
-    .map((g) => `<tr><td><b>${esc(g[0])}</b></td><td>${esc(g[text])}</td></tr>`)
-    .join('');
-  return `<table class="glossary">${rows}</table>`;
+    .map((g) => html`<tr><td><b>${g[0]}</b></td><td>${g[text]}</td></tr>`);
+  return html`<table class="glossary">${rows}</table>`;
 }
 
 // The exercise list, each with the client it works on, marked from the last progress reply: an
@@ -149,31 +147,30 @@ function exercisesHtml() {
     const codes = listOr(ex.tx, []);
     const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
-    return `<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${esc(tr(ex.t))}${complete ? ' ✅' : ''}</h3>
-      ${ex.client ? `<p class="muted ex-client">${U('ex_client')}: ${esc(tr(ex.client))}</p>` : ''}
-      <ol>${steps.map((s) => `<li>${esc(s)}</li>`).join('')}</ol>
-      <div class="row">${codes.map((c) => learnChip(c, done.has(c))).join(' ')}</div></div>`;
-  }).join('');
-  return `<p class="muted">${U('ex_intro')}</p>${blocks}`;
+    const chips = codes.map((c, j) => html`${j > 0 && ' '}${learnChip(c, done.has(c))}`);
+    return html`<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${tr(ex.t)}${complete ? ' ✅' : ''}</h3>
+      ${ex.client && html`<p class="muted ex-client">${U('ex_client')}: ${tr(ex.client)}</p>`}
+      <ol>${steps.map((s) => html`<li>${s}</li>`)}</ol>
+      <div class="row">${chips}</div></div>`;
+  });
+  return html`<p class="muted">${U('ex_intro')}</p>${blocks}`;
 }
 
 function pageCerts(main) {
-  const target = (t) =>
+  const target = (t, i) =>
     String(t).startsWith('#')
-      ? `<a href="${esc(t)}">📖</a>`
-      : `<a class="mono" href="#/tx/${encodeURIComponent(t)}">${esc(t)}</a>`;
+      ? html`${i > 0 && ' '}<a href="${t}">📖</a>`
+      : html`${i > 0 && ' '}<a class="mono" href="#/tx/${encodeURIComponent(t)}">${t}</a>`;
   const certs = CERTS.map((c) => {
-    const rows = listOr(c.topics, [])
-      .map(
-        ([topic, weight, targets]) =>
-          `<tr><td>${esc(tr(topic))}</td><td>${esc(weight)}</td><td>${listOr(targets, []).map(target).join(' ')}</td></tr>`,
-      )
-      .join('');
-    return `<div class="cert"><h2><span class="mono">${esc(c.code)}</span> ${esc(tr(c.name))}</h2>
+    const rows = listOr(c.topics, []).map(
+      ([topic, weight, targets]) =>
+        html`<tr><td>${tr(topic)}</td><td>${weight}</td><td>${listOr(targets, []).map(target)}</td></tr>`,
+    );
+    return html`<div class="cert"><h2><span class="mono">${c.code}</span> ${tr(c.name)}</h2>
       <div class="tbl-wrap"><table class="grid"><thead><tr><th>${U('topic')}</th><th>${U('weight')}</th>
       <th>${U('where_in_lab')}</th></tr></thead><tbody>${rows}</tbody></table></div></div>`;
-  }).join('');
-  main.innerHTML = `<div class="page"><h1>🏅 ${U('cert_map')}</h1><p class="muted">${U('cert_intro')}</p>${certs}</div>`;
+  });
+  main.innerHTML = html`<div class="page"><h1>🏅 ${U('cert_map')}</h1><p class="muted">${U('cert_intro')}</p>${certs}</div>`;
   setHelp('learn');
 }
 
@@ -191,18 +188,17 @@ function pageQuiz(main, chapter) {
   const letters = 'ABCD';
   const items = qs
     .map((q, i) => {
-      const opts = listOr(own(q.o, S.lang), listOr(q.o && q.o.it, []))
-        .map((o, j) => `<button type="button" class="opt" data-o="${j}">${letters[j] || j + 1}. ${esc(o)}</button>`)
-        .join('');
-      return `<div class="quizq" data-q="${i}"><p><b>${i + 1}. ${esc(tr(q.q))}</b></p>${opts}
-        <p class="expl hidden">💡 ${esc(tr(q.e))}</p></div>`;
-    })
-    .join('');
-  main.innerHTML = `<div class="page">
-  <h1>❓ Quiz – ${esc(ch ? tr(ch.t) : id)}</h1><p class="muted">${U('quiz_intro')}</p>
+      const opts = listOr(own(q.o, S.lang), listOr(q.o && q.o.it, [])).map(
+        (o, j) => html`<button type="button" class="opt" data-o="${j}">${letters[j] || j + 1}. ${o}</button>`,
+      );
+      return html`<div class="quizq" data-q="${i}"><p><b>${i + 1}. ${tr(q.q)}</b></p>${opts}
+        <p class="expl hidden">💡 ${tr(q.e)}</p></div>`;
+    });
+  main.innerHTML = html`<div class="page">
+  <h1>❓ Quiz – ${ch ? tr(ch.t) : id}</h1><p class="muted">${U('quiz_intro')}</p>
   <p><span class="chip" id="qscore" role="status">0 / ${qs.length}</span></p>
   ${items}
-  <p><a href="#/learn/${esc(id)}">📖 ${U('manual')}</a></p></div>`;
+  <p><a href="#/learn/${id}">📖 ${U('manual')}</a></p></div>`;
 
   let answered = 0;
   let right = 0;
@@ -239,7 +235,7 @@ function pageQuiz(main, chapter) {
 // Marks an answered option right or wrong: by its colour, and in words for a screen reader.
 function markOption(opt, mark, words) {
   opt.classList.add(mark);
-  opt.insertAdjacentHTML('beforeend', `<span class="sr-only"> – ${esc(words)}</span>`);
+  opt.insertAdjacentHTML('beforeend', html`<span class="sr-only"> – ${words}</span>`);
 }
 
 // ---- process diagrams ---------------------------------------------------------------------
@@ -273,10 +269,9 @@ async function openProcess(id, code) {
   const laneSvg = lanes
     .map((lane, i) => {
       const y = 10 + i * PROC_LANE;
-      return `<rect class="lane" x="0" y="${y}" width="${width}" height="90" rx="8" opacity="0.5"/>
-        <text class="lanet" x="10" y="${y + 50}">${esc(tr(own(LANES, lane)) || lane)}</text>`;
-    })
-    .join('');
+      return html`<rect class="lane" x="0" y="${y}" width="${width}" height="90" rx="8" opacity="0.5"/>
+        <text class="lanet" x="10" y="${y + 50}">${tr(own(LANES, lane)) || lane}</text>`;
+    });
   const edges = Array.isArray(p.edges)
     ? p.edges
     : steps.slice(1).map((s, i) => [steps[i].id, s.id]);
@@ -284,36 +279,34 @@ async function openProcess(id, code) {
     .map(([from, to]) => {
       const a = byId.get(from);
       const b = byId.get(to);
-      if (!a || !b) return '';
+      if (!a || !b) return null;
       const s = box(a);
       const e = box(b);
       const sx = s.x + PROC_BOX_W;
       const sy = s.y + PROC_BOX_H / 2;
       const ex = e.x - 2;
       const ey = e.y + PROC_BOX_H / 2;
-      return `<path class="edge" d="M${sx},${sy} C${sx + 20},${sy} ${ex - 20},${ey} ${ex},${ey}" marker-end="url(#proc-arrow)"/>`;
-    })
-    .join('');
+      return html`<path class="edge" d="M${sx},${sy} C${sx + 20},${sy} ${ex - 20},${ey} ${ex},${ey}" marker-end="url(#proc-arrow)"/>`;
+    });
   const stepSvg = steps
     .map((s) => {
       const { x, y } = box(s);
       const codes = listOr(s.tx, []).join(' · ');
       const cls = ['step', isDone(s) ? 'done' : '', s === hl ? 'hl' : ''].filter(Boolean).join(' ');
-      return `<g class="${cls}" data-step="${esc(s.id)}" tabindex="0">
+      return html`<g class="${cls}" data-step="${s.id}" tabindex="0">
         <rect x="${x}" y="${y}" width="${PROC_BOX_W}" height="${PROC_BOX_H}" rx="8"/>
-        <text x="${x + PROC_BOX_W / 2}" y="${y + 23}" text-anchor="middle">${esc(Array.from(tr(s.t)).slice(0, 24).join(''))}</text>
-        <text class="c" x="${x + PROC_BOX_W / 2}" y="${y + 41}" text-anchor="middle">${isDone(s) ? '✔ ' : ''}${esc(codes)}</text></g>`;
-    })
-    .join('');
-  const svg = `<svg viewBox="0 0 ${width} ${height}" width="${width}" height="${height}" xmlns="http://www.w3.org/2000/svg">
+        <text x="${x + PROC_BOX_W / 2}" y="${y + 23}" text-anchor="middle">${Array.from(tr(s.t)).slice(0, 24).join('')}</text>
+        <text class="c" x="${x + PROC_BOX_W / 2}" y="${y + 41}" text-anchor="middle">${isDone(s) ? '✔ ' : ''}${codes}</text></g>`;
+    });
+  const svg = html`<svg viewBox="0 0 ${width} ${height}" width="${width}" height="${height}" xmlns="http://www.w3.org/2000/svg">
     <defs><marker id="proc-arrow" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" markerHeight="7" orient="auto">
     <path d="M0,0 L10,5 L0,10 z" style="fill:var(--fg2)"/></marker></defs>
     ${laneSvg}${edgeSvg}${stepSvg}</svg>`;
   openSide(
-    '📊 ' + esc(tr(p.title)),
-    `<p class="muted">${esc(tr(p.sub))}</p>
+    '📊 ' + tr(p.title),
+    html`<p class="muted">${tr(p.sub)}</p>
     <p class="muted">🟩 ${U('proc_done')} · ${U('proc_click')}</p>
-    <div class="proc" data-proc="${esc(id)}">${svg}</div><div id="procdet"></div>`,
+    <div class="proc" data-proc="${id}">${svg}</div><div id="procdet"></div>`,
     true,
   );
   const root = $('#side-b .proc');
@@ -336,16 +329,14 @@ async function openProcess(id, code) {
 
 function procStepDetail(area, s) {
   const entry = tr(s.e);
-  const buttons = listOr(s.tx, [])
-    .map((c) => {
-      const t = S.tx[c];
-      const pri = t && t.allowed !== false ? ' pri' : '';
-      return `<button type="button" class="btn small${pri}" data-tx="${esc(c)}">▶ ${esc(c)} ${esc(t ? tr(t.title) : '')}</button>`;
-    })
-    .join(' ');
-  area.innerHTML = `<h3>${esc(tr(s.t))}</h3><p>${esc(tr(s.d))}</p>
-    ${entry ? `<div class="calc"><h4>📒 ${U('accounting_entry')}</h4><pre class="mono">${esc(entry)}</pre></div>` : `<p class="muted">${U('no_fi_entry')}</p>`}
-    ${s.obj ? `<p>🗃 ${U('objects')}: ${esc(tr(s.obj))}</p>` : ''}
+  const buttons = listOr(s.tx, []).map((c, i) => {
+    const t = S.tx[c];
+    const pri = t && t.allowed !== false ? ' pri' : '';
+    return html`${i > 0 && ' '}<button type="button" class="btn small${pri}" data-tx="${c}">▶ ${c} ${t ? tr(t.title) : ''}</button>`;
+  });
+  area.innerHTML = html`<h3>${tr(s.t)}</h3><p>${tr(s.d)}</p>
+    ${entry ? html`<div class="calc"><h4>📒 ${U('accounting_entry')}</h4><pre class="mono">${entry}</pre></div>` : html`<p class="muted">${U('no_fi_entry')}</p>`}
+    ${s.obj && html`<p>🗃 ${U('objects')}: ${tr(s.obj)}</p>`}
     <div class="row">${buttons}</div>`;
   for (const b of $$('button[data-tx]', area)) {
     b.addEventListener('click', () => {

@@ -7,13 +7,10 @@
 async function renderLogin() {
   applyTheme();
   const themes = THEMES.map(
-    ([id, title]) =>
-      `<option value="${esc(id)}"${id === S.theme ? ' selected' : ''}>${tr(title)}</option>`,
-  ).join('');
-  const welcome = listOr(UI_WELCOME[S.lang], UI_WELCOME.it)
-    .map((t) => `<li>${esc(t)}</li>`)
-    .join('');
-  document.body.innerHTML = `<div id="login"><div class="loginbox">
+    ([id, title]) => html`<option value="${id}"${id === S.theme && ' selected'}>${tr(title)}</option>`,
+  );
+  const welcome = listOr(UI_WELCOME[S.lang], UI_WELCOME.it).map((t) => html`<li>${t}</li>`);
+  document.body.innerHTML = html`<div id="login"><div class="loginbox">
   <div class="lcol">
     <div class="brand">${logo(44)}
       <div><div class="pname">Zelbo</div><div class="muted">${U('tagline')}</div></div></div>
@@ -21,8 +18,8 @@ async function renderLogin() {
       <div class="lfields">
         <label class="field">${U('system_client')}<select id="lclient"></select></label>
         <label class="field">${U('language')}<select id="llang">
-          <option value="it"${S.lang === 'it' ? ' selected' : ''}>Italiano</option>
-          <option value="en"${S.lang === 'en' ? ' selected' : ''}>English</option></select></label>
+          <option value="it"${S.lang === 'it' && ' selected'}>Italiano</option>
+          <option value="en"${S.lang === 'en' && ' selected'}>English</option></select></label>
         <label class="field">${U('user')}<input id="luser" autocomplete="username" spellcheck="false"></label>
         <label class="field">${U('password')}<input id="lpwd" type="password" autocomplete="current-password"></label>
       </div>
@@ -89,18 +86,16 @@ async function renderLogin() {
     const first = clients.find(openable);
     S.client = first ? String(first.client) : '100';
   }
-  select.innerHTML = clients
-    .map((c) => {
-      const n = String(c.client);
-      const shut = openable(c) ? '' : ` disabled title="${esc(c.reason || '')}"`;
-      const note = openable(c) ? '' : ` – ⛔ ${L('non apribile', 'cannot be opened')}`;
-      return `<option value="${esc(n)}"${n === S.client ? ' selected' : ''}${shut}>${esc(n)} – ${esc(c.name)}${note}</option>`;
-    })
-    .join('');
+  select.innerHTML = html`${clients.map((c) => {
+    const n = String(c.client);
+    const shut = !openable(c);
+    const note = shut && html` – ⛔ ${L('non apribile', 'cannot be opened')}`;
+    return html`<option value="${n}"${n === S.client && ' selected'}${shut && html` disabled title="${c.reason || ''}"`}>${n} – ${c.name}${note}</option>`;
+  })}`;
   const broken = clients.filter((c) => !openable(c));
   const box = $('#lbroken');
   if (box && broken.length) {
-    box.innerHTML = broken.map((c) => `<div>⛔ ${esc(String(c.client))}: ${esc(c.reason || '')}</div>`).join('');
+    box.innerHTML = html`${broken.map((c) => html`<div>⛔ ${String(c.client)}: ${c.reason || ''}</div>`)}`;
     box.classList.remove('hidden');
   }
   loadUsers(S.client);
@@ -115,7 +110,7 @@ async function loadUsers(client) {
   const list = $('#lusers');
   if (!list) return;
   const mine = ++usersRequest;
-  list.innerHTML = `<div class="muted"><span class="spinner"></span> ${U('loading_client')}</div>`;
+  list.innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('loading_client')}</div>`;
   let r;
   try {
     r = await api('/api/users');
@@ -125,15 +120,13 @@ async function loadUsers(client) {
   if (mine !== usersRequest || !$('#lusers')) return;
   if (!r || r.error || !Array.isArray(r.users)) {
     const text = r && r.error ? r.error : L('Elenco utenti non disponibile', 'User list not available');
-    list.innerHTML = `<div class="msg E">${esc(text)}</div>`;
+    list.innerHTML = html`<div class="msg E">${text}</div>`;
     return;
   }
-  list.innerHTML = r.users
-    .map(
-      (u) => `<button type="button" class="u" data-id="${esc(u.id)}"><b class="mono">${esc(u.id)}</b>
-        <span>${esc(u.desc || u.name)}</span></button>`,
-    )
-    .join('');
+  list.innerHTML = html`${r.users.map(
+    (u) => html`<button type="button" class="u" data-id="${u.id}"><b class="mono">${u.id}</b>
+        <span>${u.desc || u.name}</span></button>`,
+  )}`;
   const pick = (id) => {
     for (const b of $$('.u', list)) b.classList.toggle('on', b.dataset.id === id);
   };

@@ -13,17 +13,14 @@ async function pageSe16(main, table) {
   // The user may have moved on while the reply was under way: that page is not to be overwritten.
   if (location.hash !== shown) return;
   if (!Array.isArray(list)) {
-    main.innerHTML = `<div class="page"><div class="msg E" role="alert">${esc(list && list.error)}</div></div>`;
+    main.innerHTML = html`<div class="page"><div class="msg E" role="alert">${list && list.error}</div></div>`;
     return;
   }
   const tables = list.filter((t) => t && typeof t === 'object');
-  const options = tables
-    .map(
-      (t) =>
-        `<option value="${esc(t.name)}"${t.name === table ? ' selected' : ''}>${esc(t.name)} – ${esc(tr(t))}</option>`,
-    )
-    .join('');
-  main.innerHTML = `<div class="page">
+  const options = tables.map(
+    (t) => html`<option value="${t.name}"${t.name === table && ' selected'}>${t.name} – ${tr(t)}</option>`,
+  );
+  main.innerHTML = html`<div class="page">
   <h1>SE16N – ${U('data_browser')}</h1><p class="muted">${U('se16_sub')}</p>
   <div class="row">
     <label class="field">${L('Tabella', 'Table')}<select id="se16t">${options}</select></label>
@@ -37,7 +34,7 @@ async function pageSe16(main, table) {
   if (table != null && !tables.some((t) => t.name === table)) select.value = '';
   const run = async () => {
     const area = $('#se16res', main);
-    area.innerHTML = '<span class="spinner"></span>';
+    area.innerHTML = html`<span class="spinner"></span>`;
     const name = select.value;
     let r;
     try {
@@ -49,15 +46,15 @@ async function pageSe16(main, table) {
     }
     if (!area.isConnected) return;
     if (!r || typeof r !== 'object' || r.error) {
-      area.innerHTML = `<div class="msg E" role="alert">${esc(r && r.error)}</div>`;
+      area.innerHTML = html`<div class="msg E" role="alert">${r && r.error}</div>`;
       return;
     }
     const rows = listOr(r.rows, []).length;
     // A table that holds more rows than the limit let through says how many, and how to see them.
     const total = Number.isSafeInteger(r.total) && r.total > rows ? r.total : rows;
     const count = total > rows ? `${nf(rows, 0)} ${U('rows_of')} ${nf(total, 0)}` : nf(rows, 0);
-    const more = total > rows ? `<p class="muted" id="se16more">${esc(U('more_rows'))}</p>` : '';
-    area.innerHTML = `<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${esc(r.title)} · ${esc(count)} ${total === 1 ? L('riga', 'row') : U('rows')}</h3>
+    const more = total > rows && html`<p class="muted" id="se16more">${U('more_rows')}</p>`;
+    area.innerHTML = html`<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${r.title} · ${count} ${total === 1 ? L('riga', 'row') : U('rows')}</h3>
       <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>${more}
       <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
     bindTable(area);

@@ -15,14 +15,12 @@ function renderShell() {
   const u = S.user;
   const mode =
     S.mode === 'local'
-      ? '💻 ' + U('portable') + (S.version ? ' v' + esc(S.version) : '')
+      ? '💻 ' + U('portable') + (S.version ? ' v' + S.version : '')
       : '☁ ' + U('online_demo');
-  const spaces = SPACES.map(
-    (sp) => `<button data-space="${esc(sp.id)}">${sp.icon} ${tr(sp)}</button>`,
-  ).join('');
-  document.body.innerHTML = `<div id="sysbar"><b>Zelbo</b>
-  <span>${U('system')}: ZBQ · Client ${esc(S.client)} · ${esc(S.clientName)}</span>
-  <span>${U('user')}: ${esc(u.id)}</span><span class="grow"></span>
+  const spaces = SPACES.map((sp) => html`<button data-space="${sp.id}">${sp.icon} ${tr(sp)}</button>`);
+  document.body.innerHTML = html`<div id="sysbar"><b>Zelbo</b>
+  <span>${U('system')}: ZBQ · Client ${S.client} · ${S.clientName}</span>
+  <span>${U('user')}: ${u.id}</span><span class="grow"></span>
   <span id="updslot"></span><span id="netslot">${S.offline ? '📴 ' + U('offline_mode') : ''}</span>
   <span id="modeslot">${mode}</span></div>
 <header id="shell">
@@ -31,13 +29,13 @@ function renderShell() {
     <div id="searchres" class="hidden"></div></div>
   <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
   <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
-  <button class="icon" id="blang">${esc(S.lang.toUpperCase())}</button>
-  <button id="avatar" title="${esc(userName())}">${esc(String(u.id).slice(0, 2))}</button>
+  <button class="icon" id="blang">${S.lang.toUpperCase()}</button>
+  <button id="avatar" title="${userName()}">${String(u.id).slice(0, 2)}</button>
 </header>
 <nav id="spaces">${spaces}</nav>
 <main id="main"></main>
 <div id="fab"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></div>
-<aside class="side" id="side"><div class="side-h"><b id="side-t"></b><span class="grow"></span>
+<aside class="side" id="side"><div class="side-h"><b id="side-t" tabindex="-1"></b><span class="grow"></span>
   <button class="btn ghost small" id="side-x" title="✕">✕</button></div>
   <div class="side-b" id="side-b"></div><div class="side-f" id="side-f"></div></aside>`;
 
@@ -47,7 +45,7 @@ function renderShell() {
   $('#fab .t').addEventListener('click', () => openTutor());
   $('#blang').addEventListener('click', switchLang);
   $('#avatar').addEventListener('click', userMenu);
-  $('#side-x').addEventListener('click', closeSide);
+  $('#side-x').addEventListener('click', dismissSide);
   for (const b of $$('#spaces button')) {
     b.addEventListener('click', () => {
       location.hash = b.dataset.space === 'home' ? '#/home' : '#/space/' + b.dataset.space;
@@ -57,12 +55,21 @@ function renderShell() {
   checkUpdate();
 }
 
-function openSide(title, html, wide, footer) {
+// The control that had the focus when the side panel opened, which gets it back when the user
+// dismisses the panel, so that the keyboard goes on from where it was.
+let sideOpener = null;
+
+// The panel's title is text; its body and footer are markup (html`…`).
+function openSide(title, body, wide, footer) {
   const side = $('#side');
   if (!side) return;
-  $('#side-t').innerHTML = title;
-  $('#side-b').innerHTML = html;
-  $('#side-f').innerHTML = footer || '';
+  if (!side.classList.contains('open')) {
+    const at = document.activeElement;
+    sideOpener = at && at !== document.body && !side.contains(at) ? at : null;
+  }
+  $('#side-t').textContent = title;
+  $('#side-b').innerHTML = html`${body}`;
+  $('#side-f').innerHTML = html`${footer}`;
   side.classList.toggle('wide', !!wide);
   side.classList.add('open');
 }
@@ -72,11 +79,30 @@ function closeSide() {
   if (side) side.classList.remove('open');
 }
 
+// Closes the panel and the help overlay at the user's word (Escape, ✕, F1 again), and gives the
+// focus back to the control that opened the panel: a closed panel is hidden, and the focus inside
+// it would fall to the top of the page.
+function dismissSide() {
+  const back = sideOpener;
+  sideOpener = null;
+  clearHelp();
+  closeSide();
+  if (back && back.isConnected) back.focus();
+}
+
+// Moves the focus into the open panel, onto its title.
+function focusSide() {
+  const title = $('#side-t');
+  if (title) title.focus();
+}
+
 async function switchLang() {
   S.lang = S.lang === 'en' ? 'it' : 'en';
   store.set('lang', S.lang);
   await loadMeta();
   renderShell();
+  // The shell is drawn anew; the keyboard stays on the button that was pressed.
+  $('#blang').focus();
   route();
 }
 
@@ -109,11 +135,11 @@ function userMenu() {
   const u = S.user;
   const themes = THEMES.map(
     ([id, title]) =>
-      `<button class="mi" data-theme-id="${esc(id)}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
-  ).join('');
+      html`<button class="mi" data-theme-id="${id}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
+  );
   const menu = document.createElement('div');
   menu.className = 'menu';
-  menu.innerHTML = `<div class="mh"><b>${esc(userName())}</b><div class="muted">${esc(listOr(u.roles, []).join(', '))}</div></div>
+  menu.innerHTML = html`<div class="mh"><b>${userName()}</b><div class="muted">${listOr(u.roles, []).join(', ')}</div></div>
     <hr>${themes}<hr>
     <button class="mi" data-go="#/learn">🎓 ${U('learning')}</button>
     <button class="mi" data-go="#/api">🔌 ${U('api_explorer')}</button>
@@ -121,12 +147,26 @@ function userMenu() {
     <button class="mi" data-go="#/learn/about">ℹ ${U('about')}</button>
     <hr><button class="mi" data-act="logout">⏻ ${U('logout')}</button>`;
   document.body.appendChild(menu);
+  // The menu opens at the end of the page: the focus goes to its first entry, Tab and Shift+Tab go
+  // round its entries, and Escape closes it and returns to the avatar.
+  const items = $$('.mi', menu);
+  items[0].focus();
+  menu.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab') return;
+    const at = items.indexOf(document.activeElement);
+    const next = e.shiftKey ? (at <= 0 ? items.length - 1 : at - 1) : (at + 1) % items.length;
+    e.preventDefault();
+    items[next].focus();
+  });
   // A press on the avatar is left to its click, which closes the menu as a toggle.
   const outside = (e) => {
     if (!menu.contains(e.target) && !e.target.closest('#avatar')) closeMenu();
   };
   const escape = (e) => {
-    if (e.key === 'Escape') closeMenu();
+    if (e.key !== 'Escape') return;
+    closeMenu();
+    const avatar = $('#avatar');
+    if (avatar) avatar.focus();
   };
   closeMenu = () => {
     menu.remove();
@@ -139,7 +179,7 @@ function userMenu() {
   // since the browser handles input before timers.
   document.addEventListener('keydown', escape);
   document.addEventListener('mousedown', outside);
-  for (const b of $$('.mi', menu)) {
+  for (const b of items) {
     b.addEventListener('click', () => {
       closeMenu();
       if (b.dataset.themeId) setTheme(b.dataset.themeId);
@@ -159,11 +199,11 @@ function setupSearch() {
   const bare = () => field.value.trim().replace(/^\/[no]/i, '');
   const hide = () => list.classList.add('hidden');
   const draw = () => {
-    list.innerHTML = hits.length
-      ? hits
-          .map((h, i) => `<div class="sr${i === sel ? ' on' : ''}" data-i="${i}">${h.html}</div>`)
-          .join('')
-      : `<div class="sr muted">${U('no_results')}</div>`;
+    list.innerHTML = html`${
+      hits.length
+        ? hits.map((h, i) => html`<div class="sr${i === sel ? ' on' : ''}" data-i="${i}">${h.html}</div>`)
+        : html`<div class="sr muted">${U('no_results')}</div>`
+    }`;
     list.classList.remove('hidden');
   };
   const act = (hit) => {
@@ -187,7 +227,7 @@ function setupSearch() {
       .slice(0, 10)
       .map((t) => ({
         link: '#/tx/' + t.code,
-        html: `<b class="mono">${esc(t.code)}</b> ${esc(tr(t.title))} <span class="muted">${esc(t.module)}</span>`,
+        html: html`<b class="mono">${t.code}</b> ${tr(t.title)} <span class="muted">${t.module}</span>`,
       }));
     for (const h of listOr(searchKB(value, 4), [])) {
       if (!h.link && !h.proc) continue;
@@ -195,7 +235,7 @@ function setupSearch() {
         link: h.link,
         proc: h.proc,
         tx: h.tx,
-        html: `📖 ${esc(h.title)} <span class="muted">${esc(h.kind)}</span>`,
+        html: html`📖 ${h.title} <span class="muted">${h.kind}</span>`,
       });
     }
     sel = 0;
@@ -285,17 +325,15 @@ async function route() {
   const { first, rest } = hashSegments();
   const space = first === 'space' ? rest[0] : ROUTE_SPACE[first];
   for (const b of $$('#spaces button')) b.classList.toggle('on', b.dataset.space === space);
-  main.innerHTML = '<span class="spinner"></span>';
+  main.innerHTML = html`<span class="spinner"></span>`;
   window.scrollTo(0, 0);
   try {
     if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
-    else main.innerHTML = '<div class="page"><h1>404</h1></div>';
+    else main.innerHTML = html`<div class="page"><h1>404</h1></div>`;
   } catch (e) {
     // A page that got no reply says so in words; any other failure is a fault of the page, shown
     // whole for whoever mends it.
-    main.innerHTML =
-      e && e.unreachable
-        ? `<div class="msg E" role="alert">⛔ ${esc(e.message)}</div>`
-        : `<div class="msg E"><pre class="mono">${esc(e && (e.stack || e.message) ? e.stack || e.message : e)}</pre></div>`;
+    if (e && e.unreachable) main.innerHTML = html`<div class="msg E" role="alert">⛔ ${e.message}</div>`;
+    else main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
   }
 }

@@ -2,8 +2,8 @@
 // Result tables and document links, drawn alike by the transaction screen, the document display
 // and the table browser: a table of the server's form {title, cols, rows} as HTML, its document
 // links and sorting, its CSV download, and the label and route of every document kind. Draws no
-// page of its own (before printing, it draws the rest of every table it drew); calls only the
-// shared core (core.js) and firstCompanyCode of the content.
+// page of its own (while the page is idle, and before printing, it draws the rest of every table
+// it drew); calls only the shared core (core.js) and firstCompanyCode of the content.
 
 const DOC_LABELS = {
   JE: ['📒 Doc. contabile', '📒 Journal entry'],
@@ -68,22 +68,22 @@ function cellText(col, value) {
 
 function numCell(value, text) {
   const n = Number(value);
-  return `<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${esc(text)}</td>`;
+  return html`<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${text}</td>`;
 }
 
 // `links` is the row's own "links" object, where the server names the whole key of a document
 // that the cell holds by its number alone (an ACDOCA line's clearing document).
 function cellHtml(col, value, company, year, links) {
   const text = cellText(col, value);
-  if (text === '') return '<td></td>';
+  if (text === '') return html`<td></td>`;
   const kind = linkKind(col);
   if (kind) {
     const whole = links && typeof links === 'object' ? own(links, col.k) : null;
     const target = typeof whole === 'string' ? whole : linkId(kind, text, company, col.k === 'doc' ? year : '');
-    return `<td><a class="doclink" data-kind="${kind}" data-id="${esc(text)}" href="${esc(docHref(kind, target))}">${esc(text)}</a></td>`;
+    return html`<td><a class="doclink" data-kind="${kind}" data-id="${text}" href="${docHref(kind, target)}">${text}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
-  return `<td>${esc(text)}</td>`;
+  return html`<td>${text}</td>`;
 }
 
 // The company of the journal entries and assets that a row names by number alone: the row's own
@@ -105,34 +105,139 @@ function rowYear(row) {
 
 // ---- drawing -------------------------------------------------------------------------------
 //
-// A table draws its first rows with the page and the others as the reader scrolls towards them:
-// a report of thousands of rows is on screen in the time of one of a few hundred, as laying out
-// every row before the first ones show is what made it slow. Everything else a table offers works
-// on the rows' data, drawn or not: the totals, the sorting (which orders the data and draws the
-// first rows again) and the CSV file; before printing, every table draws all its rows.
+// Every row of a table comes into the page, so that the browser's find sees each of them, and a
+// report of thousands of rows is on screen in the time of one of a few dozen:
+// - the first rows are drawn with the page, the others group by group while the page is idle, and
+//   at once when the reader scrolls towards the end of those drawn; a group is small enough to be
+//   drawn within one frame of a slow laptop;
+// - the table is a grid whose columns have widths worked out from all its rows before the first
+//   is drawn, so that a group added lays out nothing but itself;
+// - each group of rows is a row group (tbody) that the browser neither lays out nor paints while
+//   it is off screen (content-visibility), standing meanwhile at the height its rows take;
+// - a sort orders the rows' data and moves the rows drawn to their new places: those of the
+//   groups in view at once, the others while the page is idle or as they come into view; the
+//   rows not drawn yet come as before.
+// Everything else works on the rows' data, drawn or not: the totals (the table's foot), the CSV
+// file; before printing, every table draws all its rows.
 
-const TABLE_FIRST_ROWS = 200;
-const TABLE_MORE_ROWS = 200;
+// Cells of a group: the rows of a group are as many as make about that many cells.
+const TABLE_GROUP_CELLS = 240;
+const TABLE_GROUP_ROWS_MIN = 10;
+const TABLE_GROUP_ROWS_MAX = 50;
+// The first group fills the table's box, which is at most 70% of the window's height (app.css),
+// with rows about this high in pixels: no more, since a sort draws the rows of the groups in view
+// again.
+const TABLE_ROW_PX = 28;
+// The bounds of a column's width, in characters; a longer text wraps.
+const TABLE_COL_MIN_CH = 4;
+const TABLE_COL_MAX_CH = 48;
 
 // A table's model: its columns, its rows (the server's, whole), the company its journal entries
-// belong to, the order in which the rows are drawn (indices into rows), how many of them are drawn,
+// belong to, the order in which the rows stand (indices into rows) and each row's place in it,
+// the rows of the first group, how many of the places are drawn, the rows of a group after the
+// first, the height of a row once the first group is on screen, each row's element once drawn and
+// the group it stands in, the groups whose rows are not yet those of their places (after a sort),
 // the sort keys of each column sorted by so far, and the added totals row's markup (or '').
 function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
-  return { cols, rows, company, order: rows.map((r, i) => i), drawn: 0, keys: [], totHtml: '' };
+  // An even number, so that rows striped in turn stay so across groups.
+  const per = 2 * Math.round(TABLE_GROUP_CELLS / Math.max(1, cols.length) / 2);
+  const fill = 2 * Math.ceil(((window.innerHeight || 800) * 0.7) / TABLE_ROW_PX / 2);
+  return {
+    cols,
+    rows,
+    company,
+    order: rows.map((r, i) => i),
+    place: null,
+    first: Math.min(rows.length, Math.max(TABLE_GROUP_ROWS_MIN, fill)),
+    drawn: 0,
+    per: Math.min(TABLE_GROUP_ROWS_MAX, Math.max(TABLE_GROUP_ROWS_MIN, per)),
+    rowHeight: 0,
+    trs: new Array(rows.length),
+    rowOf: new WeakMap(),
+    home: new Int32Array(rows.length).fill(-1),
+    unplaced: new Set(),
+    keys: [],
+    totHtml: '',
+    idle: 0,
+  };
 }
 
-// The rows at the places from `from` to `to` of the model's order.
-function rowsHtml(m, from, to) {
-  let html = '';
-  for (let i = from; i < to; i++) {
-    const r = m.rows[m.order[i]];
-    const co = rowCompany(r, m.company);
-    const year = rowYear(r);
-    html += `<tr${isTotalRow(m.cols, r) ? ' class="tot"' : ''}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links)).join('')}</tr>`;
+// The markup of row `j` of the server's rows.
+function rowHtml(m, j) {
+  const r = m.rows[j];
+  const co = rowCompany(r, m.company);
+  const year = rowYear(r);
+  return html`<tr${isTotalRow(m.cols, r) && html` class="tot"`}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links))}</tr>`;
+}
+
+// The group of the rows at the places from `from` to `to` of the model's order. A group after the
+// first stands at the height its rows take while it is off screen.
+function groupHtml(m, from, to) {
+  const rows = [];
+  for (let i = from; i < to; i++) rows.push(rowHtml(m, m.order[i]));
+  const height = from > 0 && m.rowHeight ? `contain-intrinsic-height: auto ${(to - from) * m.rowHeight}px` : '';
+  return html`<tbody${height && html` style="${height}"`}>${rows}</tbody>`;
+}
+
+// How many rows the first group has.
+function firstRows(m) {
+  return m.first;
+}
+
+// The places of group `g`: [from, to).
+function groupPlaces(m, g) {
+  const first = firstRows(m);
+  const from = g === 0 ? 0 : first + (g - 1) * m.per;
+  return [from, Math.min(m.drawn, g === 0 ? first : from + m.per)];
+}
+
+// The group of place `at`.
+function placeGroup(m, at) {
+  const first = firstRows(m);
+  return at < first ? 0 : 1 + Math.floor((at - first) / m.per);
+}
+
+// Takes the elements of the rows that group `g` has just been given, in the order of its places.
+function keepRows(m, g) {
+  const group = m.table.tBodies[g];
+  const [from] = groupPlaces(m, g);
+  Array.prototype.forEach.call(group.rows, (tr, k) => {
+    const j = m.order[from + k];
+    m.trs[j] = tr;
+    m.rowOf.set(tr, j);
+    m.home[j] = g;
+  });
+}
+
+// The width of each column in characters: its longest text, the heading's a little wider for its
+// weight, within bounds. An amount's or number's longest text is that of its largest value. One
+// pass over the rows, which may be thousands.
+function columnWidths(cols, rows) {
+  const keys = cols.map((c) => c.k);
+  const numeric = cols.map((c) => c.t === 'a' || c.t === 'n');
+  const longest = cols.map((c) => Math.ceil(colLabel(c).length * 1.1));
+  const largest = cols.map(() => 0);
+  const decimals = cols.map((c) => c.t === 'a');
+  for (const r of rows) {
+    for (let i = 0; i < keys.length; i++) {
+      const v = r[keys[i]];
+      if (v == null) continue;
+      if (numeric[i]) {
+        const n = Math.abs(Number(v));
+        if (Number.isFinite(n) && n > largest[i]) largest[i] = n;
+        if (!decimals[i]) decimals[i] = typeof v === 'number' ? !Number.isInteger(v) : String(v).includes('.');
+      } else {
+        const n = typeof v === 'string' ? v.length : (typeof v === 'object' ? JSON.stringify(v) : String(v)).length;
+        if (n > longest[i]) longest[i] = n;
+      }
+    }
   }
-  return html;
+  return cols.map((c, i) => {
+    const text = numeric[i] ? Math.max(longest[i], nf(-largest[i], cols[i].t === 'a' ? 2 : decimals[i] ? 3 : 0).length) : longest[i];
+    return Math.min(TABLE_COL_MAX_CH, Math.max(TABLE_COL_MIN_CH, text));
+  });
 }
 
 // The row added below a table with more than one row and a column that the server states adds up
@@ -143,8 +248,8 @@ function totalsHtml(cols, rows) {
   const adds = (c) => c.sum === true && (c.t === 'a' || c.t === 'n');
   if (rows.length < 2 || !cols.some(adds) || rows.some((r) => isTotalRow(cols, r))) return '';
   const cells = cols.map((c, i) => {
-    if (i === 0) return '<td>Σ</td>';
-    if (!adds(c)) return '<td></td>';
+    if (i === 0) return html`<td>Σ</td>`;
+    if (!adds(c)) return html`<td></td>`;
     const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
     // Amounts in cents and quantities in the thousandths stock keeps, never a negative zero: a
     // balanced column sums to a tiny residue.
@@ -152,7 +257,7 @@ function totalsHtml(cols, rows) {
     const total = Math.round(sum * scale) / scale + 0;
     return numCell(total, cellText(c, total));
   });
-  return `<tr class="tot">${cells.join('')}</tr>`;
+  return html`<tr class="tot">${cells}</tr>`;
 }
 
 function amountOf(value) {
@@ -170,23 +275,26 @@ let tablesDrawn = 0;
 // The model of each bound table, by its element.
 const TABLE_MODELS = new WeakMap();
 
-// A result table as HTML, its first rows drawn. `company`, when given, is the company the table is
-// about (the journal entry on display, the company a report was run for): a journal entry that a
-// cell names by its number alone belongs to it, unless its row names a company of its own.
+// A result table as markup, its first group of rows drawn. `company`, when given, is the company
+// the table is about (the journal entry on display, the company a report was run for): a journal
+// entry that a cell names by its number alone belongs to it, unless its row names a company of
+// its own.
 function tableHtml(table, company) {
   const m = tableModel(table, company);
   m.totHtml = totalsHtml(m.cols, m.rows);
-  m.drawn = Math.min(m.rows.length, TABLE_FIRST_ROWS);
+  m.drawn = firstRows(m);
   const id = ++tablesDrawn;
   TABLES_UNBOUND.set(id, m);
   if (TABLES_UNBOUND.size > TABLES_UNBOUND_MAX) {
     TABLES_UNBOUND.delete(TABLES_UNBOUND.keys().next().value);
   }
+  // A cell's padding is 8 pixels on each side; a column takes its share of a wider box.
+  const widths = columnWidths(m.cols, m.rows);
+  const cols = widths.map((ch) => `minmax(calc(${ch}ch + 17px), 1fr)`).join(' ');
+  const least = `calc(${widths.reduce((a, b) => a + b, 0)}ch + ${17 * widths.length}px)`;
   // The headings are buttons, so that a column is sorted from the keyboard as well.
-  const head = m.cols
-    .map((c) => `<th><button type="button" class="sort">${esc(colLabel(c))}</button></th>`)
-    .join('');
-  return `<table class="grid" data-tbl="${id}"><thead><tr>${head}</tr></thead><tbody>${rowsHtml(m, 0, m.drawn)}${m.totHtml}</tbody></table>`;
+  const head = m.cols.map((c) => html`<th><button type="button" class="sort">${colLabel(c)}</button></th>`);
+  return html`<table class="grid" data-tbl="${id}" style="--cols: ${cols}; --min: ${least}"><thead><tr>${head}</tr></thead>${groupHtml(m, 0, m.drawn)}${m.totHtml && html`<tfoot>${m.totHtml}</tfoot>`}</table>`;
 }
 
 // The id of a linked document as its display takes it: a journal entry named by its number alone
@@ -211,47 +319,118 @@ function bindTable(root) {
     TABLES_UNBOUND.delete(id);
     m.table = table;
     TABLE_MODELS.set(table, m);
+    if (table.tBodies.length) keepRows(m, 0);
     $$('thead th', table).forEach((th, i) => th.addEventListener('click', () => sortTable(table, i)));
-    // Rows come within reach when they near the visible part of the box the table scrolls in.
+    m.box = table.closest('.tbl-wrap');
+    // Rows come at once when the end of those drawn nears the visible part of the table's box.
     m.watch = new IntersectionObserver(
       (entries) => {
-        if (entries.some((e) => e.isIntersecting)) drawRows(m, TABLE_MORE_ROWS);
+        if (entries.some((e) => e.isIntersecting) && !m.unplaced.size) drawGroup(m);
       },
-      { root: table.closest('.tbl-wrap'), rootMargin: '0px 0px 600px 0px' },
+      { root: m.box, rootMargin: '0px 0px 600px 0px' },
     );
-    watchLastRow(m);
+    watchEnd(m);
+    drawLater(m);
   }
 }
 
-// Watches the last drawn row while rows remain to be drawn.
-function watchLastRow(m) {
+// Watches the last row drawn while rows remain to be drawn.
+function watchEnd(m) {
   m.watch.disconnect();
-  if (m.drawn < m.order.length) m.watch.observe(m.table.tBodies[0].rows[m.drawn - 1]);
+  const bodies = m.table.tBodies;
+  const last = bodies.length ? bodies[bodies.length - 1].lastElementChild : null;
+  if (m.drawn < m.order.length && last) m.watch.observe(last);
 }
 
-// Draws the next `count` rows of the order, above the added totals row.
-function drawRows(m, count) {
-  const to = Math.min(m.order.length, m.drawn + count);
+// Draws the next group of the order, above the table's foot. The first group is on screen by
+// then: the height of its rows is that of the groups while they are off screen.
+function drawGroup(m) {
+  const to = Math.min(m.order.length, m.drawn + m.per);
   if (to <= m.drawn) return;
-  const html = rowsHtml(m, m.drawn, to);
-  const tbody = m.table.tBodies[0];
-  if (m.totHtml) tbody.lastElementChild.insertAdjacentHTML('beforebegin', html);
-  else tbody.insertAdjacentHTML('beforeend', html);
+  if (!m.rowHeight) {
+    const first = m.table.tBodies[0];
+    const height = first ? first.getBoundingClientRect().height : 0;
+    if (height > 0) m.rowHeight = Math.round((height / first.rows.length) * 100) / 100;
+  }
+  const group = groupHtml(m, m.drawn, to);
+  const foot = m.table.tFoot;
+  if (foot) foot.insertAdjacentHTML('beforebegin', html`${group}`);
+  else m.table.insertAdjacentHTML('beforeend', html`${group}`);
   m.drawn = to;
-  watchLastRow(m);
+  keepRows(m, m.table.tBodies.length - 1);
+  watchEnd(m);
 }
 
-// A printed table shows every row.
+// The next step of a table's drawing: after a sort, the rows of the next group whose rows are
+// not yet those of its places; else the next group. False once there is nothing left to do.
+function drawStep(m) {
+  if (m.unplaced.size) {
+    placeRows(m, Math.min(...m.unplaced));
+    placed(m);
+    return true;
+  }
+  if (m.drawn >= m.order.length) return false;
+  drawGroup(m);
+  return true;
+}
+
+// Draws the further groups while the page is idle: as many as the idle time holds, at least one
+// (a page kept busy gives its time after a second). Ends once all are drawn or the table has left
+// the page.
+const whenIdle =
+  typeof requestIdleCallback === 'function'
+    ? (fn) => requestIdleCallback(fn, { timeout: 1000 })
+    : (fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 16);
+
+function drawLater(m) {
+  // The table says it is still being drawn: its last rows, or the rows' places after a sort.
+  const busy = m.drawn < m.order.length || m.unplaced.size > 0;
+  m.table.toggleAttribute('data-drawing', busy && m.table.isConnected);
+  if (m.idle || !busy) return;
+  m.idle = whenIdle((deadline) => {
+    m.idle = 0;
+    if (!m.table.isConnected) return;
+    while (drawStep(m) && deadline.timeRemaining() > 8);
+    drawLater(m);
+  });
+}
+
+// A printed table shows every row, each in its place.
 window.addEventListener('beforeprint', () => {
   for (const table of $$('table.grid[data-tbl]')) {
     const m = TABLE_MODELS.get(table);
-    if (m) drawRows(m, m.order.length);
+    if (!m) continue;
+    while (drawStep(m));
+    drawLater(m);
   }
 });
 
+// The sort keys of a column: an amount or a number by its value, any other cell by its text as
+// shown (as a number when it reads as one); NaN where a cell has no number.
+function columnKeys(m, col) {
+  const num = new Float64Array(m.rows.length);
+  const text = new Array(m.rows.length);
+  m.rows.forEach((r, j) => {
+    const v = r[col.k];
+    if (col.t === 'a' || col.t === 'n') {
+      const n = typeof v === 'number' || (typeof v === 'string' && v.trim() !== '') ? Number(v) : NaN;
+      if (Number.isFinite(n)) {
+        num[j] = n;
+        text[j] = '';
+        return;
+      }
+    }
+    const key = sortKey(cellText(col, v));
+    num[j] = key.num === null ? NaN : key.num;
+    text[j] = key.text;
+  });
+  return { num, text };
+}
+
 // Sorts the rows by column `i`, ascending on the first click and then alternating; the server's
-// totals rows go last, below them the added one. The first rows of the new order are drawn, from
-// the top.
+// totals rows go last, the added one stays in the foot. The rows drawn move to their new places,
+// the groups in view at once and the others while the page is idle, or as they come into view;
+// every group keeps its size, and every row drawn stays in the page meanwhile.
 function sortTable(table, i) {
   const m = TABLE_MODELS.get(table);
   const col = m && m.cols[i];
@@ -259,20 +438,112 @@ function sortTable(table, i) {
   const down = table.dataset.sortCol === String(i) && table.dataset.sortDir === 'asc';
   table.dataset.sortCol = String(i);
   table.dataset.sortDir = down ? 'desc' : 'asc';
-  if (!m.keys[i]) m.keys[i] = m.rows.map((r) => sortKey(cellText(col, r[col.k])));
+  if (!m.keys[i]) m.keys[i] = columnKeys(m, col);
   const keys = m.keys[i];
-  const body = m.order.filter((j) => !isTotalRow(m.cols, m.rows[j]));
-  body.sort((a, b) => (down ? -1 : 1) * compareKeys(keys[a], keys[b]));
-  m.order = body.concat(m.order.filter((j) => isTotalRow(m.cols, m.rows[j])));
-  m.drawn = Math.min(m.order.length, TABLE_FIRST_ROWS);
-  table.tBodies[0].innerHTML = rowsHtml(m, 0, m.drawn) + m.totHtml;
-  $$('thead th', table).forEach((th, j) => {
+  const collator = new Intl.Collator(S.lang);
+  if (!m.totals) m.totals = m.rows.map((r) => isTotalRow(m.cols, r));
+  const body = m.order.filter((j) => !m.totals[j]);
+  const sign = down ? -1 : 1;
+  body.sort((a, b) => {
+    const x = keys.num[a];
+    const y = keys.num[b];
+    return sign * (Number.isNaN(x) || Number.isNaN(y) ? collator.compare(keys.text[a], keys.text[b]) : x - y);
+  });
+  m.order = body.concat(m.order.filter((j) => m.totals[j]));
+  m.place = new Int32Array(m.order.length);
+  m.order.forEach((j, at) => {
+    m.place[j] = at;
+  });
+  for (let g = 0; g < table.tBodies.length; g++) m.unplaced.add(g);
+  // The headings by the head's own row: a search of the table would go through every row.
+  Array.prototype.forEach.call(table.tHead.rows[0].cells, (th, j) => {
     if (j === i) th.setAttribute('aria-sort', down ? 'descending' : 'ascending');
     else th.removeAttribute('aria-sort');
   });
-  const box = table.closest('.tbl-wrap');
-  if (box) box.scrollTop = 0;
-  watchLastRow(m);
+  if (m.box) m.box.scrollTop = 0;
+  placeInView(m);
+  drawLater(m);
+}
+
+// Gives the groups in view the rows of their places: the groups from the last whose top is above
+// the view's top to the last whose top is above its foot. The scroll that brings the next one into
+// view calls this before the frame that shows it.
+function placeInView(m) {
+  if (m.unplaced.size && m.table.isConnected) {
+    const view = m.box ? m.box.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
+    const groups = m.table.tBodies;
+    const above = (g, y) => groups[g].getBoundingClientRect().top <= y;
+    const last = (y) => {
+      let [lo, hi] = [0, groups.length - 1];
+      while (lo < hi) {
+        const mid = (lo + hi + 1) >> 1;
+        if (above(mid, y)) lo = mid;
+        else hi = mid - 1;
+      }
+      return lo;
+    };
+    for (let g = last(view.top), to = last(view.bottom); g <= to; g++) {
+      if (m.unplaced.has(g)) placeRows(m, g);
+    }
+  }
+  placed(m);
+}
+
+// Once every group has the rows of its places (or the table has left the page): no more placing
+// on scroll, and the rows not drawn come as before.
+function placed(m) {
+  if (m.unplaced.size && m.table.isConnected) {
+    if (!m.onScroll) {
+      m.onScroll = () => placeInView(m);
+      (m.box || window).addEventListener('scroll', m.onScroll, { passive: true });
+    }
+    return;
+  }
+  if (m.onScroll) (m.box || window).removeEventListener('scroll', m.onScroll);
+  m.onScroll = null;
+  watchEnd(m);
+}
+
+// Gives group `g` the rows of its places, in their order: a row that stands in another group
+// changes places with one of this group's that belongs elsewhere, so that each group keeps its
+// size; a row not drawn yet is drawn, and a row of this group whose place is not drawn leaves.
+function placeRows(m, g) {
+  const group = m.table.tBodies[g];
+  const [from, to] = groupPlaces(m, g);
+  const strays = [];
+  for (const tr of group.rows) {
+    if (placeGroup(m, m.place[m.rowOf.get(tr)]) !== g) strays.push(tr);
+  }
+  const missing = [];
+  for (let at = from; at < to; at++) {
+    const j = m.order[at];
+    const h = m.home[j];
+    if (h === g) continue;
+    const stray = strays.pop();
+    if (h >= 0) {
+      m.home[m.rowOf.get(stray)] = h;
+      m.trs[j].replaceWith(stray);
+    } else {
+      m.home[m.rowOf.get(stray)] = -1;
+      m.trs[m.rowOf.get(stray)] = undefined;
+      stray.remove();
+      missing.push(j);
+    }
+    m.home[j] = g;
+  }
+  if (missing.length) {
+    const made = document.createElement('tbody');
+    made.innerHTML = html`${missing.map((j) => rowHtml(m, j))}`;
+    missing.forEach((j, k) => {
+      const tr = made.rows[k];
+      m.trs[j] = tr;
+      m.rowOf.set(tr, j);
+    });
+  }
+  const rows = [];
+  for (let at = from; at < to; at++) rows.push(m.trs[m.order[at]]);
+  group.append(...rows);
+  m.unplaced.delete(g);
 }
 
 // A cell as a number when its text is one as the interface writes it (Italian: "." groups
@@ -286,10 +557,6 @@ function sortKey(text) {
   return { num: null, text: t };
 }
 
-function compareKeys(a, b) {
-  if (a.num !== null && b.num !== null) return a.num - b.num;
-  return a.text.localeCompare(b.text, S.lang);
-}
 
 // A number's plain decimal form, never an exponent.
 function plainNumber(n) {

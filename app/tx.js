@@ -52,14 +52,14 @@ function fieldLabel(code, name) {
 
 function infoButton(code, name) {
   const f = fieldEntry(code, name);
-  return `<button type="button" class="q" data-field="${esc(name)}" title="${esc(f ? tr(f.h) : '')}">ⓘ</button>`;
+  return html`<button type="button" class="q" data-field="${name}" title="${f ? tr(f.h) : ''}">ⓘ</button>`;
 }
 
 function pageTx(main, code, preset) {
   const c = String(code || '').toUpperCase();
   const t = S.tx[c];
   if (!t) {
-    main.innerHTML = `<div class="msg E">${L('Transazione', 'Transaction')} <b class="mono">${esc(c)}</b> ${L('inesistente', 'does not exist')}</div>`;
+    main.innerHTML = html`<div class="msg E">${L('Transazione', 'Transaction')} <b class="mono">${c}</b> ${L('inesistente', 'does not exist')}</div>`;
     return;
   }
   S.recent = [c].concat(S.recent.filter((x) => x !== c)).slice(0, RECENT_MAX);
@@ -79,25 +79,25 @@ function drawTx(main, code, t, values) {
   const fav = S.favs.includes(code);
   const roles = listOr(S.user && S.user.roles, []).join(', ');
   const theory =
-    h && h.d
-      ? `<details class="calc" open data-help="tx_theory"><summary><b>💡 ${U('what_happens')}</b></summary>
-        <p>${esc(tr(h.d))}</p>
-        ${h.e ? `<p>${U('accounting_entry')}: <span class="mono">${esc(tr(h.e))}</span></p>` : ''}
-        ${h.tip ? `<p>🎓 ${esc(tr(h.tip))}</p>` : ''}</details>`
-      : '';
-  main.innerHTML = `<div class="page">
+    h &&
+    h.d &&
+    html`<details class="calc" open data-help="tx_theory"><summary><b>💡 ${U('what_happens')}</b></summary>
+        <p>${tr(h.d)}</p>
+        ${h.e && html`<p>${U('accounting_entry')}: <span class="mono">${tr(h.e)}</span></p>`}
+        ${h.tip && html`<p>🎓 ${tr(h.tip)}</p>`}</details>`;
+  main.innerHTML = html`<div class="page">
   <div class="apphead" data-help="tx_head">
-    <div class="grow"><h1>${esc(tr(t.title))}</h1>${h ? `<div class="muted">${esc(tr(h.s))}</div>` : ''}</div>
-    <span class="code">${esc(code)}</span>
-    ${mod ? `<span class="chip">${esc(mod.icon + ' ' + tr(mod))}</span>` : ''}
-    ${mod && mod.proc ? `<button type="button" class="btn small" id="txproc" title="${esc(U('process_diagram'))}">📊 ${U('process')}</button>` : ''}
-    <a class="btn small" href="#/learn/${esc(mod && mod.ch ? mod.ch : '')}">📖 ${U('manual')}</a>
-    <button type="button" class="btn ghost fav${fav ? ' on' : ''}" id="txfav" title="${esc(U('favorites'))}">${fav ? '★' : '☆'}</button>
+    <div class="grow"><h1>${tr(t.title)}</h1>${h && html`<div class="muted">${tr(h.s)}</div>`}</div>
+    <span class="code">${code}</span>
+    ${mod && html`<span class="chip">${mod.icon + ' ' + tr(mod)}</span>`}
+    ${mod && mod.proc && html`<button type="button" class="btn small" id="txproc" title="${U('process_diagram')}">📊 ${U('process')}</button>`}
+    <a class="btn small" href="#/learn/${mod && mod.ch ? mod.ch : ''}">📖 ${U('manual')}</a>
+    <button type="button" class="btn ghost fav${fav ? ' on' : ''}" id="txfav" title="${U('favorites')}">${fav ? '★' : '☆'}</button>
   </div>
-  ${t.allowed === false ? `<div class="msg W">🔒 ${U('no_auth')} – ${esc(roles)}. ${U('no_auth_hint')}</div>` : ''}
+  ${t.allowed === false && html`<div class="msg W">🔒 ${U('no_auth')} – ${roles}. ${U('no_auth_hint')}</div>`}
   ${theory}
-  <form class="form" id="txform" data-help="tx_form" data-tx="${esc(code)}" novalidate autocomplete="off">
-    ${fields.length ? fields.map((f) => fieldHtml(f, code)).join('') : `<p class="muted">${U('no_params')}</p>`}
+  <form class="form" id="txform" data-help="tx_form" data-tx="${code}" novalidate autocomplete="off">
+    ${fields.length ? fields.map((f) => fieldHtml(f, code)) : html`<p class="muted">${U('no_params')}</p>`}
   </form>
   <div class="actions" data-help="tx_actions">
     <button type="button" class="btn pri" id="txrun">${run[0]}${U(run[1])}</button>
@@ -148,38 +148,41 @@ function drawTx(main, code, t, values) {
 }
 
 function fieldHtml(f, code) {
-  const label = esc(fieldLabel(code, f.n));
+  const label = fieldLabel(code, f.n);
   const info = infoButton(code, f.n);
-  const box = `data-f="${esc(f.n)}"`;
   if (f.t === 'bool') {
-    return `<div class="field bool" ${box}><label class="lbl"><input type="checkbox" class="ctl"> ${label}</label>${info}</div>`;
+    return html`<div class="field bool" data-f="${f.n}"><label class="lbl"><input type="checkbox" class="ctl"> ${label}</label>${info}</div>`;
   }
   if (f.t === 'lines') {
-    const heads = listOr(f.cols, [])
-      .map((c) => `<th>${esc(fieldLabel(code, c.n))}${c.req ? ' *' : ''} ${infoButton(code, c.n)}</th>`)
-      .join('');
-    return `<div class="field lines" ${box}><div class="lbl">${label} ${info}</div>
+    const heads = listOr(f.cols, []).map(
+      (c) => html`<th>${fieldLabel(code, c.n)}${c.req ? ' *' : ''} ${infoButton(code, c.n)}</th>`,
+    );
+    return html`<div class="field lines" data-f="${f.n}"><div class="lbl">${label} ${info}</div>
       <table><thead><tr>${heads}<th></th></tr></thead><tbody></tbody></table>
       <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
   }
   const id = 'txf-' + f.n;
   // A field that another one stands in for is required only without that one.
-  const unless = f.req && f.unless ? ` <span class="muted">(${esc(L('se manca', 'without'))} ${esc(fieldLabel(code, f.unless))})</span>` : '';
-  return `<div class="field${f.req ? ' req' : ''}" ${box}><div class="lbl"><label for="${esc(id)}">${label}</label>${unless} ${info}</div>${inputHtml(f, `id="${esc(id)}"`)}</div>`;
+  const unless =
+    f.req && f.unless && html` <span class="muted">(${L('se manca', 'without')} ${fieldLabel(code, f.unless)})</span>`;
+  return html`<div class="field${f.req ? ' req' : ''}" data-f="${f.n}"><div class="lbl"><label for="${id}">${label}</label>${unless} ${info}</div>${inputHtml(f, { id })}</div>`;
 }
 
 // The control of a field or line column, by its type; every control carries the class "ctl".
-// `name` is the attribute that gives it its accessible name: the id of its label, or the
-// aria-label of a control in a lines table, whose label is the column heading.
-function inputHtml(f, name) {
-  const a = name ? ' ' + name : '';
-  if (f.t === 'num') return `<input class="ctl"${a} inputmode="decimal" placeholder="0">`;
-  if (f.t === 'date') return `<input class="ctl"${a} type="date" placeholder="${esc(today())}">`;
-  if (f.t === 'text') return `<input class="ctl"${a} spellcheck="false">`;
+// Its accessible name comes from `id`, the id its label names, or from `label`, the aria-label
+// of a control in a lines table, whose label is the column heading.
+function inputHtml(f, { id, label }) {
   if (STATIC_VH.has(f.t)) {
-    return `<select class="ctl"${a} data-vh="${esc(f.t)}"><option value="">—</option></select>`;
+    return html`<select class="ctl"${id && html` id="${id}"`}${label && html` aria-label="${label}"`} data-vh="${f.t}"><option value="">—</option></select>`;
   }
-  return `<div class="vh"><input class="ctl"${a} data-vh="${esc(f.t)}" role="combobox" aria-autocomplete="list" aria-expanded="false" spellcheck="false"><button type="button" class="vhb" tabindex="-1" title="F4" aria-label="${esc(U('value_help'))}">▾</button></div>`;
+  const vh = f.t !== 'num' && f.t !== 'date' && f.t !== 'text';
+  const input = html`<input class="ctl"${id && html` id="${id}"`}${label && html` aria-label="${label}"`}${
+    f.t === 'num' && html` inputmode="decimal" placeholder="0"`
+  }${f.t === 'date' && html` type="date" placeholder="${today()}"`}${
+    f.t !== 'num' && f.t !== 'date' && html` spellcheck="false"`
+  }${vh && html` data-vh="${f.t}" role="combobox" aria-autocomplete="list" aria-expanded="false"`}>`;
+  if (!vh) return input;
+  return html`<div class="vh">${input}<button type="button" class="vhb" tabindex="-1" title="F4" aria-label="${U('value_help')}">▾</button></div>`;
 }
 
 // The container of a top-level field of the form.
@@ -271,14 +274,15 @@ function sendsUnticked(form, t, name, el) {
 
 function addLine(tbody, cols, row, code) {
   const tr = document.createElement('tr');
-  tr.innerHTML =
-    cols
-      .map((c) => {
-        const name = `aria-label="${esc(fieldLabel(code, c.n))}"`;
-        return `<td data-c="${esc(c.n)}">${c.t === 'bool' ? `<input type="checkbox" class="ctl" ${name}>` : inputHtml(c, name)}</td>`;
-      })
-      .join('') +
-    `<td><button type="button" class="btn ghost small" data-del title="✕" aria-label="${esc(L('Elimina riga', 'Delete row'))}">✕</button></td>`;
+  const cells = cols.map((c) => {
+    const label = fieldLabel(code, c.n);
+    const control =
+      c.t === 'bool'
+        ? html`<input type="checkbox" class="ctl" aria-label="${label}">`
+        : inputHtml(c, { label });
+    return html`<td data-c="${c.n}">${control}</td>`;
+  });
+  tr.innerHTML = html`${cells}<td><button type="button" class="btn ghost small" data-del title="✕" aria-label="${L('Elimina riga', 'Delete row')}">✕</button></td>`;
   tbody.appendChild(tr);
   if (row) {
     for (const c of cols) {
@@ -303,7 +307,7 @@ function setControl(el, value) {
   if (el.tagName === 'SELECT' && el.dataset.loaded !== 'list') {
     el.dataset.want = text;
     if (text && !Array.from(el.options).some((o) => o.value === text)) {
-      el.insertAdjacentHTML('beforeend', `<option value="${esc(text)}">${esc(text)}</option>`);
+      el.insertAdjacentHTML('beforeend', html`<option value="${text}">${text}</option>`);
     }
   }
   el.value = text;
@@ -346,12 +350,10 @@ async function loadStatic(select) {
   }
   if (!list) return;
   const want = select.dataset.want != null ? select.dataset.want : select.value;
-  select.innerHTML =
-    '<option value="">—</option>' +
-    list
-      .filter((it) => it && typeof it === 'object')
-      .map((it) => `<option value="${esc(it.k)}">${esc(it.k)} – ${esc(it.t)}</option>`)
-      .join('');
+  const options = list
+    .filter((it) => it && typeof it === 'object')
+    .map((it) => html`<option value="${it.k}">${it.k} – ${it.t}</option>`);
+  select.innerHTML = html`<option value="">—</option>${options}`;
   select.dataset.loaded = 'list';
   delete select.dataset.want;
   select.value = want;
@@ -476,12 +478,10 @@ async function openVh(input) {
   box.id = 'vh-list';
   box.setAttribute('role', 'listbox');
   box.setAttribute('aria-label', U('value_help'));
-  box.innerHTML = items
-    .map(
-      (it, i) =>
-        `<div data-i="${i}" id="vh-${i}" role="option" aria-selected="false"><span class="k">${esc(it.k)}</span>${esc(it.t)}</div>`,
-    )
-    .join('');
+  box.innerHTML = html`${items.map(
+    (it, i) =>
+      html`<div data-i="${i}" id="vh-${i}" role="option" aria-selected="false"><span class="k">${it.k}</span>${it.t}</div>`,
+  )}`;
   const rect = input.getBoundingClientRect();
   box.style.left = rect.left + window.scrollX + 'px';
   box.style.top = rect.bottom + window.scrollY + 2 + 'px';
@@ -566,7 +566,7 @@ async function runTx(code, t, form) {
     return;
   }
   const params = collect(form, t);
-  area.innerHTML = '<div class="page"><span class="spinner"></span></div>';
+  area.innerHTML = html`<div class="page"><span class="spinner"></span></div>`;
   let r;
   try {
     r = await api('/api/tx/' + encodeURIComponent(code), { json: params });
@@ -588,27 +588,22 @@ function renderResult(area, result, code, company) {
   const docs = listOr(r.docs, []).filter((d) => d && typeof d === 'object');
   const calc = listOr(r.calc, []);
   const tables = listOr(r.tables, []).filter((tb) => tb && typeof tb === 'object');
-  let html = `<div class="msg ${esc(type)}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${esc(text)}
-    ${type === 'E' && !r.unreachable ? `<div class="hint">${errorHint(text)}</div>` : ''}</div>`;
-  if (docs.length) {
-    html += `<h3>${U('documents')}</h3><div class="flow">${docs
-      .map(
-        (d) =>
-          `<a class="node" href="${esc(docHref(d.kind, d.id))}">${esc(docLabel(d.kind))}<small class="mono">${esc(d.id)}</small></a>`,
-      )
-      .join('')}</div>`;
-  }
-  if (calc.length) {
-    html += `<div class="calc" data-help="res_calc"><h4>🧮 ${U('how_calculated')}</h4>
-      <ol>${calc.map((line) => `<li>${esc(line)}</li>`).join('')}</ol></div>`;
-  }
-  tables.forEach((tb, i) => {
-    html += `<div class="rtable"${i === 0 ? ' data-help="res_table"' : ''}>
-      <div class="row"><h3 class="grow">${esc(tb.title)}</h3>
+  const docLinks = docs.map(
+    (d) =>
+      html`<a class="node" href="${docHref(d.kind, d.id)}">${docLabel(d.kind)}<small class="mono">${d.id}</small></a>`,
+  );
+  const blocks = tables.map(
+    (tb, i) => html`<div class="rtable"${i === 0 && html` data-help="res_table"`}>
+      <div class="row"><h3 class="grow">${tb.title}</h3>
       <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
-      <div class="tbl-wrap">${tableHtml(tb, company)}</div></div>`;
-  });
-  area.innerHTML = `<div class="page">${html}</div>`;
+      <div class="tbl-wrap">${tableHtml(tb, company)}</div></div>`,
+  );
+  area.innerHTML = html`<div class="page"><div class="msg ${type}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${text}
+    ${type === 'E' && !r.unreachable && html`<div class="hint">${errorHint(text)}</div>`}</div>
+  ${docs.length > 0 && html`<h3>${U('documents')}</h3><div class="flow">${docLinks}</div>`}
+  ${calc.length > 0 && html`<div class="calc" data-help="res_calc"><h4>🧮 ${U('how_calculated')}</h4>
+      <ol>${calc.map((line) => html`<li>${line}</li>`)}</ol></div>`}
+  ${blocks}</div>`;
   // Screen readers hear the message from the live region, which outlives each result.
   const live = $('#txlive');
   if (live) live.textContent = text == null ? '' : String(text);

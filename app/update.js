@@ -7,7 +7,7 @@
 // Only the program on the student's machine (mode "local") updates itself; a hosted edition
 // never offers it.
 //
-// Uses: S, U, esc, tr, $, toast, api, openSide (core.js, shell.js).
+// Uses: S, U, html, tr, $, toast, api, openSide (core.js, shell.js).
 
 const UPDATE_FIRST_POLL_MS = 2500;
 const UPDATE_POLL_MS = 1500;
@@ -24,7 +24,7 @@ async function checkUpdate() {
   if (!st || st.available !== true) return;
   const slot = $('#updslot');
   if (!slot) return;
-  slot.innerHTML = `<a href="#" class="updlink" id="updlink">🆕 ${U('update_avail')} v${esc(st.latest)}</a>`;
+  slot.innerHTML = html`<a href="#" class="updlink" id="updlink">🆕 ${U('update_avail')} v${st.latest}</a>`;
   $('#updlink').addEventListener('click', (e) => {
     e.preventDefault();
     showUpdate(st);
@@ -41,12 +41,13 @@ function updateNoteLines(notes) {
 
 function showUpdate(st) {
   const notes = updateNoteLines(st.notes);
+  const lines = notes.split('\n').map((line, i) => html`${i > 0 && html`<br>`}${line}`);
   openSide(
-    '🆕 Zelbo v' + esc(st.latest),
-    `<p>${U('update_text')} <b>v${esc(st.current)}</b> → <b>v${esc(st.latest)}</b>${
-      st.date ? ' (' + esc(st.date) + ')' : ''
+    '🆕 Zelbo v' + st.latest,
+    html`<p>${U('update_text')} <b>v${st.current}</b> → <b>v${st.latest}</b>${
+      st.date ? ' (' + st.date + ')' : ''
     }</p>
-    ${notes ? `<div class="upd-notes">${esc(notes).replace(/\n/g, '<br>')}</div>` : ''}
+    ${notes && html`<div class="upd-notes">${lines}</div>`}
     <p class="muted">${U('update_safe')}</p>
     <button class="btn pri" type="button" id="upd-now">⬇ ${U('update_now')}</button>
     <div id="upd-status"></div>`,
@@ -54,7 +55,7 @@ function showUpdate(st) {
   const button = $('#upd-now');
   button.addEventListener('click', () => {
     button.disabled = true;
-    $('#upd-status').innerHTML = `<div class="muted"><span class="spinner"></span> ${U('updating')}</div>`;
+    $('#upd-status').innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('updating')}</div>`;
     waitForNewVersion(st.current);
     // The server answers at once and then replaces itself; what happens shows in the polling.
     fetch('/api/update/apply', { method: 'POST', credentials: 'omit' }).catch(() => {});
@@ -71,8 +72,8 @@ function updateReason(text) {
 function showUpdateFailed(reason) {
   const box = $('#upd-status');
   if (!box) return toast(U('update_failed'));
-  box.innerHTML = `<div class="msg E" role="alert">⛔ ${U('update_failed')}${
-    reason ? `<div class="muted">${esc(updateReason(reason))}</div>` : ''
+  box.innerHTML = html`<div class="msg E" role="alert">⛔ ${U('update_failed')}${
+    reason && html`<div class="muted">${updateReason(reason)}</div>`
   }</div>`;
   const button = $('#upd-now');
   if (button) button.disabled = false;

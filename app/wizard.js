@@ -9,7 +9,7 @@
 // the server checks the number again and answers every refusal as {error} in the request's
 // language, shown here as it comes.
 //
-// Uses: S, U, L, esc, tr, $, $$, toast, download, logo, applyTheme, store, renderLogin and the
+// Uses: S, U, L, html, tr, $, $$, toast, download, logo, applyTheme, store, renderLogin and the
 // templates CSV_TEMPLATES.
 
 let W = null;
@@ -48,21 +48,19 @@ function renderWizard() {
 function drawWizard() {
   applyTheme();
   const last = W.step === WZ_STEPS.length - 1;
-  const bar = WZ_STEPS.map(
-    (k, i) => `<div class="${i === W.step ? 'on' : ''}">${i + 1}. ${U(k)}</div>`,
-  ).join('');
-  document.body.innerHTML = `<div id="login"><div class="loginbox single"><div class="lcol" id="wizard">
+  const bar = WZ_STEPS.map((k, i) => html`<div class="${i === W.step ? 'on' : ''}">${i + 1}. ${U(k)}</div>`);
+  document.body.innerHTML = html`<div id="login"><div class="loginbox single"><div class="lcol" id="wizard">
     <div class="row wz-head">${logo(36)}<h2 class="grow">✨ ${U('new_instance')}</h2>
       <button class="btn ghost" type="button" id="wz-close" title="✕">✕</button></div>
     <div class="steps">${bar}</div>
     <div id="wz-body">${[wzClientStep, wzOrgStep, wzDataStep, wzSummaryStep][W.step]()}</div>
     <div class="row lbtns">
-      <button class="btn" type="button" id="wz-back"${W.step === 0 ? ' disabled' : ''}>◀ ${U('back')}</button>
+      <button class="btn" type="button" id="wz-back"${W.step === 0 && ' disabled'}>◀ ${U('back')}</button>
       <span class="grow"></span>
       ${
         last
-          ? `<button class="btn pri" type="button" id="wz-create">🚀 ${U('wz_create')}</button>`
-          : `<button class="btn pri" type="button" id="wz-next">${U('next')} ▶</button>`
+          ? html`<button class="btn pri" type="button" id="wz-create">🚀 ${U('wz_create')}</button>`
+          : html`<button class="btn pri" type="button" id="wz-next">${U('next')} ▶</button>`
       }
     </div></div></div></div>`;
 
@@ -94,24 +92,27 @@ function bindWzFields(root) {
   }
 }
 
-function wzField(key, label, placeholder, attrs = '') {
-  return `<label class="field">${U(label)}<input data-w="${key}" value="${esc(W[key])}"
-    placeholder="${esc(placeholder)}" ${attrs}></label>`;
+// `input`: the kind of input (inputmode, maxlength, or a number type with its min and max).
+function wzField(key, label, placeholder, input = {}) {
+  return html`<label class="field">${U(label)}<input data-w="${key}" value="${W[key]}"
+    placeholder="${placeholder}"${input.inputmode && html` inputmode="${input.inputmode}"`}${
+      input.maxlength && html` maxlength="${input.maxlength}"`
+    }${input.type && html` type="${input.type}" min="${input.min}" max="${input.max}"`}></label>`;
 }
 
 function wzSelect(key, label, options) {
-  const list = options
-    .map(([value, text]) => `<option value="${esc(value)}"${String(W[key]) === value ? ' selected' : ''}>${esc(text)}</option>`)
-    .join('');
-  return `<label class="field">${U(label)}<select data-w="${key}">${list}</select></label>`;
+  const list = options.map(
+    ([value, text]) => html`<option value="${value}"${String(W[key]) === value && ' selected'}>${text}</option>`,
+  );
+  return html`<label class="field">${U(label)}<select data-w="${key}">${list}</select></label>`;
 }
 
 function wzClientStep() {
   const plain = (values) => values.map((v) => [v, v]);
-  return `<div class="lfields">
-    ${wzField('client', 'wz_client', '200', 'inputmode="numeric" maxlength="3"')}
+  return html`<div class="lfields">
+    ${wzField('client', 'wz_client', '200', { inputmode: 'numeric', maxlength: 3 })}
     ${wzField('client_name', 'wz_client_name', L('Corso FI marzo', 'FI course March'))}
-    ${wzField('company_code', 'wz_cc', '1010', 'maxlength="4"')}
+    ${wzField('company_code', 'wz_cc', '1010', { maxlength: 4 })}
     ${wzField('company_name', 'wz_cc_name', 'Vantrel Lab Italia S.r.l.')}
     ${wzSelect('country', 'country', plain(WZ_COUNTRIES))}
     ${wzField('city', 'city', 'Roma')}
@@ -121,17 +122,17 @@ function wzClientStep() {
 }
 
 function wzOrgStep() {
-  const box = (key, label, help) => `<label class="check"><input type="checkbox" data-w="${key}"${W[key] ? ' checked' : ''}>
+  const box = (key, label, help) => html`<label class="check"><input type="checkbox" data-w="${key}"${W[key] && ' checked'}>
     <span><b>${U(label)}</b><br><span class="muted">${U(help)}</span></span></label>`;
-  return `${box('group', 'wz_group', 'wz_group_h')}
+  return html`${box('group', 'wz_group', 'wz_group_h')}
     ${box('fm_active', 'wz_fm', 'wz_fm_h')}
     <h3>${U('wz_org')}</h3><p class="muted">${U('wz_org_h')}</p>`;
 }
 
 function wzDataStep() {
-  const choice = (mode, icon, label, help) => `<label><input type="radio" name="wz-mode" value="${mode}"${W.mode === mode ? ' checked' : ''}>
+  const choice = (mode, icon, label, help) => html`<label><input type="radio" name="wz-mode" value="${mode}"${W.mode === mode && ' checked'}>
     ${icon} <b>${U(label)}</b><br><span class="muted">${U(help)}</span></label>`;
-  return `<div class="choice">
+  return html`<div class="choice">
     ${choice('sim', '🎲', 'wz_sim', 'wz_sim_h')}
     ${choice('import', '📥', 'wz_imp', 'wz_imp_h')}
     ${choice('empty', '📄', 'wz_empty', 'wz_empty_h')}
@@ -141,22 +142,22 @@ function wzDataStep() {
 
 function wzDataOptions() {
   if (W.mode === 'sim') {
-    return `<div class="lfields">
-      ${wzField('months', 'wz_months', '6', 'type="number" min="1" max="24"')}
+    return html`<div class="lfields">
+      ${wzField('months', 'wz_months', '6', { type: 'number', min: 1, max: 24 })}
       ${wzSelect('volume', 'wz_volume', WZ_VOLUMES.map(([v, p, t]) => [v, p + L(t[0], t[1])]))}
     </div>`;
   }
   if (W.mode === 'import') {
     const rows = CSV_TEMPLATES.map(
-      (t) => `<tr><td><b class="mono">${esc(t.k)}</b></td><td>${esc(tr(t.d))}</td>
-        <td><a href="#" data-tpl="${esc(t.k)}">⬇ ${U('template')}</a></td>
-        <td><input type="file" accept=".csv,.txt" data-csv="${esc(t.k)}"></td>
+      (t) => html`<tr><td><b class="mono">${t.k}</b></td><td>${tr(t.d)}</td>
+        <td><a href="#" data-tpl="${t.k}">⬇ ${U('template')}</a></td>
+        <td><input type="file" accept=".csv,.txt" data-csv="${t.k}"></td>
         <td>${typeof W.csv[t.k] === 'string' ? '✔' : ''}</td></tr>`,
-    ).join('');
-    return `<p class="hint muted">${U('wz_imp_hint')}</p>
+    );
+    return html`<p class="hint muted">${U('wz_imp_hint')}</p>
       <table class="grid wz-csv"><tbody>${rows}</tbody></table>`;
   }
-  return `<p class="hint muted">${U('wz_empty_hint')}</p>`;
+  return html`<p class="hint muted">${U('wz_empty_hint')}</p>`;
 }
 
 function bindWzData() {
@@ -172,7 +173,7 @@ function bindWzData() {
 function redrawWzOptions(bindOnly) {
   const area = $('#wz-opts');
   if (!area) return;
-  if (!bindOnly) area.innerHTML = wzDataOptions();
+  if (!bindOnly) area.innerHTML = html`${wzDataOptions()}`;
   bindWzFields(area);
   for (const a of $$('[data-tpl]', area)) {
     a.addEventListener('click', (e) => {
@@ -218,22 +219,22 @@ function wzMonthsOk() {
 }
 
 function wzSummaryStep() {
-  const row = (label, value) => `<tr><th>${label}</th><td>${value}</td></tr>`;
+  const row = (label, value) => html`<tr><th>${label}</th><td>${value}</td></tr>`;
   const b = wzBuilt();
   let data;
   if (W.mode === 'sim') {
-    data = `${U('wz_sim')}: ${esc(b.months)} ${b.months === 1 ? L('mese', 'month') : U('months')}, ${esc(W.volume)}`;
+    data = `${U('wz_sim')}: ${b.months} ${b.months === 1 ? L('mese', 'month') : U('months')}, ${W.volume}`;
   } else if (W.mode === 'import') {
     const keys = Object.keys(W.csv).filter((k) => typeof W.csv[k] === 'string');
-    data = `${U('wz_imp')}: ${keys.length ? esc(keys.join(', ')) : '—'}`;
+    data = `${U('wz_imp')}: ${keys.length ? keys.join(', ') : '—'}`;
   } else {
     data = U('wz_empty');
   }
-  return `<table class="grid wz-sum"><tbody>
-    ${row('Client', esc(b.client) + ' – ' + esc(b.client_name))}
-    ${row(U('wz_cc'), esc(b.company_code) + ' ' + esc(b.company_name))}
-    ${row(U('country'), esc(W.country) + ' / ' + esc(W.currency))}
-    ${row(U('wz_group'), W.group ? '✔ ' + esc(b.group_code) + ' USD' : '—')}
+  return html`<table class="grid wz-sum"><tbody>
+    ${row('Client', b.client + ' – ' + b.client_name)}
+    ${row(U('wz_cc'), b.company_code + ' ' + b.company_name)}
+    ${row(U('country'), W.country + ' / ' + W.currency)}
+    ${row(U('wz_group'), W.group ? '✔ ' + b.group_code + ' USD' : '—')}
     ${row(U('wz_fm'), W.fm_active ? '✔' : '—')}
     ${row(U('wz_data'), data)}
   </tbody></table>
@@ -257,7 +258,7 @@ async function wzCreate() {
   const out = $('#wz-result');
   const button = $('#wz-create');
   button.disabled = true;
-  out.innerHTML = `<div class="muted"><span class="spinner"></span> ${U('wz_creating')}</div>`;
+  out.innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('wz_creating')}</div>`;
   let r;
   try {
     const res = await fetch('/api/wizard', {
@@ -279,13 +280,13 @@ async function wzCreate() {
   if (!W || !$('#wz-result')) return;
   if (!r || r.error || !r.ok) {
     button.disabled = false;
-    out.innerHTML = `<div class="msg E">${esc(r && r.error ? r.error : L('Risposta non valida', 'Invalid reply'))}</div>`;
+    out.innerHTML = html`<div class="msg E">${r && r.error ? r.error : L('Risposta non valida', 'Invalid reply')}</div>`;
     return;
   }
   S.client = String(r.client);
   store.set('client', S.client);
-  out.innerHTML = `<div class="msg S">✔ ${U('wz_done')} ${esc(r.client)} – ${esc(r.name)}
-    ${r.log ? `<div class="muted wz-log">${esc(r.log)}</div>` : ''}</div>`;
+  out.innerHTML = html`<div class="msg S">✔ ${U('wz_done')} ${r.client} – ${r.name}
+    ${r.log && html`<div class="muted wz-log">${r.log}</div>`}</div>`;
   W = null;
   setTimeout(() => W === null && renderLogin(), WZ_DONE_MS);
 }

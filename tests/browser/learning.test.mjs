@@ -397,16 +397,33 @@ describe('learning pages', { concurrency: 3 }, () => {
       // The selection lists fill in after the screen is drawn; the badges go where the parts
       // stand once they have.
       await page.waitForLoadState('networkidle');
+      // Before a run the result area is empty: it gets no number.
       await page.keyboard.press('F1');
       await page.waitForSelector('#side.open');
-      assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4', '5']);
+      assert.deepEqual(await texts(page, '.helpbadge'), ['1', '2', '3', '4']);
+      assert.deepEqual((await texts(page, '#side-b h4')).slice(0, 5), [
+        '1. Intestazione app',
+        '2. Cosa fa',
+        '3. Campi di input',
+        '4. Pulsanti',
+        'Campi',
+      ]);
+      await page.keyboard.press('Escape');
+      await page.click('#txexample');
+      await page.click('#txrun');
+      await page.waitForSelector('#txres .msg');
+      await page.keyboard.press('F1');
+      await page.waitForSelector('.helpbadge');
+      // Drawn, it is the fifth part, and each part of the result after it.
+      const badges = await texts(page, '.helpbadge');
+      assert.deepEqual(badges, badges.map((b, i) => String(i + 1)));
       assert.deepEqual((await texts(page, '#side-b h4')).slice(0, 6), [
         '1. Intestazione app',
         '2. Cosa fa',
         '3. Campi di input',
         '4. Pulsanti',
         '5. Risultato',
-        'Campi',
+        '6. Messaggio',
       ]);
       // Each badge sits 8 pixels up and left of its zone's corner, also once the layout has
       // settled after the side panel opened.
@@ -425,7 +442,7 @@ describe('learning pages', { concurrency: 3 }, () => {
           timeout: 5000,
         })
         .catch(() => {});
-      assert.deepEqual(await page.evaluate(() => window.badgeOffsets()), Array(5).fill([8, 8]));
+      assert.deepEqual(await page.evaluate(() => window.badgeOffsets()), Array(badges.length).fill([8, 8]));
       const help = await text(page, '#side-b');
       assert.match(help, /📋 FB50 – Registra scrittura Co\.Ge\./);
       assert.match(help, /Conto Co\.Ge\. gl \*/);
@@ -445,6 +462,13 @@ describe('learning pages', { concurrency: 3 }, () => {
         so: (await api('/api/tx/VA05', { json: {} })).tables[0].rows.find((r) => r.status === 'Completato').so,
         fin: SPACES.find((sp) => sp.id === 'fin').modules.length,
       }));
+      // A part counts once it is drawn: shown, and with room on the screen.
+      await page.evaluate(() => {
+        window.drawnZone = (el) => {
+          const r = el.getBoundingClientRect();
+          return r.width > 0 && r.height > 0;
+        };
+      });
       const cases = [
         ['#/home', 'home', ['home_title', 'home_todos', 'home_kpi', 'home_cash', 'home_learn', 'home_favs']],
         ['#/space/fin', 'space', ['space_title', ...Array(fin).fill('space_section')]],
@@ -462,15 +486,13 @@ describe('learning pages', { concurrency: 3 }, () => {
         // parts a moment later.
         await page.waitForFunction(
           (n) =>
-            [...document.querySelectorAll('[data-help]')].filter((el) => el.getClientRects().length).length >= n,
+            [...document.querySelectorAll('[data-help]')].filter(drawnZone).length >= n,
           zones.length,
         );
         await page.keyboard.press('F1');
         await page.waitForSelector('#side.open');
         const shown = await page.evaluate(() => ({
-          zones: [...document.querySelectorAll('[data-help]')]
-            .filter((el) => el.getClientRects().length > 0)
-            .map((el) => el.dataset.help),
+          zones: [...document.querySelectorAll('[data-help]')].filter(drawnZone).map((el) => el.dataset.help),
           badges: [...document.querySelectorAll('.helpbadge')].map((b) => b.innerText),
           page: document.querySelector('#side-b .help-sec h3').innerText,
           sections: [...document.querySelectorAll('#side-b .help-sec h4')].map((h) => h.innerText),
@@ -487,6 +509,69 @@ describe('learning pages', { concurrency: 3 }, () => {
         assert.equal(shown.page, expected.page, hash);
         assert.deepEqual(shown.sections, expected.sections, hash);
         await page.keyboard.press('Escape');
+      }
+    });
+  });
+
+  it('keeps the keyboard\'s place at the language button, the help, the tutor and the user menu', async () => {
+    await withShell(async (page) => {
+      await go(page, '#/tx/FB50');
+      // The focused element: its id, or its place among the user menu's entries.
+      const focused = () =>
+        page.evaluate(() => {
+          const e = document.activeElement;
+          const entries = [...document.querySelectorAll('.menu .mi')];
+          return entries.includes(e) ? 'menu ' + entries.indexOf(e) : e.id || e.tagName;
+        });
+      const inPanel = () => page.evaluate(() => !!document.activeElement.closest('#side.open'));
+      // The whole way once in each language, the language switched by the keyboard first.
+      for (const lang of ['EN', 'IT']) {
+        await page.focus('#blang');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((l) => document.querySelector('#blang').textContent === l, lang);
+        assert.equal(await focused(), 'blang', lang);
+        await page.waitForSelector('#txform');
+
+        // "?" and 💬 open the side panel, the keys go into it, and Escape gives them back.
+        await page.focus('#bhelp');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#side.open');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), 'bhelp', lang);
+        await page.focus('#btutor');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.activeElement.id === 'tutor-q');
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), 'btutor', lang);
+
+        // F1 in a field of the form moves the keys into the help panel; Tab goes on inside it.
+        const field = await page.$eval('#txform .ctl[id]', (e) => e.id);
+        await page.focus('#' + field);
+        await page.keyboard.press('F1');
+        await page.waitForSelector('#side.open');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Tab');
+        assert.ok(await inPanel(), lang);
+        await page.keyboard.press('Escape');
+        assert.equal(await focused(), field, lang);
+
+        // The user menu starts at its first entry, Tab goes round its entries in their order, and
+        // Escape closes it on the avatar.
+        await page.focus('#avatar');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('.menu');
+        const n = await page.locator('.menu .mi').count();
+        assert.equal(await focused(), 'menu 0', lang);
+        for (let i = 1; i <= n; i++) {
+          await page.keyboard.press('Tab');
+          assert.equal(await focused(), 'menu ' + (i % n), lang);
+        }
+        await page.keyboard.press('Shift+Tab');
+        assert.equal(await focused(), 'menu ' + (n - 1), lang);
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('.menu', { state: 'detached' });
+        assert.equal(await focused(), 'avatar', lang);
       }
     });
   });

@@ -42,7 +42,7 @@ const started = startForFile({
 // the state a logon to `client` leaves (its companies come from the logon's reply).
 function exportCollection(catalog, base, login) {
   const page = vm.createContext({ navigator: { language: 'it' }, URL, TextEncoder, btoa });
-  for (const file of ['content-ui.js', 'core.js', 'explorer.js']) {
+  for (const file of ['markup.js', 'content-ui.js', 'core.js', 'explorer.js']) {
     vm.runInContext(fs.readFileSync(path.join(APP, file), 'utf8'), page, { filename: file });
   }
   page.catalog = catalog;

@@ -70,6 +70,16 @@ function drawnToEnd(page, root, rows) {
   );
 }
 
+// Waits until the result table under `root` holds `rows` rows of the server's, unscrolled: the
+// rows after its first come while the page is idle.
+function allDrawn(page, root, rows) {
+  return page.waitForFunction(
+    ([sel, n]) => document.querySelectorAll(sel + ' table.grid tbody tr').length === n,
+    [root, rows],
+    { polling: 100, timeout: 60000 },
+  );
+}
+
 // Clicks `link` of the drawn page and waits until the page it leads to (its href, or `href` for a
 // button) is drawn in its place: the old page stays in #main until the new one has its data, so a
 // drawn #main alone proves nothing.
@@ -453,18 +463,19 @@ describe('pages', { concurrency: 3 }, () => {
         assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${count} righe`);
         assert.equal(await page.locator('#se16more').count(), cut ? 1 : 0);
         if (cut) assert.match(await page.innerText('#se16more'), /aumenta "Max righe"/);
-        assert.equal(await page.locator('#se16res table.grid tbody tr:not(.tot)').count(), reply.rows.length);
+        // The rows after the first come while the page is idle.
+        await allDrawn(page, '#se16res', reply.rows.length);
         if (name === 'ACDOCA') assert.deepEqual(await axeFindings(page), []);
       }
       // The entry headers link each entry with its company and year: numbers start again every
       // year.
       await go(page, '#/se16/BKPF');
-      await page.waitForSelector('#se16res table.grid');
+      await page.waitForSelector('#se16res table.grid:not([data-drawing])');
       const links = await page.$$eval('#se16res table.grid', ([grid]) => {
         const col = Object.fromEntries([...grid.tHead.rows[0].cells].map((th, i) => [th.innerText, i]));
-        return [...grid.tBodies[0].rows].map((tr) => ({
+        return [...grid.querySelectorAll('tbody tr')].map((tr) => ({
           href: tr.cells[col.doc].querySelector('a.doclink')?.getAttribute('href'),
-          key: ['company', 'doc', 'year'].map((k) => tr.cells[col[k]].innerText).join('/'),
+          key: ['company', 'doc', 'year'].map((k) => tr.cells[col[k]].textContent).join('/'),
         }));
       });
       assert.ok(links.length > 0);
@@ -473,14 +484,14 @@ describe('pages', { concurrency: 3 }, () => {
       // and its asset with the line's company. Other tests may post meanwhile, so the lines are
       // matched by their keys, not their places.
       await go(page, '#/se16/ACDOCA');
-      await page.waitForSelector('#se16res table.grid');
+      await page.waitForSelector('#se16res table.grid:not([data-drawing])');
       const lineKey = (r) => [r.RBUKRS, r.BELNR, r.GJAHR, r.DOCLN].join('/');
       const shown = await page.$$eval('#se16res table.grid', ([grid]) => {
         const col = Object.fromEntries([...grid.tHead.rows[0].cells].map((th, i) => [th.innerText, i]));
         const cell = (tr, k) => (col[k] === undefined ? null : tr.cells[col[k]]);
         const href = (tr, k) => cell(tr, k)?.querySelector('a.doclink')?.getAttribute('href') ?? null;
-        return [...grid.tBodies[0].rows].map((tr) => ({
-          key: ['RBUKRS', 'BELNR', 'GJAHR', 'DOCLN'].map((k) => cell(tr, k).innerText).join('/'),
+        return [...grid.querySelectorAll('tbody tr')].map((tr) => ({
+          key: ['RBUKRS', 'BELNR', 'GJAHR', 'DOCLN'].map((k) => cell(tr, k).textContent).join('/'),
           clr: href(tr, 'clr'),
           asset: href(tr, 'asset'),
         }));
@@ -567,6 +578,15 @@ describe('pages', { concurrency: 3 }, () => {
 
 // Alone, after the pages above: the figures of the first are times.
 describe('a large result table', () => {
+  // Opens FBL3N without a filter: the table of its reply.
+  const openFbl3n = async (page) => {
+    const [reply] = await Promise.all([
+      page.waitForResponse((res) => new URL(res.url()).pathname === '/api/tx/FBL3N'),
+      go(page, '#/tx/FBL3N'),
+    ]);
+    return (await reply.json()).tables[0];
+  };
+
   it('draws and sorts FBL3N\'s 2,000 rows in at most three times a plain table of 200', async () => {
     await withShell({}, async (page) => {
       await go(page, '#/tx/FBL3N');
@@ -626,13 +646,75 @@ describe('a large result table', () => {
     });
   });
 
+  it('puts every row of FBL3N in the page for the browser\'s find, again after a sort', async () => {
+    await withShell({}, async (page) => {
+      const table = await openFbl3n(page);
+      const n = table.rows.length;
+      // A document that only rows far down in the reply's order, and in that by amount, name.
+      const byAmount = table.rows.slice().sort((a, b) => a.amt - b.amt);
+      const late = (r) => table.rows.indexOf(r) >= 500 && byAmount.findIndex((x) => x.amt === r.amt) >= 500;
+      const naming = new Map();
+      for (const r of table.rows) {
+        for (const v of [r.doc, r.clr].filter(Boolean).map(String)) naming.set(v, [...(naming.get(v) || []), r]);
+      }
+      const target = [...naming].findLast(([, rows]) => rows.every(late))?.[0];
+      assert.ok(target, 'a document to look for');
+      const found = () => page.evaluate((text) => window.find(text, false, false, true), target);
+
+      await page.waitForSelector('#txres table.grid');
+      await allDrawn(page, '#txres', n);
+      assert.ok(await found(), 'found in the reply\'s order');
+
+      // Sorted while rows remain to be drawn, the table draws them all again, in the new order.
+      await go(page, '#/home');
+      await go(page, '#/tx/FBL3N');
+      await page.waitForSelector('#txres table.grid');
+      const before = await page.evaluate(() => {
+        const drawn = document.querySelectorAll('#txres tbody tr').length;
+        [...document.querySelectorAll('#txres thead th .sort')].find((b) => b.innerText === 'Importo').click();
+        return drawn;
+      });
+      assert.ok(before < n, `${before} of ${n} rows drawn when sorted`);
+      await allDrawn(page, '#txres', n);
+      assert.ok(await found(), 'found after the sort');
+      const amounts = await page.$$eval('#txres tbody tr', (rows) => {
+        const i = [...document.querySelectorAll('#txres thead th')].findIndex((th) => th.innerText === 'Importo');
+        return rows.map((r) => Number(r.cells[i].textContent.replace(/\./g, '').replace(',', '.')));
+      });
+      assert.deepEqual(amounts, byAmount.map((r) => r.amt));
+
+      // Sorted again with every row drawn, the rows move to their places while the page is idle:
+      // all of them stay in the page meanwhile, and the part of the table scrolled to at once
+      // shows the rows of its places.
+      const jump = await page.evaluate(() => {
+        const box = document.querySelector('#txres .tbl-wrap');
+        const i = [...document.querySelectorAll('#txres thead th')].findIndex((th) => th.innerText === 'Importo');
+        document.querySelectorAll('#txres thead th .sort')[i].click();
+        box.scrollTop = box.scrollHeight / 2;
+        // The browser draws the rows scrolled to a frame or two after the scroll's.
+        const r = box.getBoundingClientRect();
+        const centre = () => document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).closest('td');
+        return new Promise((resolve) => {
+          const look = () => (centre() ? resolve() : requestAnimationFrame(look));
+          requestAnimationFrame(look);
+        }).then(() => {
+          const rows = [...document.querySelectorAll('#txres tbody tr')];
+          const at = rows.indexOf(centre().parentElement);
+          const amount = (tr) => Number(tr.cells[i].textContent.replace(/\./g, '').replace(',', '.'));
+          return { at, count: rows.length, shown: rows.slice(at - 5, at + 5).map(amount) };
+        });
+      });
+      assert.equal(jump.count, n);
+      assert.ok(await found(), 'found while the rows move');
+      assert.ok(jump.at > n / 4, `the middle of the table, not row ${jump.at} of ${n}`);
+      const down = byAmount.map((r) => r.amt).reverse();
+      assert.deepEqual(jump.shown, down.slice(jump.at - 5, jump.at + 5));
+    });
+  });
+
   it('offers the totals, the links, sorting, the CSV file and printing on all of FBL3N\'s rows', async () => {
     await withShell({}, async (page) => {
-      const [reply] = await Promise.all([
-        page.waitForResponse((res) => new URL(res.url()).pathname === '/api/tx/FBL3N'),
-        go(page, '#/tx/FBL3N'),
-      ]);
-      const table = (await reply.json()).tables[0];
+      const table = await openFbl3n(page);
       const n = table.rows.length;
       assert.ok(n > 1000, `${n} rows`);
       await page.waitForSelector('#txres table.grid');
@@ -640,8 +722,8 @@ describe('a large result table', () => {
       const columns = () =>
         page.evaluate(() => {
           const t = document.querySelector('#txres table.grid');
-          const rows = [...t.tBodies[0].rows].filter((r) => !r.classList.contains('tot'));
-          return [...t.tHead.rows[0].cells].map((th, i) => rows.map((r) => r.cells[i].innerText));
+          const rows = [...t.querySelectorAll('tbody tr')].filter((r) => !r.classList.contains('tot'));
+          return [...t.tHead.rows[0].cells].map((th, i) => rows.map((r) => r.cells[i].textContent));
         });
       const at = (k) => table.cols.findIndex((c) => c.k === k);
       // Italian numbers as shown, read back; the order of the values as shown: numbers by their

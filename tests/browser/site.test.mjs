@@ -99,6 +99,10 @@ describe('landing page', () => {
       assert.equal(await page.locator('#docs a').count(), 6);
       assert.equal(await page.locator('#mods .card').count(), 10);
       assert.match(await page.textContent('#news'), /Prima versione/);
+      // The requirements mark words with <b> and <code>, which are drawn as such, not as text.
+      assert.ok((await page.locator('#req li b').count()) > 0);
+      assert.ok((await page.locator('#req li code').count()) > 0);
+      assert.doesNotMatch(await page.textContent('#req'), /<\/?(b|code)>/);
 
       await page.click('#lang');
       assert.equal(await page.getAttribute('html', 'lang'), 'en');
@@ -114,7 +118,7 @@ describe('landing page', () => {
       assert.equal(await page.textContent('h1'), 'S/4HANA to study, in a folder.');
       assert.equal(await page.evaluate(() => localStorage.getItem('zelbo.lang')), '"en"');
       for (const p of asked)
-        assert.ok(['/', '/index.html', '/site.json', '/icon.svg', '/favicon.ico'].includes(p), p);
+        assert.ok(['/', '/index.html', '/app/markup.js', '/site.json', '/icon.svg', '/favicon.ico'].includes(p), p);
     });
   });
 

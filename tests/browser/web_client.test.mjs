@@ -424,13 +424,20 @@ async function openShellOf(page, client) {
 }
 
 // The cells of the totals row of the first table in `scope`, by column heading; null without one.
-const totalsRow = (page, scope) =>
-  page.$eval(`${scope} table.grid`, (table) => {
-    const row = [...table.tBodies[0].rows].find((r) => r.classList.contains('tot'));
+// The first result table under `scope` once all its rows are drawn (the rows after its first
+// come while the page is idle).
+const wholeTable = (page, scope) => page.waitForSelector(`${scope} table.grid:not([data-drawing])`);
+
+// The totals row of the table, the server's or the one the page adds below the rows.
+const totalsRow = async (page, scope) => {
+  await wholeTable(page, scope);
+  return page.$eval(`${scope} table.grid`, (table) => {
+    const row = table.querySelector('tbody tr.tot, tfoot tr.tot');
     if (!row) return null;
     const heads = [...table.tHead.rows[0].cells].map((c) => c.innerText.trim());
-    return Object.fromEntries(heads.map((h, i) => [h, row.cells[i].innerText]));
+    return Object.fromEntries(heads.map((h, i) => [h, row.cells[i].textContent]));
   });
+};
 
 describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
   it('posts FB50 from its example and shows the document link and the calculation', async () => {
@@ -847,14 +854,16 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.equal(await page.inputValue('[data-f="key"] .ctl'), '67000000');
 
       // The amounts as shown, the totals row marked.
-      const column = () =>
-        page.evaluate(() => {
+      const column = async () => {
+        await wholeTable(page, '#txres');
+        return page.evaluate(() => {
           const table = document.querySelector('#txres table.grid');
           const i = [...table.tHead.rows[0].cells].findIndex((c) => c.innerText === 'Importo');
-          return [...table.tBodies[0].rows].map(
-            (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].innerText,
+          return [...table.querySelectorAll('tbody tr, tfoot tr')].map(
+            (r) => (r.classList.contains('tot') ? 'Σ ' : '') + r.cells[i].textContent,
           );
         });
+      };
       const value = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
       for (const order of ['asc', 'desc']) {
         await page.click('#txres th .sort:text-is("Importo")');
@@ -929,12 +938,12 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
             assert.ok(tAccounts.includes(shown), `${where}: ${tAccounts}`);
 
             await openTx(page, '#/tx/FBL3N/key=11001000&_run=1');
-            await page.waitForSelector('#txres table.grid');
+            await wholeTable(page, '#txres');
             const row = await page.$$eval(
               '#txres table.grid tbody tr',
               (rows, n) => {
-                const found = rows.find((r) => [...r.cells].some((c) => c.innerText === n));
-                return found ? [...found.cells].map((c) => c.innerText) : [];
+                const found = rows.find((r) => [...r.cells].some((c) => c.textContent === n));
+                return found ? [...found.cells].map((c) => c.textContent) : [];
               },
               id,
             );

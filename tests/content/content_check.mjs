@@ -9,22 +9,31 @@
 //            among their codes; edges join existing steps
 //   exercise every exercise names its client, and each code it is checked by is one a step runs
 //   html     the manual's bodies parse and use only the allowed tags, the same sections per language
-//   page     the page loads the content scripts first, in their order, before the application
+//   page     the page loads the markup tag and then the content scripts first, in their order,
+//            before the application
 import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 
 export const CONTENT_SCRIPTS = ['content-ui.js', 'content-manual.js', 'content-learn.js'];
+// The manual's bodies are written with the markup tag, which the page loads before them.
+const PAGE_FIRST = ['markup.js', ...CONTENT_SCRIPTS];
 const NAMES = ['MODULES', 'SPACES', 'MANUAL', 'GLOSSARY', 'QUIZ', 'CERTS', 'EXERCISES', 'LANES',
   'PROCESSES', 'FAQ'];
 
 // The constants the check reads, as plain data (a deep copy, so a test may break it freely).
 export function loadContent(appDir) {
   const context = vm.createContext({});
-  for (const name of CONTENT_SCRIPTS) {
+  for (const name of PAGE_FIRST) {
     const file = path.join(appDir, name);
     new vm.Script(fs.readFileSync(file, 'utf8'), { filename: file }).runInContext(context);
   }
+  // A body made with the tag is read as the markup it holds, as the page reads it.
+  vm.runInContext(
+    `for (const ch of MANUAL) for (const l of ['it', 'en'])
+       if (ch.body && typeof ch.body[l] === 'object' && ch.body[l] !== null) ch.body[l] = String(ch.body[l]);`,
+    context,
+  );
   const picked = vm.runInContext(`({${NAMES.join(',')}})`, context);
   const content = JSON.parse(JSON.stringify(picked));
   content.scripts = pageScripts(fs.readFileSync(path.join(appDir, 'index.html'), 'utf8'));
@@ -261,11 +270,11 @@ export function checkContent(c, catalog) {
     }
   });
 
-  // page: the content first, in order, then the application.
+  // page: the markup tag and the content first, in order, then the application.
   const scripts = (c.scripts || []).map((s) => s.replace(/^\.\//, ''));
-  const order = CONTENT_SCRIPTS.map((s) => scripts.indexOf(s));
-  if (order.some((i, k) => i !== k) || scripts.length <= CONTENT_SCRIPTS.length) {
-    fault('page', 'index.html', `scripts ${scripts.join(', ')}: the content scripts must come first, in order, then the application`);
+  const order = PAGE_FIRST.map((s) => scripts.indexOf(s));
+  if (order.some((i, k) => i !== k) || scripts.length <= PAGE_FIRST.length) {
+    fault('page', 'index.html', `scripts ${scripts.join(', ')}: the markup tag and the content scripts must come first, in order, then the application`);
   }
   return faults;
 }

@@ -37,12 +37,13 @@ const zelbo = {
 };
 
 export function lintConfig(root) {
-  const pageFiles = sharedScope(path.join(root, 'app')).map((f) => ({
+  const scope = sharedScope(path.join(root, 'app'));
+  const markupNames = scope.find((f) => f.name === 'markup.js')?.declared ?? [];
+  const pageFiles = scope.map((f) => ({
     files: [`app/${f.name}`],
     languageOptions: { globals: f.globals },
     rules: {
       'zelbo/shared-scope': ['error', { declaredBy: f.declaredBy, usedElsewhere: f.usedElsewhere }],
-      'zelbo/escaped-markup': ['error', f.markup],
     },
   }));
   return [
@@ -63,6 +64,10 @@ export function lintConfig(root) {
     {
       files: ['app/sw.js'],
       languageOptions: { globals: globals.serviceworker },
+    },
+    {
+      files: ['site/**/*.html/*.js'],
+      languageOptions: { globals: Object.fromEntries(markupNames.map((n) => [n, 'readonly'])) },
     },
     ...pageFiles,
     {

@@ -1,13 +1,15 @@
 // The lint step over the web client and the landing page: the files as they are pass, and copies
 // broken in known places fail there, with the rule that guards each: a top-level name declared
-// twice in any of the page's scripts, a name declared nowhere, a name used nowhere, a value put
-// into markup unescaped. The markup rule's forms are checked on small scripts of their own.
+// twice in any of the page's scripts, a name declared nowhere, a name used nowhere, markup made
+// other than by html`…`. The markup rule's forms are checked on small scripts of their own, and
+// the tag html`…` itself in a context of its own.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, describe, it } from 'node:test';
+import vm from 'node:vm';
 import { ESLint, Linter } from 'eslint';
 
 import { lintConfig } from './config.mjs';
@@ -81,7 +83,7 @@ describe('lint step', () => {
   });
 
   it('reports the faults of a broken copy where they are, and nothing else', async () => {
-    // [file, code added at its end (or, for the page, at the end of its script), where the
+    // [file, code added at its end (or, for the page, at the end of its inline script), where the
     // fault is reported: its file, a text of its line (null: the line added), its rule]
     const faults = [
       ['app/doc.js', 'zzNowhere();', 'app/doc.js', null, 'no-undef'],
@@ -92,10 +94,7 @@ describe('lint step', () => {
       ['app/update.js', 'function zzShared() {}', null],
       ['app/app.js', 'zzShared();', null],
       ['app/wizard.js', 'S = {};', 'app/wizard.js', null, 'no-global-assign'],
-      ['app/home.js', 'function zzCard(r) {\n  return `<b>${r.name}</b>`;\n}\nzzCard(S.meta);',
-        'app/home.js', '<b>${r.name}', 'zelbo/escaped-markup'],
-      // A value passed from one file into another's markup: reported where it goes in.
-      ['app/help.js', "openSide(S.clientName, '');", 'app/shell.js', 'innerHTML = title',
+      ['app/home.js', "$('#main').innerHTML = `<b>${S.clientName}</b>`;", 'app/home.js', null,
         'zelbo/escaped-markup'],
       // The worker has a scope of its own, without the page's names.
       ['app/sw.js', "esc('x');", 'app/sw.js', null, 'no-undef'],
@@ -108,7 +107,7 @@ describe('lint step', () => {
       let out = text;
       for (const [file, code] of faults.filter((f) => f[0] === rel)) {
         out = rel.endsWith('.html')
-          ? out.replace('</script>', `${code}\n</script>`)
+          ? out.replace(/<\/script>(?![\s\S]*<\/script>)/, `${code}\n</script>`)
           : `${out.trimEnd()}\n${code}\n`;
       }
       texts.set(rel, { text: out, added: faults.filter((f) => f[0] === rel).map((f) => f[1]) });
@@ -121,9 +120,38 @@ describe('lint step', () => {
     }
     assert.deepEqual((await lintCopy(dir)).sort(), expected.sort());
   });
+  it('rejects each way a value of the server could become markup', async () => {
+    // [what, code added at the end of a script of the page]: each is reported on its line. The
+    // first seven passed an earlier rule, which followed each value to where it came from.
+    const probes = [
+      ['an interface text of a key that is no key', "$('#main').innerHTML = `<b>${U(S.clientName)}</b>`;"],
+      ['an escaped value unescaped again', "$('#main').innerHTML = `<p>${esc(S.clientName).replace(/&lt;/g, '<')}</p>`;"],
+      ['an escaped value in an unquoted attribute', "$('#main').innerHTML = `<td class=${esc(S.clientName)}>x</td>`;"],
+      ['a name in capitals given a value of the server', "const ZZ_NAME = S.clientName; $('#main').innerHTML = `<b>${ZZ_NAME}</b>`;"],
+      ['a constant table written from the server', "MSG_ICON.S = S.clientName; $('#main').innerHTML = `<b>${MSG_ICON.S}</b>`;"],
+      ['a fragment made of a value', "$('#main').append(document.createRange().createContextualFragment(S.clientName));"],
+      ['a document parsed from a value', "$('#main').append(new DOMParser().parseFromString(S.clientName, 'text/html').body);"],
+      ['a value in an unquoted attribute of a template', "$('#main').innerHTML = html`<td class=${S.clientName}>x</td>`;"],
+      ['the tag called as a function', "$('#main').innerHTML = html([S.clientName]);"],
+    ];
+    const at = new Map();
+    const dir = brokenCopy((rel, text) => {
+      if (rel !== 'app/doc.js') return text;
+      let out = text.trimEnd();
+      for (const [what, code] of probes) {
+        out += `\n${code}`;
+        at.set(what, lineCount(out));
+      }
+      return out + '\n';
+    });
+    const found = await lintCopy(dir);
+    for (const [what] of probes) {
+      assert.ok(found.includes(`app/doc.js:${at.get(what)} zelbo/escaped-markup`), what);
+    }
+  });
 });
 
-// The markup rule on one script, with the page's shared functions as globals.
+// The markup rule on one script.
 const linter = new Linter();
 const markupConfig = [
   {
@@ -135,112 +163,103 @@ const markupConfig = [
 const markupFaults = (code) =>
   linter
     .verify([code].flat().join('\n'), markupConfig)
-    .map((m) => (m.fatal ? m.message : m.messageId));
+    .map((m) => (m.fatal ? m.message : m.messageId))
+    .sort();
 
 describe('markup rule', () => {
-  // Each script puts values into markup (a script of several lines is a list of them); the forms
-  // that go in as they are pass.
+  // Each script makes markup (a script of several lines is a list of them); these pass.
   const allowed = [
-    ['an escaped value', 'el.innerHTML = `<b>${esc(r.name)}</b>`;'],
-    ['a number', 'el.innerHTML = `<b>${r.n * 2 + 1}</b><i>${r.list.length}</i>${x.toFixed(2)}`;'],
-    ['our own texts', "el.innerHTML = `<b>${U('save')} ${L('Sì', 'Yes')} ${tr(SPACES[0])}</b>`;"],
-    ['a constant table', 'el.innerHTML = `<b>${MSG_ICON[r.type]}${own(TILE_KIND, r.kind)}</b>`;'],
-    ['an address part', 'el.innerHTML = `<a href="#/doc/${encodeURIComponent(r.id)}">x</a>`;'],
-    ['the join of markup', 'el.innerHTML = `<ul>${r.list.map((x) => `<li>${esc(x)}</li>`).join("")}</ul>`;'],
     [
-      'the index and element of a constant list',
-      'el.innerHTML = THEMES.map(([id, t], i) => `<option value="${id}">${i} ${tr(t)}</option>`).join("");',
-    ],
-    ['a list built by push', ['const parts = [];', 'parts.push(`<b>${esc(a)}</b>`);', 'el.innerHTML = parts.join("");']],
-    [
-      'a local name of markup',
-      ["let html = '';", 'for (const r of rows) html += `<tr>${esc(r)}</tr>`;', 'el.innerHTML = html;'],
-    ],
-    [
-      'a function of markup',
-      ['function cell(v) {', '  return `<td>${esc(v)}</td>`;', '}', 'el.innerHTML = `<tr>${cell(r.v)}</tr>`;'],
-    ],
-    [
-      'a parameter every call fills with allowed values',
+      'an html template at every place that makes markup',
       [
-        'const chip = (code, icon) => `<span>${icon} ${code}</span>`;',
-        "el.innerHTML = chip('FB50', '🧾') + chip(esc(r.c), '');",
+        'el.innerHTML = html`<b>${r.name}</b>`;',
+        "el.insertAdjacentHTML('beforeend', html`<i>${r.x}</i>`);",
+        'document.write(html`<p>${r.y}</p>`);',
+        'el.append(range.createContextualFragment(html`${r.z}`));',
+        "new DOMParser().parseFromString(html`<p>${r.w}</p>`, 'text/html');",
       ],
     ],
+    ['values in text and in quoted attributes', "el.innerHTML = html`<a href=\"${r.href}\" title='${r.t}'>${r.text}</a>`;"],
     [
-      'an object of numbers and its parts',
-      [
-        'const at = (s) => ({ x: Number(s.x) * 10, y: 5 });',
-        'const { x, y } = at(r);',
-        'el.innerHTML = `<rect x="${x}" y="${y}" width="${at(r).x}"/>`;',
-      ],
+      'our own words and attributes of our own inside a tag',
+      "el.innerHTML = html`<option${r.on && ' selected'}${r.id && html` id=\"${r.id}\"`} value=\"${r.v}\">x</option>`;",
     ],
-    [
-      'a markup property, written and read',
-      ['const m = { html: `<b>${esc(r.a)}</b>` };', 'el.innerHTML = `<div>${m.html}</div>`;'],
-    ],
-    ['a choice of allowed values', 'el.innerHTML = `<b>${r.ok ? U("yes") : esc(r.why)}${r.on && "<i>on</i>"}</b>`;'],
-    ['text methods of an escaped value', "el.innerHTML = `<p>${esc(r.notes).replace(/\\n/g, '<br>')}</p>`;"],
+    ['a list of templates', 'el.innerHTML = html`<ul>${r.list.map((x) => html`<li>${x}</li>`)}</ul>`;'],
+    ['a value in a comment', 'el.innerHTML = html`<!-- ${r.note} --><b>${r.a}</b>`;'],
+    ['markup made first and written later', ['const m = html`<b>${r.a}</b>`;', 'el.innerHTML = html`<p>${m}</p>`;']],
+    ['texts joined', "el.innerHTML = html`<p>${r.list.join(', ')}</p>`;"],
+    ['a property named html', 'const hit = { html: html`<b>${r.a}</b>` }; el.innerHTML = html`${hit.html}`;'],
   ];
   for (const [what, code] of allowed) {
     it(`lets ${what} in`, () => assert.deepEqual(markupFaults(code), []));
   }
 
   const faulty = [
-    ['a value of the server', 'el.innerHTML = `<b>${r.name}</b>`;', ['value']],
-    ['a number formatted without esc()', 'el.innerHTML = `<b>${nf(r.amount)}</b>`;', ['value']],
-    ['a translated text of the server', 'el.innerHTML = `<b>${tr(r.title)}</b>`;', ['value']],
     [
-      'a text assigned as it is',
-      ['el.innerHTML = r.text;', 'el.insertAdjacentHTML("beforeend", r.text);'],
-      ['value', 'value'],
+      'a value given to each place that makes markup',
+      [
+        'el.innerHTML = r.text;',
+        'el.outerHTML = r.text;',
+        'frame.srcdoc = r.text;',
+        "el.insertAdjacentHTML('beforeend', r.text);",
+        'document.write(r.text);',
+        'window.document.writeln(r.text);',
+        'range.createContextualFragment(r.text);',
+        "new DOMParser().parseFromString(r.text, 'text/html');",
+        'el.setHTMLUnsafe(r.text);',
+        'Document.parseHTMLUnsafe(r.text);',
+      ],
+      Array(10).fill('sink'),
     ],
-    [
-      'a local name given a raw value later',
-      ["let label = U('x');", 'if (r.n) label = r.label;', 'el.innerHTML = `<b>${label}</b>`;'],
-      ['value'],
-    ],
-    [
-      'two names that take each other, one a raw value too',
-      ["let a = '';", "let b = '';", 'b = a;', 'a = b;', 'a = r.raw;', 'el.innerHTML = `<p>${a}</p>${b}`;'],
-      ['value', 'value'],
-    ],
-    [
-      'a member set to a raw value afterwards',
-      ['const at = { x: 1 };', 'at.x = r.x;', 'el.innerHTML = `<b x="${at.x}"></b>`;'],
-      ['value'],
-    ],
-    ['the join of raw values', 'el.innerHTML = `<p>${r.list.join(", ")}</p>`;', ['value']],
-    [
-      'a callback element of a server list',
-      'el.innerHTML = r.list.map((x) => `<li>${x}</li>`).join("");',
-      ['value'],
-    ],
-    [
-      'a raw value returned beside markup',
-      ['function label(r) {', '  if (r.ok) return `<b>${esc(r.a)}</b>`;', '  return r.a;', '}', 'label(S.doc);'],
-      ['returned'],
-    ],
-    [
-      'a markup property given a raw value',
-      ['const m = { html: r.text };', 'm.html = r.other;'],
-      ['value', 'value'],
-    ],
-    [
-      'a parameter one call fills with a raw value',
-      ['const chip = (code) => `<span>${code}</span>`;', "el.innerHTML = chip('FB50') + chip(r.code);"],
-      ['parameter'],
-    ],
+    ['a plain template, escaped or not', 'el.innerHTML = `<b>${esc(r.a)}</b>${r.b}`;', ['sink']],
+    ['markup added to markup', 'el.innerHTML += html`<b>${r.a}</b>`;', ['sink']],
+    ['a value in an unquoted attribute', 'el.innerHTML = html`<td class=${r.cls}>x</td>`;', ['unquoted']],
+    ['a tag named by a value', 'el.innerHTML = html`<${r.tag}>x</${r.tag}>`;', ['unquoted', 'unquoted']],
+    ['an attribute named by a value', 'el.innerHTML = html`<b ${r.attr}="1">x</b>`;', ['unquoted']],
+    ['words with quotes inside a tag', "el.innerHTML = html`<b${r.on && ' class=\"on\"'}>x</b>`;", ['unquoted']],
+    ['a template that leaves the tag it stands in', 'el.innerHTML = html`<b${r.on && html`>`}>x</b>`;', ['unquoted']],
+    ['markup inside an attribute value', 'el.innerHTML = html`<b title="${html`<i>x</i>`}">x</b>`;', ['unquoted']],
+    ['the tag called or passed as a value', ['el.innerHTML = html([r.text]);', 'const tag = html;'], ['sink', 'tagOnly', 'tagOnly']],
+    ['a local name that hides the tag', 'function f() { const html = r.a; return html; }', ['hidden']],
+    ['a value escaped twice', 'el.innerHTML = html`<b>${esc(r.a)}</b>`;', ['twice']],
+    ['markup written as a string', "el.innerHTML = html`<p>${r.ok ? '<b>yes</b>' : `<i>${r.no}</i>`}</p>`;", ['asText', 'asText']],
+    ['templates joined into text', "el.innerHTML = html`<ul>${r.list.map((x) => html`<li>${x}</li>`).join('')}</ul>`;", ['joined']],
   ];
   for (const [what, code, ids] of faulty) {
-    it(`reports ${what}`, () => assert.deepEqual(markupFaults(code), ids));
+    it(`reports ${what}`, () => assert.deepEqual(markupFaults(code), ids.slice().sort()));
   }
+});
 
-  it('names the call that passes a parameter its raw value', () => {
-    const [m] = linter.verify(
-      ['const chip = (code) => `<span>${code}</span>`;', "chip('a');", 'chip(r.code);'].join('\n'),
-      markupConfig,
+// The tag as the page runs it: app/markup.js alone in a context of its own.
+describe('markup tag', () => {
+  const page = vm.createContext({});
+  vm.runInContext(fs.readFileSync(path.join(ROOT, 'app/markup.js'), 'utf8') + '\n;this.html = html;', page);
+  const text = (fn) => String(vm.runInContext(`(${fn})()`, page));
+
+  it('escapes every value it is given, in text and in attributes', () => {
+    assert.equal(
+      text(() => html`<a title="${`"><script>x</script>`}">${"<img src=x onerror='y'>&"}</a>`),
+      '<a title="&quot;&gt;&lt;script&gt;x&lt;/script&gt;">&lt;img src=x onerror=&#39;y&#39;&gt;&amp;</a>',
     );
-    assert.match(m.message, /the call at line 3 /);
+  });
+
+  it('takes its own markup as it is, lists element by element, and drops null, undefined and false', () => {
+    assert.equal(
+      text(() => html`<ul>${['<1>', html`<li>${'<2>'}</li>`, [html`<br>`, '&']]}</ul>${null}${undefined}${false}${0}`),
+      '<ul>&lt;1&gt;<li>&lt;2&gt;</li><br>&amp;</ul>0',
+    );
+  });
+
+  it('escapes what only looks like its markup', () => {
+    // A value of the server, or a frozen copy of one of the tag's own results, is no markup of its.
+    assert.equal(
+      text(() => {
+        const own = html`<b>x</b>`;
+        const lookalike = Object.freeze({ toString: () => '<b>y</b>' });
+        const copy = Object.freeze(Object.assign({}, own, { toString: () => String(own) }));
+        return html`${lookalike}${copy}${JSON.parse('{"a":1}')}`;
+      }),
+      '&lt;b&gt;y&lt;/b&gt;&lt;b&gt;x&lt;/b&gt;[object Object]',
+    );
   });
 });
