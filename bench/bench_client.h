@@ -118,9 +118,9 @@ nlohmann::ordered_json tree(const T& v) {
     return v;
   } else if constexpr (std::is_same_v<T, std::pair<std::string, double>>) {
     return nlohmann::ordered_json::array({v.first, v.second});
-  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
+  } else if constexpr (std::is_same_v<T, Counters>) {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
-    for (const auto& [k, n] : v) o[k] = n;
+    v.for_each([&](const std::string& k, uint64_t n) { o[k] = n; });
     return o;
   } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();

@@ -18,7 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/funds.h"
+#include "engine/numbers.h"
 #include "model/lookups.h"
+#include "model/reader.h"
 #include "model/writer.h"
 #include "registry/run.h"
 #include "seed/client.h"
@@ -51,6 +54,18 @@ inline const std::string& file_text(const std::string& kind) {
   }
   return text;
 }
+
+// That kind of client as a start reads it from its file: with its counters raised and the
+// indexes kept with it built, as the store loads it.
+inline State started_from(const std::string& text) {
+  Result<State> read = read_state(text);
+  if (!read) std::abort();
+  raise_counters(*read);
+  index_state(*read);
+  index_funds_actuals(*read);
+  return std::move(*read);
+}
+inline State read_started(const std::string& kind) { return started_from(file_text(kind)); }
 
 // A new empty folder for one benchmark, below one folder of this run's.
 inline std::string folder(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/funds.h"
 #include "engine/numbers.h"
 #include "model/format.h"
 #include "model/reader.h"
@@ -111,6 +112,24 @@ bool set_aside(Store::Client& c, const std::string& log_path, const char* what, 
                          "holds are not in client {}.",
                          log_path, why.en, aside, c.number)});
   return true;
+}
+
+// A log naming the client file read as `file_text`, for a file that has none (put into the folder
+// by hand, restored from a copy): the first change then appends to it, as every later one does,
+// instead of writing the whole file again. It is written under a temporary name and renamed, so
+// that no stop can leave a log that does not read. Where the folder refuses it, the log stays
+// closed and the next change writes both files, which says why it cannot.
+void start_log(Store::Client& c, std::string_view file_text) {
+  const std::string base = base_entry(file_text);
+  const std::string tmp = c.log_path + ".tmp";
+  if (!write_flushed(tmp, base, nullptr)) return;
+  if (!platform::rename_file(tmp, c.log_path, nullptr)) {
+    platform::remove_file(tmp, nullptr);
+    return;
+  }
+  if (!platform::os().sync_dir(c.dir, nullptr) ||
+      !open_log(c.log_path, base.size(), c.files, nullptr))
+    c.files.log_open = false;
 }
 
 // What a client's logs give the client file read as `file_text`, decided from their bytes alone,
@@ -225,7 +244,9 @@ bool read_log(Store::Client& c, const std::string& file_text, State& s, uint32_t
     if (r.next_foreign &&
         !set_aside(c, c.next_path, "for-another-file", for_another_file(), &error))
       return refuse(c.next_path);
-    // No log to go on: the next change writes both files.
+    // A file of an older format is written whole in this one by its first change, so that no log
+    // of this format ever applies to a file the reader must still upgrade.
+    if (*format == kFileFormat) start_log(c, file_text);
     return true;
   }
   const LogReplay& replay = r.replay;
@@ -295,6 +316,9 @@ Loaded read_client(Store::Client& c, State& out, ClientProblem* problem) {
   out.client = c.number;
   upgrade_state(out, format);
   raise_counters(out);
+  // What a posting looks up is ready before the first one.
+  index_state(out);
+  index_funds_actuals(out);
   seal_passwords(out);
   return Loaded::ok;
 }

@@ -19,7 +19,7 @@ const State& kit_client() {
     must(st, "MM01", {{"mtype", "FERT"}, {"desc", "Kit"}, {"price", 20}});
     must(st, "MM01", {{"mtype", "HALB"}, {"desc", "Frame"}, {"price", 10}});
     must(st, "MM01", {{"mtype", "HALB"}, {"desc", "Cover"}, {"price", 5}});
-    find<Material>(st, "SG102")->std = 5.555;
+    find_mut<Material>(st, "SG102")->std = 5.555;
     must(
         st, "CS01",
         {{"mat", "FG102"},
@@ -59,7 +59,7 @@ TEST(CostEstimate, ValuesComponentsAtTheirValuationPriceAndActivitiesAtThePlanne
   };
   for (const Case& c : {Case{"S", 14}, Case{"V", 20}, Case{"", 20}, Case{"X", 20}}) {
     State s = production_client();
-    Material& rm = *find<Material>(s, "RM101");
+    Material& rm = *find_mut<Material>(s, "RM101");
     rm.price_ctrl = c.price_ctrl;
     rm.std = 7;
     Result<CostEstimate> est = cost_estimate(s, "FG101", 2025);
@@ -169,7 +169,7 @@ TEST(Ck11n, ReleaseRevaluesOnlyStandardPriceStockOncePerPlant) {
     SCOPED_TRACE(c.label);
     State s = kit_client();
     put_stock(s, "FG102", 10);
-    Material& kit = *find<Material>(s, "FG102");
+    Material& kit = *find_mut<Material>(s, "FG102");
     kit.price_ctrl = c.price_ctrl;
     kit.std = c.old_price;
     if (c.shared_plant) s.companies.mut(1).plant = "1010";

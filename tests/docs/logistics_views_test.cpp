@@ -438,14 +438,14 @@ TEST(LogisticsDisplay, ASalesOrderWalksEachDeliveryToItsPaymentBeforeTheNext) {
   EXPECT_EQ(flow[5]["text"], "Payment");
   EXPECT_EQ(flow[6], json({{"id", "80000099"}, {"kind", "DLV"}, {"text", "Outbound delivery"}}));
 
-  find<Bill>(s, r.bill)->fi_doc = "REV";
+  find_mut<Bill>(s, r.bill)->fi_doc = "REV";
   flow = show(s, "SO", r.so)["flow"];
   ASSERT_EQ(flow.size(), 6u);
   EXPECT_EQ(flow[4], json({{"id", "REV"}, {"kind", "JE"}, {"text", "Revenue accounting doc"}}));
   EXPECT_EQ(flow[5]["id"], "80000099");
 
   // The customer is not a partner; an order without deliveries has no flow.
-  So& so = *find<So>(s, r.so);
+  So& so = *find_mut<So>(s, r.so);
   so.cust = "C-9";
   so.id = "19999999";
   json d = show(s, "SO", "19999999");

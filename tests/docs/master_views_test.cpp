@@ -197,7 +197,7 @@ TEST(OrderDisplay, AProductionOrderAddsItsComponentsAndOperations) {
     EXPECT_EQ(postings, "94100000 56.25; 51100000 3.33; 52000000 -10; ");
     EXPECT_EQ(d["header"][5][1], l == Lang::it ? "49,58" : "49.58");
   }
-  find<Order>(s, id)->qty = 2.5;
+  find_mut<Order>(s, id)->qty = 2.5;
   EXPECT_EQ(show(s, "ORD", id)["header"][4][1], "2.5 / 1 / 1");
 }
 
@@ -207,7 +207,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
   mm_test::put_stock(s, "RM101", 2.5, "0002");
   // Different prices, so that each row shows its own: the moving price the stock of company
   // 1010 moved to is its own.
-  Material& m = *find<Material>(s, "RM101");
+  Material& m = *find_mut<Material>(s, "RM101");
   m.std = 12;
   m.sales = 1234.5;
   ASSERT_EQ(m.vals.size(), 1u);
@@ -254,7 +254,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                  {"3000", "3000 → 13100000"},
                  {"", " → 13100000"}};
   for (const Case& c : classes) {
-    find<Material>(s, "TG101")->vclass = c.vclass;
+    find_mut<Material>(s, "TG101")->vclass = c.vclass;
     EXPECT_EQ(show(s, "MAT", "TG101")["header"][6][1], c.shown);
   }
 }
@@ -264,10 +264,10 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
   // An open invoice of 300 and an open sales order: the exposure is their sum.
   fi_client::invoice(s, "FB70", 300);
   mm_test::put_stock(s, "TG101", 5);
-  find<Material>(s, "TG101")->sales = 8;
+  find_mut<Material>(s, "TG101")->sales = 8;
   must(s, "VA01",
        {{"cust", mm_test::kCustomer}, {"items", json::array({{{"mat", "TG101"}, {"qty", 5}}})}});
-  Bp& c = *find<Bp>(s, mm_test::kCustomer);
+  Bp& c = *find_mut<Bp>(s, mm_test::kCustomer);
   c.credit_limit = 5000;
   c.dun_level = 2;
   c.partner = "1710";

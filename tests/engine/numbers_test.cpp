@@ -80,13 +80,13 @@ TEST(NumberRanges, LoadRaisesCountersAboveTheNumbersTheRecordsHold) {
     }
     if (c.counter) s.numbers[c.key] = *c.counter;
     raise_counters(s);
-    auto it = s.numbers.find(c.key);
+    const uint64_t* counter = s.numbers.get(c.key);
     if (!c.expected) {
-      EXPECT_EQ(it, s.numbers.end()) << c.what;
+      EXPECT_EQ(counter, nullptr) << c.what;
       continue;
     }
-    ASSERT_NE(it, s.numbers.end()) << c.what;
-    EXPECT_EQ(it->second, *c.expected) << c.what;
+    ASSERT_NE(counter, nullptr) << c.what;
+    EXPECT_EQ(*counter, *c.expected) << c.what;
     // The next number is past it: none is given twice.
     EXPECT_EQ(next_number(s, c.key, 1), std::to_string(*c.expected + 1)) << c.what;
   }

@@ -47,7 +47,7 @@ TEST(OpenItems, PartnerLinesOnReconciliationAccountsThatAreNotCleared) {
   EXPECT_EQ(open_items(s, "2010", "S1", "AP"), (std::vector<ItemPos>{{3, 0}}));
   EXPECT_TRUE(open_items(s, "1010", "s1", "AP").empty());
 
-  set_clearing(s.journal, open_items(s, "1010", "S1", "AP"), "150000001", "2025-02-01");
+  set_clearing(s, open_items(s, "1010", "S1", "AP"), "150000001", "2025-02-01");
   EXPECT_TRUE(open_items(s, "1010", "S1", "AP").empty());
   EXPECT_EQ(s.journal[1].lines[1].clr, "150000001");
   EXPECT_EQ(s.journal[1].lines[1].clr_date, "2025-02-01");
@@ -78,11 +78,11 @@ TEST(SetClearing, WritesEveryPositionAndOverwrites) {
       "1010", "2025-01-10",
       {{"21100000", -2, "", "", "S1"}, {"21100000", -3, "", "", "S1"}, {"61000000", 5}})};
   const State before = s;
-  set_clearing(s.journal, {}, "150000001", "2025-02-01");
+  set_clearing(s, {}, "150000001", "2025-02-01");
   EXPECT_EQ(s, before);
 
-  set_clearing(s.journal, {{0, 0}, {0, 1}}, "150000001", "2025-02-01");
-  set_clearing(s.journal, {{0, 1}}, "140000002", "2025-02-03");
+  set_clearing(s, {{0, 0}, {0, 1}}, "150000001", "2025-02-01");
+  set_clearing(s, {{0, 1}}, "140000002", "2025-02-03");
   EXPECT_EQ(s.journal[0].lines[0].clr, "150000001");
   EXPECT_EQ(s.journal[0].lines[1].clr, "140000002");
   EXPECT_EQ(s.journal[0].lines[1].clr_date, "2025-02-03");

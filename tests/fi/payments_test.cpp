@@ -291,6 +291,74 @@ TEST(F28, CollectsFromAnyPartnerWithOpenReceivables) {
 
 // Items that add up to the wrong side cannot be cleared by paying them (the entry would not
 // balance), but a part of them can be paid.
+// A payment reads every open item of its partner and writes only its own entry: a customer whose
+// open items fill several chunks of the journal keeps them shared with the snapshot the payment
+// was made on.
+TEST(F28, APartialPaymentCopiesNoEntryItOnlyRead) {
+  State s = fi_client::with_partners();
+  invoice(s, "FB70", 10000);
+  const json partial = {{"bp", kCustomer}, {"pdate", "2025-03-20"}, {"amount", "1.00"}};
+  for (size_t i = 0; i < 2 * RecordList<JDoc>::kChunk; ++i) fi_client::must(s, "F-28", partial);
+  const State snapshot = clone_state(s);
+  State next = clone_state(snapshot);
+  Result<TxResult> r = run(next, "F-28", partial);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->type, 'W');
+  EXPECT_EQ(next.journal.size(), snapshot.journal.size() + 1);
+  EXPECT_EQ(next.journal.next_unshared(snapshot.journal, 0), snapshot.journal.size());
+}
+
+// A payment of a part of everything open reads the sums kept of the partner's open lines rather
+// than every item: at each step of a customer's history (an invoice before and one after the
+// payment date, partial payments, a full clearing, its reversal reopening what it cleared) it
+// selects what the open items themselves add up to, and the sums agree with the journal.
+TEST(F28, APartOfEverythingOpenIsWhatTheOpenItemsAddUpTo) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  invoice(s, "FB70", 1000, {{"pdate", "2025-03-10"}});
+  invoice(s, "FB70", 500, {{"pdate", "2025-03-25"}});
+  auto receipt = [](const char* pdate, json amount) {
+    json p = {{"bp", kCustomer}, {"pdate", pdate}};
+    if (!amount.is_null()) p["amount"] = amount;
+    return p;
+  };
+  struct Step {
+    const char* what;
+    std::string code;
+    json params;
+    const char* selected;  // the calculation's first line; nullptr for a reversal
+  };
+  std::string full_payment;
+  const Step steps[] = {
+      {"a part, before the later invoice", "F-28", receipt("2025-03-20", "100"),
+       "Selected items: 1 totalling 1,000.00"},
+      {"a part beside the first part", "F-28", receipt("2025-03-20", 50),
+       "Selected items: 2 totalling 900.00"},
+      {"the rest, clearing", "F-28", receipt("2025-03-20", nullptr),
+       "Selected items: 3 totalling 850.00"},
+      {"the clearing reversed", "FB08", json::object(), nullptr},
+      {"a part of what was reopened", "F-28", receipt("2025-03-20", 10),
+       "Selected items: 3 totalling 850.00"},
+      {"a part after the later invoice", "F-28", receipt("2025-03-31", 10),
+       "Selected items: 5 totalling 1,340.00"},
+  };
+  for (const Step& step : steps) {
+    json params = step.params;
+    if (step.code == "FB08") params = {{"doc", full_payment}, {"pdate", "2025-03-20"}};
+    Result<TxResult> r = run(s, step.code, params);
+    ASSERT_TRUE(r) << step.what << ": " << r.error();
+    if (step.selected) {
+      EXPECT_EQ(r->calc.at(0), step.selected) << step.what;
+    }
+    if (step.code == "F-28" && step.params.contains("amount")) {
+      EXPECT_EQ(r->type, 'W') << step.what;
+    } else if (step.code == "F-28") {
+      full_payment = s.journal.back().doc;
+    }
+    EXPECT_TRUE(check_indexes(s)) << step.what << ": " << check_indexes(s).error();
+  }
+}
+
 TEST(F53, ItemsOnTheWrongSide) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();

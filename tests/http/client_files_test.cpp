@@ -72,9 +72,9 @@ TEST(ClientFiles, AFileReplacedWhileItsClientIsOpenIsSetAsideNotWrittenOver) {
   const std::string file = s.data_dir() + "/client-301.json";
   const std::string copy = another_students_file("301");
   spill(file, copy);
-  // The first change writes both files whole, the client having had no log: its own reply is the
-  // next one. (Later changes would go to the log, and the file be written, and the copy found, a
-  // moment after their replies.)
+  // The change goes to the log the client got when it was read; the copy is found when the file
+  // is written a moment later, and the reply after that names both files and how to open the
+  // other one, once.
   Reply posting =
       harness::request(port, "POST", "/api/tx/FB50?sap-language=en", data_folder::kSmallPosting,
                        credentials::login("ADMIN") + "sap-client: 301\r\n");
@@ -87,14 +87,13 @@ TEST(ClientFiles, AFileReplacedWhileItsClientIsOpenIsSetAsideNotWrittenOver) {
   EXPECT_EQ(slurp(aside), copy);
   (void)folded_client_file(s.data_dir(), "301");
   EXPECT_TRUE(data_folder::file_holds_entry(file, posted["docs"][0]["id"]));
-  // The next reply for the client names both files and how to open the other one; once.
-  const std::string notice = notice_of(posting);
+  const std::string notice =
+      notice_of(harness::request(port, "GET", "/api/users?sap-client=301&sap-language=en"));
   for (const std::string& said : {file, aside, std::string("To open the other one, rename it to ")})
     EXPECT_NE(notice.find(said), std::string::npos) << notice;
   EXPECT_EQ(harness::request(port, "GET", "/api/users?sap-client=301").header("x-zb-notice"), "");
 
-  // Again, with the log open: the change goes to the log, and the copy is found when the file is
-  // written a moment later; the reply after that says so.
+  // Again: a second copy is set aside beside the first, never over it.
   spill(file, copy);
   posted = harness::tx(port, "FB50", json::parse(data_folder::kSmallPosting),
                        credentials::login("ADMIN") + "sap-client: 301\r\n");
@@ -225,11 +224,12 @@ TEST(ClientFiles, ALogForAnotherFileIsSetAsideAtStartAndTheFirstReplySaysWhere) 
             "copy?); set aside as " +
             aside + "\n"})
     EXPECT_TRUE(s.wait_for_error(line)) << s.errors();
-  EXPECT_EQ(slurp(aside), log);
-  EXPECT_FALSE(std::filesystem::exists(path));
 
   Reply first = harness::request(s.port(), "GET", "/api/users?sap-client=300&sap-language=en");
   EXPECT_EQ(first.status, 200);
+  // Read, the client has a log of its own in its place, naming the file beside it.
+  EXPECT_EQ(slurp(aside), log);
+  EXPECT_EQ(slurp(path).rfind(base_entry(file), 0), 0u);
   const std::string notice = notice_of(first);
   EXPECT_EQ(notice.rfind("Changes set aside: the change log " + path, 0), 0u) << notice;
   EXPECT_NE(notice.find("is now " + aside), std::string::npos) << notice;

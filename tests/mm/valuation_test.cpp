@@ -122,7 +122,7 @@ TEST(StockValue, TheInventoryAccountsHoldWhatTheStockIsWorth) {
   State start = production_client();
   must(start, "MM01", {{"mtype", "ROH"}, {"desc", "Bolt"}, {"price", 1}});      // RM102
   must(start, "MM01", {{"mtype", "FERT"}, {"desc", "Seal"}, {"price", 0.25}});  // FG102
-  find<Material>(start, "TG101")->sales = 8;
+  find_mut<Material>(start, "TG101")->sales = 8;
   struct Case {
     const char* label;
     std::vector<Step> steps;
@@ -233,7 +233,7 @@ TEST(StockValue, GrIrOfAnItemReceivedAndInvoicedInFullIsClearedByTheLastOfThem) 
 TEST(StockValue, WhatOlderClientFilesHold) {
   LangScope en(Lang::en);
   State s = production_client();
-  find<Material>(s, "RM101")->price_ctrl = "X";
+  find_mut<Material>(s, "RM101")->price_ctrl = "X";
   run_steps(s,
             {{"ME21N", po_of("RM101", 5, 12)}, {"MIGO", receipt()}, {"MIGO", issue("RM101", 105)}});
   EXPECT_EQ(inventory(s, "1010"), 250);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/state.h"
@@ -11,6 +13,9 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
+
+// The GR/IR reference of one of three purchase order items.
+std::string grir_ref(size_t item) { return "4500000001/" + std::to_string(10 * (item + 1)); }
 
 // Entry n of a journal of two companies, four partners and references that repeat; some entries
 // are named by their own number as reference, so that one is listed once.
@@ -21,11 +26,15 @@ JDoc entry(size_t n) {
   d.lines = {Line{.gl = "12100000", .amt = 10, .bp = "C" + std::to_string(n % 4)},
              Line{.gl = "41000000", .amt = -10}};
   if (n % 5 == 0) d.lines.push_back(Line{.gl = "12100000", .amt = 0, .bp = "C0"});
+  if (n % 6 == 0) d.lines.push_back(Line{.gl = "21700000", .amt = 5, .refdoc = grir_ref(n % 3)});
+  // Every ninth reverses a number that both companies and several years have.
+  if (n % 9 == 0) d.rev_of = std::to_string(100 + n % 5);
   return d;
 }
 
 // Order n: two companies, three customers, one item of 5 of which every third order has
-// delivered all and every fourth billed all.
+// delivered all and every fourth billed all; every other order has a second material, of which
+// every fifth has delivered all and every fourth billed all.
 So order(size_t n) {
   So so{.id = std::to_string(n + 1), .cust = "C" + std::to_string(n % 3)};
   so.company = n % 2 ? "1010" : "1710";
@@ -34,25 +43,59 @@ So order(size_t n) {
                      .qty = 5,
                      .dlv_qty = n % 3 == 0 ? 5.0 : 0.0,
                      .bill_qty = n % 4 == 0 ? 5.0 : 0.0}};
+  if (n % 2 == 0)
+    so.items.push_back(SoItem{.item = "20",
+                              .mat = "FG202",
+                              .qty = 2,
+                              .dlv_qty = n % 5 == 0 ? 2.0 : 0.0,
+                              .bill_qty = n % 4 == 0 ? 2.0 : 0.0});
   return so;
 }
 
-// Settles what a payment, a delivery and a billing document would, after it was indexed.
+// Delivery n, of order n: its material at one of two plants, every third issued when made.
+Dlv delivery(size_t n) {
+  Dlv d{.id = std::to_string(80000001 + n), .so = std::to_string(n + 1)};
+  if (n % 3 == 0) d.pgi_doc = std::to_string(4900000000 + n);
+  d.items = {DlvItem{.item = "10",
+                     .mat = n % 4 == 1 ? "FG202" : "FG201",
+                     .qty = 1,
+                     .plant = n % 2 ? "1010" : "1710"}};
+  if (n % 8 == 0)
+    d.items.push_back(DlvItem{.item = "20", .mat = "FG202", .qty = 1, .plant = "1710"});
+  return d;
+}
+
+// Settles what a payment, an invoice receipt, a delivery, its goods issue and a billing document
+// would, after it was indexed; the payment and the invoice tell the index of clearings, as every
+// writer of a clearing does.
+// Clears a line as a writer of a clearing does, telling what it cleared.
+void clear_line(State& s, ItemPos p, const char* number) {
+  const bool was_open = s.journal[p.entry].lines[p.line].clr.empty();
+  s.journal.mut(p.entry).lines[p.line].clr = number;
+  note_clearing(s, {p});
+  if (was_open) note_settled(s, {p});
+}
+
 void settle(State& s, size_t n) {
-  s.journal.mut(n).lines[0].clr = "140000001";
-  s.sos.mut(n).items[0].dlv_qty = 5;
-  s.sos.mut(n).items[0].bill_qty = 5;
+  clear_line(s, {n, 0}, "140000002");
+  for (size_t e = n; e < s.journal.size(); ++e) {
+    if (s.journal[e].lines.back().gl != "21700000") continue;
+    clear_line(s, {e, s.journal[e].lines.size() - 1}, "510000001");
+    break;
+  }
+  for (SoItem& it : s.sos.mut(n).items) it.dlv_qty = it.bill_qty = it.qty;
+  s.dlvs.mut(n).pgi_doc = "4900000001";
 }
 
 // As the engine posts and VA01 adds: each index takes what came before each new record. Every
-// seventh entry is cleared when it is posted, so that no layer holds it.
+// seventh entry is cleared when it is posted, so that no layer of open lines holds it.
 void post(State& s, size_t from, size_t to) {
   for (size_t n = from; n < to; ++n) {
-    index_journal(s);
+    index_state(s);
     s.journal.push_back(entry(n));
     if (n % 7 == 0) s.journal.mut_back().lines[0].clr = "140000001";
-    index_sales(s);
     s.sos.push_back(order(n));
+    s.dlvs.push_back(delivery(n));
   }
 }
 
@@ -65,6 +108,18 @@ std::vector<ItemPos> scanned_lines(const State& s, const std::string& bp) {
     for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
       const Line& l = s.journal[e].lines[i];
       if (l.bp == bp && l.clr.empty()) out.push_back({e, i});
+    }
+  }
+  return out;
+}
+std::vector<ItemPos> scanned_grir(const State& s, const std::string& company,
+                                  const std::string& ref) {
+  std::vector<ItemPos> out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
+      const Line& l = s.journal[e].lines[i];
+      if (s.journal[e].company == company && l.gl == "21700000" && l.refdoc == ref && l.clr.empty())
+        out.push_back({e, i});
     }
   }
   return out;
@@ -105,10 +160,112 @@ std::vector<size_t> scanned_open(const State& s, const std::string& key, bool bi
   return open_of(s, all, billing);
 }
 
+std::vector<size_t> reversing(const State& s, const std::vector<size_t>& entries,
+                              const std::string& company, const std::string& number) {
+  std::vector<size_t> out;
+  for (size_t e : entries) {
+    if (s.journal[e].company == company && s.journal[e].rev_of == number) out.push_back(e);
+  }
+  return out;
+}
+std::vector<size_t> all_of(size_t n) {
+  std::vector<size_t> all(n);
+  for (size_t i = 0; i < n; ++i) all[i] = i;
+  return all;
+}
+
+// Of the orders the index gives, those of the company with some of the material left to deliver.
+std::vector<size_t> promising(const State& s, const std::vector<size_t>& orders,
+                              const std::string& company, const std::string& mat) {
+  std::vector<size_t> out;
+  for (size_t i : orders) {
+    const So& so = s.sos[i];
+    for (const SoItem& it : so.items) {
+      if (so.company != company || it.mat != mat || !(it.dlv_qty < it.qty)) continue;
+      out.push_back(i);
+      break;
+    }
+  }
+  return out;
+}
+// Of the deliveries the index gives, those not issued that hold the material at the plant.
+std::vector<size_t> holding(const State& s, const std::vector<size_t>& dlvs, const std::string& mat,
+                            const std::string& plant) {
+  std::vector<size_t> out;
+  for (size_t i : dlvs) {
+    const Dlv& d = s.dlvs[i];
+    for (const DlvItem& it : d.items) {
+      if (!d.pgi_doc.empty() || it.mat != mat || it.plant != plant) continue;
+      out.push_back(i);
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<ItemPos> cleared_by_of(const State& s, const std::vector<ItemPos>& lines,
+                                   const std::string& number) {
+  std::vector<ItemPos> out;
+  for (ItemPos p : lines) {
+    if (s.journal[p.entry].lines[p.line].clr == number) out.push_back(p);
+  }
+  return out;
+}
+std::vector<ItemPos> scanned_cleared(const State& s, const std::string& company,
+                                     const std::string& number) {
+  std::vector<ItemPos> out;
+  for (size_t e = 0; e < s.journal.size(); ++e) {
+    for (size_t i = 0; i < s.journal[e].lines.size(); ++i) {
+      if (s.journal[e].company == company && s.journal[e].lines[i].clr == number)
+        out.push_back({e, i});
+    }
+  }
+  return out;
+}
+std::vector<size_t> numbered(const State& s, const std::vector<size_t>& orders,
+                             const std::string& id) {
+  std::vector<size_t> out;
+  for (size_t i : orders) {
+    if (s.sos[i].id == id) out.push_back(i);
+  }
+  return out;
+}
+std::vector<size_t> scanned_numbered(const State& s, const std::string& id) {
+  return numbered(s, all_of(s.sos.size()), id);
+}
+
+// A partner's open lines in the company summed by account and date, as a scan sums them or as the
+// sums give them.
+std::map<std::string, std::pair<double, size_t>> scanned_sums(const State& s,
+                                                              const std::string& company,
+                                                              const std::string& bp) {
+  std::map<std::string, std::pair<double, size_t>> out;
+  for (ItemPos p : scanned_lines(s, bp)) {
+    const JDoc& d = s.journal[p.entry];
+    if (d.company != company) continue;
+    auto& [amt, lines] = out[d.lines[p.line].gl + " " + d.pdate];
+    amt += d.lines[p.line].amt;
+    ++lines;
+  }
+  return out;
+}
+std::map<std::string, std::pair<double, size_t>> summed(const std::vector<OpenLinesSum>& sums) {
+  std::map<std::string, std::pair<double, size_t>> out;
+  for (const OpenLinesSum& o : sums) {
+    auto& [amt, lines] = out[std::string(o.gl) + " " + std::string(o.pdate)];
+    amt += o.amt;
+    lines += o.lines;
+  }
+  return out;
+}
+
 void expect_as_scanned(const State& s, const std::string& when) {
   for (const char* bp : {"C0", "C1", "C3", "C9", ""}) {
     EXPECT_EQ(open_lines_of(s, partner_open_lines(s, bp)), scanned_lines(s, bp))
         << when << " " << bp;
+    for (const char* company : {"1010", "1710"})
+      EXPECT_EQ(summed(partner_open_sums(s, company, bp)), scanned_sums(s, company, bp))
+          << when << " " << company << " " << bp;
     EXPECT_EQ(open_of(s, unbilled_orders(s, bp), true), scanned_open(s, bp, true))
         << when << " " << bp;
   }
@@ -118,7 +275,30 @@ void expect_as_scanned(const State& s, const std::string& when) {
           << when << " " << company << " " << name;
     EXPECT_EQ(open_of(s, undelivered_orders(s, company), false), scanned_open(s, company, false))
         << when << " " << company;
+    for (size_t item = 0; item < 4; ++item)
+      EXPECT_EQ(open_lines_of(s, grir_open_lines(s, company, grir_ref(item))),
+                scanned_grir(s, company, grir_ref(item)))
+          << when << " " << company << " " << item;
+    for (const char* number : {"140000001", "140000002", "150000001", "510000001"})
+      EXPECT_EQ(cleared_by_of(s, cleared_lines(s, company, number), number),
+                scanned_cleared(s, company, number))
+          << when << " " << company << " " << number;
+    for (const char* number : {"100", "104", "105"})
+      EXPECT_EQ(reversing(s, reversals_of(s, company, number), company, number),
+                reversing(s, all_of(s.journal.size()), company, number))
+          << when << " " << company << " reversing " << number;
+    // A company's plant bears its code here.
+    for (const char* mat : {"FG201", "FG202", "FG999"}) {
+      EXPECT_EQ(promising(s, undelivered_orders(s, company, mat), company, mat),
+                promising(s, all_of(s.sos.size()), company, mat))
+          << when << " " << company << " " << mat;
+      EXPECT_EQ(holding(s, unissued_deliveries(s, mat, company), mat, company),
+                holding(s, all_of(s.dlvs.size()), mat, company))
+          << when << " " << company << " " << mat;
+    }
   }
+  for (const char* id : {"1", "40", "699", "2000"})
+    EXPECT_EQ(numbered(s, ids_of<So>(s, id), id), scanned_numbered(s, id)) << when << " " << id;
   EXPECT_TRUE(check_indexes(s)) << when << ": " << check_indexes(s).error();
 }
 
@@ -149,17 +329,19 @@ TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
   State shorter = s;
   shorter.journal.resize(100);
   shorter.sos.resize(100);
+  shorter.dlvs.resize(100);
   expect_as_scanned(shorter, "shorter");
   State replaced = s;
   replaced.journal.clear();
   replaced.sos.clear();
+  replaced.dlvs.clear();
   for (size_t n = 0; n < 200; ++n) {
     replaced.journal.push_back(entry(n + 1));
     replaced.sos.push_back(order(n + 1));
+    replaced.dlvs.push_back(delivery(n + 1));
   }
   expect_as_scanned(replaced, "replaced");
-  index_journal(replaced);
-  index_sales(replaced);
+  index_state(replaced);
   expect_as_scanned(replaced, "indexed again");
 }
 
@@ -179,8 +361,26 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
       {"reference", [](State& t) { t.journal.mut(5).refr = "CHANGED"; }},
       {"customer", [](State& t) { t.sos.mut(5).cust = "C7"; }},
       {"line reopened", [](State& t) { t.journal.mut(7).lines[0].clr.clear(); }},
+      {"GR/IR line reopened",
+       [](State& t) {
+         t.journal.mut(42).lines.back().clr = "510000001";
+         drop_journal_index(t);
+         index_state(t);
+         t.journal.mut(42).lines.back().clr.clear();
+       }},
+      {"line cleared unnoted", [](State& t) { t.journal.mut(8).lines[0].clr = "150000001"; }},
+      {"line cleared, its sum left open",
+       [](State& t) {
+         t.journal.mut(8).lines[0].clr = "150000001";
+         note_clearing(t, {{8, 0}});
+       }},
+      {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
       {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},
+      {"second material delivered back", [](State& t) { t.sos.mut(10).items[1].dlv_qty = 0; }},
+      {"reversed number", [](State& t) { t.journal.mut(9).rev_of = "101"; }},
+      {"delivery issued back", [](State& t) { t.dlvs.mut(3).pgi_doc.clear(); }},
+      {"delivery's plant", [](State& t) { t.dlvs.mut(4).items[0].plant = "1010"; }},
   };
   for (const Case& c : cases) {
     State changed = s;
@@ -188,9 +388,10 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
     EXPECT_FALSE(check_indexes(changed)) << c.what;
     drop_journal_index(changed);
     drop_sales_index(changed);
+    changed.clearing_index = ClearingIndex{};
+    changed.document_index = DocumentIndexes{};
     expect_as_scanned(changed, std::string("dropped after ") + c.what);
-    index_journal(changed);
-    index_sales(changed);
+    index_state(changed);
     expect_as_scanned(changed, std::string("indexed again after ") + c.what);
   }
 }

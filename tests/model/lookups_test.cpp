@@ -84,11 +84,30 @@ TEST(Lookups, EachKindHasItsNotFoundMessage) {
   }
 }
 
+// A lookup through a State that may change reads the shared record; only the lookup for a change
+// takes the record's chunk as the State's own.
+TEST(Lookups, OnlyALookupForAChangeCopiesTheRecord) {
+  State before;
+  for (int i = 0; i < 100; ++i) before.ccs.push_back(CostCenter{.id = std::to_string(i)});
+  State after = clone_state(before);
+  const CostCenter* read = find<CostCenter>(after, "70");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read, &before.ccs[70]);
+  EXPECT_TRUE(require<CostCenter>(after, "3"));
+  EXPECT_EQ(after.ccs.next_unshared(before.ccs, 0), after.ccs.size());
+
+  CostCenter* changed = find_mut<CostCenter>(after, "70");
+  ASSERT_NE(changed, nullptr);
+  changed->name = "changed";
+  EXPECT_EQ(before.ccs[70].name, "");
+  EXPECT_EQ(after.ccs.next_unshared(before.ccs, 0), RecordList<CostCenter>::kChunk);
+}
+
 TEST(Lookups, ReturnTheFirstMatchForChange) {
   State st;
   st.ccs = {CostCenter{.id = "1101", .name = "first"}, CostCenter{.id = "1101", .name = "second"},
             CostCenter{.id = "1102"}};
-  auto cc = require<CostCenter>(st, "1101");
+  auto cc = require_mut<CostCenter>(st, "1101");
   ASSERT_TRUE(cc);
   EXPECT_EQ((*cc)->name, "first");
   (*cc)->name = "changed";
@@ -140,9 +159,9 @@ TEST(Lookups, AChangeThroughALookupLeavesTheSnapshotAlone) {
   EXPECT_EQ(find<Company>(std::as_const(change), "1010"), &before.companies[0]);
   EXPECT_EQ(*require<CostCenter>(std::as_const(change), "1101"), &before.ccs[0]);
 
-  find<Company>(change, "1010")->name = "b";
-  find<Employee>(change, "00000001")->name = "b";
-  (*require<CostCenter>(change, "1101"))->name = "b";
+  find_mut<Company>(change, "1010")->name = "b";
+  find_mut<Employee>(change, "00000001")->name = "b";
+  (*require_mut<CostCenter>(change, "1101"))->name = "b";
   EXPECT_EQ(before.companies[0].name, "a");
   EXPECT_EQ(before.employees[0].name, "a");
   EXPECT_EQ(before.ccs[0].name, "a");

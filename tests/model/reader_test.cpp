@@ -72,8 +72,8 @@ nlohmann::json as_arrays(const T& v) {
     return v;
   } else if constexpr (std::is_same_v<T, std::pair<std::string, double>>) {
     return nlohmann::json::array({v.first, v.second});
-  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
-    return nlohmann::json(v);
+  } else if constexpr (std::is_same_v<T, Counters>) {
+    return nlohmann::json(v.entries());
   } else if constexpr (filled::is_vector<T>::value) {
     nlohmann::json a = nlohmann::json::array();
     for (const auto& e : v) a.push_back(as_arrays(e));

@@ -48,6 +48,25 @@ TEST(RecordList, ACopyNeverSeesTheOthersWrites) {
   EXPECT_EQ(b[0], "3!");
 }
 
+// A list that may change is read without a copy: every chunk stays the one its copy holds until
+// an item is written, and then only that item's chunk becomes the list's own.
+TEST(RecordList, ReadingAListThatMayChangeCopiesNothing) {
+  const StringList a = numbered_list(3 * StringList::kChunk);
+  StringList b = a;
+  size_t read =
+      b[5].size() + b.at(StringList::kChunk + 1).size() + b.front().size() + b.back().size();
+  for (const std::string& s : b) read += s.size();
+  EXPECT_GT(read, 0u);
+  EXPECT_EQ(b.next_unshared(a, 0), b.size());
+
+  b.mut(StringList::kChunk + 1) += "!";
+  EXPECT_EQ(b.next_unshared(a, 0), StringList::kChunk);
+  EXPECT_EQ(b.next_unshared(a, 2 * StringList::kChunk), b.size());
+  b.mut_back() += "!";
+  EXPECT_EQ(b.next_unshared(a, 2 * StringList::kChunk), 2 * StringList::kChunk);
+  EXPECT_EQ(a[StringList::kChunk + 1], std::to_string(StringList::kChunk + 1));
+}
+
 TEST(RecordList, DroppingFromTheFrontKeepsTheOthersInPlace) {
   StringList a = numbered_list(200);
   StringList b = a;
@@ -242,7 +261,8 @@ TEST(ChangeJson, AppliedToTheStateBeforeGivesTheStateAfter) {
          s.numbers["JE/1010/2026/SA"] = 100000001;
        },
        true},
-      {"a counter gone", [](State& s) { s.numbers.erase(s.numbers.begin()); }, true},
+      {"a counter gone", [](State& s) { s.numbers.erase(s.numbers.entries().begin()->first); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

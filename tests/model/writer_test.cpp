@@ -162,14 +162,14 @@ void plain_text(std::string& out, const T& v) {
     out += ',';
     plain_text(out, v.second);
     out += ']';
-  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
+  } else if constexpr (std::is_same_v<T, Counters>) {
     out += '{';
-    for (const auto& [key, value] : v) {
+    v.for_each([&](const std::string& key, uint64_t value) {
       if (out.back() != '{') out += ',';
       plain_text(out, key);
       out += ':';
       plain_text(out, value);
-    }
+    });
     out += '}';
   } else if constexpr (filled::is_vector<T>::value) {
     out += '[';

@@ -78,7 +78,7 @@ TEST(LearningProgress, OutlivesTheEntriesTheLogDrops) {
   State s = fi_client::with_partners();
   ASSERT_TRUE(run(s, "STUDENT", "KS01", {{"id", "1010TEST"}, {"name", "Test"}, {"pc", "YB110"}}));
   s.log.push_back({"2025-03-01T09:00:00", "STUDENT", "FB60", "an older file's entry"});
-  find<User>(s, "STUDENT")->done = {};
+  find_mut<User>(s, "STUDENT")->done = {};
   for (int i = 0; i < 400; ++i) ASSERT_TRUE(run(s, "GL_ACC", "FB50", kRent));
   ASSERT_EQ(s.log.size(), kMaxLogEntries);
   for (const LogEntry& e : s.log) ASSERT_EQ(e.user, "GL_ACC");

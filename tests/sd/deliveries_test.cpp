@@ -186,7 +186,7 @@ TEST(Vl01n, AFailedGoodsIssueKeepsTheDeliveryAndPostsNothingOfTheIssue) {
     EXPECT_EQ(s.stock, before.stock);
     EXPECT_EQ(s.journal, before.journal);
     EXPECT_EQ(s.matdocs, before.matdocs);
-    std::map<std::string, uint64_t> numbers = s.numbers;
+    Counters numbers = s.numbers;
     numbers.erase("DLV");
     EXPECT_EQ(numbers, before.numbers);
   }

@@ -435,7 +435,7 @@ TEST(SeedCsvImport, AssetWhoseValuesCannotPostIsNotCreated) {
   }
   {
     State s = base_client();
-    find<GlAccount>(s, "16000000")->blocked = true;
+    find_mut<GlAccount>(s, "16000000")->blocked = true;
     const json csv = {{"assets", header + "3000;Pressa;10101101;100;;\n"}};
     EXPECT_EQ(import_csv_client(s, csv, kToday),
               (std::vector<std::string>{

@@ -180,6 +180,45 @@ TEST_F(StoreTest, AChangeGoesToTheLogAndIsFoldedIntoTheFileLater) {
   EXPECT_NE(folded_client_file(dir.str(), "700").find("quiet"), std::string::npos);
 }
 
+// A client file that came without its log (put into the folder by hand, restored from a copy) has
+// one as soon as it is read, so that its first change is an entry appended like every other
+// rather than the whole file written again. A folder that refuses the log still gives the client,
+// and leaves nothing behind; its first change then writes both files.
+TEST_F(StoreTest, AFileWithoutALogGetsOneWhenReadAndItsFirstChangeAppends) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    const std::string number = refused ? "706" : "705";
+    const std::string file = dir.file("client-" + number + ".json");
+    const std::string log = dir.file("client-" + number + ".log");
+    State s = small_client(number);
+    seal_passwords(s);
+    const std::string text = write_state_json(s);
+    spill(file, text);
+    std::optional<platform::FaultyOs> faults;
+    if (refused) faults.emplace(failing(platform::FileStep::open));
+    auto loaded = get_client(*ctx, number, today, "it");
+    ASSERT_TRUE(loaded);
+    faults.reset();
+    EXPECT_EQ(slurp(file), text);
+    EXPECT_EQ(std::filesystem::exists(log), !refused);
+    EXPECT_FALSE(std::filesystem::exists(log + ".tmp"));
+    State changed = *loaded;
+    changed.client_name = "changed";
+    auto saved = save_client(*ctx, changed);
+    ASSERT_TRUE(saved) << saved.error();
+    if (refused) {
+      EXPECT_EQ(slurp(file), write_state_json(**saved));
+    } else {
+      EXPECT_EQ(slurp(file), text);
+      EXPECT_NE(slurp(log).find("changed"), std::string::npos);
+    }
+    auto fresh = make_app_ctx(dir.str(), "");
+    auto again = get_client(*fresh, number, today, "it");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(write_state_json(*again), write_state_json(**saved));
+  }
+}
+
 // A change whose entry cannot be written or flushed is not made: the caller and the console are
 // told, the cache keeps the previous snapshot, and the refused change never comes back, not even
 // after a new start; the next change is saved as usual.
@@ -270,8 +309,8 @@ TEST_F(StoreTest, ConcurrentChangesStayExactlyWhenAcknowledged) {
     auto s = get_client(*c, "740", today, "it");
     ASSERT_TRUE(s);
     for (int t = 0; t < kThreads; ++t) {
-      auto it = s->numbers.find("T" + std::to_string(t));
-      EXPECT_EQ(it == s->numbers.end() ? 0 : static_cast<int>(it->second), acknowledged[t]) << t;
+      const uint64_t* n = s->numbers.get("T" + std::to_string(t));
+      EXPECT_EQ(n == nullptr ? 0 : static_cast<int>(*n), acknowledged[t]) << t;
     }
   };
   // Folds run all along, as the background rewrite does under a steady load, and two at once,

@@ -38,7 +38,7 @@ void fill(T& v, Gen& g) {
     v = static_cast<T>(++g.n);
   } else if constexpr (std::is_same_v<T, std::pair<std::string, double>>) {
     v = {g.text(), g.number()};
-  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
+  } else if constexpr (std::is_same_v<T, Counters>) {
     v = {{"PO", 4500000007ull}, {"JE/1010/2025/SA", 100000003ull}, {"MD/2025", 5000000001ull}};
   } else if constexpr (is_vector<T>::value) {
     v.resize(1);

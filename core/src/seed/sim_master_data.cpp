@@ -107,7 +107,7 @@ std::string padded(int64_t n, size_t width) {
 void price_from_estimate(State& state, std::string_view id, int32_t year) {
   Result<CostEstimate> est = cost_estimate(state, id, year);
   if (!est) return;
-  if (Material* m = find<Material>(state, id)) m->std = m->map = est->unit_cost;
+  if (Material* m = find_mut<Material>(state, id)) m->std = m->map = est->unit_cost;
 }
 
 }  // namespace

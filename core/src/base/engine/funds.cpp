@@ -28,8 +28,8 @@ double actual_of(const State& state, std::string_view fc, std::string_view ci, i
   // journal; the entries after that prefix are added in journal order, as a full scan adds them,
   // so the sum is bit for bit the one a scan gives.
   if (!fc.empty() && !ci.empty() && index.entries <= journal.size()) {
-    auto it = index.sums.find(FundsKey{std::string(fc), std::string(ci), year});
-    if (it != index.sums.end()) actual = it->second;
+    if (const double* sum = index.sums.get(FundsKey{std::string(fc), std::string(ci), year}))
+      actual = *sum;
     from = index.entries;
   }
   for (size_t i = from; i < journal.size(); ++i) {

@@ -4,13 +4,12 @@
 #include "model/state.h"
 
 std::string next_number(State& state, const std::string& key, uint64_t start) {
-  auto it = state.numbers.try_emplace(key, start - 1).first;
-  return std::to_string(++it->second);
+  return std::to_string(++state.numbers.slot(key, start - 1));
 }
 
 std::string peek_number(const State& state, const std::string& key, uint64_t start) {
-  auto it = state.numbers.find(key);
-  return std::to_string(it == state.numbers.end() ? start : it->second + 1);
+  const uint64_t* last = state.numbers.get(key);
+  return std::to_string(last == nullptr ? start : *last + 1);
 }
 
 uint64_t first_number_for_doc_type(std::string_view doc_type) {
@@ -50,8 +49,11 @@ void raise_to(State& s, const std::string& key, uint64_t start, std::string_view
               uint64_t end = UINT64_MAX) {
   uint64_t n = 0;
   if (!id_number(id, &n) || n < start || n >= end) return;
-  auto it = s.numbers.try_emplace(key, start - 1).first;
-  if (it->second < n) it->second = n;
+  // Read first: most records hold a number their counter passed long ago, and a read writes
+  // nothing into the counters a copy of the client shares.
+  if (const uint64_t* last = s.numbers.get(key); last != nullptr && *last >= n) return;
+  uint64_t& counter = s.numbers.slot(key, start - 1);
+  if (counter < n) counter = n;
 }
 
 }  // namespace

@@ -337,7 +337,7 @@ Result<std::string> post_document(State& state, JDoc e, Entered entered) {
     if (auto r = check_availability(state, *co, e); !r) return Err(r.error());
     for (const auto& l : e.lines) {
       if (!consumes_commitment(state, *co, l, e.year)) continue;
-      FmCommit* c = find<FmCommit>(state, l.commit);
+      FmCommit* c = find_mut<FmCommit>(state, l.commit);
       c->consumed = round_cents(c->consumed + l.amt);
     }
   }
@@ -363,7 +363,7 @@ void release_commitments(State& state, const JDoc& entry) {
   if (!co) return;
   for (const auto& l : entry.lines) {
     if (!consumes_commitment(state, *co, l, entry.year)) continue;
-    FmCommit* c = find<FmCommit>(state, l.commit);
+    FmCommit* c = find_mut<FmCommit>(state, l.commit);
     c->consumed = std::max(0.0, round_cents(c->consumed - l.amt));
   }
 }

@@ -301,8 +301,8 @@ Result<void> check_state(const State& s) {
     uint64_t number = 0;
     auto [end, ec] = std::from_chars(e.doc.data(), e.doc.data() + e.doc.size(), number);
     if (ec != std::errc() || end != e.doc.data() + e.doc.size()) continue;
-    auto range = s.numbers.find(fill("JE/{}/{}/{}", e.company, year, e.typ));
-    if (range == s.numbers.end() || number > range->second)
+    const uint64_t* range = s.numbers.get(fill("JE/{}/{}/{}", e.company, year, e.typ));
+    if (range == nullptr || number > *range)
       return Err(fill("{} lies above the counter of its range", ref));
   }
   if (Result<void> clearing = check_clearing(s); !clearing) return clearing;

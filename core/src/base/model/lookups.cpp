@@ -1,6 +1,7 @@
-// The lookups that one id does not serve. Each is one scan of one list through `first_of`; the
-// non-const twins reuse the const scan and then take the record found through the list's write
-// access (`mutable_of`), as `find` does.
+// The lookups that one id does not serve: entries and material documents through the indexes of
+// their numbers, the others by one scan of one list through `first_of`; the `_mut` twins reuse
+// the const lookup and then take the record found through the list's write
+// access (`mutable_of`), as `find_mut` does.
 #include "model/lookups.h"
 
 #include <utility>
@@ -13,16 +14,29 @@ Err lookup_detail::not_found(NotFound message, std::string_view id) {
 
 namespace {
 
-// The matching record of `year`, else the one of the latest year before it.
+// Of the records at `candidates` (in list order) that `match` holds for, the first of `year`,
+// else the first of the latest year before it.
 template <class Rec, class Match>
-const Rec* in_year_or_before(const RecordList<Rec>& list, int32_t year, Match match) {
+const Rec* in_year_or_before(const RecordList<Rec>& list, const std::vector<size_t>& candidates,
+                             int32_t year, Match match) {
   const Rec* latest = nullptr;
-  for (const Rec& r : list) {
+  for (size_t i : candidates) {
+    const Rec& r = list[i];
     if (r.year > year || !match(r)) continue;
     if (r.year == year) return &r;
     if (latest == nullptr || r.year > latest->year) latest = &r;
   }
   return latest;
+}
+
+// Of the records at `candidates`, the first that `match` holds for.
+template <class Rec, class Match>
+const Rec* first_at(const RecordList<Rec>& list, const std::vector<size_t>& candidates,
+                    Match match) {
+  for (size_t i : candidates) {
+    if (match(list[i])) return &list[i];
+  }
+  return nullptr;
 }
 
 template <class BpPtr>
@@ -64,13 +78,7 @@ std::string stored_bp_id(const State& state, std::string_view typed) {
 Result<const Bp*> customer_bp(const State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), true, id);
 }
-Result<Bp*> customer_bp(State& state, std::string_view id) {
-  return partner_in_role(require<Bp>(state, id), true, id);
-}
 Result<const Bp*> supplier_bp(const State& state, std::string_view id) {
-  return partner_in_role(require<Bp>(state, id), false, id);
-}
-Result<Bp*> supplier_bp(State& state, std::string_view id) {
   return partner_in_role(require<Bp>(state, id), false, id);
 }
 
@@ -109,14 +117,15 @@ const Routing* find_routing(const State& state, std::string_view mat) {
 }
 
 const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year) {
-  return lookup_detail::first_of(
-      state.matdocs, [&](const MatDoc& m) { return m.id == id && (year == 0 || m.year == year); });
+  return first_at(state.matdocs, ids_of<MatDoc>(state, id),
+                  [&](const MatDoc& m) { return m.id == id && (year == 0 || m.year == year); });
 }
-MatDoc* find_matdoc(State& state, std::string_view id, int32_t year) {
-  return lookup_detail::mutable_of(state.matdocs, find_matdoc(std::as_const(state), id, year));
+MatDoc* find_matdoc_mut(State& state, std::string_view id, int32_t year) {
+  return lookup_detail::mutable_of(state.matdocs, find_matdoc(state, id, year));
 }
 const MatDoc* find_matdoc_in_or_before(const State& state, std::string_view id, int32_t year) {
-  return in_year_or_before(state.matdocs, year, [&](const MatDoc& m) { return m.id == id; });
+  return in_year_or_before(state.matdocs, ids_of<MatDoc>(state, id), year,
+                           [&](const MatDoc& m) { return m.id == id; });
 }
 
 OrdComp* find_ord_comp(Order& order, std::string_view mat) {
@@ -130,16 +139,16 @@ const Asset* find_asset(const State& state, std::string_view company, std::strin
   return lookup_detail::first_of(
       state.assets, [&](const Asset& a) { return a.id == id && a.company == company; });
 }
-Asset* find_asset(State& state, std::string_view company, std::string_view id) {
-  return lookup_detail::mutable_of(state.assets, find_asset(std::as_const(state), company, id));
+Asset* find_asset_mut(State& state, std::string_view company, std::string_view id) {
+  return lookup_detail::mutable_of(state.assets, find_asset(state, company, id));
 }
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id) {
   if (const Asset* a = find_asset(state, company, id)) return a;
   return asset_missing(state, company, id);
 }
-Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id) {
-  if (Asset* a = find_asset(state, company, id)) return a;
+Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id) {
+  if (Asset* a = find_asset_mut(state, company, id)) return a;
   return asset_missing(state, company, id);
 }
 
@@ -157,17 +166,16 @@ const Asset* find_asset_by_key(const State& state, std::string_view key) {
 
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year) {
-  return lookup_detail::first_of(state.journal, [&](const JDoc& d) {
+  return first_at(state.journal, named_entries(state, company, doc), [&](const JDoc& d) {
     return d.doc == doc && d.company == company && (year == 0 || d.year == year);
   });
 }
-JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year) {
-  return lookup_detail::mutable_of(state.journal,
-                                   find_doc(std::as_const(state), company, doc, year));
+JDoc* find_doc_mut(State& state, std::string_view company, std::string_view doc, int32_t year) {
+  return lookup_detail::mutable_of(state.journal, find_doc(state, company, doc, year));
 }
 const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
                                   std::string_view doc, int32_t year) {
-  return in_year_or_before(state.journal, year,
+  return in_year_or_before(state.journal, named_entries(state, company, doc), year,
                            [&](const JDoc& d) { return d.doc == doc && d.company == company; });
 }
 

@@ -5,15 +5,19 @@
 // the kind's bilingual not-found message, which the caller passes on as its own failure. Ids
 // compare exactly and case-sensitively, but for a kind whose ids are stored in upper case
 // (`stored_upper`), whose record an id typed in another case finds as well: a caller that keeps
-// the id keeps the record's. The record given is const when the State is, and through
-// a State that is not, the pointer lets the caller change the record: it is taken through the
-// list's write access, so a record that a snapshot still shares is copied before anyone can write
-// into it. What differs between the kinds is stated once, in `Lookup<Kind>`. A lookup by anything
-// but one id (assets by company and number, entries and material documents by year, partners in a
-// role) is a named function below.
+// the id keeps the record's. The record given is const, whether the State is or not: a lookup
+// that only reads copies nothing. A change asks for the record to write by `find_mut<Kind>` or
+// `require_mut<Kind>` (and `find_doc_mut`, `find_matdoc_mut`, `find_asset_mut`), which take it
+// through the list's write access, so that a record a snapshot still shares is copied, with its
+// chunk, before anyone writes into it. What differs between the kinds is stated once, in
+// `Lookup<Kind>`. A lookup by anything but one id (assets by company and number, entries and
+// material documents by year, partners in a role) is a named function below.
 //
-// They take the State rather than one of its lists so that an index, should a hot path ever need
-// one, can live beside the data without changing a caller; today each is a scan of its list.
+// They take the State rather than one of its lists so that an index can live beside the data
+// without changing a caller: the documents (purchase requisitions and orders, sales orders,
+// deliveries, billing documents, material documents and journal entries) are found through the
+// indexes kept with the client (model/indexes.h), whatever the length of their lists; the master
+// data, short lists, by a scan.
 #pragma once
 
 #include <cstdint>
@@ -69,9 +73,12 @@ struct Lookup<Material> : LookupBy<&State::materials, &Material::id> {
   static constexpr NotFound missing{"Materiale {} non esiste", "Material {} does not exist"};
 };
 template <>
-struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {};
+struct Lookup<Pr> : LookupBy<&State::prs, &Pr::id> {
+  static constexpr bool indexed = true;
+};
 template <>
 struct Lookup<Po> : LookupBy<&State::pos, &Po::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"OdA {} non esiste", "PO {} does not exist"};
 };
 template <>
@@ -96,14 +103,17 @@ struct Lookup<Order> : LookupBy<&State::orders, &Order::id> {
 // A sales order missing is named as any order.
 template <>
 struct Lookup<So> : LookupBy<&State::sos, &So::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing = Lookup<Order>::missing;
 };
 template <>
 struct Lookup<Dlv> : LookupBy<&State::dlvs, &Dlv::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"Consegna {} non esiste", "Delivery {} does not exist"};
 };
 template <>
 struct Lookup<Bill> : LookupBy<&State::bills, &Bill::id> {
+  static constexpr bool indexed = true;
   static constexpr NotFound missing{"Fattura {} non esiste", "Billing document {} does not exist"};
 };
 template <>
@@ -124,14 +134,16 @@ struct Lookup<FmCommit> : LookupBy<&State::commits, &FmCommit::id> {};
 
 namespace lookup_detail {
 
-// A State, read-only or to be changed.
-template <class S>
-concept AnyState = std::is_same_v<std::remove_const_t<S>, State>;
-
 // A kind that `require` serves.
 template <class Rec>
 concept HasMissing = requires {
   Lookup<Rec>::missing;
+};
+
+// A kind found through the index of its numbers.
+template <class Rec>
+concept Indexed = requires {
+  Lookup<Rec>::indexed;
 };
 
 // A kind whose ids are stored in upper case: one typed in another case finds its record too.
@@ -139,10 +151,6 @@ template <class Rec>
 concept StoredUpper = requires {
   Lookup<Rec>::stored_upper;
 };
-
-// The record pointer that a lookup through `S` gives.
-template <class S, class Rec>
-using Ptr = std::conditional_t<std::is_const_v<S>, const Rec*, Rec*>;
 
 template <class Rec, class Match>
 const Rec* first_of(const RecordList<Rec>& list, Match match) {
@@ -171,31 +179,61 @@ Result<RecPtr> found_or(RecPtr r, NotFound message, std::string_view id) {
 
 }  // namespace lookup_detail
 
-template <class Rec, lookup_detail::AnyState S>
-lookup_detail::Ptr<S, Rec> find(S& state, std::string_view id) {
-  auto& list = state.*Lookup<Rec>::list;  // const when the State is
-  const Rec* r = lookup_detail::first_of(std::as_const(list),
-                                         [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
-  // The exact id first: a record an older file holds in another case is still its own.
-  if constexpr (lookup_detail::StoredUpper<Rec>) {
-    if (r == nullptr) {
-      const std::string upper = utf8_upper(id);
-      if (upper != id) {
-        r = lookup_detail::first_of(std::as_const(list),
-                                    [&](const Rec& x) { return x.*Lookup<Rec>::id == upper; });
-      }
+namespace lookup_detail {
+// The index of the first record of exactly that id in its list, or the list's size.
+template <class Rec>
+size_t exact_position_of(const State& state, std::string_view id) {
+  const RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  if constexpr (Indexed<Rec>) {
+    for (size_t i : ids_of<Rec>(state, id)) {
+      if (list[i].*Lookup<Rec>::id == id) return i;
     }
-  }
-  if constexpr (std::is_const_v<S>) {
-    return r;
+    return list.size();
   } else {
-    return lookup_detail::mutable_of(list, r);
+    const Rec* r = first_of(list, [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+    return r ? list.index_of(r) : list.size();
   }
 }
+// The same, but that for a kind stored in upper case an id typed in another case finds its
+// record when no record holds it as typed: a record an older file holds in another case is still
+// its own.
+template <class Rec>
+size_t position_of(const State& state, std::string_view id) {
+  const size_t i = exact_position_of<Rec>(state, id);
+  if constexpr (StoredUpper<Rec>) {
+    if (i == (state.*Lookup<Rec>::list).size()) {
+      const std::string upper = utf8_upper(id);
+      if (upper != id) return exact_position_of<Rec>(state, upper);
+    }
+  }
+  return i;
+}
+}  // namespace lookup_detail
 
-template <lookup_detail::HasMissing Rec, lookup_detail::AnyState S>
-Result<lookup_detail::Ptr<S, Rec>> require(S& state, std::string_view id) {
+template <class Rec>
+const Rec* find(const State& state, std::string_view id) {
+  const RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  if constexpr (lookup_detail::Indexed<Rec> || lookup_detail::StoredUpper<Rec>) {
+    const size_t i = lookup_detail::position_of<Rec>(state, id);
+    return i < list.size() ? &list[i] : nullptr;
+  } else {
+    return lookup_detail::first_of(list, [&](const Rec& x) { return x.*Lookup<Rec>::id == id; });
+  }
+}
+template <class Rec>
+Rec* find_mut(State& state, std::string_view id) {
+  RecordList<Rec>& list = state.*Lookup<Rec>::list;
+  const size_t i = lookup_detail::position_of<Rec>(state, id);
+  return i < list.size() ? &list.mut(i) : nullptr;
+}
+
+template <lookup_detail::HasMissing Rec>
+Result<const Rec*> require(const State& state, std::string_view id) {
   return lookup_detail::found_or(find<Rec>(state, id), Lookup<Rec>::missing, id);
+}
+template <lookup_detail::HasMissing Rec>
+Result<Rec*> require_mut(State& state, std::string_view id) {
+  return lookup_detail::found_or(find_mut<Rec>(state, id), Lookup<Rec>::missing, id);
 }
 
 // The id of the partner that `typed` names, as stored (whatever the case typed), or `typed` itself
@@ -204,9 +242,7 @@ std::string stored_bp_id(const State& state, std::string_view typed);
 
 // A partner usable as a customer (supplier): it exists, has the role, and is not blocked, tested
 // in that order. The payment block does not matter here.
-Result<Bp*> customer_bp(State& state, std::string_view id);
 Result<const Bp*> customer_bp(const State& state, std::string_view id);
-Result<Bp*> supplier_bp(State& state, std::string_view id);
 Result<const Bp*> supplier_bp(const State& state, std::string_view id);
 
 // A cost center or an order that a posting or a master record of `company` may name: it exists
@@ -224,7 +260,7 @@ const Bom* find_bom(const State& state, std::string_view mat);
 const Routing* find_routing(const State& state, std::string_view mat);
 
 // A material document of that number and year; year 0 matches a document of any year.
-MatDoc* find_matdoc(State& state, std::string_view id, int32_t year);
+MatDoc* find_matdoc_mut(State& state, std::string_view id, int32_t year);
 const MatDoc* find_matdoc(const State& state, std::string_view id, int32_t year);
 // The document of that number in `year`, else in the latest year before it that has one: numbers
 // start again every year, and a number given without its year means this year's document or,
@@ -237,9 +273,9 @@ OrdComp* find_ord_comp(Order& order, std::string_view mat);
 // By company and number: every company numbers its assets from the same start, so a number alone
 // can name an asset of each company. `require_asset` names the company in its message, or says
 // that the company does not exist.
-Asset* find_asset(State& state, std::string_view company, std::string_view id);
+Asset* find_asset_mut(State& state, std::string_view company, std::string_view id);
 const Asset* find_asset(const State& state, std::string_view company, std::string_view id);
-Result<Asset*> require_asset(State& state, std::string_view company, std::string_view id);
+Result<Asset*> require_asset_mut(State& state, std::string_view company, std::string_view id);
 Result<const Asset*> require_asset(const State& state, std::string_view company,
                                    std::string_view id);
 // The key by which the document display and every link name an asset: its number, preceded by
@@ -250,7 +286,7 @@ std::string asset_key(const State& state, std::string_view company, std::string_
 const Asset* find_asset_by_key(const State& state, std::string_view key);
 
 // The journal entry of that company and number; year 0 matches an entry of any year.
-JDoc* find_doc(State& state, std::string_view company, std::string_view doc, int32_t year);
+JDoc* find_doc_mut(State& state, std::string_view company, std::string_view doc, int32_t year);
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,
                      int32_t year);
 // The entry of that company and number in `year`, else in the latest year before it, as for

@@ -22,7 +22,8 @@
 namespace {
 
 using Pair = std::pair<std::string, double>;
-using Counters = std::map<std::string, uint64_t>;
+// Counters as the file holds them, read before they become the State's.
+using CounterMap = Counters::Map;
 
 // Where a value stands, for the messages: the record and its key, or only the record.
 struct Where {
@@ -51,7 +52,7 @@ std::string expected_of() {
                       bits);
   } else if constexpr (std::is_same_v<T, Pair>) {
     return lang_text("una coppia [testo, numero]", "a pair [string, number]");
-  } else if constexpr (std::is_same_v<T, Counters>) {
+  } else if constexpr (std::is_same_v<T, Counters> || std::is_same_v<T, CounterMap>) {
     return lang_text("un oggetto", "an object");
   } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     return lang_text("un array", "an array");
@@ -217,7 +218,7 @@ bool read_pair(JsonCursor& c, Pair& v, const Where& w) {
                       place(w)));
 }
 
-bool read_counters(JsonCursor& c, Counters& v, const Where& w) {
+bool read_counters(JsonCursor& c, CounterMap& v, const Where& w) {
   if (!open_bracket(c)) return false;
   v.clear();
   for (bool first = true;; first = false) {
@@ -309,6 +310,12 @@ bool read_value(JsonCursor& c, T& v, const Where& w) {
     if (b != '[') return fail_type<T>(c, w);
     return read_pair(c, v, w);
   } else if constexpr (std::is_same_v<T, Counters>) {
+    if (b != '{') return fail_type<T>(c, w);
+    CounterMap read;
+    if (!read_counters(c, read, w)) return false;
+    v = Counters(std::move(read));
+    return true;
+  } else if constexpr (std::is_same_v<T, CounterMap>) {
     if (b != '{') return fail_type<T>(c, w);
     return read_counters(c, v, w);
   } else if constexpr (is_vector<T>::value) {
@@ -441,7 +448,7 @@ bool apply_list_change(JsonCursor& c, RecordList<T>& list, const Where& w) {
 bool apply_counters_change(JsonCursor& c, Counters& counters, const Where& w) {
   if (!open_bracket(c)) return false;
   if (next_item(c, ']', true) != Next::item) return fail(c, "counters change without counters");
-  Counters moved;
+  CounterMap moved;
   if (!read_value(c, moved, w)) return false;
   if (next_item(c, ']', false) != Next::end) return fail(c, "counters change of more than one map");
   for (auto& [key, value] : moved) counters[key] = value;

@@ -76,7 +76,8 @@ bool cleared_by(const State& state, const JDoc& entry, const Line& line, const J
 
 const MatDoc* find_goods_issue(const State& state, const Dlv& delivery) {
   if (delivery.pgi_doc.empty()) return nullptr;
-  for (const MatDoc& m : state.matdocs) {
+  for (size_t i : ids_of<MatDoc>(state, delivery.pgi_doc)) {
+    const MatDoc& m = state.matdocs[i];
     if (m.id != delivery.pgi_doc) continue;
     for (const MdItem& it : m.items) {
       if (it.dlv == delivery.id) return &m;

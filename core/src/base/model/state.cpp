@@ -71,6 +71,7 @@ bool same_data(const State& before, const State& after) {
 // them, and a member written beside both makes it larger.
 static_assert(sizeof(State) == laid_out(followed_by(
                                    State::FieldTypes{},
-                                   FieldTypeList<void, FundsActuals, JournalIndex, SalesIndex>{})),
+                                   FieldTypeList<void, FundsActuals, JournalIndex, ClearingIndex, OpenSums,
+                                                 SalesIndex, DocumentIndexes>{})),
               "a member of State is neither in its ZELBO_FIELDS list nor one of those derived "
               "from them, and would never be saved");

@@ -22,6 +22,7 @@
 #include "model/logistics.h"
 #include "model/record_list.h"
 #include "model/records.h"
+#include "model/shared_map.h"
 
 // The journal's actuals per funds center, commitment item and fiscal year: the lines of entries
 // posted to all ledgers (ledger "") that name both, summed in journal order over the first
@@ -37,11 +38,14 @@ struct FundsKey {
 };
 
 struct FundsActuals {
-  std::map<FundsKey, double> sums;
+  SharedMap<FundsKey, double> sums;
   size_t entries = 0;
   // Two States with equal journals are equal, whatever either has summed so far.
   bool operator==(const FundsActuals&) const { return true; }
 };
+
+// The number ranges' counters (engine/numbers.h).
+using Counters = SharedMap<std::string, uint64_t>;
 
 struct State {
   // Copying, destroying and comparing a State instantiates the same for every record kind: done
@@ -93,18 +97,20 @@ struct State {
       (dunning, RecordList<DunNotice>),
       (periods, RecordList<PeriodCtl>),
       (fx, RecordList<Fx>),
-      // Range key -> last number handed out. std::map keeps the keys in byte order, the order the
-      // file needs.
-      (numbers, std::map<std::string, uint64_t>),
+      // Range key -> last number handed out, in byte order of the keys, the order the file needs.
+      (numbers, Counters),
       (csrf, std::string),
       (log, RecordList<LogEntry>))  // oldest first, at most 400 entries
   // clang-format on
 
   // What is derived from the fields, and not in the file; one added here is added to the size
   // check in state.cpp too, which refuses any member that is neither.
-  FundsActuals funds_actuals;  // derived from `journal`; not in `fields`
-  JournalIndex journal_index;  // derived from `journal`; not in `fields`
-  SalesIndex sales_index;      // derived from `sos`; not in `fields`
+  FundsActuals funds_actuals;      // derived from `journal`; not in `fields`
+  JournalIndex journal_index;      // derived from `journal`; not in `fields`
+  ClearingIndex clearing_index;    // derived from `journal`; not in `fields`
+  OpenSums open_sums;              // derived from `journal`; not in `fields`
+  SalesIndex sales_index;          // derived from `sos`; not in `fields`
+  DocumentIndexes document_index;  // derived from the documents' lists; not in `fields`
 
   static constexpr std::string_view kName = "State";
   bool operator==(const State&) const;

@@ -111,6 +111,15 @@ void open_at(Out& w, size_t open, char bracket) {
     w.s[open] = bracket;
 }
 
+// One counter of an object of counters, after a comma that `open_at` turns into its opening.
+void put_counter(Out& w, const std::string& key, uint64_t value) {
+  char* p = w.room(2 + json_string_room(key) + kJsonNumberRoom);
+  *p = ',';
+  p = put_json_string(p + 1, key);
+  *p = ':';
+  w.done(put_json_uint(p + 1, value));
+}
+
 template <class T>
 void put(Out& w, const T& v);
 
@@ -187,15 +196,9 @@ void put(Out& w, const T& v) {
     w.done(p + 1);
   } else if constexpr (is_vector<T>::value || is_record_list<T>::value) {
     put_list(w, v);
-  } else if constexpr (std::is_same_v<T, std::map<std::string, uint64_t>>) {
+  } else if constexpr (std::is_same_v<T, Counters>) {
     size_t open = w.n;
-    for (const auto& [key, value] : v) {
-      char* p = w.room(2 + json_string_room(key) + kJsonNumberRoom);
-      *p = ',';
-      p = put_json_string(p + 1, key);
-      *p = ':';
-      w.done(put_json_uint(p + 1, value));
-    }
+    v.for_each([&](const std::string& key, uint64_t value) { put_counter(w, key, value); });
     open_at(w, open, '{');
     w.put('}');
   } else {
@@ -291,22 +294,28 @@ bool put_list_change(Out& w, const RecordList<T>& before, const RecordList<T>& a
 // The counters' change, when none of `before` is gone: [{key: value, ...}] with the counters that
 // are new or moved, so that a posting's entry holds its own counter, not every one. False, with
 // nothing written, when a counter is gone, and the map is then written whole.
-bool put_counters_change(Out& w, const std::map<std::string, uint64_t>& before,
-                         const std::map<std::string, uint64_t>& after) {
-  for (const auto& [key, value] : before)
-    if (after.find(key) == after.end()) return false;
+bool put_counters_change(Out& w, const Counters& before, const Counters& after) {
+  // Counters that share their base differ only in what each wrote since: the change is read from
+  // those few, not from the whole map.
+  Counters::Map changed;
+  bool gone = false;
+  auto consider = [&](const std::string& key) {
+    const uint64_t* was = before.get(key);
+    const uint64_t* is = after.get(key);
+    if (is == nullptr) gone = true;
+    if (is != nullptr && (was == nullptr || *was != *is)) changed[key] = *is;
+  };
+  if (before.same_base(after)) {
+    for (const auto& [key, value] : before.recent()) consider(key);
+    for (const auto& [key, value] : after.recent()) consider(key);
+  } else {
+    before.for_each([&](const std::string& key, uint64_t) { consider(key); });
+    after.for_each([&](const std::string& key, uint64_t) { consider(key); });
+  }
+  if (gone) return false;
   w.put('[');
   size_t open = w.n;
-  auto old = before.begin();
-  for (const auto& [key, value] : after) {
-    while (old != before.end() && old->first < key) ++old;
-    if (old != before.end() && old->first == key && old->second == value) continue;
-    char* p = w.room(2 + json_string_room(key) + kJsonNumberRoom);
-    *p = ',';
-    p = put_json_string(p + 1, key);
-    *p = ':';
-    w.done(put_json_uint(p + 1, value));
-  }
+  for (const auto& [key, value] : changed) put_counter(w, key, value);
   open_at(w, open, '{');
   w.put('}');
   w.put(']');
@@ -333,7 +342,7 @@ std::string write_change_json(const State& before, const State& after) {
       if (put_list_change(w, old, field)) return;
     } else {
       if (!(old == field)) {
-        if constexpr (std::is_same_v<F, std::map<std::string, uint64_t>>) {
+        if constexpr (std::is_same_v<F, Counters>) {
           if (put_counters_change(w, old, field)) return;
         }
         put(w, field);

@@ -56,9 +56,7 @@ const Rec* in_named_year(int32_t year, std::string_view implied_date, FindIn in,
   return in_or_before(year_of_date(implied_date));
 }
 
-template <class S>
-auto find_asset_param(S& state, const nlohmann::json& params)
-    -> Result<decltype(find_asset(state, "", ""))> {
+Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& params) {
   Result<std::string> key = required_param(params, "asset", lang_text("Cespite", "Asset"));
   if (!key) return Err(key.error());
   const std::vector<std::string_view> parts = split_at(*key, '/');
@@ -66,7 +64,7 @@ auto find_asset_param(S& state, const nlohmann::json& params)
   const std::string_view number = keyed ? parts[1] : std::string_view(*key);
   Result<std::string> company = company_of(state, *key, keyed ? parts[0] : "", params);
   if (!company) return Err(company.error());
-  auto found = find_asset(state, *company, number);
+  const Asset* found = find_asset(state, *company, number);
   // Without a company anywhere the number names the asset of whichever company holds it.
   if (!found && !keyed && json_text(params, "company").empty()) {
     for (const Company& c : state.companies) {
@@ -129,8 +127,10 @@ const MatDoc* find_named_matdoc(const State& state, const MatDocName& name,
 Result<const Asset*> asset_param(const State& state, const nlohmann::json& params) {
   return find_asset_param(state, params);
 }
-Result<Asset*> asset_param(State& state, const nlohmann::json& params) {
-  return find_asset_param(state, params);
+Result<Asset*> asset_param_mut(State& state, const nlohmann::json& params) {
+  Result<const Asset*> found = find_asset_param(state, params);
+  if (!found) return Err(found.error());
+  return find_asset_mut(state, (*found)->company, (*found)->id);
 }
 
 std::string company_param(const State& state, const nlohmann::json& params) {

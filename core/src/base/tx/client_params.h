@@ -50,7 +50,7 @@ const MatDoc* find_named_matdoc(const State& state, const MatDocName& name,
 // company (the field, or the key "company/number"), it is that company's, and a refusal names
 // the company (`require_asset`).
 Result<const Asset*> asset_param(const State& state, const nlohmann::json& params);
-Result<Asset*> asset_param(State& state, const nlohmann::json& params);
+Result<Asset*> asset_param_mut(State& state, const nlohmann::json& params);
 
 // The field "company", else the first company's code, else "".
 std::string company_param(const State& state, const nlohmann::json& params);

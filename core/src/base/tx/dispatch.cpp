@@ -1,5 +1,7 @@
 #include "tx/dispatch.h"
 
+#include "model/indexes.h"
+#include "model/state.h"
 #include "util/lang.h"
 
 namespace {
@@ -21,7 +23,13 @@ Result<TxResult> dispatch_transaction(TxTable table, TxCtx& ctx, std::string_vie
   const TxDef* row = find_tx_def(table, code);
   if (row == nullptr) return not_implemented();
   if (Result<void> given = check_required_numbers(*row, params); !given) return Err(given.error());
-  if (row->change != nullptr) return row->change(ctx, params, row->variant);
+  if (row->change != nullptr) {
+    Result<TxResult> done = row->change(ctx, params, row->variant);
+    // What the change appended is indexed before anyone reads it, so that no lookup of a later
+    // change reads more than the records of its own.
+    if (done) index_state(ctx.state);
+    return done;
+  }
   if (row->report != nullptr) {
     const ReportCtx view{ctx.user, ctx.today, ctx.state, table};
     return row->report(view, params, row->variant);

@@ -145,7 +145,7 @@ bool has_done(const State& state, std::string_view user, std::string_view code) 
 
 bool note_done(State& state, std::string_view user, std::string_view code) {
   if (has_done(state, user, code)) return false;
-  User* u = find<User>(state, user);
+  User* u = find_mut<User>(state, user);
   u->done.insert(std::lower_bound(u->done.begin(), u->done.end(), code), std::string(code));
   return true;
 }

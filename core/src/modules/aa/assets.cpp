@@ -35,7 +35,7 @@ struct OpenAsset {
   const AssetClass* klass = nullptr;
 };
 Result<OpenAsset> open_asset_param(State& state, const nlohmann::json& params) {
-  Result<Asset*> asset = asset_param(state, params);
+  Result<Asset*> asset = asset_param_mut(state, params);
   if (!asset) return Err(asset.error());
   if ((*asset)->retired) return Err(lang_text("Cespite già dismesso", "Asset already retired"));
   Result<const AssetClass*> klass = asset_class_of(state, **asset);

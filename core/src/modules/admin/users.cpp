@@ -41,7 +41,7 @@ Result<TxResult> tx_su01(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   const auto admins = std::count_if(ctx.state.users.begin(), ctx.state.users.end(),
                                     [](const User& u) { return roles_contain_sap_all(u.roles); });
-  if (User* u = find<User>(ctx.state, id)) {
+  if (User* u = find_mut<User>(ctx.state, id)) {
     // Only a user holding SAP_ALL maintains users and exports the client, so the last one keeps
     // it: without one, nobody could ever give it back.
     if (!roles.empty() && admins == 1 && roles_contain_sap_all(u->roles) &&

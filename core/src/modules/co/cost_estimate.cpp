@@ -144,6 +144,6 @@ Result<TxResult> tx_ck11n(TxCtx& ctx, const nlohmann::json& params, std::string_
                             format_amount(old_price), format_amount(reval)));
     }
   }
-  (*require<Material>(state, *id))->std = new_price;
+  (*require_mut<Material>(state, *id))->std = new_price;
   return r;
 }

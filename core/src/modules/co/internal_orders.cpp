@@ -61,7 +61,7 @@ Result<TxResult> tx_ko88(TxCtx& ctx, const nlohmann::json& params, std::string_v
   State& state = ctx.state;
   Result<std::string> id = required_param(params, "order", lang_text("Ordine", "Order"));
   if (!id) return Err(id.error());
-  Result<Order*> found = require<Order>(state, *id);
+  Result<Order*> found = require_mut<Order>(state, *id);
   if (!found) return Err(found.error());
   Order& order = **found;
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);

@@ -104,7 +104,7 @@ Result<TxResult> tx_ff67(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> doc = post_document(state, std::move(entry));
     if (!doc) return Err(doc.error());
     if (item) {
-      set_clearing(state.journal, {ItemPos{state.journal.size() - 1, 1}, *item}, *doc, *date);
+      set_clearing(state, {ItemPos{state.journal.size() - 1, 1}, *item}, *doc, *date);
     }
     const std::string key = entry_key(state.journal.back());
     table.rows.push_back({{"amt", amount}, {"ref", ref}, {"doc", key}, {"res", result}});

@@ -55,7 +55,8 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // what the letter claims, so that it claims what is still open of the overdue items.
   const OpenItemsByPartner open = open_items_by_partner(state, company, "AR");
   std::set<std::string_view> seen;
-  for (Bp& customer : state.bps.edit()) {
+  for (size_t c = 0; c < state.bps.size(); ++c) {
+    const Bp& customer = state.bps[c];
     if (!customer.cust || !seen.insert(customer.id).second) continue;
     auto items = open.find(customer.id);
     if (items == open.end()) continue;
@@ -84,7 +85,7 @@ Result<TxResult> tx_f150(TxCtx& ctx, const nlohmann::json& params, std::string_v
     if (!(notice.amount > 0)) continue;
     const Level level = level_for(max_days);
     notice.level = level.level;
-    customer.dun_level = level.level;
+    state.bps.mut(c).dun_level = level.level;
     table.rows.push_back({{"cust", customer.id},
                           {"name", customer.name},
                           {"items", notice.items.size()},

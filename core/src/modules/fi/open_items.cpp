@@ -10,12 +10,20 @@
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind) {
   std::vector<ItemPos> items;
+  // A partner's lines stand on one or two reconciliation accounts: the account of the line before
+  // is looked up again only when the next line names another.
+  const std::string* last_gl = nullptr;
+  bool last_matches = false;
   for (const ItemPos& p : partner_open_lines(state, bp)) {
     const JDoc& d = state.journal[p.entry];
     const Line& l = d.lines[p.line];
     if (d.company != company || !l.clr.empty()) continue;
-    const GlAccount* acc = find<GlAccount>(state, l.gl);
-    if (acc != nullptr && acc->recon == kind) items.push_back(p);
+    if (last_gl == nullptr || l.gl != *last_gl) {
+      const GlAccount* acc = find<GlAccount>(state, l.gl);
+      last_gl = &l.gl;
+      last_matches = acc != nullptr && acc->recon == kind;
+    }
+    if (last_matches) items.push_back(p);
   }
   return items;
 }
@@ -46,16 +54,25 @@ std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, si
   return items;
 }
 
-void set_clearing(RecordList<JDoc>& journal, const std::vector<ItemPos>& positions,
+void set_clearing(State& state, const std::vector<ItemPos>& positions,
                   std::string_view clearing_doc, std::string_view clearing_date) {
+  RecordList<JDoc>& journal = state.journal;
+  // The lines that this opens or settles, for the sums of open lines.
+  std::vector<ItemPos> changed;
   for (const ItemPos& p : positions) {
     const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();
     assert(exists && "a clearing position must name a line of this journal");
     if (!exists) continue;
     Line& l = journal.mut(p.entry).lines[p.line];
+    if (l.clr.empty() != clearing_doc.empty()) changed.push_back(p);
     l.clr = clearing_doc;
     l.clr_date = clearing_date;
   }
+  note_clearing(state, positions);
+  if (clearing_doc.empty())
+    note_reopened(state, changed);
+  else
+    note_settled(state, changed);
 }
 
 bool open_at(const Line& line, std::string_view key_date) {

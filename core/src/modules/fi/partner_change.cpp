@@ -16,7 +16,7 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   Result<std::string> id = required_param(params, "id", same_text("BP"));
   if (!id) return Err(id.error());
   // The change names the partner by the short word of its own form, not the lookup's.
-  Result<Bp*> found = require<Bp>(ctx.state, *id);
+  Result<Bp*> found = require_mut<Bp>(ctx.state, *id);
   if (!found) return Err(fill(lang_text("BP {} non esiste", "BP {} does not exist"), *id));
   Bp* bp = *found;
 

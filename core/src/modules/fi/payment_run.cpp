@@ -167,8 +167,8 @@ Result<TxResult> tx_f110(TxCtx& ctx, const nlohmann::json& params, std::string_v
     Result<std::string> doc = post_document(state, std::move(payment));
     if (!doc) return Err(doc.error());
 
-    set_clearing(state.journal, {ItemPos{state.journal.size() - 1, 0}}, *doc, *run_date);
-    set_clearing(state.journal, items, *doc, *run_date);
+    set_clearing(state, {ItemPos{state.journal.size() - 1, 0}}, *doc, *run_date);
+    set_clearing(state, items, *doc, *run_date);
     run_total -= total;
     ++payments;
     r = with_doc_link(std::move(r), "JE", entry_key(state.journal.back()));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -64,6 +65,56 @@ std::vector<ItemPos> select_items(const State& state, std::vector<ItemPos> items
   return kept;
 }
 
+// What a payment settles: its items, how many, their sum and the first of them in journal order.
+// `items` stays empty where only a part of them is paid, since a partial payment clears nothing.
+struct Selection {
+  std::vector<ItemPos> items;
+  size_t count = 0;
+  double sum = 0.0;
+  ItemPos first;
+};
+
+// A part of everything the partner has open, paid without naming the items: read from the sums
+// kept of the partner's open lines, so that its cost does not grow with the items it leaves open.
+// None where the payment is anything else (it names items, pays all of them or more, or its
+// amount does not read), which the caller selects item by item.
+std::optional<Selection> part_of_everything(const State& state, const JDoc& entry,
+                                            std::string_view bp, std::string_view kind,
+                                            const nlohmann::json& params) {
+  Result<double> given = number_param(params, "amount");
+  if (!given || *given <= 0) return std::nullopt;
+  Selection sel;
+  // A partner's lines stand on one or two reconciliation accounts, each looked up once a run.
+  std::optional<std::string_view> last_gl;
+  bool last_matches = false;
+  auto of_kind = [&](std::string_view gl) {
+    if (gl != last_gl) {
+      const GlAccount* acc = find<GlAccount>(state, gl);
+      last_gl = gl;
+      last_matches = acc != nullptr && acc->recon == kind;
+    }
+    return last_matches;
+  };
+  for (const OpenLinesSum& s : partner_open_sums(state, entry.company, bp)) {
+    // A payment clears nothing posted after it.
+    if (!of_kind(s.gl) || s.pdate > entry.pdate) continue;
+    sel.sum += s.amt;
+    sel.count += s.lines;
+  }
+  if (sel.count == 0 || round_cents(round_cents(*given) - std::fabs(round_cents(sel.sum))) > -0.01)
+    return std::nullopt;
+  // The first of them, found without reading the others.
+  for (const ItemPos& p : partner_open_lines(state, bp)) {
+    const JDoc& d = state.journal[p.entry];
+    const Line& l = d.lines[p.line];
+    if (d.company == entry.company && l.clr.empty() && d.pdate <= entry.pdate && of_kind(l.gl)) {
+      sel.first = p;
+      return sel;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_view variant) {
@@ -87,25 +138,38 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   // A payment clears nothing posted after it: such an item is left out when the partner's items
   // are paid, and refused when it is named.
   const std::string docs = json_text(params, "docs");
-  std::vector<ItemPos> items = select_items(state, open_items(state, entry.company, *bp, side.kind),
-                                            docs, entry_year_param(params, entry.pdate));
-  for (const ItemPos& p : items) {
-    const JDoc& later = state.journal[p.entry];
-    if (later.pdate <= entry.pdate || docs.empty()) continue;
-    return Err(fill(lang_text("Il documento {} è registrato il {}, dopo la data del pagamento {}",
-                              "Document {} is posted on {}, after the payment date {}"),
-                    entry_key(later), later.pdate, entry.pdate));
+  std::optional<Selection> part =
+      docs.empty() ? part_of_everything(state, entry, *bp, side.kind, params) : std::nullopt;
+  Selection sel;
+  if (part) {
+    sel = std::move(*part);
+  } else {
+    sel.items = select_items(state, open_items(state, entry.company, *bp, side.kind), docs,
+                             entry_year_param(params, entry.pdate));
+    size_t kept = 0;
+    for (const ItemPos& p : sel.items) {
+      const JDoc& d = state.journal[p.entry];
+      if (d.pdate > entry.pdate) {
+        if (docs.empty()) continue;
+        return Err(
+            fill(lang_text("Il documento {} è registrato il {}, dopo la data del pagamento {}",
+                           "Document {} is posted on {}, after the payment date {}"),
+                 entry_key(d), d.pdate, entry.pdate));
+      }
+      sel.sum += d.lines[p.line].amt;
+      sel.items[kept++] = p;
+    }
+    sel.items.resize(kept);
+    if (sel.items.empty()) {
+      return Err(fill(lang_text("Nessuna partita aperta per {} nella società {}",
+                                "No open items for {} in company code {}"),
+                      *bp, entry.company));
+    }
+    sel.count = sel.items.size();
+    sel.first = sel.items.front();
   }
-  std::erase_if(items,
-                [&](const ItemPos& p) { return state.journal[p.entry].pdate > entry.pdate; });
-  if (items.empty()) {
-    return Err(fill(lang_text("Nessuna partita aperta per {} nella società {}",
-                              "No open items for {} in company code {}"),
-                    *bp, entry.company));
-  }
-  double sum = 0.0;
-  for (const ItemPos& p : items) sum += state.journal[p.entry].lines[p.line].amt;
-  const double total = round_cents(sum);
+  const std::vector<ItemPos>& items = sel.items;
+  const double total = round_cents(sel.sum);
   const double open = std::fabs(total);
   Result<double> given = number_param(params, "amount");
   if (!given) return Err(given.error());
@@ -115,8 +179,8 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   std::vector<std::string> calc{fill(
       lang_text("Partite selezionate: {} per un totale di {}", "Selected items: {} totalling {}"),
-      std::to_string(items.size()), format_amount(total))};
-  const ItemPos first = items.front();
+      std::to_string(sel.count), format_amount(total))};
+  const ItemPos first = sel.first;
   const std::string partner_gl = state.journal[first.entry].lines[first.line].gl;
   const std::string first_doc = state.journal[first.entry].doc;
   const std::string pdate = entry.pdate;
@@ -151,9 +215,9 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   TxResult r;
   if (full) {
-    set_clearing(state.journal, uncleared_partner_lines(state.journal, state.journal.size() - 1),
-                 *doc, pdate);
-    set_clearing(state.journal, items, *doc, pdate);
+    set_clearing(state, uncleared_partner_lines(state.journal, state.journal.size() - 1), *doc,
+                 pdate);
+    set_clearing(state, items, *doc, pdate);
     calc.push_back(
         fill(lang_text("Importo pagato = totale partite → pareggio completo, "
                        "documento di pareggio {}",

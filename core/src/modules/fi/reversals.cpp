@@ -147,7 +147,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   state.journal.mut(index).rev_by = *doc;
   state.journal.mut(index).rev_year = state.journal.back().year;
   if (!reopened.empty()) {
-    set_clearing(state.journal, reopened, "", "");
+    set_clearing(state, reopened, "", "");
     // The journal's index leaves out the lines that were cleared when it was made.
     drop_journal_index(state);
   }
@@ -160,7 +160,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
       uncleared_partner_lines(state.journal, state.journal.size() - 1);
   cleared.insert(cleared.end(), open.begin(), open.end());
   cleared.insert(cleared.end(), mirror.begin(), mirror.end());
-  set_clearing(state.journal, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
+  set_clearing(state, cleared, *doc, std::max(*pdate, state.journal[index].pdate));
   release_commitments(state, state.journal[index]);
   if (invoice) {
     std::vector<std::string> undone = undo_invoice(state, invoiced, company, *doc, *pdate);

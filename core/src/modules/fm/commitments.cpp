@@ -55,7 +55,7 @@ Result<TxResult> tx_fmx1(TxCtx& ctx, const nlohmann::json& params, std::string_v
 
   double available = budget_available(state, fc, ci, year);
   std::vector<std::string> calc;
-  FmCommit* referenced = ref_doc.empty() ? nullptr : find<FmCommit>(state, ref_doc);
+  FmCommit* referenced = ref_doc.empty() ? nullptr : find_mut<FmCommit>(state, ref_doc);
   double part = 0.0;
   if (!ref_doc.empty()) {
     if (referenced != nullptr) part = std::min(commit_open_amount(*referenced), amount);

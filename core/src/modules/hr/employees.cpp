@@ -40,7 +40,7 @@ Result<TxResult> change_employee(const State& state, Employee& e, const nlohmann
 Result<TxResult> tx_pa30(TxCtx& ctx, const nlohmann::json& params, std::string_view) {
   State& state = ctx.state;
   if (const std::string pernr = json_text(params, "pernr"); !pernr.empty()) {
-    if (Employee* e = find<Employee>(state, pernr)) return change_employee(state, *e, params);
+    if (Employee* e = find_mut<Employee>(state, pernr)) return change_employee(state, *e, params);
   }
 
   Result<std::string> cc =

@@ -273,10 +273,10 @@ void apply_plan(State& s, const Plan& plan) {
   for (size_t i = 0; i < plan.items.size(); ++i) {
     const MdItem& it = plan.items[i];
     if (plan.kinds[i] == Kind::po_receipt) {
-      if (PoItem* pos = find_po_item(s, it.po, it.po_item))
+      if (PoItem* pos = find_po_item_mut(s, it.po, it.po_item))
         pos->gr_qty = round_qty(pos->gr_qty + it.qty);
     } else if (plan.kinds[i] == Kind::order_receipt || plan.kinds[i] == Kind::order_issue) {
-      Order* o = find<Order>(s, it.order);
+      Order* o = find_mut<Order>(s, it.order);
       if (o == nullptr) continue;
       if (plan.kinds[i] == Kind::order_issue) {
         issue_to_components(*o, it.mat, -it.qty);

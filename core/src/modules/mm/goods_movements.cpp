@@ -127,7 +127,7 @@ Result<Movement> plan_order_receipt(const State& state, const json& params,
   mv.apply = [it, company = order.company, calc](State& s) {
     book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
-    if (Order* o = find<Order>(s, it.order)) {
+    if (Order* o = find_mut<Order>(s, it.order)) {
       o->gr_qty = round_qty(o->gr_qty + it.qty);
       follow_receipts(*o);
     }
@@ -252,7 +252,7 @@ Result<Movement> plan_po_receipt(const State& state, const json& params) {
         add_stock(s, it.mat, it.plant, it.sloc, it.qty);
       }
       calc.insert(calc.end(), rc.calc.begin(), rc.calc.end());
-      if (Po* po = find<Po>(s, it.po)) {
+      if (Po* po = find_mut<Po>(s, it.po)) {
         for (PoItem& pos : po->items) {
           if (pos.item == it.po_item) {
             pos.gr_qty = round_qty(pos.gr_qty + it.qty);
@@ -401,7 +401,7 @@ Result<Movement> plan_issue(const State& state, const json& params, const std::s
     book_stock_value(s, it.mat, company, it.qty, it.amt, false);
     add_stock(s, it.mat, it.plant, it.sloc, it.qty);
     if (!it.order.empty()) {
-      if (Order* o = find<Order>(s, it.order)) issue_to_components(*o, it.mat, -it.qty);
+      if (Order* o = find_mut<Order>(s, it.order)) issue_to_components(*o, it.mat, -it.qty);
     }
     return calc;
   };
@@ -626,6 +626,9 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
       return Err(invalid_line_message(i + 1));
   }
 
+  // The entry is posted with its reference, the material document's number, which is taken only
+  // once the entry is posted, so that a refused entry leaves the range as it was.
+  const std::string range = fill("MD/{}", std::to_string(year));
   std::string fi_doc;
   std::string entry_number;
   if (!mv.lines.empty()) {
@@ -634,6 +637,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
     e.typ = mv.doc_type;
     e.pdate = *pdate;
     e.text = fill("MIGO {} {}", mv.mvt, text);
+    e.refr = peek_number(state, range, 4900000001);
     e.user = ctx.user;
     e.src = "MIGO";
     e.lines = std::move(mv.lines);
@@ -642,10 +646,7 @@ Result<TxResult> tx_migo(TxCtx& ctx, const json& params, std::string_view) {
     entry_number = *doc;
     fi_doc = entry_ref(mv.company, *doc);
   }
-  // Numbered once the entry is posted, so that a refused entry leaves the range as it was; the
-  // entry then learns its reference, the material document.
-  const std::string number = next_number(state, fill("MD/{}", std::to_string(year)), 4900000001);
-  if (!fi_doc.empty()) state.journal.mut_back().refr = number;
+  const std::string number = next_number(state, range, 4900000001);
   std::vector<std::string> calc = mv.apply(state);
   for (const MdItem& it : mv.items) {
     if (!it.po.empty())

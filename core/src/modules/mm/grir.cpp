@@ -28,15 +28,12 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
   std::vector<ItemPos> open;
   double sum = 0.0;
   const RecordList<JDoc>& journal = state.journal;
-  for (size_t i = 0; i < journal.size(); ++i) {
-    const JDoc& e = journal[i];
-    if (e.company != company || !e.ledger.empty()) continue;
-    for (size_t j = 0; j < e.lines.size(); ++j) {
-      const Line& l = e.lines[j];
-      if (l.gl != kGrIrClearing || l.refdoc != ref || !l.clr.empty()) continue;
-      open.push_back({i, j});
-      sum += l.amt;
-    }
+  for (const ItemPos& p : grir_open_lines(state, company, ref)) {
+    const JDoc& e = journal[p.entry];
+    const Line& l = e.lines[p.line];
+    if (!e.ledger.empty() || l.gl != kGrIrClearing || l.refdoc != ref || !l.clr.empty()) continue;
+    open.push_back(p);
+    sum += l.amt;
   }
   if (open.empty() || round_cents(sum) != 0) return;
   for (const ItemPos& at : open) {
@@ -44,12 +41,15 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
     l.clr = doc;
     l.clr_date = date;
   }
+  note_clearing(state, open);
+  note_settled(state, open);
 }
 
 void reopen_grir(State& state, std::string_view po, std::string_view item, std::string_view company,
                  std::string_view clr, std::string_view date) {
   const std::string ref = grir_reference(po, item);
   const RecordList<JDoc>& journal = state.journal;
+  std::vector<ItemPos> reopened;
   for (size_t i = 0; i < journal.size(); ++i) {
     const JDoc& e = journal[i];
     if (e.company != company) continue;
@@ -59,6 +59,8 @@ void reopen_grir(State& state, std::string_view po, std::string_view item, std::
       Line& open = state.journal.mut(i).lines[j];
       open.clr.clear();
       open.clr_date.clear();
+      reopened.push_back({i, j});
     }
   }
+  note_reopened(state, reopened);
 }

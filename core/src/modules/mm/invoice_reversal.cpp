@@ -119,7 +119,7 @@ std::vector<std::string> undo_invoice(State& state, const std::vector<InvoicedIt
                                       std::string_view date) {
   std::vector<std::string> calc;
   for (const InvoicedItem& it : items) {
-    PoItem* pos = find_po_item(state, it.po, it.item);
+    PoItem* pos = find_po_item_mut(state, it.po, it.item);
     if (pos == nullptr) continue;
     pos->ir_qty = std::max(0.0, round_qty(pos->ir_qty - it.qty));
     pos->ir_amt = round_cents(pos->ir_amt - it.amount);

@@ -274,7 +274,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
                 price.end());
     shift += price.size();
   }
-  if (Po* target = find<Po>(state, *po_id)) {
+  if (Po* target = find_mut<Po>(state, *po_id)) {
     for (const Invoiced& inv : invoiced) {
       for (PoItem& it : target->items) {
         if (it.item != inv.item) continue;

@@ -52,8 +52,8 @@ const PoItem* find_po_item(const State& state, std::string_view po, std::string_
   return nullptr;
 }
 
-PoItem* find_po_item(State& state, std::string_view po, std::string_view item) {
-  Po* order = find<Po>(state, po);
+PoItem* find_po_item_mut(State& state, std::string_view po, std::string_view item) {
+  Po* order = find_mut<Po>(state, po);
   if (order == nullptr) return nullptr;
   for (PoItem& it : order->items) {
     if (it.item == item) return &it;
@@ -136,7 +136,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     return Err(lang_text("Il mandante non ha società: indicare la società",
                          "The client has no company code: enter a company code"));
   }
-  Result<Company*> found_company = require<Company>(state, company_code);
+  Result<Company*> found_company = require_mut<Company>(state, company_code);
   if (!found_company) return Err(found_company.error());
   const Company* company = *found_company;
 
@@ -229,7 +229,7 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   double net = 0;
   for (const PoItem& it : items) net += it.qty * it.price;
   if (!pr_id.empty()) {
-    Pr* pr = find<Pr>(state, pr_id);
+    Pr* pr = find_mut<Pr>(state, pr_id);
     for (const PoItem& it : items) {
       if (it.pr.empty()) continue;
       for (PrItem& ri : pr->items) {

@@ -26,4 +26,5 @@ Result<void> check_item_plant(const State& state, std::string_view company, cons
 
 // The item of a purchase order, or nullptr when the order or the item is not there.
 const PoItem* find_po_item(const State& state, std::string_view po, std::string_view item);
-PoItem* find_po_item(State& state, std::string_view po, std::string_view item);
+// The same item, to be changed: the order is copied if the client shares it.
+PoItem* find_po_item_mut(State& state, std::string_view po, std::string_view item);

@@ -86,7 +86,7 @@ double average_after(double on_hand, double price, double value, double qty) {
 
 void book_stock_value(State& state, std::string_view mat, std::string_view company, double qty,
                       double value, bool reprice) {
-  Material* m = find<Material>(state, mat);
+  Material* m = find_mut<Material>(state, mat);
   if (m == nullptr || at_standard_price(*m)) return;
   const double on_hand = company_stock(state, mat, company);
   MatVal& v = valuation_of(state, *m, company);
@@ -96,7 +96,7 @@ void book_stock_value(State& state, std::string_view mat, std::string_view compa
 
 void restore_moving_price(State& state, std::string_view mat, std::string_view company,
                           double price) {
-  Material* m = find<Material>(state, mat);
+  Material* m = find_mut<Material>(state, mat);
   if (m == nullptr || at_standard_price(*m) || !(price > 0)) return;
   if (std::fabs(company_stock(state, mat, company)) > kQtyEpsilon) return;
   valuation_of(state, *m, company).map = price;

@@ -134,7 +134,7 @@ Result<TxResult> tx_co11n(TxCtx& ctx, const nlohmann::json& params, std::string_
   r.calc = std::move(calc);
 
   // The order is found again: the reference above may not outlive a change of the State.
-  Order& o = **require<Order>(state, *id);
+  Order& o = **require_mut<Order>(state, *id);
   for (OrdOp& op : o.ops) op.conf_hrs = round_qty(op.conf_hrs + share(op.hrs_per, o.conf_qty));
   o.conf_qty = round_qty(o.conf_qty + m);
   // The status follows what is received: an order delivered in full stays delivered.

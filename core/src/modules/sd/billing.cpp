@@ -165,8 +165,8 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   next_number(state, "BILL", 90000001);
   bill.fi_doc = entry_ref(bill.company, *doc);
   const std::string entry_link = entry_key(state.journal.back());
-  Dlv* billed = find<Dlv>(state, bill.dlv);
-  So* s = find<So>(state, bill.so);
+  Dlv* billed = find_mut<Dlv>(state, bill.dlv);
+  So* s = find_mut<So>(state, bill.so);
   if (billed) {
     billed->bill = number;
     for (const DlvItem& d : billed->items) {
@@ -230,15 +230,15 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   std::vector<ItemPos> items = uncleared_partner_lines(state.journal, entry);
   const std::vector<ItemPos> own = uncleared_partner_lines(state.journal, state.journal.size() - 1);
   items.insert(items.end(), own.begin(), own.end());
-  set_clearing(state.journal, items, *doc, ctx.today);
+  set_clearing(state, items, *doc, ctx.today);
   state.journal.mut(entry).rev_by = *doc;
   state.journal.mut(entry).rev_year = state.journal.back().year;
 
-  Bill& cancelled = **require<Bill>(state, *bill_id);
+  Bill& cancelled = **require_mut<Bill>(state, *bill_id);
   cancelled.cancelled = true;
-  Dlv* dlv = find<Dlv>(state, cancelled.dlv);
+  Dlv* dlv = find_mut<Dlv>(state, cancelled.dlv);
   if (dlv) dlv->bill.clear();
-  if (So* so = find<So>(state, cancelled.so)) {
+  if (So* so = find_mut<So>(state, cancelled.so)) {
     for (const BillItem& b : cancelled.items) {
       if (SoItem* it = billed_item(*so, dlv, b)) it->bill_qty = round_qty(it->bill_qty - b.qty);
     }

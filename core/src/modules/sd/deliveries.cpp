@@ -10,6 +10,7 @@
 #include "engine/posting.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
+#include "model/indexes.h"
 #include "model/lookups.h"
 #include "model/references.h"
 #include "model/state.h"
@@ -39,15 +40,18 @@ Shortage first_shortage(const State& state, const Dlv& dlv) {
   std::map<Place, double> needed;
   for (const DlvItem& it : dlv.items) needed[{it.mat, it.plant, it.sloc}] += it.qty;
   std::map<Place, std::pair<double, std::vector<std::string_view>>> held;
-  for (size_t i : unissued_deliveries(state)) {
-    const Dlv& before = state.dlvs[i];
-    if (before.id == dlv.id) break;
-    for (const DlvItem& it : before.items) {
-      const Place at{it.mat, it.plant, it.sloc};
-      if (!needed.contains(at)) continue;
-      auto& [qty, by] = held[at];
-      qty += it.qty;
-      if (by.empty() || by.back() != before.id) by.push_back(before.id);
+  for (const auto& [place, qty] : needed) {
+    const auto& [mat, plant, sloc] = place;
+    auto& [held_qty, by] = held[place];
+    for (size_t i : unissued_deliveries(state, mat, plant)) {
+      const Dlv& before = state.dlvs[i];
+      if (before.id == dlv.id) break;
+      if (!before.pgi_doc.empty()) continue;
+      for (const DlvItem& it : before.items) {
+        if (it.mat != mat || it.plant != plant || it.sloc != sloc) continue;
+        held_qty += it.qty;
+        if (by.empty() || by.back() != before.id) by.push_back(before.id);
+      }
     }
   }
   for (const DlvItem& it : dlv.items) {
@@ -87,14 +91,6 @@ bool goods_issue_wanted(const json& params) {
 }
 
 }  // namespace
-
-std::vector<size_t> unissued_deliveries(const State& state) {
-  std::vector<size_t> out;
-  for (size_t i = 0; i < state.dlvs.size(); ++i) {
-    if (state.dlvs[i].pgi_doc.empty()) out.push_back(i);
-  }
-  return out;
-}
 
 Result<const Dlv*> delivery_param(const State& state, const json& params) {
   Result<std::string> id = required_param(params, "dlv", lang_text("Consegna", "Delivery"));
@@ -192,7 +188,7 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   m.fi_doc = entry_ref(company, *doc);
   m.items = std::move(items);
   state.matdocs.push_back(std::move(m));
-  if (Dlv* d = find<Dlv>(state, id)) d->pgi_doc = number;
+  if (Dlv* d = find_mut<Dlv>(state, id)) d->pgi_doc = number;
 
   TxResult r = new_tx_result(fill(lang_text("Uscita merci registrata: doc. materiale {}",
                                             "Goods issue posted: material document {}"),
@@ -207,7 +203,7 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   Result<std::string> so_id =
       required_param(params, "so", lang_text("Ordine cliente", "Sales order"));
   if (!so_id) return Err(so_id.error());
-  Result<So*> found = require<So>(state, *so_id);
+  Result<So*> found = require_mut<So>(state, *so_id);
   if (!found) return Err(found.error());
   So* so = *found;
   if (so->credit_block) {

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
-#include <vector>
 
 #include "model/state.h"
 #include "tx/tx_result.h"
@@ -21,11 +20,6 @@
 
 Result<TxResult> tx_vl01n(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 Result<TxResult> tx_vl02n(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
-
-// The positions of the deliveries whose goods issue is not posted, in list order. Until it is,
-// a delivery holds its quantities for itself: they are no longer open on the order and not yet
-// out of stock.
-std::vector<size_t> unissued_deliveries(const State& state);
 
 // The delivery that the field "dlv" names: it must be filled in ("Consegna") and exist.
 Result<const Dlv*> delivery_param(const State& state, const nlohmann::json& params);

@@ -11,8 +11,8 @@
 #include "engine/fx.h"
 #include "engine/numbers.h"
 #include "mm/stock.h"
+#include "model/indexes.h"
 #include "model/lookups.h"
-#include "sd/deliveries.h"
 #include "tx/client_params.h"
 #include "tx/report_common.h"
 #include "util/format.h"
@@ -21,23 +21,23 @@
 
 using nlohmann::json;
 
-// Summed in list order over the orders that the index of sales orders keeps as having something
-// left to deliver, and over the deliveries still waiting for their goods issue.
-std::map<std::string_view, double> confirmed_quantities(const State& state,
-                                                        std::string_view company) {
-  std::map<std::string_view, double> out;
-  for (size_t i : undelivered_orders(state, company)) {
-    const So& so = state.sos[i];
-    for (const SoItem& it : so.items) {
+// Summed in list order over the orders, then over the deliveries, that the indexes give for the
+// material.
+double confirmed_quantity(const State& state, const Company& company, std::string_view material) {
+  double out = 0;
+  for (size_t i : undelivered_orders(state, company.code, material)) {
+    for (const SoItem& it : state.sos[i].items) {
       const double open = it.qty - it.dlv_qty;
-      if (open > 0) out[it.mat] += open;
+      if (it.mat == material && open > 0) out += open;
     }
   }
-  for (size_t i : unissued_deliveries(state)) {
+  for (size_t i : unissued_deliveries(state, material, company.plant)) {
     const Dlv& dlv = state.dlvs[i];
     const So* so = find<So>(state, dlv.so);
-    if (so == nullptr || so->company != company) continue;
-    for (const DlvItem& it : dlv.items) out[it.mat] += it.qty;
+    if (so == nullptr || so->company != company.code || !dlv.pgi_doc.empty()) continue;
+    for (const DlvItem& it : dlv.items) {
+      if (it.mat == material && it.plant == company.plant) out += it.qty;
+    }
   }
   return out;
 }
@@ -85,10 +85,8 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
     return Err(lang_text("Inserire almeno una posizione", "Enter at least one item"));
   }
 
-  // Availability informs only: an item beyond it is taken all the same.
-  const auto confirmed = confirmed_quantities(view, company->code);
-  // The order's own lines before each one count as promised too, as two deliveries of one
-  // material are checked together.
+  // Availability informs only: an item beyond it is taken all the same. The order's own lines
+  // before each one count as promised too, as two deliveries of one material are checked together.
   std::map<std::string, double> entered_before;
   std::vector<SoItem> items;
   std::vector<std::string> calc;
@@ -157,9 +155,8 @@ Result<TxResult> tx_va01(TxCtx& ctx, const json& params, std::string_view) {
                         format_amount(it.disc), format_amount(it.net), percent_text(rate),
                         format_amount(it.tax)));
     const double stock = stock_qty(view, it.mat, company->plant, "");
-    auto promised = confirmed.find(it.mat);
     const double already =
-        round_qty((promised == confirmed.end() ? 0.0 : promised->second) + entered_before[it.mat]);
+        round_qty(confirmed_quantity(view, *company, it.mat) + entered_before[it.mat]);
     entered_before[it.mat] += qty;
     const double available = round_qty(stock - already);
     if (qty > available) {
@@ -258,12 +255,13 @@ Result<TxResult> tx_vkm1(TxCtx& ctx, const json& params, std::string_view) {
                         {"st", both_langs("Stato/Status"), 's'}});
   size_t released = 0;
   std::set<std::string> currencies;
-  for (So& so : ctx.state.sos.edit()) {
+  for (size_t i = 0; i < ctx.state.sos.size(); ++i) {
+    const So& so = ctx.state.sos[i];
     if (!so.credit_block) continue;
     currencies.insert(so.curr);
     const bool release = !wanted.empty() && (wanted == "*" || wanted == so.id);
     if (release) {
-      so.credit_block = false;
+      ctx.state.sos.mut(i).credit_block = false;
       ++released;
     }
     t.rows.push_back(

@@ -25,13 +25,12 @@ Result<TxResult> tx_va05(const ReportCtx& ctx, const nlohmann::json& params,
                          std::string_view variant);
 Result<TxResult> tx_vkm1(TxCtx& ctx, const nlohmann::json& params, std::string_view variant);
 
-// What the open orders of `company` already promise of each material, as VA01's availability
-// check and the stock query count it: what is ordered and not yet issued, that is the quantity
-// not yet delivered, and what deliveries hold until their goods issue takes it out of stock. The
-// keys are the materials' ids as the orders hold them. The one place that counts it, so that an
-// index can serve it later.
-std::map<std::string_view, double> confirmed_quantities(const State& state,
-                                                        std::string_view company);
+// What the open orders of `company` already promise of the material, as VA01's availability check
+// and the stock query count it: what is ordered and not yet issued, that is the quantity not yet
+// delivered, and what deliveries from the company's plant hold until their goods issue takes it
+// out of stock. The one place that counts it; it reads only the orders and deliveries that hold
+// the material.
+double confirmed_quantity(const State& state, const Company& company, std::string_view material);
 
 // The status of an order as every view shows it, the same text in both languages: "Bloccato
 // credito", "Aperto", "Consegnato parz.", "Consegnato" or "Completato" (all billed).

@@ -81,8 +81,7 @@ SoapReply query_material_stock(const State& state, const XmlNode& root, const So
   double open = 0.0;
   for (const Company& company : state.companies) {
     if (!plant.empty() && company.plant != plant) continue;
-    const auto promised = confirmed_quantities(state, company.code);
-    if (auto it = promised.find(material); it != promised.end()) open += it->second;
+    open += confirmed_quantity(state, company, material);
   }
   add_element(body, "ConfirmedSalesOrderQuantity", plain_number(round_qty(open)));
   add_element(body, "AvailableToPromiseQuantity", plain_number(round_qty(on_hand - open)));

@@ -38,19 +38,14 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
   auto je = [&](std::string_view number, int32_t year) {
     return entry_key(e.company, number, year);
   };
-  // One pass over the journal finds the entries this one cleared, and the one that reversed it
-  // where the reversed entry was left unmarked (a goods movement's cancellation names only what
-  // it reverses). An entry of the same number in another year may be one of them.
+  // The one that reversed it where the reversed entry was left unmarked (a goods movement's
+  // cancellation names only what it reverses); one of another year may reverse a namesake.
   const JDoc* unmarked_reversal = nullptr;
-  std::vector<const JDoc*> cleared;
-  for (const JDoc& other : s.journal) {
-    if (other.company != e.company || &other == &e) continue;
-    if (e.rev_by.empty() && !unmarked_reversal && other.rev_of == e.doc &&
-        rev_link_year(s, other) == e.year)
+  if (e.rev_by.empty()) {
+    for (size_t i : reversals_of(s, e.company, e.doc)) {
+      const JDoc& other = s.journal[i];
+      if (&other == &e || rev_link_year(s, other) != e.year) continue;
       unmarked_reversal = &other;
-    for (const Line& l : other.lines) {
-      if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
-      cleared.push_back(&other);
       break;
     }
   }
@@ -69,18 +64,27 @@ void add_flow(std::vector<FlowNode>& flow, const State& s, const JDoc& e) {
       add_flow_node(flow, "JE", je(l.clr, clearing_year(s, e, l)),
                     lang_text("Documento di pareggio", "Clearing document"));
   }
-  for (const JDoc* other : cleared)
-    add_flow_node(flow, "JE", entry_key(*other),
-                  fill("{} {}", lang_text("Pareggiato", "Cleared"), other->typ));
-  if (const MatDoc* md = find_matdoc_by_fi_doc(s.matdocs, e))
+  // The entries this one cleared, in journal order, from the index of clearings. An entry of
+  // the same number in another year may have cleared some of the lines listed.
+  size_t last = s.journal.size();
+  for (const ItemPos& p : cleared_lines(s, e.company, e.doc)) {
+    const JDoc& other = s.journal[p.entry];
+    if (p.entry == last || &other == &e) continue;
+    const Line& l = other.lines[p.line];
+    if (l.clr != e.doc || !cleared_by(s, other, l, e)) continue;
+    last = p.entry;
+    add_flow_node(flow, "JE", entry_key(other),
+                  fill("{} {}", lang_text("Pareggiato", "Cleared"), other.typ));
+  }
+  if (const MatDoc* md = find_matdoc_by_fi_doc(s, e))
     add_flow_node(flow, "MD", matdoc_key(*md),
                   fill("{} {}", lang_text("Doc. materiale", "Material doc."), md->mvt));
-  if (const Bill* b = find_bill_by_fi_doc(s.bills, e))
+  if (const Bill* b = find_bill_by_fi_doc(s, e))
     add_flow_node(flow, "BILL", b->id, lang_text("Fattura di vendita", "Billing document"));
   // A billing document's cancellation is this entry alone: it stands beside the invoice.
   if (!e.rev_of.empty() && rev_year != 0) {
     const JDoc* reversed = find_doc(s, e.company, e.rev_of, rev_year);
-    const Bill* b = reversed ? find_bill_by_fi_doc(s.bills, *reversed) : nullptr;
+    const Bill* b = reversed ? find_bill_by_fi_doc(s, *reversed) : nullptr;
     if (b && b->cancelled) add_flow_node(flow, "BILL", b->id, cancelled_invoice_text());
   }
 }
@@ -178,18 +182,22 @@ ReportTable je_lines_section(const State& state, const JDoc& entry) {
   return t;
 }
 
-const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry) {
+namespace {
+template <class Rec>
+const Rec* posted_by(const State& state, const RecordList<Rec>& docs, const JDoc& entry) {
   const std::string key = entry_ref(entry.company, entry.doc);
-  for (const MatDoc& m : docs) {
-    if (m.fi_doc == key && fi_doc_year(m) == entry.year) return &m;
+  for (size_t i : refs_of<Rec>(state, key)) {
+    const Rec& r = docs[i];
+    if (r.fi_doc == key && fi_doc_year(r) == entry.year) return &r;
   }
   return nullptr;
 }
+}  // namespace
 
-const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry) {
-  const std::string key = entry_ref(entry.company, entry.doc);
-  for (const Bill& b : bills) {
-    if (b.fi_doc == key && fi_doc_year(b) == entry.year) return &b;
-  }
-  return nullptr;
+const MatDoc* find_matdoc_by_fi_doc(const State& state, const JDoc& entry) {
+  return posted_by(state, state.matdocs, entry);
+}
+
+const Bill* find_bill_by_fi_doc(const State& state, const JDoc& entry) {
+  return posted_by(state, state.bills, entry);
 }

@@ -56,8 +56,8 @@ ReportTable je_lines_section(const State& state, const JDoc& entry);
 
 // The material document, or the billing document, that posted `entry` (its fi_doc is the
 // entry's "company/number" and its year the entry's), or nullptr.
-const MatDoc* find_matdoc_by_fi_doc(const RecordList<MatDoc>& docs, const JDoc& entry);
-const Bill* find_bill_by_fi_doc(const RecordList<Bill>& bills, const JDoc& entry);
+const MatDoc* find_matdoc_by_fi_doc(const State& state, const JDoc& entry);
+const Bill* find_bill_by_fi_doc(const State& state, const JDoc& entry);
 
 // What a cancelled billing document is to the documents of its chain: "Fattura annullata" /
 // "Cancelled invoice".
