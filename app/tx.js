@@ -369,8 +369,14 @@ let vhOwner = null;
 let vhItems = [];
 let vhSel = -1;
 let vhRequest = 0;
+// The pending ask of the input typed in last: one at a time, as one input has the keys.
+let vhTimer = 0;
 
 function closeDd() {
+  // A list closed (picked from, left, replaced) takes with it the ask still to come and the replies
+  // still on their way, so that none opens a list over the form after the user has moved on.
+  clearTimeout(vhTimer);
+  ++vhRequest;
   if (vhList) vhList.remove();
   if (vhOwner) {
     vhOwner.setAttribute('aria-expanded', 'false');
@@ -407,15 +413,11 @@ function pickVh(i) {
 }
 
 function bindVhInput(input) {
-  let timer = 0;
-  const open = () => {
-    clearTimeout(timer);
-    openVh(input);
-  };
+  const open = () => openVh(input);
   // Typing asks once, when the keys have rested for 200 ms.
   input.addEventListener('input', () => {
-    clearTimeout(timer);
-    timer = setTimeout(open, 200);
+    clearTimeout(vhTimer);
+    vhTimer = setTimeout(open, 200);
   });
   input.addEventListener('keydown', (e) => {
     if (e.key === 'F4') {
@@ -426,7 +428,6 @@ function bindVhInput(input) {
     // The other keys act on this input's open list alone.
     if (vhOwner !== input) return;
     if (e.key === 'Escape') {
-      clearTimeout(timer);
       closeDd();
     } else if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
       e.preventDefault();

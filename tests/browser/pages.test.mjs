@@ -666,12 +666,20 @@ describe('a large result table', () => {
       assert.ok(await found(), 'found in the reply\'s order');
 
       // Sorted while rows remain to be drawn, the table draws them all again, in the new order.
+      // The page's idle time is held until the sort, so that rows do remain on a fast machine.
       await go(page, '#/home');
+      await page.evaluate(() => {
+        window.heldIdle = [];
+        window.ownIdle = window.requestIdleCallback;
+        window.requestIdleCallback = (fn, options) => window.heldIdle.push([fn, options]);
+      });
       await go(page, '#/tx/FBL3N');
       await page.waitForSelector('#txres table.grid');
       const before = await page.evaluate(() => {
         const drawn = document.querySelectorAll('#txres tbody tr').length;
         [...document.querySelectorAll('#txres thead th .sort')].find((b) => b.innerText === 'Importo').click();
+        window.requestIdleCallback = window.ownIdle;
+        for (const [fn, options] of window.heldIdle) window.requestIdleCallback(fn, options);
         return drawn;
       });
       assert.ok(before < n, `${before} of ${n} rows drawn when sorted`);

@@ -1066,10 +1066,17 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       assert.deepEqual(asked, ['101']);
 
       if (vhLive) {
+        // A key typed just before the pick asks for nothing once an entry is picked: no list
+        // opens over the form after the user has moved on.
+        await page.keyboard.type('0');
         const first = page.locator('.dd > div').first();
         const key = await first.locator('.k').innerText();
         await first.dispatchEvent('mousedown');
         assert.equal(await page.inputValue('[data-f="company"] .ctl'), key);
+        await page.clock.runFor(1000);
+        await settle(3);
+        assert.deepEqual(asked, ['101']);
+        assert.equal(await page.locator('.dd').count(), 0);
       } else {
         // Without value help the list stays closed, and the console quiet. (The reply has been
         // read by now: the later settle request went out after it.)
@@ -1077,7 +1084,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       }
       // F4 asks at once.
       await page.keyboard.press('F4');
-      await settle(3);
+      await settle(4);
       assert.equal(asked.length, 2);
     });
   });
