@@ -28,7 +28,7 @@ TEST(RequiredMarks, TheCatalogSaysWhatTheHandlerCannotRunWithout) {
   const struct {
     const char* code;
     const char* field;
-    json spec;
+    json field_json;
   } marks[] = {
       {"FMZ1", "fc", {{"n", "fc"}, {"req", true}, {"t", "fc"}, {"unless", "ref_doc"}}},
       {"FMZ1", "ci", {{"n", "ci"}, {"req", true}, {"t", "ci"}, {"unless", "ref_doc"}}},
@@ -42,7 +42,7 @@ TEST(RequiredMarks, TheCatalogSaysWhatTheHandlerCannotRunWithout) {
       // An empty budget type records an original budget.
       {"FMBB", "typ", {{"n", "typ"}, {"req", false}, {"t", "fmtyp"}}},
   };
-  for (const auto& m : marks) EXPECT_EQ(catalog_field(m.code, m.field), m.spec) << m.code;
+  for (const auto& m : marks) EXPECT_EQ(catalog_field(m.code, m.field), m.field_json) << m.code;
 
   LangScope it(Lang::it);
   State s = fi_client::seeded();
