@@ -44,14 +44,12 @@ double negated(double x) { return 0.0 - x; }
 std::vector<ItemPos> cleared_by_entry(const State& state, size_t index) {
   const JDoc& clearing = state.journal[index];
   std::vector<ItemPos> items;
-  for (size_t e = 0; e < state.journal.size(); ++e) {
-    const JDoc& d = state.journal[e];
-    if (e == index || d.company != clearing.company) continue;
-    for (size_t i = 0; i < d.lines.size(); ++i) {
-      const Line& l = d.lines[i];
-      if (!l.bp.empty() && l.clr == clearing.doc && cleared_by(state, d, l, clearing))
-        items.push_back({e, i});
-    }
+  for (const ItemPos& p : cleared_lines(state, clearing.company, clearing.doc)) {
+    if (p.entry == index) continue;
+    const JDoc& d = state.journal[p.entry];
+    const Line& l = d.lines[p.line];
+    if (!l.bp.empty() && l.clr == clearing.doc && cleared_by(state, d, l, clearing))
+      items.push_back(p);
   }
   return items;
 }

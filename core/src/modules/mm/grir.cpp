@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "mm/purchasing.h"
 #include "mm/stock.h"
 #include "model/accounts.h"
 #include "model/lookups.h"
@@ -17,12 +18,7 @@ std::string grir_reference(std::string_view po, std::string_view item) {
 
 void clear_matched_grir(State& state, std::string_view po, std::string_view item,
                         std::string_view company, std::string_view doc, std::string_view date) {
-  const Po* order = find<Po>(std::as_const(state), po);
-  if (order == nullptr) return;
-  const PoItem* pos = nullptr;
-  for (const PoItem& it : order->items) {
-    if (it.item == item) pos = &it;
-  }
+  const PoItem* pos = find_po_item(state, po, item);
   if (pos == nullptr || std::fabs(pos->gr_qty - pos->ir_qty) > kQtyEpsilon) return;
   const std::string ref = grir_reference(po, item);
   std::vector<ItemPos> open;
@@ -50,17 +46,13 @@ void reopen_grir(State& state, std::string_view po, std::string_view item, std::
   const std::string ref = grir_reference(po, item);
   const RecordList<JDoc>& journal = state.journal;
   std::vector<ItemPos> reopened;
-  for (size_t i = 0; i < journal.size(); ++i) {
-    const JDoc& e = journal[i];
-    if (e.company != company) continue;
-    for (size_t j = 0; j < e.lines.size(); ++j) {
-      const Line& l = e.lines[j];
-      if (l.gl != kGrIrClearing || l.refdoc != ref || l.clr != clr || l.clr_date != date) continue;
-      Line& open = state.journal.mut(i).lines[j];
-      open.clr.clear();
-      open.clr_date.clear();
-      reopened.push_back({i, j});
-    }
+  for (const ItemPos& p : cleared_lines(state, company, clr)) {
+    const Line& l = journal[p.entry].lines[p.line];
+    if (l.gl != kGrIrClearing || l.refdoc != ref || l.clr != clr || l.clr_date != date) continue;
+    Line& open = state.journal.mut(p.entry).lines[p.line];
+    open.clr.clear();
+    open.clr_date.clear();
+    reopened.push_back(p);
   }
   note_reopened(state, reopened);
 }
