@@ -336,16 +336,19 @@ Result<void> check_keys(const State& state, std::string_view what) {
 // The clearing number of a key of the index of clearings.
 std::string_view number_of(std::string_view key) { return key.substr(key.find('\0') + 1); }
 
+// Notes the line at `p` of `d` under its clearing number, when it carries one.
+void add_cleared(ClearingLayer& layer, const JDoc& d, ItemPos p) {
+  const Line& l = d.lines[p.line];
+  if (l.clr.empty()) return;
+  layer.cleared[company_key(d.company, l.clr)].push_back(p);
+  ++layer.lines;
+}
+
 ClearingLayer clearing_layer_of(const RecordList<JDoc>& journal, size_t from, size_t to) {
   ClearingLayer layer;
   for (size_t e = from; e < to; ++e) {
     const JDoc& d = journal[e];
-    for (size_t i = 0; i < d.lines.size(); ++i) {
-      const Line& l = d.lines[i];
-      if (l.clr.empty()) continue;
-      layer.cleared[company_key(d.company, l.clr)].push_back({e, i});
-      ++layer.lines;
-    }
+    for (size_t i = 0; i < d.lines.size(); ++i) add_cleared(layer, d, {e, i});
   }
   return layer;
 }
@@ -368,14 +371,17 @@ ClearingLayer clearing_layers_merged(const RecordList<JDoc>& journal, const Clea
 }
 size_t lines_of(const ClearingLayer& l) { return l.lines; }
 
-// The entries of the index of clearings, or 0 when it does not end on the entry it last covered.
+// `covered`, the entries an index covers, or 0 when the journal's entry there is not `last`, the
+// entry it last covered.
+size_t fitting(const RecordList<JDoc>& journal, size_t covered, const std::string& last) {
+  return covered == 0 || covered > journal.size() || entry_key(journal[covered - 1]) != last
+             ? 0
+             : covered;
+}
+
+// The entries of the index of clearings, or 0 when it does not fit the journal.
 size_t clearings_usable(const State& state) {
-  const ClearingIndex& index = state.clearing_index;
-  const RecordList<JDoc>& journal = state.journal;
-  if (index.covered == 0 || index.covered > journal.size() ||
-      entry_key(journal[index.covered - 1]) != index.last)
-    return 0;
-  return index.covered;
+  return fitting(state.journal, state.clearing_index.covered, state.clearing_index.last);
 }
 
 void push_clearings(State& state, ClearingLayer layer) {
@@ -410,11 +416,7 @@ bool open_partner_line(const Line& l) { return !l.bp.empty() && l.clr.empty(); }
 
 // The entries the sums of open lines cover, 0 when they do not fit the journal.
 size_t open_sums_usable(const State& state) {
-  const OpenSums& s = state.open_sums;
-  if (s.entries == 0 || s.entries > state.journal.size() ||
-      entry_key(state.journal[s.entries - 1]) != s.last)
-    return 0;
-  return s.entries;
+  return fitting(state.journal, state.open_sums.entries, state.open_sums.last);
 }
 
 // The lines of the entries [from, to) that are open now, summed by key.
@@ -437,6 +439,7 @@ void index_open_sums(State& state) {
   OpenSums& s = state.open_sums;
   const RecordList<JDoc>& journal = state.journal;
   const size_t covered = open_sums_usable(state);
+  if (covered > 0 && covered == journal.size()) return;
   if (covered == 0) s = OpenSums{};
   for (auto& [key, add] : open_sums_of(journal, covered, journal.size())) {
     OpenSum& sum = s.sums[key];
@@ -528,11 +531,7 @@ void note_clearing(State& state, const std::vector<ItemPos>& positions) {
   for (const ItemPos& p : positions) {
     // Lines after the index are read from the journal when asked.
     if (p.entry >= covered) continue;
-    const JDoc& d = state.journal[p.entry];
-    const Line& l = d.lines[p.line];
-    if (l.clr.empty()) continue;
-    layer.cleared[company_key(d.company, l.clr)].push_back(p);
-    ++layer.lines;
+    add_cleared(layer, state.journal[p.entry], p);
   }
   if (layer.lines > 0) push_clearings(state, std::move(layer));
 }
