@@ -15,13 +15,12 @@ namespace {
 // The sizes and times of the files a client is read from, in one text: it changes whenever what
 // a load would read does.
 std::string files_stamp(const std::string& data_dir, const std::string& number) {
-  const std::string base = data_dir + "/client-" + number;
+  const ClientPaths paths = client_files(data_dir, number);
   std::string stamp;
-  for (const std::string& path : {base + ".json", base + ".log", base + ".next",
-                                  data_dir + "/recover-client-" + number + ".log"}) {
+  for (const std::string* path : {&paths.file, &paths.log, &paths.next, &paths.recover}) {
     uint64_t size = 0;
     int64_t changed = 0;
-    if (platform::file_info(path, &size, &changed))
+    if (platform::file_info(*path, &size, &changed))
       stamp += std::to_string(size) + ":" + std::to_string(changed);
     stamp += ";";
   }

@@ -350,10 +350,10 @@ std::optional<State> make_client_100(const std::string& today, const std::string
 Store::Client::Client(const std::string& data_dir, const std::string& n)
     : number(n),
       dir(data_dir),
-      path(data_dir + "/client-" + n + ".json"),
+      path(client_files(data_dir, n).file),
       log_path(sibling(path, "log")),
       next_path(sibling(path, "next")),
-      recover_path(data_dir + "/recover-client-" + n + ".log") {}
+      recover_path(data_dir + "/" + recover_name(n)) {}
 
 void say_unsaved(const std::string& client, const std::string& error) {
   std::fprintf(stderr, "  Salvataggio del client %s non riuscito / Client %s not saved: %s\n",
@@ -617,9 +617,19 @@ bool is_client_number(std::string_view s) {
          s[2] <= '9';
 }
 
+std::string recover_name(std::string_view number) {
+  return "recover-client-" + std::string(number) + ".log";
+}
+
+ClientPaths client_files(const std::string& data_dir, std::string_view number) {
+  std::string file = data_dir + "/client-" + std::string(number) + ".json";
+  std::string log = sibling(file, "log"), next = sibling(file, "next");
+  return {std::move(file), std::move(log), std::move(next), data_dir + "/" + recover_name(number)};
+}
+
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number) {
   if (!is_client_number(number)) return std::nullopt;
-  return data_dir + "/client-" + std::string(number) + ".json";
+  return client_files(data_dir, number).file;
 }
 
 std::optional<std::string> client_of_file_name(std::string_view name) {
@@ -743,7 +753,7 @@ TextPair client_problem_text(const std::string& number, const ClientProblem& pro
   if (problem.kind != ClientProblem::Kind::damaged_log) return text;
   const size_t slash = problem.path.find_last_of('/');
   const std::string name = problem.path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::string recover = "recover-client-" + number + ".log";
+  const std::string recover = recover_name(number);
   text.it += fill(
       ". Rinomina {} in {}: Zelbo apre il client con ogni modifica intera prima del danno e tiene "
       "il registro danneggiato, invariato, accanto al client",
@@ -762,13 +772,12 @@ std::string unreadable_client_warning(const std::string& number, const ClientPro
 std::optional<ClientCheck> check_client_files(const std::string& data_dir,
                                               const std::string& number) {
   // Any name the listing found, not only a client number's.
-  const std::string base = data_dir + "/client-" + number;
-  const std::string path = base + ".json";
+  const ClientPaths paths = client_files(data_dir, number);
   State s;
   std::string text;
   ClientCheck out;
   ClientProblem problem;
-  switch (read_client_file(path, s, &text, &problem)) {
+  switch (read_client_file(paths.file, s, &text, &problem)) {
     case Loaded::missing:
       return std::nullopt;
     case Loaded::unusable:
@@ -777,9 +786,7 @@ std::optional<ClientCheck> check_client_files(const std::string& data_dir,
     case Loaded::ok:
       break;
   }
-  const std::string log = base + ".log", next = base + ".next",
-                    recover = data_dir + "/recover-client-" + number + ".log";
-  LogsRead r = read_logs(LogPaths{log, next, recover}, text, s);
+  LogsRead r = read_logs(LogPaths{paths.log, paths.next, paths.recover}, text, s);
   out.name = s.client_name;
   out.problem = std::move(r.problem);
   out.log_to_set_aside = r.source == LogsRead::Source::none && (r.log_foreign || r.next_foreign);

@@ -140,6 +140,14 @@ bool is_client_number(std::string_view s);
 
 // "{data_dir}/client-{number}.json", or nothing for a text that is not a client number.
 std::optional<std::string> client_path(const std::string& data_dir, std::string_view number);
+// The files a client is read from, in the data folder, for any name the listing found: the client
+// file, its log, the log a fold leaves beside it, and the recovery file a user names.
+struct ClientPaths {
+  std::string file, log, next, recover;
+};
+// "recover-client-{number}.log".
+std::string recover_name(std::string_view number);
+ClientPaths client_files(const std::string& data_dir, std::string_view number);
 // The client number of a client file's name, "client-NNN.json" exactly; nothing for any other.
 std::optional<std::string> client_of_file_name(std::string_view name);
 // The name of a client file that is not in the data folder, for a file to be given to open it as
