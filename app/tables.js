@@ -181,21 +181,16 @@ function groupHtml(m, from, to) {
   return html`<tbody${height && html` style="${height}"`}>${rows}</tbody>`;
 }
 
-// How many rows the first group has.
-function firstRows(m) {
-  return m.first;
-}
-
 // The places of group `g`: [from, to).
 function groupPlaces(m, g) {
-  const first = firstRows(m);
+  const first = m.first;
   const from = g === 0 ? 0 : first + (g - 1) * m.per;
   return [from, Math.min(m.drawn, g === 0 ? first : from + m.per)];
 }
 
 // The group of place `at`.
 function placeGroup(m, at) {
-  const first = firstRows(m);
+  const first = m.first;
   return at < first ? 0 : 1 + Math.floor((at - first) / m.per);
 }
 
@@ -282,7 +277,7 @@ const TABLE_MODELS = new WeakMap();
 function tableHtml(table, company) {
   const m = tableModel(table, company);
   m.totHtml = totalsHtml(m.cols, m.rows);
-  m.drawn = firstRows(m);
+  m.drawn = m.first;
   const id = ++tablesDrawn;
   TABLES_UNBOUND.set(id, m);
   if (TABLES_UNBOUND.size > TABLES_UNBOUND_MAX) {
