@@ -101,8 +101,7 @@ bool set_aside(Store::Client& c, const std::string& log_path, const char* what, 
   if (!platform::path_exists(log_path)) return true;
   const std::string aside = aside_name(log_path, what, named);
   if (!platform::rename_file(log_path, aside, error)) return false;
-  say_warning({fill("{}: {}; messo da parte come {}", log_path, why.it, aside),
-               fill("{}: {}; set aside as {}", log_path, why.en, aside)});
+  // The reply's notice first: whoever reads the console's line finds it in the next reply.
   const bool recovery_file = !named.empty();
   if (!recovery_file)
     tell_client(c, {fill("Modifiche messe da parte: il registro {} ({}) ora è {}, e le modifiche "
@@ -111,6 +110,8 @@ bool set_aside(Store::Client& c, const std::string& log_path, const char* what, 
                     fill("Changes set aside: the change log {} ({}) is now {}, and the changes it "
                          "holds are not in client {}.",
                          log_path, why.en, aside, c.number)});
+  say_warning({fill("{}: {}; messo da parte come {}", log_path, why.it, aside),
+               fill("{}: {}; set aside as {}", log_path, why.en, aside)});
   return true;
 }
 
@@ -425,8 +426,9 @@ bool keep_file_from_outside(Store::Client& c, std::string* error) {
            "Zelbo?): it is set aside as {}, and {} holds client {} as Zelbo has it. To open the "
            "other one, rename it to {}.",
            c.path, c.number, aside, c.path, c.number, free)};
-  say_warning(text);
+  // The reply's notice first: whoever reads the console's line finds it in the next reply.
   tell_client(c, text);
+  say_warning(text);
   return true;
 }
 
