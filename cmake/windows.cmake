@@ -72,6 +72,12 @@ function(zelbo_windows_tests)
     ${ZELBO_ROOTS}/platform)
   target_compile_options(zelbo_platform_tests PRIVATE -O0)
   target_link_libraries(zelbo_platform_tests PRIVATE zelbo_platform zelbo_gtest)
+  # The reader's threads, which this runtime's thread-local storage once broke.
+  add_executable(zelbo_reader_tests ${CMAKE_SOURCE_DIR}/tests/model/reader_threads_test.cpp)
+  target_include_directories(zelbo_reader_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests
+    ${ZELBO_ROOTS}/model)
+  target_compile_options(zelbo_reader_tests PRIVATE -O0)
+  target_link_libraries(zelbo_reader_tests PRIVATE zelbo_model zelbo_gtest)
 endfunction()
 
 # Zelbo.exe's resources (cmake/windows/zelbo.rc.in): the icon, the application manifest and the

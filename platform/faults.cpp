@@ -136,6 +136,12 @@ long write_some_faulty(File file, const char* data, size_t len, std::string* err
       take = static_cast<size_t>(std::min<uint64_t>(take, *g_plan.disk_space));
     }
   }
+  std::string garbled;
+  if (const FaultPlan plan = current(); take > 0 && plan.garbles && plan.garbles(path_of(file))) {
+    garbled.assign(data, take);
+    garbled[0] = '\0';
+    data = garbled.data();
+  }
   long n = native_os().write_some(file, data, take, error);
   std::lock_guard<std::mutex> lock(g_mu);
   if (n > 0 && g_plan.disk_space) *g_plan.disk_space -= static_cast<uint64_t>(n);

@@ -41,6 +41,9 @@ struct FaultPlan {
   // Told of every step of writing a file once it is taken, with the path it names (a rename's
   // target), and whether it went through: the order in which a file became durable.
   std::function<void(FileStep, const std::string& path, bool ok)> on_step;
+  // A disk that keeps other bytes than it was given: each write to a file whose path this says yes
+  // to stores a NUL byte in place of the first byte it was given.
+  std::function<bool(const std::string& path)> garbles;
   // Called before a file is read, with its path, on the reading thread.
   std::function<void(const std::string& path)> on_read;
 };

@@ -323,12 +323,11 @@ Result<void> Store::remove(const std::string& number) {
 std::optional<Store::Prepared> Store::prepare_fold(Client& c) {
   std::shared_ptr<const State> s = cached(c.number);
   if (!s) return std::nullopt;
-  const std::string text = write_state_json(*s);
   // A name of its own for each fold, so that two folds of a client never write one file.
   const std::string tmp =
       c.path.substr(0, c.path.size() - 5) + ".fold-" + std::to_string(++fold_files_) + ".tmp";
-  std::string error;
-  if (!write_flushed(tmp, text, &error)) {
+  std::string text, error;
+  if (!write_client_file(tmp, *s, &text, &error)) {
     say_unsaved(c.number, error);
     return std::nullopt;
   }

@@ -388,6 +388,34 @@ bool write_flushed(const std::string& path, const std::string& text, std::string
   return false;
 }
 
+bool write_client_file(const std::string& tmp, const State& s, std::string* text,
+                       std::string* error) {
+  *text = write_state_json(s);
+  if (!write_flushed(tmp, *text, error)) return false;
+  // What the disk gives back is read, not the text in memory: a write the disk changed, or a
+  // state whose memory was overwritten while it was written, shows here before the file counts.
+  std::string back;
+  TextPair why;
+  if (platform::read_file(tmp, &back, &why.it) != platform::ReadStatus::ok) {
+    why.en = why.it;
+  } else if (Result<State> read = read_state(back); !read) {
+    why = {read.error(), read.error()};
+  } else if (!(*read == s)) {
+    why = {"si rilegge diverso", "it reads back different"};
+  } else {
+    return true;
+  }
+  platform::remove_file(tmp, nullptr);
+  if (error) {
+    *error = fill(
+        "il file scritto non si rilegge come il client da cui è fatto ({}): il file e il registro "
+        "delle modifiche in uso restano come sono / the file written does not read back as the "
+        "client it was made from ({}): the file and the change log in use stay as they are",
+        why.it, why.en);
+  }
+  return false;
+}
+
 namespace {
 
 // Whether the client file in place is the one this store last read or wrote there, or there is
@@ -484,9 +512,9 @@ bool put_files_in_place(Store::Client& c, const std::string& tmp, const std::str
 }
 
 bool write_files(Store::Client& c, const State& s, std::string* error) {
-  const std::string text = write_state_json(s);
+  std::string text;
   const std::string tmp = sibling(c.path, "tmp");
-  return write_flushed(tmp, text, error) &&
+  return write_client_file(tmp, s, &text, error) &&
          put_files_in_place(c, tmp, file_id(text), text.size(), base_entry(text), "", error);
 }
 

@@ -83,6 +83,12 @@ struct Store::Client {
 
 // The file steps both halves take (store.cpp).
 bool write_flushed(const std::string& path, const std::string& text, std::string* error);
+// Writes `s` as a client file to `tmp`, flushed, and reads it back from the disk: true, with the
+// text in `text`, only when what the disk holds reads as `s` again. Otherwise the temporary file is
+// gone and `error` says why in both languages, so that no file that could not be read back ever
+// replaces one that can, and the log it would cut stays whole.
+bool write_client_file(const std::string& tmp, const State& s, std::string* text,
+                       std::string* error);
 // Puts a client file already written and flushed to `tmp` in place with a new log naming it
 // (`base`) and holding `tail`, as the store's design comment tells. False, with the old files as
 // they were, when the disk refuses it before the client file is in place.

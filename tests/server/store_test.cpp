@@ -415,6 +415,13 @@ TEST_F(StoreTest, AFailedRewriteKeepsTheFileAndTheLog) {
          p.read_only = true;
          return p;
        }()},
+      // The text is written whole and flushed, but the disk gives back other bytes.
+      {"a file that does not read back",
+       [] {
+         platform::FaultPlan p;
+         p.garbles = [](const std::string& path) { return path.ends_with(".tmp"); };
+         return p;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -733,6 +740,26 @@ TEST_F(FiveAcknowledged, AnOrphanedLogIsSetAsideWhenItsClientIsMadeAgain) {
 // A stop leaves the client file holding every change acknowledged before the program ends: once
 // it has begun, changes are refused, in both languages, rather than acknowledged into the log
 // alone.
+// The stop writes the file at the front of the queue, not beside it: the same check holds there.
+TEST_F(FiveAcknowledged, AStopWhoseFileDoesNotReadBackKeepsTheFileAndTheLog) {
+  ASSERT_TRUE(get_client(*ctx, "770", today, "it"));
+  testing::internal::CaptureStderr();
+  {
+    platform::FaultPlan plan;
+    plan.garbles = [](const std::string& path) { return path.ends_with(".tmp"); };
+    platform::FaultyOs faults(plan);
+    flush_client_files(*ctx);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("non si rilegge"), std::string::npos) << said;
+  EXPECT_NE(said.find("does not read back"), std::string::npos) << said;
+  EXPECT_EQ(slurp(dir.file("client-770.json")), file);
+  EXPECT_EQ(slurp(dir.file("client-770.log")).substr(0, log.size()), log);
+  auto after = get_client(*restart(), "770", today, "it");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->numbers.at("N"), 5u);
+}
+
 TEST_F(FiveAcknowledged, AStopLeavesEveryAcknowledgedChangeInTheFile) {
   ASSERT_TRUE(get_client(*ctx, "770", today, "it"));
   flush_client_files(*ctx);

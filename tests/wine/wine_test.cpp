@@ -221,11 +221,15 @@ TEST_F(WineProgram, TheProgramCarriesItsIconVersionAndManifest) {
     EXPECT_NE(manifest.find(text), std::string::npos) << text << "\n" << manifest;
 }
 
-TEST_F(WineProgram, PlatformTestsPassOnWindows) {
-  auto r = platform::run_process(wine().wine, {wine().build + "/zelbo_platform_tests.exe"});
-  ASSERT_TRUE(r.started) << r.error;
-  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+// The platform layer's tests, and the reader's threads, built for Windows.
+TEST_F(WineProgram, PlatformAndReaderTestsPassOnWindows) {
+  for (const char* program : {"zelbo_platform_tests.exe", "zelbo_reader_tests.exe"}) {
+    SCOPED_TRACE(program);
+    auto r = platform::run_process(wine().wine, {wine().build + "/" + program});
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {

@@ -7,6 +7,7 @@
 // in the cursor. Only read_state and the named list readers turn it into a Result.
 #include "model/reader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -232,15 +233,30 @@ bool read_counters(JsonCursor& c, CounterMap& v, const Where& w) {
   }
 }
 
-// A list's items are read into a buffer the thread keeps for the next list of their kind, then
+size_t next_spare_slot() {
+  static std::atomic<size_t> slots{0};
+  return slots++;
+}
+
+// The cursor's buffer for lists of T, made at its first use.
+template <class T>
+std::vector<T>& spare_of(JsonCursor& c) {
+  static const size_t slot = next_spare_slot();
+  if (c.spares.size() <= slot) c.spares.resize(slot + 1);
+  std::shared_ptr<void>& spare = c.spares[slot];
+  if (!spare) spare = std::make_shared<std::vector<T>>();
+  return *static_cast<std::vector<T>*>(spare.get());
+}
+
+// A list's items are read into a buffer the cursor keeps for the next list of their kind, then
 // moved into a vector of exactly their number: a list grown item by item would keep up to twice
 // its items' room for as long as the client stays loaded, and a client holds hundreds of
 // thousands of such lists (a document's lines). A buffer a long list made large is let go.
 template <class T>
 bool read_list(JsonCursor& c, std::vector<T>& v, const Where& w) {
   constexpr size_t kKeptItems = 256;
-  static thread_local std::vector<T> spare;
   if (!open_bracket(c)) return false;
+  std::vector<T>& spare = spare_of<T>(c);
   // Taken out while in use: a list of the same kind within an item has a buffer of its own.
   std::vector<T> items = std::move(spare);
   items.clear();

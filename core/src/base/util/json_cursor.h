@@ -15,9 +15,11 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 inline constexpr int kNestingAllowance = 128;
 
@@ -28,6 +30,10 @@ struct JsonCursor {
   std::string error;
   std::string scratch;     // a decoded string that held escapes
   std::string skip_stack;  // the brackets open inside a value being skipped
+  // Buffers a reader keeps from one list to the next of the same kind, one slot per kind, owned by
+  // the reading call that owns the cursor: never by the thread, whose storage the Windows runtime
+  // frees wrongly at a thread's end when it holds objects with destructors.
+  std::vector<std::shared_ptr<void>> spares;
 };
 
 struct JsonNumber {
