@@ -67,13 +67,43 @@ inline std::string utf8(const wchar_t* s, size_t len) {
 }
 inline std::string utf8(const std::wstring& s) { return utf8(s.data(), s.size()); }
 
+// The socket errors a user meets, for a system that has no text of its own for them (Wine has
+// none for Winsock's codes): the words the POSIX system uses for the same failure.
+inline const char* socket_error_words(DWORD code) {
+  switch (code) {
+    case 10013:
+      return "Permission denied";
+    case 10048:
+      return "Address already in use";
+    case 10049:
+      return "Cannot assign requested address";
+    case 10050:
+      return "Network is down";
+    case 10053:
+      return "Software caused connection abort";
+    case 10054:
+      return "Connection reset by peer";
+    case 10055:
+      return "No buffer space available";
+    case 10060:
+      return "Connection timed out";
+    case 10061:
+      return "Connection refused";
+    default:
+      return nullptr;
+  }
+}
+
 // The system's text for an error code, without its closing line break.
 inline std::string error_text(DWORD code) {
   wchar_t* buf = nullptr;
   DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::string text = n && buf ? utf8(buf, n) : "error " + std::to_string(code);
+  const char* words = socket_error_words(code);
+  std::string text = n && buf ? utf8(buf, n)
+                     : words  ? std::string(words)
+                              : "error " + std::to_string(code);
   if (buf) LocalFree(buf);
   while (!text.empty() &&
          (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))

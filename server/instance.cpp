@@ -1,7 +1,10 @@
 #include "server/instance.h"
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/fetch.h"
 #include "server/version.h"
@@ -50,9 +53,9 @@ std::string already_running_notice(const std::optional<std::string>& address,
       data_dir, data_dir);
 }
 
-bool zelbo_answers(const std::string& address) {
-  if (!address.ends_with(kLockSuffix)) return false;
-  const std::string url = address.substr(0, address.size() - kLockSuffix.size()) + "/api/update";
+namespace {
+
+bool answers_as_zelbo(const std::string& url) {
   std::string body;
   platform::FetchHop hop = platform::fetch_once(url, std::string("Zelbo/") + APP_VERSION, kAnswerMs,
                                                 true, [&body](const char* data, size_t n) {
@@ -62,6 +65,25 @@ bool zelbo_answers(const std::string& address) {
   if (!hop.error.empty() || hop.status != 200) return false;
   const nlohmann::json status = nlohmann::json::parse(body, nullptr, false);
   return status.is_object() && status.contains("current") && status["current"].is_string();
+}
+
+}  // namespace
+
+bool zelbo_answers(const std::string& address) {
+  if (!address.ends_with(kLockSuffix)) return false;
+  const std::string url = address.substr(0, address.size() - kLockSuffix.size()) + "/api/update";
+  // The question has a deadline of its own besides the HTTP client's: a peer that takes the
+  // connection and never answers (a program stopped in a debugger, or frozen) held Windows' HTTP
+  // client for minutes past its own time-outs. A question left unanswered goes on alone; the
+  // start it was asked for ends soon after.
+  std::promise<bool> answer;
+  std::future<bool> answered = answer.get_future();
+  std::thread([url, answer = std::move(answer)]() mutable {
+    answer.set_value(answers_as_zelbo(url));
+  }).detach();
+  return answered.wait_for(std::chrono::milliseconds(kAnswerMs + 1000)) ==
+             std::future_status::ready &&
+         answered.get();
 }
 
 std::string held_by_another_program_notice(const std::string& path,

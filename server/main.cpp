@@ -125,7 +125,8 @@ platform::Socket bind_listener(const Options& o, uint16_t* bound) {
       continue;
     }
     if (port >= kLastPort) {
-      std::fprintf(stderr, "Impossibile aprire una porta: %s\n", error.c_str());
+      std::fprintf(stderr, "Impossibile aprire una porta / No port can be opened: %s\n",
+                   error.c_str());
       std::fflush(stderr);
       return platform::kNoSocket;
     }

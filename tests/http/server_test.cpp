@@ -450,7 +450,9 @@ TEST(StartUp, NoPortToOpenLetsGoOfTheFolderAndEndsAsAFailure) {
   ASSERT_TRUE(platform::listen_loopback(0, 8, &busy, &port, nullptr));
   ASSERT_GT(port, 4400);
   Server s(dir.path, {"--no-browser", "--no-update", "--port", std::to_string(port)});
-  EXPECT_TRUE(s.wait_for_error("Impossibile aprire una porta: ")) << s.errors();
+  EXPECT_TRUE(s.wait_for_error(
+      "Impossibile aprire una porta / No port can be opened: Address already in use"))
+      << s.errors();
   platform::File lock;
   bool taken = false;
   for (auto until = std::chrono::steady_clock::now() + 20s;

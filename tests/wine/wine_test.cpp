@@ -1,9 +1,10 @@
-// The Windows program (`make windows`) run under Wine: the platform layer's own tests built for
-// Windows, a first start that creates client 100 with its history, a posting over HTTP that a
-// restart keeps, a second instance on a busy port, starts on one busy core that must each serve
-// their first request, a second program on a held data folder deeper than Windows' plain paths
-// reach, the warning of a program run from the temporary folder, a Ctrl+C that writes the client
-// file before the program ends, and a self-update to a newer Zelbo.exe.
+// The Windows program (`make windows`) run under Wine: the platform layer's and the reader's own
+// tests built for Windows, hard kills while four connections post, a first start that creates
+// client 100 with its history, a posting over HTTP that a restart keeps, a second instance on a
+// busy port, starts on one busy core that must each serve their first request, a second program
+// on a held data folder deeper than Windows' plain paths reach, the warning of a program run from
+// the temporary folder, a Ctrl+C that writes the client file before the program ends, and a
+// self-update to a newer Zelbo.exe.
 //
 // `make test` names the Windows build and Wine in ZELBO_WINDOWS_BUILD and ZELBO_WINE; without
 // them, or without the built program, every test here is skipped. The Wine prefix lives in the
@@ -25,6 +26,7 @@
 #include "support/credentials.h"
 #include "support/data_folder.h"
 #include "support/harness.h"
+#include "support/kill_rounds.h"
 #include "support/update_server.h"
 
 namespace {
@@ -232,6 +234,15 @@ TEST_F(WineProgram, PlatformAndReaderTestsPassOnWindows) {
   }
 }
 
+// As a student's laptop meets them: the program killed while four connections post, then
+// started again. Every start after a kill serves, and every acknowledged posting is there once.
+TEST_F(WineProgram, HardKillsLoseNoAcknowledgedPostingAndEveryRestartServes) {
+  TempDir dir;
+  kill_rounds::run(
+      dir.path,
+      {.rounds = 8, .connections = 4, .launch = windows_program(), .start_limit = kStart});
+}
+
 TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   TempDir dir;
   // Other programs on this machine (other test runs among them) may take a port between the
@@ -307,6 +318,21 @@ TEST_F(WineProgram, FirstStartServesPostsAndKeepsThePostingAcrossARestart) {
   EXPECT_EQ(harness::request(moved, "GET", "/api/clients").status, 200);
   second.stop();
   EXPECT_EQ(harness::request(port, "GET", "/api/clients").status, 200);
+}
+
+// A port that cannot be opened is named with the system's words, as on Linux, not a bare code.
+TEST_F(WineProgram, APortThatCannotBeOpenedIsSaidInWords) {
+  TempDir dir;
+  data_folder::place_client(dir.path);
+  platform::Socket busy;
+  uint16_t port = 0;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &busy, &port, nullptr));
+  ASSERT_GT(port, 4400);  // tried once, with no search for another
+  Server s(dir.path, quiet_start_on(port), windows_program());
+  EXPECT_TRUE(s.wait_for_error(
+      "Impossibile aprire una porta / No port can be opened: Address already in use", 1, kStart))
+      << s.errors();
+  platform::close_socket(busy);
 }
 
 // The threads of the program started through MinGW's runtime used to lose what they were given
@@ -394,26 +420,33 @@ TEST_F(WineProgram, ASecondProgramInADeepFolderNamesTheFirstsAddressAndEnds) {
 }
 
 // Another program holding data\zelbo.lock (here the platform tests' own program, holding it as a
-// backup tool keeps a file open) with the address of a Zelbo that ran before in it: nothing answers
-// there, so the start says that another program holds the file, not that Zelbo runs, and ends as a
-// failure.
+// backup tool keeps a file open) with the address of a Zelbo that ran before in it: nothing
+// answers there, or something takes the connection and never answers (a stopped program), so the
+// start says that another program holds the file, not that Zelbo runs, and ends as a failure.
 TEST_F(WineProgram, ALockHeldByAnotherProgramIsToldFromARunningZelbo) {
-  TempDir dir;
-  data_folder::place_client(dir.path);
-  const uint16_t port = harness::unused_port();
-  ASSERT_NE(port, 0);
-  const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
-  Server holder(dir.path, {"--zelbo-hold-on", "Z:" + dir.file("data/zelbo.lock"), address + "\n"},
-                {wine().build + "/zelbo_platform_tests.exe", "holder.exe", {wine().wine}});
-  ASSERT_TRUE(holder.wait_for("held\n", kStart)) << holder.output() << holder.errors();
-  Server refused(dir.path, kQuietStart, windows_program());
-  EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
-  for (const std::string& said :
-       {std::string("zelbo.lock \xC3\xA8 tenuto da un altro programma"),
-        "zelbo.lock is held by another program (a backup or sync tool?), and no Zelbo answers at " +
-            address})
-    EXPECT_TRUE(refused.wait_for_error(said, 1, kStart)) << refused.errors();
-  EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+  platform::Socket silent;
+  uint16_t silent_port = 0;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &silent, &silent_port, nullptr));
+  for (const uint16_t port : {harness::unused_port(), silent_port}) {
+    ASSERT_NE(port, 0);
+    SCOPED_TRACE(port == silent_port ? "a peer that never answers" : "nothing at the address");
+    TempDir dir;
+    data_folder::place_client(dir.path);
+    const std::string address = "http://localhost:" + std::to_string(port) + "/app/";
+    Server holder(dir.path, {"--zelbo-hold-on", "Z:" + dir.file("data/zelbo.lock"), address + "\n"},
+                  {wine().build + "/zelbo_platform_tests.exe", "holder.exe", {wine().wine}});
+    ASSERT_TRUE(holder.wait_for("held\n", kStart)) << holder.output() << holder.errors();
+    Server refused(dir.path, kQuietStart, windows_program());
+    EXPECT_EQ(refused.wait_exit(kStart), 1) << refused.output() << refused.errors();
+    for (const std::string& said :
+         {std::string("zelbo.lock \xC3\xA8 tenuto da un altro programma"),
+          "zelbo.lock is held by another program (a backup or sync tool?), and no Zelbo answers "
+          "at " +
+              address})
+      EXPECT_TRUE(refused.wait_for_error(said, 1, kStart)) << refused.errors();
+    EXPECT_EQ(refused.output().find("already running"), std::string::npos) << refused.output();
+  }
+  platform::close_socket(silent);
 }
 
 // A lock that cannot be taken (a folder of its name) refuses the start with a message, as on Linux,
