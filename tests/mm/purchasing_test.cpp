@@ -210,6 +210,15 @@ TEST(Me21n, RefusesAndKeepsNothing) {
       {{{"supp", kSupplier},
         {"items", json::array({{{"mat", "RM102"}, {"qty", 1}, {"price", "0,004"}}})}},
        "Net price missing"},
+      // An item charged to a cost center that its receipt could never post to.
+      {{{"supp", kSupplier},
+        {"items",
+         json::array({{{"text", "Consulting"}, {"qty", 1}, {"cc", "NOPE"}, {"price", 5}}})}},
+       "Item 10: Cost center NOPE does not exist"},
+      {{{"supp", kSupplier},
+        {"items",
+         json::array({{{"text", "Consulting"}, {"qty", 1}, {"cc", "17101101"}, {"price", 5}}})}},
+       "Item 10: Cost center 17101101 belongs to company code 1710, not to company code 1010"},
       // Rows without a positive quantity are left out; with none left there is no item.
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, "TG101"})}},
        "Enter at least one item"},

@@ -223,6 +223,10 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   for (const PoItem& it : items) {
     if (Result<void> plant = check_item_plant(state, company->code, it); !plant)
       return Err(plant.error());
+    // Its receipt posts to the cost center, which must then be one of the order's company.
+    if (it.acct != "K") continue;
+    if (Result<const CostCenter*> cc = require_cost_center_of(state, it.cc, company->code); !cc)
+      return Err(fill(lang_text("Pos. {}: {}", "Item {}: {}"), it.item, cc.error()));
   }
 
   Po po;
