@@ -20,9 +20,9 @@ void charge(State& s, const std::string& order, double amount, const char* ledge
   if (!r) ADD_FAILURE() << r.error();
 }
 
-std::string create_order(State& s, const char* company = "1010") {
+std::string create_order(State& s, const std::string& company = "1010") {
   Result<TxResult> r =
-      run(s, "KO01", {{"text", "Fiera"}, {"company", company}, {"settle_to", "10101202"}});
+      run(s, "KO01", {{"text", "Fiera"}, {"company", company}, {"settle_to", company + "1202"}});
   if (!r) ADD_FAILURE() << r.error();
   return s.orders.back().id;
 }
@@ -64,16 +64,25 @@ TEST(Ko01, CreatesReleasedOrdersNumberedFromTheRange) {
   expected.status = "REL";
   expected.created = fi_client::kToday;
   EXPECT_EQ(s.orders, std::vector<Order>{expected});
-  EXPECT_EQ(create_order(s, "9999"), "400002");
-  EXPECT_EQ(s.orders.back().company, "9999");
+  EXPECT_EQ(create_order(s, "1710"), "400002");
+  EXPECT_EQ(s.orders.back().company, "1710");
+  EXPECT_EQ(s.orders.back().settle_to, "17101202");
 
+  // An order that takes no posting, or whose costs could never be settled to its receiver in
+  // another company's currency, is not made.
   expect_refusals(
       fi_client::seeded(),
       {{"KO01", {{"settle_to", "10101202"}}, "Fill in required entry field 'Description'"},
        {"KO01",
         {{"text", "Fiera"}},
         "Fill in required entry field 'Settlement receiver (cost center)'"},
-       {"KO01", {{"text", "Fiera"}, {"settle_to", "X"}}, "Cost center X does not exist"}});
+       {"KO01", {{"text", "Fiera"}, {"settle_to", "X"}}, "Cost center X does not exist"},
+       {"KO01",
+        {{"text", "Fiera"}, {"company", "9999"}, {"settle_to", "10101202"}},
+        "Company code 9999 does not exist"},
+       {"KO01",
+        {{"text", "Fiera"}, {"company", "1710"}, {"settle_to", "10101202"}},
+        "Cost center 10101202 belongs to company code 1010, not to company code 1710"}});
 }
 
 TEST(Ko88, SettlesAnInternalOrderToItsCostCenterOnce) {
@@ -171,14 +180,14 @@ TEST(Ko88, RefusesWithoutClosingTheOrder) {
   LangScope en(Lang::en);
   State start = fi_client::seeded();
   const std::string id = create_order(start);
-  const std::string foreign = create_order(start, "9999");
+  const std::string foreign = create_order(start, "1710");
   charge(start, id, 100);
-  // An order of another company takes no costs of 1010, so it never has a balance to settle.
+  // An order of another company takes no costs of 1010.
   json lines = json::array({{{"gl", "63000000"}, {"amt", 100}, {"order", foreign}},
                             {{"gl", "11001000"}, {"amt", -100}}});
   expect_refusals(start, {{"FB50",
                            {{"pdate", "2025-03-05"}, {"lines", lines}},
-                           "Order 400002 belongs to company code 9999, not to company code 1010"}});
+                           "Order 400002 belongs to company code 1710, not to company code 1010"}});
   State closed = start;
   closed.orders.mut(0).status = "CLSD";
   expect_refusals(start, {{"KO88", json::object(), "Fill in required entry field 'Order'"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fi/open_items.h"
+#include "model/check.h"
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
 #include "support/runner_client.h"
@@ -359,22 +360,83 @@ TEST(F28, APartOfEverythingOpenIsWhatTheOpenItemsAddUpTo) {
   }
 }
 
-TEST(F53, ItemsOnTheWrongSide) {
-  LangScope en(Lang::en);
-  State s = fi_client::with_partners();
-  invoice(s, "FB60", 100);
-  ASSERT_TRUE(run(s, "F-53", {{"bp", kSupplier}, {"amount", 60}}));
-  const std::string debit = s.journal.back().doc;  // the partial payment's open debit of 60
-  const State before = s;
-  Result<TxResult> full = run(s, "F-53", {{"bp", kSupplier}, {"docs", debit}});
-  ASSERT_FALSE(full);
-  EXPECT_EQ(full.error(), "Balance in transaction currency is not zero: -120.00 (debit ≠ credit)");
-  EXPECT_EQ(s, before);
-  Result<TxResult> part = run(s, "F-53", {{"bp", kSupplier}, {"docs", debit}, {"amount", 30}});
-  ASSERT_TRUE(part) << part.error();
-  EXPECT_EQ(part->type, 'W');
-  EXPECT_EQ(fi_client::last_lines(s),
-            (std::vector<std::pair<std::string, double>>{{"11001000", -30}, {"21100000", 30}}));
+// Items that net to the wrong side (a supplier's to a debit, a customer's to a credit), here a
+// partial payment whose invoice was reversed, cannot be cleared by a payment, whose bank line
+// has the sign of its direction: the refusal names the balance and the ways to clear it, and
+// each of them then works. A part of such items can still be paid.
+TEST(Payments, ItemsThatNetToTheWrongSide) {
+  using Lines = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    const char* invoice_code;
+    const char* code;
+    const char* bp;
+    const char* refusal_en;
+    const char* refusal_it;
+    Lines part;  // the lines of a payment of 30 of them
+  };
+  const Case cases[] = {
+      {"FB60",
+       "F-53",
+       kSupplier,
+       "The selected items of 10300001 net to a debit of 300.00, which an outgoing payment cannot "
+       "clear: select them together with invoices that exceed it, or reverse with FB08 the "
+       "document that made it",
+       "Le partite selezionate di 10300001 danno un saldo dare di 300,00, che un pagamento in "
+       "uscita non può pareggiare: selezionarle insieme a fatture che lo superano, o stornare con "
+       "FB08 il documento che lo ha generato",
+       {{"11001000", -30}, {"21100000", 30}}},
+      {"FB70",
+       "F-28",
+       kCustomer,
+       "The selected items of 10300002 net to a credit of 300.00, which an incoming payment "
+       "cannot clear: select them together with invoices that exceed it, or reverse with FB08 "
+       "the document that made it",
+       "Le partite selezionate di 10300002 danno un saldo avere di 300,00, che un incasso non può "
+       "pareggiare: selezionarle insieme a fatture che lo superano, o stornare con FB08 il "
+       "documento che lo ha generato",
+       {{"11001000", 30}, {"12100000", -30}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    LangScope en(Lang::en);
+    State s = fi_client::with_partners();
+    const std::string inv = invoice(s, c.invoice_code, 1000);
+    ASSERT_TRUE(run(s, c.code, {{"bp", c.bp}, {"amount", 300}}));
+    const std::string partial = s.journal.back().doc;
+    ASSERT_TRUE(run(s, "FB08", {{"doc", inv}}));
+    const State before = s;
+    Result<TxResult> full = run(s, c.code, {{"bp", c.bp}});
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error(), c.refusal_en);
+    EXPECT_EQ(s, before);
+
+    State part = before;
+    Result<TxResult> paid = run(part, c.code, {{"bp", c.bp}, {"amount", 30}});
+    ASSERT_TRUE(paid) << paid.error();
+    EXPECT_EQ(paid->type, 'W');
+    EXPECT_EQ(fi_client::last_lines(part), c.part);
+
+    // The two ways out the refusal names.
+    State reversed = before;
+    ASSERT_TRUE(run(reversed, "FB08", {{"doc", partial}}));
+    EXPECT_EQ(run(reversed, c.code, {{"bp", c.bp}}).error(),
+              std::string("No open items for ") + c.bp + " in company code 1010");
+    State together = before;
+    invoice(together, c.invoice_code, 500);
+    Result<TxResult> cleared = run(together, c.code, {{"bp", c.bp}});
+    ASSERT_TRUE(cleared) << cleared.error();
+    EXPECT_EQ(cleared->message,
+              "Document " + together.journal.back().doc + " posted; 2 items cleared");
+    EXPECT_TRUE(
+        open_items(together, "1010", c.bp, c.code == std::string("F-53") ? "AP" : "AR").empty());
+    for (const State* end : {&part, &reversed, &together}) {
+      Result<void> sound = check_state(*end);
+      EXPECT_TRUE(sound) << sound.error();
+    }
+
+    LangScope it(Lang::it);
+    EXPECT_EQ(run(s, c.code, {{"bp", c.bp}, {"docs", partial}}).error(), c.refusal_it);
+  }
 }
 
 // The partner line goes to the account of the earliest item; a payment block does not keep an

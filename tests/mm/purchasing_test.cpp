@@ -153,14 +153,16 @@ TEST(Me21n, PricesItemsWithoutPriceAtTheValuationPrice) {
            {"company", "1710"},
            {"items", json::array({{{"mat", "RM101"}, {"qty", 1}},
                                   {{"mat", "FG101"}, {"qty", 1}, {"sloc", "0002"}},
-                                  {{"mat", "FG101"}, {"qty", 1}, {"price", "7,5"}}})}});
+                                  {{"mat", "FG101"}, {"qty", 1}, {"price", "7,5"}},
+                                  {{"mat", "FG101"}, {"qty", 1}, {"price", 0.004}}})}});
   ASSERT_TRUE(r) << r.error();
   const Po& po = s.pos.back();
   EXPECT_EQ(po.company, "1710");
   EXPECT_EQ(po.curr, "USD");
-  ASSERT_EQ(po.items.size(), 5u);
-  const double prices[] = {10.125, 10, 10.13, 10, 7.5};
-  for (size_t i = 0; i < 5; ++i) {
+  ASSERT_EQ(po.items.size(), 6u);
+  // An entered price that rounds to nothing is no price.
+  const double prices[] = {10.125, 10, 10.13, 10, 7.5, 10};
+  for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(po.items[i].price, prices[i]) << i;
     EXPECT_EQ(po.items[i].plant, "1710") << i;
   }
@@ -199,6 +201,24 @@ TEST(Me21n, RefusesAndKeepsNothing) {
        "Net price missing"},
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "RM102"}, {"qty", 1}}})}},
        "Net price missing"},
+      // A price that rounds to nothing is none.
+      {{{"supp", kSupplier},
+        {"items",
+         json::array(
+             {{{"text", "Consulting"}, {"qty", 1}, {"cc", "10101101"}, {"price", 0.004}}})}},
+       "Net price missing"},
+      {{{"supp", kSupplier},
+        {"items", json::array({{{"mat", "RM102"}, {"qty", 1}, {"price", "0,004"}}})}},
+       "Net price missing"},
+      // An item charged to a cost center that its receipt could never post to.
+      {{{"supp", kSupplier},
+        {"items",
+         json::array({{{"text", "Consulting"}, {"qty", 1}, {"cc", "NOPE"}, {"price", 5}}})}},
+       "Item 10: Cost center NOPE does not exist"},
+      {{{"supp", kSupplier},
+        {"items",
+         json::array({{{"text", "Consulting"}, {"qty", 1}, {"cc", "17101101"}, {"price", 5}}})}},
+       "Item 10: Cost center 17101101 belongs to company code 1710, not to company code 1010"},
       // Rows without a positive quantity are left out; with none left there is no item.
       {{{"supp", kSupplier}, {"items", json::array({{{"mat", "TG101"}, {"qty", 0}}, "TG101"})}},
        "Enter at least one item"},

@@ -228,6 +228,24 @@ TEST(StockValue, GrIrOfAnItemReceivedAndInvoicedInFullIsClearedByTheLastOfThem) 
                  "Invoice already posted for this receipt: reverse the invoice first"}});
 }
 
+// An item's last invoice takes what its GR/IR still holds, the invoices taken back counted as
+// gone: half of 5 at 62.93 is worth 157.32 the first time and the other half 157.33, so once the
+// first half is taken back the half invoiced again must take 157.32, or a cent stays on GR/IR.
+TEST(StockValue, TheLastInvoiceOfAnItemTakesWhatItsGrIrStillHolds) {
+  LangScope en(Lang::en);
+  State s = production_client();
+  const json half = {{"po", "@po"}, {"items", json::array({{{"item", "10"}, {"qty", 2.5}}})}};
+  run_steps(s, {{"ME21N", po_of("RM101", 5, 62.93)}, {"MIGO", receipt()}, {"MIRO", half}});
+  const std::string first = s.journal.back().doc;
+  EXPECT_EQ(s.journal.back().lines[0].amt, 157.32);
+  run_steps(s, {{"MIRO", half}});
+  EXPECT_EQ(s.journal.back().lines[0].amt, 157.33);
+  run_steps(s, {{"FB08", {{"doc", first}}}, {"MIRO", half}});
+  EXPECT_EQ(s.journal.back().lines[0].amt, 157.32);
+  EXPECT_EQ(s.pos.back().items[0].ir_qty, 5);
+  EXPECT_EQ(grir(s), std::make_pair(0.0, size_t{0}));
+}
+
 // A stored material of another price control, or a stored order item in another company's plant,
 // from a client file of before they were refused.
 TEST(StockValue, WhatOlderClientFilesHold) {

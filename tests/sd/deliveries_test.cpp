@@ -192,6 +192,22 @@ TEST(Vl01n, AFailedGoodsIssueKeepsTheDeliveryAndPostsNothingOfTheIssue) {
   }
 }
 
+// A customer blocked after its delivery was made takes no goods issue, as it takes no delivery
+// and no invoice; released again, it does.
+TEST(Vl02n, ABlockedCustomerTakesNoGoodsIssue) {
+  LangScope en(Lang::en);
+  State s = client();
+  const std::string so = order(s, kCustomer, json::array({{{"mat", "TG102"}, {"qty", 2}}}));
+  const std::string dlv = deliver(s, so, false);
+  must(s, "BPCH", {{"id", kCustomer}, {"blocked", true}});
+  expect_refusals(
+      s, {{"VL02N", {{"dlv", dlv}}, std::string("Customer ") + kCustomer + " is blocked"}});
+  must(s, "BPCH", {{"id", kCustomer}, {"blocked", false}});
+  Result<TxResult> r = run(s, "VL02N", {{"dlv", dlv}});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_FALSE(s.dlvs.back().pgi_doc.empty());
+}
+
 TEST(Vl01n, RefusesAndChangesNothing) {
   LangScope en(Lang::en);
   State s = client();

@@ -44,6 +44,14 @@ std::string unbalanced_it(const std::string& amount, const std::string& company 
          ": migrazione non bilanciata (deve essere zero a migrazione completata)";
 }
 
+// What an opening with `refused` rows says: that none of it was posted, and why.
+std::string none_posted_it(size_t refused) {
+  return "opening: nessun saldo di apertura registrato, perché " +
+         (refused == 1 ? std::string("1 riga è stata rifiutata")
+                       : std::to_string(refused) + " righe sono state rifiutate") +
+         ": i saldi di apertura si registrano tutti insieme o nessuno";
+}
+
 const JDoc* entry_from(const State& s, std::string_view src) {
   for (const JDoc& e : s.journal) {
     if (e.src == src) return &e;
@@ -331,8 +339,13 @@ TEST(SeedCsvImport, UnreadableOrUnstorableNumbersFailTheirRow) {
     json csv = {{c.section, c.text}};
     if (std::string_view(c.section) == "stock") csv["materials"] = material;
     const std::vector<std::string> msgs = import_csv_client(s, csv, kToday);
-    ASSERT_GE(msgs.size(), 2u) << c.text;
-    EXPECT_EQ(msgs[msgs.size() - 2], c.failed) << c.text;
+    // An opening's refused row is followed by what became of the rest of it.
+    const bool opening = std::string_view(c.section) == "opening";
+    ASSERT_GE(msgs.size(), opening ? 3u : 2u) << c.text;
+    EXPECT_EQ(msgs[msgs.size() - (opening ? 3 : 2)], c.failed) << c.text;
+    if (opening) {
+      EXPECT_EQ(msgs[msgs.size() - 2], none_posted_it(1)) << c.text;
+    }
     EXPECT_TRUE(s.journal.empty()) << c.text;
     EXPECT_TRUE(check_state(s)) << c.text << check_state(s).error();
   }
@@ -370,7 +383,8 @@ TEST(SeedCsvImport, ATextXmlCannotCarryLeavesItsRowOut) {
   EXPECT_EQ(s.bps[0].name, "Rossi");
 }
 
-// Either every opening balance posts or none does, and every refused row is named.
+// Either every opening balance posts or none does: every refused row is named, and so is what
+// became of the good ones.
 TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   struct Case {
     const char* rows;
@@ -387,6 +401,11 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
       // Nor would the rows beside an amount that cannot be read be the whole opening.
       {"11001000;100;;\n12100000;1.234,56 €;C1;\n",
        {"opening, riga 3 (12100000): Importo o quantità non valida: 1.234,56 €"}},
+      {"11001000;100;;\n99999998;-100;;\n",
+       {"opening, riga 3 (99999998): Conto Co.Ge. 99999998 non esiste nel piano dei conti YCOA"}},
+      // A cost center is held to the company on a balance-sheet line as on a cost element.
+      {"11001000;100;;;NOPE\n30000000;-100;;;\n",
+       {"opening, riga 2 (11001000): Centro di costo NOPE non esiste"}},
       {"13100000;100;;\n11001000;100;;\n99999999;-200;;\n",
        {"opening, riga 2 (13100000): Il conto 13100000 (Materie prime) è gestito solo "
         "automaticamente: usare la transazione specifica",
@@ -395,12 +414,21 @@ TEST(SeedCsvImport, RefusedOpeningPostsNothing) {
   for (const Case& c : cases) {
     State s = base_client();
     const json csv = {{"bp", "id;name;roles\nC1;Rossi;C\n"},
-                      {"opening", std::string("account;amount;bp;due\n") + c.rows}};
+                      {"opening", std::string("account;amount;bp;due;cc\n") + c.rows}};
     std::vector<std::string> want = c.refused;
+    want.push_back(none_posted_it(c.refused.size()));
     want.push_back(clearing_it("0,00"));
     EXPECT_EQ(import_csv_client(s, csv, kToday), want) << c.rows;
     EXPECT_TRUE(s.journal.empty()) << c.rows;
   }
+  LangScope en(Lang::en);
+  State s = base_client();
+  const std::vector<std::string> msgs =
+      import_csv_client(s, {{"opening", "account;amount\n11001000;100\n99999998;-100\n"}}, kToday);
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[1],
+            "opening: no opening balance posted, since 1 row was refused: the opening balances "
+            "post all together or none");
 }
 
 // An asset on another company's cost center would depreciate into that company's costs: the row

@@ -380,7 +380,7 @@ Result<Line> opening_line(const Import& im, const json& row) {
 // opening ever stands in the books as if it were all of it. Every refused row is named.
 void import_opening(Import& im, const Section& sec) {
   JDoc e = opening_entry(im);
-  bool refused = false;
+  size_t refused = 0;
   double sum = 0.0;
   for (size_t i = 0; i < sec.read.rows.size(); ++i) {
     const json& row = sec.read.rows[i];
@@ -388,18 +388,36 @@ void import_opening(Import& im, const Section& sec) {
     Result<Line> line = opening_line(im, row);
     if (!line) {
       refuse_row(im, sec, i, json_text(row, "account"), line.error());
-      refused = true;
+      ++refused;
       continue;
     }
     sum += line->amt;
     e.lines.push_back(std::move(*line));
   }
-  if (refused || e.lines.empty()) return;
+  // The rows that passed are not posted either, which the names of the refused ones alone would
+  // not tell.
+  if (refused > 0) {
+    im.messages.push_back(
+        fill(count_text(refused,
+                        "{}: nessun saldo di apertura registrato, perché {} riga è stata "
+                        "rifiutata: i saldi di apertura si registrano tutti insieme o nessuno",
+                        "{}: no opening balance posted, since {} row was refused: the opening "
+                        "balances post all together or none",
+                        "{}: nessun saldo di apertura registrato, perché {} righe sono state "
+                        "rifiutate: i saldi di apertura si registrano tutti insieme o nessuno",
+                        "{}: no opening balance posted, since {} rows were refused: the opening "
+                        "balances post all together or none"),
+             sec.file, std::to_string(refused)));
+    return;
+  }
+  if (e.lines.empty()) return;
   e.lines.push_back(migration_clearing_line(-sum));
   // Each line passed on its own; what only the whole entry can fail (the funds of several lines
   // together) belongs to no row.
   if (Result<std::string> doc = post_document(im.state, std::move(e)); !doc) {
-    im.messages.push_back(fill(same_text("{}: {}"), sec.file, doc.error()));
+    im.messages.push_back(fill(lang_text("{}: nessun saldo di apertura registrato: {}",
+                                         "{}: no opening balance posted: {}"),
+                               sec.file, doc.error()));
   }
 }
 

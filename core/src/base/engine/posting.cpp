@@ -128,6 +128,9 @@ Result<void> complete_line(const State& st, const Company& co, const JDoc& e, En
   }
   if (is_cost_element(*acc)) {
     if (auto r = check_cost_objects(st, e.company, *acc, l); !r) return r;
+  } else if (!l.cc.empty()) {
+    // A line that carries no cost still shows its cost center in every list of it.
+    if (auto r = check_cost_center(st, l.cc, e.company); !r) return r;
   }
   l.pc = line_profit_center(st, e.company, l);
   if ((acc->recon == "AP" || acc->recon == "AR") && l.due.empty()) {

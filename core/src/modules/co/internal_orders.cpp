@@ -30,13 +30,19 @@ Result<TxResult> tx_ko01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!settle_to) return Err(settle_to.error());
   Result<const CostCenter*> cc = require<CostCenter>(std::as_const(state), *settle_to);
   if (!cc) return Err(cc.error());
+  // An order of a company the client does not hold takes no posting, and one that settles to
+  // another company's cost center can never be settled: neither is made.
+  std::string company = company_param(state, params);
+  if (Result<const Company*> co = require<Company>(std::as_const(state), company); !co)
+    return Err(co.error());
+  if (Result<const CostCenter*> own = require_cost_center_of(state, *settle_to, company); !own)
+    return Err(own.error());
 
   Order order;
   order.id = next_number(state, "IO", 400001);
   order.otype = "IO";
   order.text = std::move(*text);
-  // Not checked: an order of a company that does not exist is refused by its first posting.
-  order.company = company_param(state, params);
+  order.company = std::move(company);
   order.cc_resp = *settle_to;
   order.pc = (*cc)->pc;
   order.settle_to = std::move(*settle_to);

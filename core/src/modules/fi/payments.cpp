@@ -191,6 +191,29 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
         format_amount(amount), format_amount(open)));
   }
   const bool full = excess > -0.01;
+  // The bank line has the sign of the payment's direction, so items that net to the other side
+  // (a supplier's debit, a customer's credit) would leave the entry unbalanced: say what they
+  // hold and how the student clears it instead.
+  if (full && side.bank_sign * total < 0) {
+    return Err(fill(side.outgoing
+                        ? lang_text("Le partite selezionate di {} danno un saldo dare di {}, che "
+                                    "un pagamento in uscita non può pareggiare: selezionarle "
+                                    "insieme a fatture che lo superano, o stornare con FB08 il "
+                                    "documento che lo ha generato",
+                                    "The selected items of {} net to a debit of {}, which an "
+                                    "outgoing payment cannot clear: select them together with "
+                                    "invoices that exceed it, or reverse with FB08 the document "
+                                    "that made it")
+                        : lang_text("Le partite selezionate di {} danno un saldo avere di {}, che "
+                                    "un incasso non può pareggiare: selezionarle insieme a fatture "
+                                    "che lo superano, o stornare con FB08 il documento che lo ha "
+                                    "generato",
+                                    "The selected items of {} net to a credit of {}, which an "
+                                    "incoming payment cannot clear: select them together with "
+                                    "invoices that exceed it, or reverse with FB08 the document "
+                                    "that made it"),
+                    *bp, format_amount(open)));
+  }
 
   Line bank_line = empty_line();
   bank_line.gl = bank;

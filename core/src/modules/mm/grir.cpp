@@ -16,22 +16,43 @@ std::string grir_reference(std::string_view po, std::string_view item) {
   return ref;
 }
 
-void clear_matched_grir(State& state, std::string_view po, std::string_view item,
-                        std::string_view company, std::string_view doc, std::string_view date) {
-  const PoItem* pos = find_po_item(state, po, item);
-  if (pos == nullptr || std::fabs(pos->gr_qty - pos->ir_qty) > kQtyEpsilon) return;
-  const std::string ref = grir_reference(po, item);
-  std::vector<ItemPos> open;
+namespace {
+
+// The open GR/IR lines of an item in a company, and what they add up to.
+struct OpenGrIr {
+  std::vector<ItemPos> lines;
   double sum = 0.0;
+};
+
+OpenGrIr open_grir(const State& state, std::string_view po, std::string_view item,
+                   std::string_view company) {
+  const std::string ref = grir_reference(po, item);
+  OpenGrIr open;
   const RecordList<JDoc>& journal = state.journal;
   for (const ItemPos& p : grir_open_lines(state, company, ref)) {
     const JDoc& e = journal[p.entry];
     const Line& l = e.lines[p.line];
     if (!e.ledger.empty() || l.gl != kGrIrClearing || l.refdoc != ref || !l.clr.empty()) continue;
-    open.push_back(p);
-    sum += l.amt;
+    open.lines.push_back(p);
+    open.sum += l.amt;
   }
-  if (open.empty() || round_cents(sum) != 0) return;
+  open.sum = round_cents(open.sum);
+  return open;
+}
+
+}  // namespace
+
+double grir_balance(const State& state, std::string_view po, std::string_view item,
+                    std::string_view company) {
+  return open_grir(state, po, item, company).sum;
+}
+
+void clear_matched_grir(State& state, std::string_view po, std::string_view item,
+                        std::string_view company, std::string_view doc, std::string_view date) {
+  const PoItem* pos = find_po_item(state, po, item);
+  if (pos == nullptr || std::fabs(pos->gr_qty - pos->ir_qty) > kQtyEpsilon) return;
+  const auto [open, sum] = open_grir(state, po, item, company);
+  if (open.empty() || sum != 0) return;
   for (const ItemPos& at : open) {
     Line& l = state.journal.mut(at.entry).lines[at.line];
     l.clr = doc;

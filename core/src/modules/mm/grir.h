@@ -16,6 +16,11 @@
 // How GR/IR lines name a purchase order item.
 std::string grir_reference(std::string_view po, std::string_view item);
 
+// What the open GR/IR lines of the item in `company` add up to: since lines are cleared only in
+// groups that add up to 0, what the item holds on the account.
+double grir_balance(const State& state, std::string_view po, std::string_view item,
+                    std::string_view company);
+
 // Clears the open GR/IR lines of the item with the entry `doc` of `company` posted on `date`,
 // when the item is received and invoiced alike and those lines add up to 0.
 void clear_matched_grir(State& state, std::string_view po, std::string_view item,

@@ -121,8 +121,12 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
       a = *amount > 0 ? round_cents(*amount) : 0;
     }
     // What the item's invoices so far and this one are worth at the order price, less what those
-    // before were: once it is invoiced as received, its GR/IR adds up to 0.
-    const double g = value_of_next(it.ir_qty, q, it.price);
+    // before were. The invoice that makes the item invoiced as received takes what its GR/IR
+    // still holds instead, so that the account adds up to 0 then: an invoice taken back may have
+    // been worth a cent more or less than the same quantity invoiced again.
+    const bool last = std::fabs(round_qty(it.ir_qty + q) - it.gr_qty) <= kQtyEpsilon;
+    const double g = last ? 0.0 - grir_balance(view, po.id, it.item, po.company)
+                          : value_of_next(it.ir_qty, q, it.price);
     if (a == 0) a = g;
     Line grir = posting_line(kGrIrClearing, g);
     // The quantity it invoiced, which a reversal of the invoice takes back.

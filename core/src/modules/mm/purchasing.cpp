@@ -203,13 +203,14 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
     }
     Result<double> entered = line_number_param(el, "price", items.size() + 1);
     if (!entered) return Err(entered.error());
-    double price = *entered;
-    if (!(price > 0)) price = fallback;
+    // The price is stored in cents: one that rounds to nothing is none.
+    double price = round_cents(*entered);
+    if (!(price > 0)) price = round_cents(fallback);
     if (!(price > 0)) return Err(lang_text("Prezzo netto mancante", "Net price missing"));
     // A quantity and a price that are each finite can still multiply beyond any amount, which
     // the receipt and the invoice of the item would then post.
     if (!storable_number(*qty * price)) return Err(invalid_line_message(items.size() + 1));
-    it.price = round_cents(price);
+    it.price = price;
     it.item = item_number(items.size() + 1);
     it.plant = text_param(el, "plant", company->plant);
     it.sloc = text_param(el, "sloc", kDefaultSloc);
@@ -222,6 +223,10 @@ Result<TxResult> tx_me21n(TxCtx& ctx, const json& params, std::string_view) {
   for (const PoItem& it : items) {
     if (Result<void> plant = check_item_plant(state, company->code, it); !plant)
       return Err(plant.error());
+    // Its receipt posts to the cost center, which must then be one of the order's company.
+    if (it.acct != "K") continue;
+    if (Result<const CostCenter*> cc = require_cost_center_of(state, it.cc, company->code); !cc)
+      return Err(fill(lang_text("Pos. {}: {}", "Item {}: {}"), it.item, cc.error()));
   }
 
   Po po;

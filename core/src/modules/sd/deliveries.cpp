@@ -110,6 +110,8 @@ Result<TxResult> tx_vl02n(TxCtx& ctx, const json& params, std::string_view) {
   Result<const So*> order = require<So>(view, dlv->so);
   if (!order) return Err(order.error());
   const So* so = *order;
+  // A customer blocked after its delivery was made takes no goods issue either.
+  if (Result<const Bp*> cust = customer_bp(view, so->cust); !cust) return Err(cust.error());
   Result<std::string> pdate = date_param(params, "pdate", ctx.today);
   if (!pdate) return Err(pdate.error());
 
