@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -191,11 +190,9 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, s
                                     {"risk", both_langs("Rischio/Risk"), 's'}});
   std::vector<std::map<std::string, CreditExposure, std::less<>>> exposures;
   for (const Company& c : companies) exposures.push_back(credit_exposures(state, c.code));
-  std::set<std::string> currencies;  // of the rows: amounts of two currencies do not add up
   auto row = [&](const Bp& bp, const Company& c, const CreditExposure& ce) {
     const double exp = round_cents(ce.open_items + ce.open_orders);
     const double use = bp.credit_limit > 0 ? std::round(1000 * exp / bp.credit_limit) / 10 : 0.0;
-    currencies.insert(c.curr);
     t.rows.push_back({{"ar", ce.open_items},
                       {"bp", bp.id},
                       {"company", c.code},
@@ -218,7 +215,8 @@ Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, s
     }
     if (!open_somewhere) row(bp, companies.empty() ? Company{} : companies.front(), {});
   }
-  if (currencies.size() > 1) take_off_adds(t, {"ar", "orders", "exp"});
+  // Amounts of two currencies do not add up.
+  adds_within_one(t, "curr", {"ar", "orders", "exp"});
   std::vector<std::string> calc{
       lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
                 "inclusa), per società nella sua divisa. Utilizzo = esposizione / fido",

@@ -318,7 +318,8 @@ const SetSource<ProductLine> kProducts = {
         },
     .columns =
         {
-            {"Product", kString, [](ProductLine l) -> json { return l.material.id; }, on_create("id")},
+            {"Product", kString, [](ProductLine l) -> json { return l.material.id; },
+             on_create("id")},
             {"ProductType", kString, [](ProductLine l) -> json { return l.material.mtype; },
              on_create("mtype")},
             {"ProductDescription", kString, [](ProductLine l) -> json { return l.material.desc; },
@@ -328,8 +329,8 @@ const SetSource<ProductLine> kProducts = {
             {"PriceControl", kString, [](ProductLine l) -> json { return l.material.price_ctrl; },
              on_create("price_ctrl")},
             // The standard price comes first: the moving price stands in for it when it is empty.
-            {"StandardPrice", kDecimal, [](ProductLine l) -> json { return number(l.material.std); },
-             on_create("price")},
+            {"StandardPrice", kDecimal,
+             [](ProductLine l) -> json { return number(l.material.std); }, on_create("price")},
             {"MovingAveragePrice", kDecimal,
              [](ProductLine l) -> json { return number(l.moving_price); }, on_create("price")},
             {"SalesPrice", kDecimal, [](ProductLine l) -> json { return number(l.material.sales); },
@@ -365,8 +366,7 @@ const SetSource<StockLine> kStock = {
              [](StockLine l) -> json {
                return l.material == nullptr ? std::string() : l.material->uom;
              }},
-            {"StockValue", kDecimal,
-             [](StockLine l) -> json { return number(l.value); }},
+            {"StockValue", kDecimal, [](StockLine l) -> json { return number(l.value); }},
         }};
 
 const SetSource<PoItemLine> kPurchaseOrderItems = {

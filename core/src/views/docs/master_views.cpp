@@ -169,16 +169,17 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
   // what the customer owes one company cannot be added to what it owes another.
   for (const Company& c : state.companies) {
     const CreditExposure exposure = credit_exposure(state, bp.id, c.code);
-    v.header.push_back({fill(lang_text("Esposizione {}", "Exposure {}"), c.code),
-                        fill("{} {}", format_amount(exposure.open_items + exposure.open_orders),
-                             c.curr)});
+    v.header.push_back(
+        {fill(lang_text("Esposizione {}", "Exposure {}"), c.code),
+         fill("{} {}", format_amount(exposure.open_items + exposure.open_orders), c.curr)});
   }
-  v.header.insert(v.header.end(),
-                  {{lang_text("Livello sollecito", "Dunning level"), std::to_string(bp.dun_level)},
-                   {same_text("Trading partner"), bp.partner},
-                   {lang_text("Bloccato", "Blocked"),
-                    fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
-                         bp.pay_block ? lang_text("pagamenti", "payments") : std::string())}});
+  v.header.insert(
+      v.header.end(),
+      {{lang_text("Livello sollecito", "Dunning level"), std::to_string(bp.dun_level)},
+       {same_text("Trading partner"), bp.partner},
+       {lang_text("Bloccato", "Blocked"),
+        fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
+             bp.pay_block ? lang_text("pagamenti", "payments") : std::string())}});
   v.flags = {{"blocked", bp.blocked}, {"pay_block", bp.pay_block}};
   return v;
 }

@@ -80,14 +80,14 @@ Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, st
   const AssetBookValues book = asset_book_values(a);
   std::vector<std::string> calc{
       fill(count_text(static_cast<double>(a.life_m),
-                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                       "costanti: {} / {} mese",
-                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
-                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                       "costanti: {} / {} mesi",
-                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
-            format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
-            format_amount(book.acq), std::to_string(a.life_m))};
+                      "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                      "costanti: {} / {} mese",
+                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
+                      "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                      "costanti: {} / {} mesi",
+                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
+           format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
+           format_amount(book.acq), std::to_string(a.life_m))};
   if (a.retired) {
     calc.push_back(fill(lang_text("Cespite dismesso il {}: nessun ammortamento pianificato",
                                   "Asset retired on {}: no depreciation planned"),
