@@ -444,12 +444,16 @@ function onCompany(field, value, company) {
   return value;
 }
 
-// The create body of an entity set for this client, or undefined when the set has no sample.
+// The create body of an entity set for this client, or undefined when the set has no sample. The
+// content's delivery names an order of the demo client, which it has long delivered: on this
+// client the body names no order until one this client can still deliver is found.
 function postSample(name) {
   const sample = own(POST_SAMPLES, name);
   if (!sample) return sample;
   const company = sampleCompany();
-  return JSON.parse(JSON.stringify(sample), (field, value) => onCompany(field, value, company));
+  const body = JSON.parse(JSON.stringify(sample), (field, value) => onCompany(field, value, company));
+  if (name === 'A_OutbDeliveryHeader') body.ReferenceSDDocument = '';
+  return body;
 }
 
 // A SOAP service's sample envelope for this client, dated on `day`.
@@ -586,7 +590,7 @@ function postman(base) {
       { key: 'csrf', value: '' },
       { key: 'client', value: S.client },
       { key: 'today', value: today() },
-      { key: 'so', value: own(POST_SAMPLES, 'A_OutbDeliveryHeader')?.ReferenceSDDocument || '' },
+      { key: 'so', value: '' },
     ],
     item: items,
   };

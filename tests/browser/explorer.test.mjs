@@ -165,6 +165,18 @@ describe('API explorer', { concurrency: true }, () => {
     });
   });
 
+  it('names in the delivery sample an order that this client can still deliver', async () => {
+    await withExplorer({ selection: 'o:API_OUTBOUND_DELIVERY_SRV:A_OutbDeliveryHeader' }, async (page) => {
+      await page.selectOption('#api-method', 'POST');
+      // The content's order 1 is one the demo client delivered long ago: the body names no order
+      // until the page has found one of this client.
+      assert.notEqual(JSON.parse(await page.inputValue('#api-body')).ReferenceSDDocument, '1');
+      await page.waitForFunction(() => JSON.parse($('#api-body').value).ReferenceSDDocument !== '');
+      const delivered = await sendAndRead(page);
+      assert.equal(delivered.status, 201, delivered.body);
+    });
+  });
+
   it('posts the sample journal entry over SOAP on today\'s date', async () => {
     await withExplorer({ selection: 's:JournalEntryCreateRequestConfirmation_In' }, async (page) => {
       const day = programToday(Date.now());

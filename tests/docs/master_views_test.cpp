@@ -206,7 +206,8 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
   mm_test::put_stock(s, "RM101", 4);
   mm_test::put_stock(s, "RM101", 2.5, "0002");
   // Different prices, so that each row shows its own: the moving price the stock of company
-  // 1010 moved to is its own.
+  // 1010 moved to is its own, and the one a display that names no company shows (the first
+  // company's), not the price the material was created with.
   Material& m = *find_mut<Material>(s, "RM101");
   m.std = 12;
   m.sales = 1234.5;
@@ -222,7 +223,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                                                        {"UM", m.uom},
                                                        {"Controllo prezzo", "V"},
                                                        {"Prezzo standard", "12,00"},
-                                                       {"Prezzo medio mobile", "10,00"},
+                                                       {"Prezzo medio mobile", "11,00"},
                                                        {"Prezzo di vendita", "1.234,50"},
                                                        {"Classe valorizzazione", vclass},
                                                        {"Profit center", m.pc},
@@ -231,7 +232,7 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
                                                        {"UM", m.uom},
                                                        {"Price control", "V"},
                                                        {"Standard price", "12.00"},
-                                                       {"Moving average price", "10.00"},
+                                                       {"Moving average price", "11.00"},
                                                        {"Sales price", "1,234.50"},
                                                        {"Valuation class", vclass},
                                                        {"Profit center", m.pc},
@@ -261,8 +262,10 @@ TEST(MaterialDisplay, PricesValuationAccountAndStock) {
 
 TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
   State s = mm_test::client();
-  // An open invoice of 300 and an open sales order: the exposure is their sum.
+  // An open invoice of 300 and an open sales order: the exposure in 1010 is their sum; what the
+  // customer owes 1710 is its exposure there, in dollars.
   fi_client::invoice(s, "FB70", 300);
+  fi_client::invoice(s, "FB70", 5000, {{"company", "1710"}, {"curr", "USD"}});
   mm_test::put_stock(s, "TG101", 5);
   find_mut<Material>(s, "TG101")->sales = 8;
   must(s, "VA01",
@@ -284,7 +287,8 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
                                     {"Condizioni di pagamento", "30 giorni"},
                                     {"Conti riconciliazione", "AR 12100000 / AP " + c.recon_ap},
                                     {"Fido", "5.000,00"},
-                                    {"Esposizione", "348,80"},
+                                    {"Esposizione 1010", "348,80 EUR"},
+                                    {"Esposizione 1710", "5.000,00 USD"},
                                     {"Livello sollecito", "2"},
                                     {"Trading partner", "1710"},
                                     {"Bloccato", ""}}
@@ -295,7 +299,8 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
                                     {"Payment terms", "30 days"},
                                     {"Reconciliation accounts", "AR 12100000 / AP " + c.recon_ap},
                                     {"Credit limit", "5,000.00"},
-                                    {"Exposure", "348.80"},
+                                    {"Exposure 1010", "348.80 EUR"},
+                                    {"Exposure 1710", "5,000.00 USD"},
                                     {"Dunning level", "2"},
                                     {"Trading partner", "1710"},
                                     {"Blocked", ""}}));
@@ -323,7 +328,7 @@ TEST(PartnerDisplay, RolesTermsExposureAndBlocks) {
       LangScope lang(l);
       json h = show(s, "BP", mm_test::kCustomer)["header"];
       EXPECT_EQ(h[0][1], k.roles);
-      EXPECT_EQ(h[10][1], l == Lang::it ? k.it : k.en);
+      EXPECT_EQ(h[11][1], l == Lang::it ? k.it : k.en);
     }
     // By BPCH's names, for its screen to show them as they stand.
     EXPECT_EQ(show(s, "BP", mm_test::kCustomer)["flags"],

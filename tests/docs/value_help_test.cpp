@@ -69,7 +69,13 @@ TEST_F(ValueHelp, FixedListsFollowTheLanguageAndTheQuery) {
 
 TEST_F(ValueHelp, ListsOfTheClientsRecords) {
   LangScope en(Lang::en);
-  s.pos.push_back({.id = "4500000003", .supp = "X-9"});  // a supplier that is no partner
+  // A supplier that is no partner; an order received and invoiced in full, which no field takes.
+  s.pos.push_back({.id = "4500000003", .supp = "X-9", .items = {{.item = "10", .qty = 1}}});
+  s.pos.push_back({.id = "4500000004", .supp = "S-1"});
+  s.pos.mut_back().items.push_back({.item = "10", .qty = 2, .gr_qty = 2, .ir_qty = 2});
+  // Delivered in full: neither VL01N nor VKM1 takes it.
+  s.sos.push_back({.id = "10000003", .cust = "C-1", .company = "1010"});
+  s.sos.mut_back().items.push_back({.item = "10", .qty = 2, .dlv_qty = 2});
   s.prs.push_back({.id = "1", .items = {{.text = "Viti", .po = ""}, {.text = "Dadi", .po = "45"}}});
   s.prs.push_back({.id = "2", .items = {{.text = "Bulloni", .po = "45"}}});
   s.prs.push_back({.id = "3"});
@@ -100,8 +106,10 @@ TEST_F(ValueHelp, ListsOfTheClientsRecords) {
        {entry("4500000003", "X-9 "), entry("4500000002", "S-1 Bianchi Srl"),
         entry("4500000001", "S-1 Bianchi Srl")}},
       {"pr", {entry("1", "Viti, Dadi")}},
+      // VL01N takes a credit-blocked order once VKM1 has released it.
       {"so",
-       {entry("10000002", "C-1 – Consegnato parz."), entry("10000001", "C-1 – Bloccato credito")}},
+       {entry("10000002", "C-1 – Consegnato parz."),
+        entry("10000001", "C-1 – Bloccato credito – to be released (VKM1)")}},
       {"md", {entry("4900000002/2025", "101 2025-03-15")}},
       // Issued and billed, a delivery is done: no field takes it.
       {"dlv", {entry("80000002", "SO 10000002 – VF01")}},
@@ -225,18 +233,35 @@ namespace taken {
 
 using road::must;
 
-// Road's client with what the fields refuse beside what they take: a blocked supplier and a
-// blocked customer, FG101 with a bill of materials and a routing and FG102 with neither, a
-// delivery to issue, one to bill and one billed (its invoice open) besides road's paid one,
-// goods issues of deliveries, a receipt already invoiced, stock entries since sold and one
-// whose stock is all there, entries
-// that FB08 does not reverse, and one entry number in both companies.
+// Road's client with what the fields refuse beside what they take: a blocked supplier with an
+// order received and not invoiced, a blocked customer with an order to deliver, an order blocked
+// for credit, an order open and one received in full, FG101 with a bill of materials and a routing
+// and FG102 with neither, a delivery to issue, one to bill and one billed (its invoice open)
+// besides road's paid one, goods issues of deliveries, a receipt already invoiced, stock entries
+// since sold and one whose stock is all there, entries that FB08 does not reverse, and one entry
+// number in both companies.
 State client() {
   State s = road::road().s;
+  const json rm101 = json::array({{{"mat", "RM101"}, {"qty", 1}, {"price", 10}}});
+  const json tg102 = json::array({{{"mat", "TG102"}, {"qty", 1}}});
+  auto order = [&](const std::string& supplier) {
+    return road::first_doc(must(s, "ME21N", {{"supp", supplier}, {"items", rm101}}));
+  };
   for (const char* role : {"supp", "cust"}) {
     must(s, "BP", {{"name", "Bloccato"}, {role, true}});
-    must(s, "BPCH", {{"id", s.bps.back().id}, {"blocked", true}});
+    const std::string id = s.bps.back().id;
+    if (std::string_view(role) == "supp") {
+      must(s, "MIGO", {{"mvt", "101"}, {"po", order(id)}});
+    } else {
+      sd_test::order(s, id, tg102);
+    }
+    must(s, "BPCH", {{"id", id}, {"blocked", true}});
   }
+  order(sd_test::kSupplier);
+  must(s, "MIGO", {{"mvt", "101"}, {"po", order(sd_test::kSupplier)}});
+  must(s, "BP", {{"name", "Fido basso"}, {"cust", true}, {"credit_limit", 1}});
+  sd_test::order(s, s.bps.back().id, tg102);
+  EXPECT_TRUE(s.sos.back().credit_block);
   must(s, "CS01", {{"mat", "FG101"}, {"comps", json::array({{{"mat", "RM101"}, {"qty", 2}}})}});
   must(s, "CA01",
        {{"mat", "FG101"},
@@ -247,6 +272,7 @@ State client() {
   sd_test::deliver(s, one("TG102"), false);
   sd_test::deliver(s, one("TG102"));
   must(s, "VF01", {{"dlv", sd_test::deliver(s, one("TG102"))}});
+  one("TG102");
   mm_test::put_stock(s, "RM101", 5);
   for (const char* company : {"1010", "1710"}) {
     const std::string cc = std::string(company) + "1101";
@@ -289,6 +315,10 @@ TEST(ValueHelpTaken, EveryKeyOfferedFirstIsOneItsFieldTakes) {
       {"fert", "CO01", "mat", {{"qty", 1}}, true},
       {"fert", "CK11N", "material", json::object(), true},
       {"md", "MBST", "matdoc", json::object(), true},
+      {"so", "VL01N", "so", {{"pgi", false}}, true},
+      {"so", "VKM1", "so", json::object(), false},
+      {"po", "MIGO", "po", {{"mvt", "101"}}, false},
+      {"po", "MIRO", "po", json::object(), true},
       {"dlv", "VL02N", "dlv", json::object(), false},
       {"dlv", "VF01", "dlv", json::object(), false},
       {"bill", "VF11", "bill", json::object(), false},

@@ -189,7 +189,9 @@ TEST(Fs00, StoresTheAccountAsTyped) {
             "Account abc already exists");
 }
 
-TEST(UkmBp, ShowsEveryCustomersExposure) {
+// Each company's exposure stands in its own currency: a customer has a row in every company it
+// owes something to, and one in the first when it owes nothing anywhere.
+TEST(UkmBp, ShowsEveryCustomersExposureInEachCompany) {
   LangScope en(Lang::en);
   Client run;
   Bp c1 = fixture::partner("C1", "One", true);
@@ -203,6 +205,8 @@ TEST(UkmBp, ShowsEveryCustomersExposure) {
   run.s.bps = {c1, s1, c2};
   run.s.journal.push_back(fixture::entry(
       "1010", "2025-01-10", {{"12100000", 155.55, "", "", "C1"}, {"41000000", -155.55}}));
+  run.s.journal.push_back(
+      fixture::entry("2010", "2025-01-11", {{"12100000", 500, "", "", "C1"}, {"41000000", -500}}));
   So so;
   so.cust = "C1";
   so.company = "1010";
@@ -214,30 +218,51 @@ TEST(UkmBp, ShowsEveryCustomersExposure) {
   so.items.push_back(item);
   run.s.sos.push_back(so);
 
-  TxResult r = *run(tx_ukm_bp, json::object());
-  EXPECT_EQ(r.type, 'I');
-  EXPECT_EQ(r.message, "2 rows selected");
-  EXPECT_EQ(r.main->title, "Credit exposure");
-  EXPECT_EQ(r.main->cols.size(), 8u);
-  EXPECT_EQ(fixture::rows(r), (std::vector<json>{{{"ar", 155.55},
-                                                  {"bp", "C1"},
-                                                  {"exp", 255.55},
-                                                  {"limit", 1000.0},
-                                                  {"name", "One"},
-                                                  {"orders", 100.0},
-                                                  {"risk", "A"},
-                                                  {"use", 25.6}},
-                                                 {{"ar", 0.0},
-                                                  {"bp", "C2"},
-                                                  {"exp", 0.0},
-                                                  {"limit", 0.0},
-                                                  {"name", "Two"},
-                                                  {"orders", 0.0},
-                                                  {"risk", "C"},
-                                                  {"use", 0.0}}}));
-  EXPECT_EQ(r.calc.back(), "Exposure in company code 1010");
-  // Another company's items and orders are in its own currency: not in this company's exposure.
-  EXPECT_EQ(fixture::rows(*run(tx_ukm_bp, {{"company", "2010"}}))[0]["exp"], 0.0);
+  auto row = [](const char* bp, const char* name, const char* company, const char* curr,
+                double limit, double ar, double orders, double exp, double use, const char* risk) {
+    return json{{"ar", ar},     {"bp", bp},       {"company", company}, {"curr", curr},
+                {"exp", exp},   {"limit", limit}, {"name", name},       {"orders", orders},
+                {"risk", risk}, {"use", use}};
+  };
+  const json one_1010 = row("C1", "One", "1010", "EUR", 1000, 155.55, 100, 255.55, 25.6, "A");
+  const json one_2010 = row("C1", "One", "2010", "USD", 1000, 500, 0, 500, 50, "A");
+  auto adds = [](const TxResult& r) {
+    std::string keys;
+    for (const ReportCol& c : r.main->cols)
+      if (c.adds) keys += c.key + " ";
+    return keys;
+  };
+
+  TxResult all = *run(tx_ukm_bp, json::object());
+  EXPECT_EQ(all.type, 'I');
+  EXPECT_EQ(all.message, "3 rows selected");
+  EXPECT_EQ(all.main->title, "Credit exposure");
+  EXPECT_EQ(
+      fixture::rows(all),
+      (std::vector<json>{one_1010, one_2010, row("C2", "Two", "1010", "EUR", 0, 0, 0, 0, 0, "C")}));
+  EXPECT_EQ(adds(all), "");  // euros and dollars
+  EXPECT_EQ(all.calc, (std::vector<std::string>{
+                          "Exposure = open AR items + value of orders not yet billed (incl. "
+                          "tax), per company code in its currency. Utilization = exposure / limit",
+                          "Exposure in company code 1010", "Exposure in company code 2010"}));
+
+  struct Case {
+    const char* company;
+    std::vector<json> rows;
+  } cases[] = {
+      {"1010", {one_1010, row("C2", "Two", "1010", "EUR", 0, 0, 0, 0, 0, "C")}},
+      {"2010", {one_2010, row("C2", "Two", "2010", "USD", 0, 0, 0, 0, 0, "C")}},
+      {"9999",
+       {row("C1", "One", "9999", "", 1000, 0, 0, 0, 0, "A"),
+        row("C2", "Two", "9999", "", 0, 0, 0, 0, 0, "C")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    TxResult r = *run(tx_ukm_bp, {{"company", c.company}});
+    EXPECT_EQ(fixture::rows(r), c.rows);
+    EXPECT_EQ(adds(r), "ar orders exp ");
+    EXPECT_EQ(r.calc.back(), std::string("Exposure in company code ") + c.company);
+  }
 
   Client empty;
   EXPECT_EQ(empty(tx_ukm_bp, json::object())->message, "0 rows selected");

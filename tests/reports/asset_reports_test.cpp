@@ -81,6 +81,23 @@ TEST(AssetExplorer, PlanEdgeCases) {
   }
 }
 
+// A scrapped asset is off the books: nothing is left to depreciate, so nothing is planned.
+TEST(AssetExplorer, ARetiredAssetPlansNothing) {
+  LangScope en(Lang::en);
+  State s = fi_client::with_partners();
+  const std::string id = create(s, "1010", 96);
+  acquire(s, id, 960, "2025-01-10");
+  ASSERT_TRUE(run(s, "ABAVN", {{"asset", id}, {"pdate", "2025-03-14"}}));
+  TxResult r = *run(s, "AW01N", {{"asset", id}});
+  EXPECT_EQ(r.message, "0 rows selected");
+  EXPECT_EQ(r.main->rows, std::vector<json>{});
+  EXPECT_EQ(r.calc, (std::vector<std::string>{
+                        "APC 0.00 − accumulated 0.00 = NBV 0.00. Straight-line plan: 0.00 / 96 "
+                        "months",
+                        "Asset retired on 2025-03-14: no depreciation planned"}));
+  EXPECT_EQ(r.data["nbv"], 0);
+}
+
 TEST(AssetExplorer, AnAbsurdUsefulLifeEndsThePlanInTheYear9999) {
   State s = fi_client::with_partners();
   const std::string id = create(s, "1010", 12'000'000'000);

@@ -179,6 +179,10 @@ const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
                            [&](const JDoc& d) { return d.doc == doc && d.company == company; });
 }
 
+std::string first_company_code(const State& state) {
+  return state.companies.empty() ? std::string() : state.companies.front().code;
+}
+
 Result<std::string> company_of_plant(const State& state, std::string_view plant) {
   const Company* c = lookup_detail::first_of(state.companies,
                                              [&](const Company& co) { return co.plant == plant; });

@@ -294,6 +294,10 @@ const JDoc* find_doc(const State& state, std::string_view company, std::string_v
 const JDoc* find_doc_in_or_before(const State& state, std::string_view company,
                                   std::string_view doc, int32_t year);
 
+// The code of the client's first company, which a record that names no company belongs to; ""
+// in a client without companies.
+std::string first_company_code(const State& state);
+
 // The code of the first company whose plant this is.
 Result<std::string> company_of_plant(const State& state, std::string_view plant);
 

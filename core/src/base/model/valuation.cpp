@@ -1,5 +1,7 @@
 #include "model/valuation.h"
 
+#include <cmath>
+
 #include "model/lookups.h"
 #include "util/format.h"
 
@@ -42,4 +44,31 @@ double stock_value(const Material& m, std::string_view company, double qty) {
 
 double stock_value(const State& state, const Material& m, std::string_view company) {
   return stock_value(m, company, company_stock(state, m.id, company));
+}
+
+namespace {
+// MMBE leaves such records out, and an issue of everything leaves them behind.
+bool holds_quantity(const Stock& s) { return std::fabs(s.qty) > 0.0001; }
+}  // namespace
+
+double stock_record_value(const State& state, size_t record) {
+  const Stock& st = state.stock[record];
+  const Material* m = find<Material>(state, st.mat);
+  if (m == nullptr || !holds_quantity(st)) return 0.0;
+  const std::string company = plant_company(state, st.plant);
+  const double price = valuation_price(*m, company);
+  double before = 0.0;  // what the company's records of the material before this one are worth
+  for (size_t i = 0; i < state.stock.size(); ++i) {
+    const Stock& other = state.stock[i];
+    if (i == record || other.mat != st.mat || !holds_quantity(other) ||
+        plant_company(state, other.plant) != company)
+      continue;
+    if (i > record) return round_cents(st.qty * price);
+    before += round_cents(other.qty * price);
+  }
+  return round_cents(stock_value(state, *m, company) - before);
+}
+
+double moving_price(const State& state, const Material& m) {
+  return moving_price(m, first_company_code(state));
 }

@@ -43,3 +43,13 @@ double valuation_price(const Material& m, std::string_view company);
 double stock_value(const Material& m, std::string_view company, double qty);
 // The same for the stock the company holds.
 double stock_value(const State& state, const Material& m, std::string_view company);
+
+// What the stock record at `record` in `state.stock` is worth: its quantity at its company's
+// valuation price, rounded to cents, except that the company's last record of the material that
+// holds a quantity takes what the company's stock value leaves after the others, so that every
+// listing of the records adds up to what the company's inventory holds. A record without a
+// quantity, or of a material that does not exist, is worth 0.
+double stock_record_value(const State& state, size_t record);
+
+// The moving average price a road that names no company shows: the first company's.
+double moving_price(const State& state, const Material& m);

@@ -136,7 +136,7 @@ Result<Asset*> asset_param_mut(State& state, const nlohmann::json& params) {
 std::string company_param(const State& state, const nlohmann::json& params) {
   std::string c = json_text(params, "company");
   if (!c.empty()) return c;
-  return state.companies.empty() ? std::string() : state.companies.front().code;
+  return first_company_code(state);
 }
 
 Result<std::string> plant_param(const State& state, const nlohmann::json& params) {

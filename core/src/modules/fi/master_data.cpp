@@ -1,7 +1,9 @@
 #include "fi/master_data.h"
 
 #include <cmath>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/calculations.h"
 #include "engine/funds.h"
@@ -161,38 +163,68 @@ Result<TxResult> tx_fs00(TxCtx& ctx, const nlohmann::json& params, std::string_v
 }
 
 Result<TxResult> tx_ukm_bp(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  // Exposures of one company, in its currency: the first company's unless another is asked for.
-  const std::string company = company_param(ctx.state, params);
+  const State& state = ctx.state;
+  // Each company's exposure in its own currency, as its sales orders check it: what a customer
+  // owes 1710 in USD is no part of what it owes 1010 in EUR. A company asked for shows only its
+  // own; otherwise a customer has a row in each company it has something open in, and one in the
+  // first company when it has nothing open anywhere.
+  std::vector<Company> companies;
+  if (const std::string asked = json_text(params, "company"); !asked.empty()) {
+    const Company* c = find<Company>(state, asked);
+    Company unknown;  // nothing is open in a company that is not there
+    unknown.code = asked;
+    companies.push_back(c != nullptr ? *c : unknown);
+  } else {
+    companies.assign(state.companies.begin(), state.companies.end());
+  }
   ReportTable t = new_report_table(lang_text("Esposizione creditizia", "Credit exposure"),
                                    {{"bp", both_langs("Cliente/Customer"), 's'},
                                     {"name", both_langs("Nome/Name"), 's'},
+                                    {"company", both_langs("Società/Company code"), 's'},
+                                    {"curr", both_langs("Divisa/Currency"), 's'},
                                     {"limit", both_langs("Fido/Limit"), 'a'},
                                     {"ar", both_langs("Partite aperte/Open items"), 'a', kAdds},
                                     {"orders", both_langs("Ordini aperti/Open orders"), 'a', kAdds},
                                     {"exp", both_langs("Esposizione/Exposure"), 'a', kAdds},
                                     {"use", both_langs("Utilizzo %/Utilization %"), 'n'},
                                     {"risk", both_langs("Rischio/Risk"), 's'}});
-  const auto exposures = credit_exposures(ctx.state, company);
-  for (const Bp& bp : ctx.state.bps) {
-    if (!bp.cust) continue;
-    auto found = exposures.find(bp.id);
-    CreditExposure ce = found == exposures.end() ? CreditExposure{} : found->second;
-    double exp = round_cents(ce.open_items + ce.open_orders);
-    double use = bp.credit_limit > 0 ? std::round(1000 * exp / bp.credit_limit) / 10 : 0.0;
+  std::vector<std::map<std::string, CreditExposure, std::less<>>> exposures;
+  for (const Company& c : companies) exposures.push_back(credit_exposures(state, c.code));
+  auto row = [&](const Bp& bp, const Company& c, const CreditExposure& ce) {
+    const double exp = round_cents(ce.open_items + ce.open_orders);
+    const double use = bp.credit_limit > 0 ? std::round(1000 * exp / bp.credit_limit) / 10 : 0.0;
     t.rows.push_back({{"ar", ce.open_items},
                       {"bp", bp.id},
+                      {"company", c.code},
+                      {"curr", c.curr},
                       {"exp", exp},
                       {"limit", bp.credit_limit},
                       {"name", bp.name},
                       {"orders", ce.open_orders},
                       {"risk", bp.risk},
                       {"use", use}});
+  };
+  for (const Bp& bp : state.bps) {
+    if (!bp.cust) continue;
+    bool open_somewhere = false;
+    for (size_t i = 0; i < companies.size(); ++i) {
+      auto found = exposures[i].find(bp.id);
+      if (found == exposures[i].end()) continue;
+      row(bp, companies[i], found->second);
+      open_somewhere = true;
+    }
+    if (!open_somewhere) row(bp, companies.empty() ? Company{} : companies.front(), {});
   }
-  return report_result(
-      std::move(t),
-      {lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
-                 "inclusa). Utilizzo = esposizione / fido",
-                 "Exposure = open AR items + value of orders not yet billed (incl. tax). "
-                 "Utilization = exposure / limit"),
-       fill(lang_text("Esposizione nella società {}", "Exposure in company code {}"), company)});
+  // Amounts of two currencies do not add up.
+  adds_within_one(t, "curr", {"ar", "orders", "exp"});
+  std::vector<std::string> calc{
+      lang_text("Esposizione = partite aperte AR + valore ordini non ancora fatturati (IVA "
+                "inclusa), per società nella sua divisa. Utilizzo = esposizione / fido",
+                "Exposure = open AR items + value of orders not yet billed (incl. tax), per "
+                "company code in its currency. Utilization = exposure / limit")};
+  for (const Company& c : companies) {
+    calc.push_back(
+        fill(lang_text("Esposizione nella società {}", "Exposure in company code {}"), c.code));
+  }
+  return report_result(std::move(t), std::move(calc));
 }

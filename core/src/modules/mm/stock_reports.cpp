@@ -31,35 +31,24 @@ Result<TxResult> tx_mmbe(const ReportCtx& ctx, const nlohmann::json& params, std
                                     {"price", both_langs("Prezzo/Price"), 'a'},
                                     {"ctrl", same_text("Ctrl"), 's'},
                                     {"value", both_langs("Valore/Value"), 'a', kAdds}});
-  // Entries emptied by issues stay in the list; the overview shows what is there.
-  std::vector<const Stock*> shown;
-  // (material, company) -> its rows still to come, so that the last one takes what the value of
-  // the company's stock leaves after the others: the rows add up to what inventory holds.
-  std::map<std::pair<std::string_view, std::string>, size_t> to_come;
-  for (const Stock& s : state.stock) {
-    if (std::fabs(s.qty) <= 0.0001) continue;
-    if (!only.empty() && s.mat != only) continue;
-    shown.push_back(&s);
-    ++to_come[{s.mat, plant_company(state, s.plant)}];
-  }
-  std::map<std::pair<std::string_view, std::string>, double> valued;
+  // Entries emptied by issues stay in the list; the overview shows what is there. Each row takes
+  // its share of the company's stock value, so the rows add up to what inventory holds.
   // By the company of the plant: each company values its stock in its own currency.
   std::map<std::string, double> totals;
-  for (const Stock* row : shown) {
-    const Stock& s = *row;
+  for (size_t i = 0; i < state.stock.size(); ++i) {
+    const Stock& s = state.stock[i];
+    if (std::fabs(s.qty) <= 0.0001) continue;
+    if (!only.empty() && s.mat != only) continue;
     Result<const Material*> m = require<Material>(state, s.mat);
     if (!m) return Err(m.error());
-    const std::pair<std::string_view, std::string> key{s.mat, plant_company(state, s.plant)};
-    const double price = valuation_price(**m, key.second);
-    double value = round_cents(s.qty * price);
-    if (--to_come[key] == 0) value = round_cents(stock_value(state, **m, key.second) - valued[key]);
-    valued[key] += value;
-    totals[key.second] += value;
+    const std::string company = plant_company(state, s.plant);
+    const double value = stock_record_value(state, i);
+    totals[company] += value;
     t.rows.push_back({{"ctrl", (*m)->price_ctrl},
                       {"desc", (*m)->desc},
                       {"mat", s.mat},
                       {"plant", s.plant},
-                      {"price", price},
+                      {"price", valuation_price(**m, company)},
                       {"qty", s.qty},
                       {"sloc", s.sloc},
                       {"uom", (*m)->uom},

@@ -152,10 +152,17 @@ std::string billing_accounting_document(const Bill& b) {
   return doc;
 }
 
+// A material names no company: it shows the moving price of the first, as every road that names
+// none does.
+struct ProductLine {
+  const Material& material;
+  double moving_price = 0;
+};
+
 struct StockLine {
   const Stock& stock;
   const Material* material;  // null when the material does not exist
-  double price = 0;          // the material's valuation price in the plant's company
+  double value = 0;          // the record's share of its company's stock value
 };
 
 // An order's item with its order's number, the same whether read from its own set or from its
@@ -295,7 +302,7 @@ const SetSource<const Bp&> kSuppliers = {
             {"PostingIsBlocked", kBoolean, [](const Bp& b) -> json { return b.blocked; }},
         }};
 
-const SetSource<const Material&> kProducts = {
+const SetSource<ProductLine> kProducts = {
     .service = "API_PRODUCT_SRV",
     .entity_set = "A_Product",
     .entity_type = "A_ProductType",
@@ -304,27 +311,32 @@ const SetSource<const Material&> kProducts = {
     .text_it = "Prodotti / materiali",
     .text_en = "Products / materials",
     .refs = [](const State& s, EntityRefs& o) { each_record(s.materials, o); },
-    .view = [](const State& s, EntityRef r) -> const Material& { return s.materials[r.record]; },
+    .view =
+        [](const State& s, EntityRef r) {
+          const Material& m = s.materials[r.record];
+          return ProductLine{m, moving_price(s, m)};
+        },
     .columns =
         {
-            {"Product", kString, [](const Material& m) -> json { return m.id; }, on_create("id")},
-            {"ProductType", kString, [](const Material& m) -> json { return m.mtype; },
+            {"Product", kString, [](ProductLine l) -> json { return l.material.id; },
+             on_create("id")},
+            {"ProductType", kString, [](ProductLine l) -> json { return l.material.mtype; },
              on_create("mtype")},
-            {"ProductDescription", kString, [](const Material& m) -> json { return m.desc; },
+            {"ProductDescription", kString, [](ProductLine l) -> json { return l.material.desc; },
              on_create("desc")},
-            {"BaseUnit", kString, [](const Material& m) -> json { return m.uom; },
+            {"BaseUnit", kString, [](ProductLine l) -> json { return l.material.uom; },
              on_create("uom")},
-            {"PriceControl", kString, [](const Material& m) -> json { return m.price_ctrl; },
+            {"PriceControl", kString, [](ProductLine l) -> json { return l.material.price_ctrl; },
              on_create("price_ctrl")},
             // The standard price comes first: the moving price stands in for it when it is empty.
-            {"StandardPrice", kDecimal, [](const Material& m) -> json { return number(m.std); },
-             on_create("price")},
+            {"StandardPrice", kDecimal,
+             [](ProductLine l) -> json { return number(l.material.std); }, on_create("price")},
             {"MovingAveragePrice", kDecimal,
-             [](const Material& m) -> json { return number(m.map); }, on_create("price")},
-            {"SalesPrice", kDecimal, [](const Material& m) -> json { return number(m.sales); },
+             [](ProductLine l) -> json { return number(l.moving_price); }, on_create("price")},
+            {"SalesPrice", kDecimal, [](ProductLine l) -> json { return number(l.material.sales); },
              on_create("sales")},
-            {"ValuationClass", kString, [](const Material& m) -> json { return m.vclass; }},
-            {"ProfitCenter", kString, [](const Material& m) -> json { return m.pc; },
+            {"ValuationClass", kString, [](ProductLine l) -> json { return l.material.vclass; }},
+            {"ProfitCenter", kString, [](ProductLine l) -> json { return l.material.pc; },
              on_create("pc")},
         }};
 
@@ -340,7 +352,7 @@ const SetSource<StockLine> kStock = {
         [](const State& s, EntityRef r) {
           const Stock& st = s.stock[r.record];
           const Material* m = first_where(s.materials, &Material::id, st.mat);
-          return StockLine{st, m, m ? valuation_price(*m, plant_company(s, st.plant)) : 0.0};
+          return StockLine{st, m, stock_record_value(s, r.record)};
         },
     .columns =
         {
@@ -354,8 +366,7 @@ const SetSource<StockLine> kStock = {
              [](StockLine l) -> json {
                return l.material == nullptr ? std::string() : l.material->uom;
              }},
-            {"StockValue", kDecimal,
-             [](StockLine l) -> json { return number(round_cents(l.stock.qty * l.price)); }},
+            {"StockValue", kDecimal, [](StockLine l) -> json { return number(l.value); }},
         }};
 
 const SetSource<PoItemLine> kPurchaseOrderItems = {

@@ -130,7 +130,9 @@ Result<DocView> mat_view(const State& state, std::string_view key, std::string_v
       {same_text("UM"), m->uom},
       {lang_text("Controllo prezzo", "Price control"), m->price_ctrl},
       {lang_text("Prezzo standard", "Standard price"), format_amount(m->std)},
-      {lang_text("Prezzo medio mobile", "Moving average price"), format_amount(m->map)},
+      // The first company's, as every road that names no company shows it.
+      {lang_text("Prezzo medio mobile", "Moving average price"),
+       format_amount(moving_price(state, *m))},
       {lang_text("Prezzo di vendita", "Sales price"), format_amount(m->sales)},
       {lang_text("Classe valorizzazione", "Valuation class"),
        fill("{} \u2192 {}", m->vclass, inventory_account(m->vclass))},
@@ -149,9 +151,6 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
   Result<const Bp*> found = require<Bp>(state, key);
   if (!found) return Err(found.error());
   const Bp& bp = **found;
-  // The exposure of the client's first company, in its currency, as the credit listing gives it.
-  const CreditExposure exposure = credit_exposure(
-      state, bp.id, state.companies.empty() ? std::string() : state.companies.front().code);
   DocView v;
   v.title = fill(same_text("Business Partner {} \u2013 {}"), bp.id, bp.name);
   v.header = {
@@ -165,14 +164,22 @@ Result<DocView> bp_view(const State& state, std::string_view key, std::string_vi
       {lang_text("Conti riconciliazione", "Reconciliation accounts"),
        fill("AR {} / AP {}", bp.recon_ar, bp.recon_ap)},
       {lang_text("Fido", "Credit limit"), format_amount(bp.credit_limit)},
-      {lang_text("Esposizione", "Exposure"),
-       format_amount(exposure.open_items + exposure.open_orders)},
-      {lang_text("Livello sollecito", "Dunning level"), std::to_string(bp.dun_level)},
-      {same_text("Trading partner"), bp.partner},
-      {lang_text("Bloccato", "Blocked"),
-       fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
-            bp.pay_block ? lang_text("pagamenti", "payments") : std::string())},
   };
+  // Each company's exposure in its currency, as its sales orders check it against the limit:
+  // what the customer owes one company cannot be added to what it owes another.
+  for (const Company& c : state.companies) {
+    const CreditExposure exposure = credit_exposure(state, bp.id, c.code);
+    v.header.push_back(
+        {fill(lang_text("Esposizione {}", "Exposure {}"), c.code),
+         fill("{} {}", format_amount(exposure.open_items + exposure.open_orders), c.curr)});
+  }
+  v.header.insert(
+      v.header.end(),
+      {{lang_text("Livello sollecito", "Dunning level"), std::to_string(bp.dun_level)},
+       {same_text("Trading partner"), bp.partner},
+       {lang_text("Bloccato", "Blocked"),
+        fill("{}{}", bp.blocked ? lang_text("registrazioni ", "posting ") : std::string(),
+             bp.pay_block ? lang_text("pagamenti", "payments") : std::string())}});
   v.flags = {{"blocked", bp.blocked}, {"pay_block", bp.pay_block}};
   return v;
 }

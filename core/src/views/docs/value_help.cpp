@@ -128,17 +128,55 @@ void gl(Collector& c, const State& s) {
   });
 }
 
-void po(Collector& c, const State& s) {
-  // The supplier of every order is looked up in one index, built once: a scan of the partners
-  // per order would make a long list of orders quadratic.
+// The partners by id, looked up in one index built once: a scan of the partners per order would
+// make a long list of orders quadratic.
+std::map<std::string_view, const Bp*> partner_index(const State& s, bool wanted) {
   std::map<std::string_view, const Bp*> partners;
-  if (!s.pos.empty()) {
+  if (wanted) {
     for (const Bp& b : s.bps) partners.emplace(b.id, &b);
   }
-  entries(c, s.pos, kNewestFirst, kAll, [&](const Po& p) -> ValueHelpItem {
-    auto it = partners.find(p.supp);
-    return {p.id, fill("{} {}", p.supp, it == partners.end() ? "" : it->second->name)};
-  });
+  return partners;
+}
+
+const Bp* partner_of(const std::map<std::string_view, const Bp*>& partners, std::string_view id) {
+  auto it = partners.find(id);
+  return it == partners.end() ? nullptr : it->second;
+}
+
+template <class Item>
+bool any_item(const std::vector<Item>& items, double (*left)(const Item&)) {
+  for (const Item& it : items) {
+    if (round_qty(left(it)) > 0) return true;
+  }
+  return false;
+}
+
+// MIGO receives what an order has not received yet, MIRO invoices what it has received and not
+// invoiced, and refuses a blocked supplier; an order received and invoiced in full is done.
+void po(Collector& c, const State& s) {
+  const auto partners = partner_index(s, !s.pos.empty());
+  const auto to_receive = [](const Po& p) {
+    return any_item<PoItem>(p.items, [](const PoItem& i) { return i.qty - i.gr_qty; });
+  };
+  const auto to_invoice = [](const Po& p) {
+    return any_item<PoItem>(p.items, [](const PoItem& i) { return i.gr_qty - i.ir_qty; });
+  };
+  entries(
+      c, s.pos, kNewestFirst,
+      [&](const Po& p) {
+        if (c.tx == "MIGO") return to_receive(p);
+        if (c.tx == "MIRO") return to_invoice(p);
+        return to_receive(p) || to_invoice(p);
+      },
+      [&](const Po& p) -> ValueHelpItem {
+        const Bp* supplier = partner_of(partners, p.supp);
+        return {p.id, fill("{} {}", p.supp, supplier == nullptr ? "" : supplier->name)};
+      },
+      [&](const Po& p) {
+        const Bp* supplier = partner_of(partners, p.supp);
+        if (c.tx == "MIGO" || supplier == nullptr) return std::string();
+        return blocked_partner(*supplier);
+      });
 }
 
 void pr(Collector& c, const State& s) {
@@ -159,10 +197,30 @@ void pr(Collector& c, const State& s) {
       });
 }
 
+// VL01N delivers what an order has not delivered yet, and refuses an order blocked for credit
+// (until VKM1 releases it) or of a blocked customer; VKM1 takes the credit-blocked orders. An
+// order delivered in full and not blocked is taken by neither.
 void so(Collector& c, const State& s) {
-  entries(c, s.sos, kNewestFirst, kAll, [](const So& o) -> ValueHelpItem {
-    return {o.id, fill("{} \u2013 {}", o.cust, so_status(o))};
-  });
+  const auto partners = partner_index(s, !s.sos.empty());
+  const auto to_deliver = [](const So& o) {
+    return any_item<SoItem>(o.items, [](const SoItem& i) { return i.qty - i.dlv_qty; });
+  };
+  entries(
+      c, s.sos, kNewestFirst,
+      [&](const So& o) {
+        if (c.tx == "VKM1") return o.credit_block;
+        if (c.tx == "VL01N") return to_deliver(o);
+        return o.credit_block || to_deliver(o);
+      },
+      [](const So& o) -> ValueHelpItem {
+        return {o.id, fill("{} \u2013 {}", o.cust, so_status(o))};
+      },
+      [&](const So& o) {
+        if (c.tx == "VKM1") return std::string();
+        if (o.credit_block) return lang_text("da sbloccare (VKM1)", "to be released (VKM1)");
+        const Bp* customer = partner_of(partners, o.cust);
+        return customer == nullptr ? std::string() : blocked_partner(*customer);
+      });
 }
 
 // Numbers of material documents, journal entries and assets repeat across years and companies:

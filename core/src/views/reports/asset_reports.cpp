@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "aa/assets.h"
 #include "docs/value_form.h"
@@ -30,13 +31,14 @@ namespace {
 constexpr int64_t kLastPlanYear = 9999;
 
 // Only the depreciation adds up: each year starts with the book value the one before ended with.
+// A retired asset is off the books: nothing is left to depreciate, so it plans nothing.
 ReportTable depreciation_plan(const Asset& a) {
   ReportTable t = new_report_table(fill(same_text("Asset Explorer {} – {}"), a.id, a.desc),
                                    {{"year", both_langs("Anno/Year"), 's'},
                                     {"start", both_langs("Valore inizio/Start NBV"), 'a'},
                                     {"dep", both_langs("Ammortamento/Depreciation"), 'a', kAdds},
                                     {"end", both_langs("Valore fine/End NBV"), 'a'}});
-  if (a.cap_date.empty()) return t;
+  if (a.cap_date.empty() || a.retired) return t;
   const int64_t first = year_of_date(a.cap_date);
   const int64_t pk = period_key(a.cap_date);
   // The whole years of the life, the part year of the start and the part year of the end; but
@@ -76,17 +78,22 @@ Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, st
   const Asset& a = **found;
 
   const AssetBookValues book = asset_book_values(a);
-  TxResult r = report_result(
-      depreciation_plan(a),
-      {fill(count_text(static_cast<double>(a.life_m),
-                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                       "costanti: {} / {} mese",
-                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
-                       "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
-                       "costanti: {} / {} mesi",
-                       "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
-            format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
-            format_amount(a.acq), std::to_string(a.life_m))});
+  std::vector<std::string> calc{
+      fill(count_text(static_cast<double>(a.life_m),
+                      "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                      "costanti: {} / {} mese",
+                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} month",
+                      "Valore acquisizione {} − fondo {} = valore netto {}. Piano a quote "
+                      "costanti: {} / {} mesi",
+                      "APC {} − accumulated {} = NBV {}. Straight-line plan: {} / {} months"),
+           format_amount(book.acq), format_amount(book.accum), format_amount(book.nbv),
+           format_amount(book.acq), std::to_string(a.life_m))};
+  if (a.retired) {
+    calc.push_back(fill(lang_text("Cespite dismesso il {}: nessun ammortamento pianificato",
+                                  "Asset retired on {}: no depreciation planned"),
+                        a.ret_date));
+  }
+  TxResult r = report_result(depreciation_plan(a), std::move(calc));
   r.data = {{"asset", asset_to_json(a)}, {"nbv", book.nbv}};
   return r;
 }
