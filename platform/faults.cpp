@@ -69,19 +69,31 @@ int64_t now_unix_seconds() {
   return native_os().now_unix_seconds();
 }
 
+int64_t steady_ms() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_plan.steady_ms) return *g_plan.steady_ms;
+  return native_os().steady_ms();
+}
+
+// Moves each fake clock forward; false when neither is set.
+bool pass_ms(int64_t ms) {
+  if (g_plan.clock_ms) *g_plan.clock_ms += ms;
+  if (g_plan.steady_ms) *g_plan.steady_ms += ms;
+  return g_plan.clock_ms || g_plan.steady_ms;
+}
+
 void sleep_ms(unsigned ms) {
   {
     std::lock_guard<std::mutex> lock(g_mu);
-    if (g_plan.clock_ms) {
-      *g_plan.clock_ms += ms;
-      return;
-    }
+    if (pass_ms(ms)) return;
   }
   native_os().sleep_ms(ms);
 }
 
 long receive_some(Socket s, char* buf, size_t len) {
-  return native_os().receive_some(s, buf, chunk(len, current().max_chunk));
+  FaultPlan plan = current();
+  if (plan.on_receive) plan.on_receive();
+  return native_os().receive_some(s, buf, chunk(len, plan.max_chunk));
 }
 
 long send_some(Socket s, const char* data, size_t len, bool more) {
@@ -203,6 +215,7 @@ const Os& fault_table() {
   static const Os table = [] {
     Os t = native_os();
     t.now_unix_seconds = now_unix_seconds;
+    t.steady_ms = steady_ms;
     t.sleep_ms = sleep_ms;
     t.receive_some = receive_some;
     t.send_some = send_some;
@@ -242,6 +255,11 @@ void FaultyOs::set(FaultPlan plan) {
 FaultPlan FaultyOs::plan() const { return current(); }
 
 void FaultyOs::advance_ms(int64_t ms) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  pass_ms(ms);
+}
+
+void FaultyOs::jump_clock_ms(int64_t ms) {
   std::lock_guard<std::mutex> lock(g_mu);
   if (g_plan.clock_ms) *g_plan.clock_ms += ms;
 }

@@ -1,9 +1,9 @@
 // The fault-injecting table of the operating-system layer, for tests. While a `FaultyOs` lives,
 // every call of the layer goes through it: the calls its plan names fail, or take fewer bytes,
-// or read a clock that only moves when asked; everything else is passed to the native table.
+// or read clocks that only move when asked; everything else is passed to the native table.
 // So a test drives the real code (the durable write, the client store, the request reader)
-// into a full disk, a read-only folder, a failing flush or rename, or a stalled clock, with no
-// special folder and no waiting.
+// into a full disk, a read-only folder, a failing flush or rename, a stalled clock or a wall clock
+// set an hour back, with no special folder and no waiting.
 #pragma once
 
 #include <cstddef>
@@ -35,9 +35,13 @@ struct FaultPlan {
   size_t max_chunk = 0;
   // When set, a send fails once this many bytes have been sent in all.
   std::optional<uint64_t> send_limit;
-  // When set, the clock reads this (milliseconds since 1970) and sleeping moves it forward
-  // without waiting.
+  // When set, the wall clock reads this (milliseconds since 1970), the steady clock that, and
+  // sleeping moves each of them that is set forward without waiting.
   std::optional<int64_t> clock_ms;
+  std::optional<int64_t> steady_ms;
+  // Called before each receive from a socket, on the receiving thread: where a test moves the
+  // clocks while a request is being read.
+  std::function<void()> on_receive;
   // Told of every step of writing a file once it is taken, with the path it names (a rename's
   // target), and whether it went through: the order in which a file became durable.
   std::function<void(FileStep, const std::string& path, bool ok)> on_step;
@@ -59,8 +63,11 @@ class FaultyOs {
 
   void set(FaultPlan plan);
   FaultPlan plan() const;
-  // Moves the fake clock forward (it must be set).
+  // Time passing: moves each fake clock that is set forward.
   void advance_ms(int64_t ms);
+  // The wall clock set anew, by hand or by a synchronisation: moves the fake wall clock alone (it
+  // must be set), back when `ms` is below 0.
+  void jump_clock_ms(int64_t ms);
 
  private:
   const Os* previous_;

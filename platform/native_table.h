@@ -6,6 +6,7 @@
 const Os& native_os() {
   static const Os table = {
       native::now_unix_seconds,
+      native::steady_ms,
       native::sleep_ms,
       native::secure_random,
       native::executable_path,
@@ -17,7 +18,7 @@ const Os& native_os() {
       native::on_stop,
       native::listen_loopback,
       native::accept_connection,
-      native::set_io_timeout,
+      native::set_io_timeout_ms,
       native::receive_some,
       native::send_some,
       native::shutdown_socket,

@@ -2,7 +2,11 @@
 // one table of functions, `Os`, so that nothing else includes an OS header, a second
 // implementation (Windows) can sit beside the POSIX one, and tests can put a table of their own
 // in its place: platform/faults.h makes writes fail or fall short, the disk fill up, a flush or a
-// rename fail, and the clock stand still.
+// rename fail, and the clocks stand still or the wall clock jump.
+//
+// Two clocks: the wall clock tells the date and time a user reads; every duration (a time limit, a
+// pause, a wait for another program) is measured on the steady clock, in milliseconds, which a
+// clock set by hand or synchronised after a laptop wakes neither stretches nor cuts.
 //
 // Paths are UTF-8 with "/" separators on every system; the Windows table turns them into wide
 // texts with "\\" at its calls, so a folder named with "è" works there as it does here.
@@ -48,6 +52,7 @@ struct ProcessOutput {
 struct Os {
   // ---- Clock, randomness, the process.
   int64_t (*now_unix_seconds)();
+  int64_t (*steady_ms)();
   void (*sleep_ms)(unsigned ms);
   bool (*secure_random)(void* buf, size_t len);
   std::string (*executable_path)();
@@ -62,7 +67,7 @@ struct Os {
   bool (*listen_loopback)(uint16_t port, int backlog, Socket* listener, uint16_t* bound_port,
                           std::string* error);
   bool (*accept_connection)(Socket listener, Socket* conn);
-  void (*set_io_timeout)(Socket s, unsigned seconds);
+  void (*set_io_timeout_ms)(Socket s, unsigned ms);
   long (*receive_some)(Socket s, char* buf, size_t len);
   // Bytes sent (> 0, possibly fewer than `len`), or -1 when the peer has gone. With `more` the
   // system may hold the bytes back until more follow or the sending ends, to send them together.
@@ -122,8 +127,24 @@ const Os* use_os(const Os* table);
 
 // ---- Clock, randomness, the process.
 
-// Whole seconds since 1970-01-01T00:00:00 UTC.
+// Whole seconds since 1970-01-01T00:00:00 UTC, on the wall clock: for dates and stamps alone.
 inline int64_t now_unix_seconds() { return os().now_unix_seconds(); }
+// Milliseconds on the steady clock, from an arbitrary zero: it moves at the pace of time and never
+// back, whatever the wall clock is set to.
+inline int64_t steady_ms() { return os().steady_ms(); }
+// A time limit, taken once on the steady clock, so that every wait within it is cut to what is
+// left of it rather than given the whole limit again.
+struct Deadline {
+  int64_t at_ms = 0;
+};
+inline Deadline deadline_in_ms(int64_t ms) { return {steady_ms() + ms}; }
+// The milliseconds left before `d`, 0 once it has passed. The clock is read in whole milliseconds
+// down, so what is left is rounded up: never 0 while any time is left, which matters to a socket,
+// for which a time-out of 0 is none at all.
+inline int64_t ms_left(Deadline d) {
+  const int64_t left = d.at_ms - steady_ms();
+  return left > 0 ? left : 0;
+}
 inline void sleep_ms(unsigned ms) { os().sleep_ms(ms); }
 // Fills `buf` from the operating system's secure random source; false when it cannot.
 inline bool secure_random(void* buf, size_t len) { return os().secure_random(buf, len); }
@@ -198,8 +219,9 @@ inline bool listen_loopback(uint16_t port, int backlog, Socket* listener, uint16
 inline bool accept_connection(Socket listener, Socket* conn) {
   return os().accept_connection(listener, conn);
 }
-// A receive or a send that waits longer than this for the peer fails.
-inline void set_io_timeout(Socket s, unsigned seconds) { os().set_io_timeout(s, seconds); }
+// A receive or a send that waits longer than this for the peer fails. 0 is taken as 1 ms, never
+// as the system takes it, for no limit at all.
+inline void set_io_timeout_ms(Socket s, unsigned ms) { os().set_io_timeout_ms(s, ms); }
 // Bytes received (> 0), 0 at the end of the stream, -1 on an error or a time-out. Interrupted
 // calls are repeated.
 inline long receive_some(Socket s, char* buf, size_t len) { return os().receive_some(s, buf, len); }

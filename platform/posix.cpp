@@ -110,6 +110,12 @@ int64_t now_unix_seconds() {
   return static_cast<int64_t>(ts.tv_sec);
 }
 
+int64_t steady_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 bool secure_random(void* buf, size_t len) {
   auto* p = static_cast<unsigned char*>(buf);
   while (len > 0) {
@@ -186,9 +192,10 @@ bool accept_connection(Socket listener, Socket* conn) {
   return true;
 }
 
-void set_io_timeout(Socket s, unsigned seconds) {
+void set_io_timeout_ms(Socket s, unsigned ms) {
+  if (ms == 0) ms = 1;
   struct timeval tv {
-    static_cast<time_t>(seconds), 0
+    static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000) * 1000
   };
   setsockopt(static_cast<int>(s), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   setsockopt(static_cast<int>(s), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);

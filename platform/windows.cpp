@@ -228,6 +228,20 @@ int64_t now_unix_seconds() {
   return static_cast<int64_t>((t - 116444736000000000ULL) / 10000000ULL);
 }
 
+int64_t steady_ms() {
+  // The counter's rate is fixed at boot. Split into whole seconds and the rest, so that the
+  // product never overflows however long the machine has run.
+  static const int64_t rate = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  const int64_t ticks = static_cast<int64_t>(c.QuadPart);
+  return ticks / rate * 1000 + ticks % rate * 1000 / rate;
+}
+
 void sleep_ms(unsigned ms) { Sleep(ms); }
 
 bool secure_random(void* buf, size_t len) {
@@ -368,8 +382,8 @@ bool accept_connection(Socket listener, Socket* conn) {
   return true;
 }
 
-void set_io_timeout(Socket s, unsigned seconds) {
-  DWORD ms = seconds * 1000;
+void set_io_timeout_ms(Socket s, unsigned timeout_ms) {
+  DWORD ms = timeout_ms == 0 ? 1 : timeout_ms;
   setsockopt(socket_of(s), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
   setsockopt(socket_of(s), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
 }

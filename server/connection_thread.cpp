@@ -78,12 +78,7 @@ void release_memory_when_idle(AppCtx& ctx) {
   // Connections are not the only work that leaves freed memory behind: a client read at start-up
   // with no connection at all (its file's text, its log's replay) and the rewrite that follows a
   // replay end on their own, perhaps long after the first three seconds, and are waited for too.
-  auto now_ms = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  };
-  IdleWatch watch{0, now_ms(), true};
+  IdleWatch watch{0, platform::steady_ms(), true};
   while (true) {
     platform::sleep_ms(500);
     uint64_t admitted;
@@ -91,7 +86,7 @@ void release_memory_when_idle(AppCtx& ctx) {
       std::lock_guard<std::mutex> lock(ctx.connections.mu);
       admitted = ctx.connections.admitted;
     }
-    if (release_due(watch, admitted + ctx.store->work_done(), now_ms()))
+    if (release_due(watch, admitted + ctx.store->work_done(), platform::steady_ms()))
       platform::release_free_memory();
   }
 }

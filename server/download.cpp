@@ -8,8 +8,6 @@
 // file holds only the final answer.
 #include "server/download.h"
 
-#include <chrono>
-
 #include "http/request.h"
 #include "platform/crypto.h"
 #include "platform/fetch.h"
@@ -19,7 +17,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kTimeLimit{120000};
+constexpr int64_t kTimeLimitMs = 120'000;
 constexpr int kMaxRedirects = 20;
 
 std::string refusal(const std::string& url) {
@@ -104,20 +102,19 @@ std::string refused_address(const std::string& url) {
 Result<std::string> curl_download(const std::string& url,
                                   const std::optional<std::string>& out_file) {
   std::string user_agent = std::string("Zelbo/") + APP_VERSION;
-  auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const platform::Deadline deadline = platform::deadline_in_ms(kTimeLimitMs);
   std::string target = escaped_address(url);
   for (int redirects = 0;; ++redirects) {
     if (std::string why = refused_address(target); !why.empty()) return Err(why);
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Err(failed(same_text("time limit reached")));
+    const int64_t left = platform::ms_left(deadline);
+    if (left == 0) return Err(failed(same_text("time limit reached")));
 
     Sink sink(out_file);
     if (!sink.start()) return Err(failed(*out_file + ": " + sink.error));
     std::string scheme, host;
     bool plain_http = platform::split_url(target, &scheme, &host) && scheme == "http";
     platform::FetchHop hop =
-        platform::fetch_once(target, user_agent, static_cast<long>(left.count()), plain_http,
+        platform::fetch_once(target, user_agent, static_cast<long>(left), plain_http,
                              [&sink](const char* data, size_t n) { return sink.take(data, n); });
     bool written = sink.finish();
     if (hop.refused_peer) return Err(refusal(target));

@@ -266,18 +266,18 @@ Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget) {
 Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned request_seconds) {
   // Each wait for the peer is cut to what is left of the request's time, so a byte every few
   // seconds keeps a connection no longer than one that sends nothing.
-  const int64_t deadline = platform::now_unix_seconds() + request_seconds;
+  const platform::Deadline deadline =
+      platform::deadline_in_ms(static_cast<int64_t>(request_seconds) * 1000);
   Incoming in = read_request_from(
       [conn, deadline](char* buf, size_t len) -> long {
-        int64_t left = deadline - platform::now_unix_seconds();
-        if (left <= 0) return -1;
-        platform::set_io_timeout(conn,
-                                 static_cast<unsigned>(std::min<int64_t>(left, kIdleSeconds)));
+        const int64_t left = platform::ms_left(deadline);
+        if (left == 0) return -1;
+        platform::set_io_timeout_ms(conn, static_cast<unsigned>(std::min<int64_t>(left, kIdleMs)));
         return platform::receive_some(conn, buf, len);
       },
       budget);
   // The reply is not bound by what was left of the request's time.
-  platform::set_io_timeout(conn, kIdleSeconds);
+  platform::set_io_timeout_ms(conn, kIdleMs);
   return in;
 }
 
@@ -323,12 +323,12 @@ void ConnectionSlot::close() {
 void discard_rest(platform::Socket conn, uint64_t unread) {
   if (unread > kMaxDiscard) return;
   platform::end_sending(conn);
-  const int64_t deadline = platform::now_unix_seconds() + kDrainSeconds;
+  const platform::Deadline deadline = platform::deadline_in_ms(kDrainMs);
   char chunk[16384];
   while (unread > 0) {
-    int64_t left = deadline - platform::now_unix_seconds();
-    if (left <= 0) return;
-    platform::set_io_timeout(conn, static_cast<unsigned>(left));
+    const int64_t left = platform::ms_left(deadline);
+    if (left == 0) return;
+    platform::set_io_timeout_ms(conn, static_cast<unsigned>(left));
     long got = platform::receive_some(conn, chunk, std::min<uint64_t>(sizeof chunk, unread));
     if (got <= 0) return;
     unread -= static_cast<uint64_t>(got);

@@ -36,7 +36,7 @@ inline constexpr size_t kMaxRequestLine = 64 * 1024;
 // number; past either the request is answered 431.
 inline constexpr size_t kMaxHeaderSection = 64 * 1024;
 inline constexpr size_t kMaxHeaderLines = 200;
-inline constexpr unsigned kIdleSeconds = 30;
+inline constexpr unsigned kIdleMs = 30'000;
 // A request must arrive whole within this, however steadily its bytes trickle in.
 inline constexpr unsigned kRequestSeconds = 60;
 // Far below the common limit of 1,024 open files, far above what one browser opens.
@@ -136,7 +136,8 @@ using ReceiveFn = std::function<long(char* buf, size_t len)>;
 
 // Method, path, query, headers and body of one request, or why it is refused.
 Incoming read_request_from(const ReceiveFn& receive, BodyBudget& budget);
-// From the socket, which must deliver the whole request within `request_seconds`.
+// From the socket, which must deliver the whole request within `request_seconds` of the call, on
+// the steady clock.
 Incoming read_request(platform::Socket conn, BodyBudget& budget, unsigned request_seconds);
 
 // The reply to a refused request, in the thread's language and in the form the caller of `path`
@@ -146,11 +147,11 @@ Response refusal_response(Refusal refusal, std::string_view path = {},
                           uint64_t body_budget = kDefaultBodyBudget);
 
 // After a refusal has been written: ends the sending side, then reads and drops what the peer
-// still sends of its request (until it closes, at most `unread` bytes, at most kDrainSeconds), so
+// still sends of its request (until it closes, at most `unread` bytes, at most kDrainMs), so
 // that closing the connection does not reset it before the peer has read the reply. A rest
 // larger than kMaxDiscard is left unread: the connection is closed at once.
 inline constexpr uint64_t kMaxDiscard = 1 << 20;
-inline constexpr unsigned kDrainSeconds = 5;
+inline constexpr unsigned kDrainMs = 5000;
 void discard_rest(platform::Socket conn, uint64_t unread);
 
 // The content-length rule: an optional "+" and digits, fitting 64 bits; anything else is 0.

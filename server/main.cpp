@@ -40,17 +40,18 @@ namespace {
 
 constexpr uint16_t kLastPort = 4400;
 constexpr int kBacklog = 128;
+// With --wait-port, how often and for how long the port is asked for again.
 constexpr unsigned kWaitMs = 250;
-constexpr int kMaxWaits = 40;
+constexpr int64_t kPortWaitMs = 10'000;
 constexpr unsigned kNoPortPauseMs = 10000;
-// With --wait-port, how often the data folder is asked for again: the program that a self-update
+// With --wait-port, how long the data folder is asked for again: the program that a self-update
 // replaces lets go of it when it ends, after it has written its client files, which a large
 // client makes take a while.
-constexpr int kMaxFolderWaits = 480;
+constexpr int64_t kFolderWaitMs = 120'000;
 // How long a second program looks for the address of the one that holds the folder, which
 // writes it as soon as it has bound its port.
 constexpr unsigned kAddressPollMs = 100;
-constexpr int kAddressPolls = 150;
+constexpr int64_t kAddressWaitMs = 15'000;
 
 // The data folder for this program, or where the program that holds it serves, or why it can be
 // held by none.
@@ -64,8 +65,9 @@ struct FolderClaim {
 
 FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
   const std::string path = data_dir + "/" + kLockFileName;
-  int waits = 0;
-  for (int polls = 0;; ++polls) {
+  const platform::Deadline folder_wait = platform::deadline_in_ms(kFolderWaitMs);
+  const platform::Deadline address_wait = platform::deadline_in_ms(kAddressWaitMs);
+  while (true) {
     FolderClaim claim;
     std::string error;
     platform::Hold hold = platform::hold_file(path, &claim.lock, &error);
@@ -81,8 +83,7 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
       return claim;
     }
     // The program restarted by a self-update waits for the one it replaces, as for its port.
-    if (o.wait_port && waits < kMaxFolderWaits) {
-      ++waits;
+    if (o.wait_port && platform::ms_left(folder_wait) > 0) {
       platform::sleep_ms(kWaitMs);
       continue;
     }
@@ -103,7 +104,7 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
       claim.elsewhere = address;
       return claim;
     }
-    if (address || polls >= kAddressPolls) {
+    if (address || platform::ms_left(address_wait) == 0) {
       claim.refused = held_by_another_program_notice(path, address);
       return claim;
     }
@@ -113,14 +114,13 @@ FolderClaim claim_data_folder(const std::string& data_dir, const Options& o) {
 
 platform::Socket bind_listener(const Options& o, uint16_t* bound) {
   unsigned port = o.port;
-  int waits = 0;
+  const platform::Deadline port_wait = platform::deadline_in_ms(kPortWaitMs);
   while (true) {
     platform::Socket listener;
     std::string error;
     if (platform::listen_loopback(static_cast<uint16_t>(port), kBacklog, &listener, bound, &error))
       return listener;
-    if (o.wait_port && waits < kMaxWaits) {
-      ++waits;
+    if (o.wait_port && platform::ms_left(port_wait) > 0) {
       platform::sleep_ms(kWaitMs);
       continue;
     }

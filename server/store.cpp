@@ -3,7 +3,6 @@
 // calls as the server makes them. The commit queue is commit_queue.cpp.
 #include "server/store.h"
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -360,12 +359,6 @@ void say_unsaved(const std::string& client, const std::string& error) {
   std::fprintf(stderr, "  Salvataggio del client %s non riuscito / Client %s not saved: %s\n",
                client.c_str(), client.c_str(), error.c_str());
   std::fflush(stderr);
-}
-
-int64_t steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 void reserve_log(ClientFiles& f, uint64_t end) {

@@ -103,4 +103,5 @@ void close_log(ClientFiles& f);
 void reserve_log(ClientFiles& f, uint64_t end);
 // What the console says of a change or a fold the disk refused.
 void say_unsaved(const std::string& client, const std::string& error);
-int64_t steady_ms();
+// A quiet spell and a retry's pause are measured on the steady clock.
+using platform::steady_ms;

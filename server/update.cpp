@@ -15,6 +15,7 @@
 // open for a moment, and the system refuses to rename it meanwhile.
 #include "server/update.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -30,14 +31,16 @@
 namespace {
 
 constexpr unsigned kRestartPauseMs = 400;
-constexpr unsigned kRenamePauseMs = 100;
-constexpr int kRenameTries = 50;
+constexpr int64_t kRenamePauseMs = 100;
+constexpr int64_t kRenameTriesMs = 5000;
 
 bool rename_patiently(const std::string& from, const std::string& to, std::string* error) {
-  for (int tries = 1;; ++tries) {
+  const platform::Deadline deadline = platform::deadline_in_ms(kRenameTriesMs);
+  while (true) {
     if (platform::rename_file(from, to, error)) return true;
-    if (tries == kRenameTries || !platform::path_exists(from)) return false;
-    platform::sleep_ms(kRenamePauseMs);
+    const int64_t left = platform::ms_left(deadline);
+    if (left == 0 || !platform::path_exists(from)) return false;
+    platform::sleep_ms(static_cast<unsigned>(std::min(left, kRenamePauseMs)));
   }
 }
 

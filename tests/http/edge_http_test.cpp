@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "http/api_server.h"
 
@@ -249,6 +252,51 @@ TEST_F(SmallBodyBudget, BodiesPastTheBudgetGet503AndNothingElseSuffers) {
   EXPECT_EQ(again.status, 200) << again.raw;
 }
 
+// A server that wants each request whole within 2 seconds.
+struct TwoSecondRequests : api_server::Running {
+  void SetUp() override {
+    data_folder::place_client(dir.path);
+    extra_args = {"--request-seconds", "2"};
+    start();
+  }
+};
+
+// The limit runs from when the request began, to the millisecond, whatever the turn of the wall
+// clock's second: connections opened at each tenth of a second, each sending a header line every
+// tenth of a second and never the end of its headers, are all dropped at two seconds. Every line
+// keeps a connection from its idle limit, so only the request's own limit can end it.
+TEST_F(TwoSecondRequests, ATricklingRequestIsDroppedAtItsLimitWhereverInItsSecondItBegan) {
+  using Clock = std::chrono::steady_clock;
+  const auto second = std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now());
+  std::vector<std::future<std::optional<Clock::duration>>> lasted;
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    lasted.push_back(std::async(std::launch::async, [&, tenth] {
+      std::this_thread::sleep_until(second + 50ms + tenth * 100ms);
+      // Taken before the server can have seen the connection, so never later than its start.
+      const auto opened = Clock::now();
+      int fd = harness::connect_to(port);
+      std::optional<Clock::duration> took;
+      if (fd < 0) return took;
+      harness::send_text(fd, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n");
+      for (int line = 0; !took && Clock::now() - opened < 20s; ++line) {
+        harness::send_text(fd, "X-Trickle-" + std::to_string(line) + ": a\r\n");
+        if (closed_by_server(fd, 100ms)) took = Clock::now() - opened;
+      }
+      close(fd);
+      return took;
+    }));
+  }
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    std::optional<Clock::duration> took = lasted[tenth].get();
+    ASSERT_TRUE(took) << "opened at ." << tenth << "5 s, never dropped";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*took).count();
+    EXPECT_GE(*took, 1900ms) << "opened at ." << tenth << "5 s, dropped after " << ms << " ms";
+    // Generous, for a busy machine: a wait not cut to what is left would run to 20 s.
+    EXPECT_LT(*took, 4s) << "opened at ." << tenth << "5 s, dropped after " << ms << " ms";
+  }
+  EXPECT_EQ(get("/api/clients").status, 200);
+}
+
 // A server that wants each request whole within 2 seconds and keeps at most 4 connections open.
 struct TightConnections : api_server::Running {
   void SetUp() override {
@@ -257,26 +305,6 @@ struct TightConnections : api_server::Running {
     start();
   }
 };
-
-TEST_F(TightConnections, ATricklingRequestEndsAtItsDeadline) {
-  int fd = harness::connect_to(port);
-  ASSERT_GE(fd, 0);
-  const std::string start = "GET /api/clients HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
-  ASSERT_TRUE(harness::send_text(fd, start));
-  auto began = std::chrono::steady_clock::now();
-  bool closed = false;
-  // Every byte keeps the connection from its idle limit, so only the request's own deadline can
-  // end it.
-  while (!closed && std::chrono::steady_clock::now() - began < 25s) {
-    harness::send_text(fd, "a");  // one byte every quarter of a second, never a whole request
-    closed = closed_by_server(fd, 250ms);
-  }
-  auto took = std::chrono::steady_clock::now() - began;
-  close(fd);
-  EXPECT_TRUE(closed);
-  EXPECT_GE(took, 900ms);
-  EXPECT_EQ(get("/api/clients").status, 200);
-}
 
 TEST_F(TightConnections, IdleSocketsMakeRoomForNewClients) {
   std::vector<int> idle;

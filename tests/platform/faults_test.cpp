@@ -81,16 +81,28 @@ TEST(Faults, TheNativeTableIsBackWhenTheFaultsEnd) {
   EXPECT_EQ(&platform::os(), &platform::native_os());
 }
 
-TEST(Faults, FakeClockMovesOnlyWhenAskedOrSlept) {
-  platform::FaultyOs faults({.clock_ms = 1'700'000'000'500});
+TEST(Faults, FakeClocksMoveOnlyWhenAskedOrSleptAndAJumpMovesTheWallClockAlone) {
+  platform::FaultyOs faults({.clock_ms = 1'700'000'000'500, .steady_ms = 7});
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'000);
+  EXPECT_EQ(platform::steady_ms(), 7);
   auto start = std::chrono::steady_clock::now();
   platform::sleep_ms(60'000);
   // Not the minute slept: a fraction of it, however busy the machine.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'060);
+  EXPECT_EQ(platform::steady_ms(), 60'007);
   faults.advance_ms(500);
   EXPECT_EQ(platform::now_unix_seconds(), 1'700'000'061);
+  EXPECT_EQ(platform::steady_ms(), 60'507);
+  // The wall clock set an hour back: a deadline on the steady clock keeps what was left of it.
+  const platform::Deadline deadline = platform::deadline_in_ms(1000);
+  faults.jump_clock_ms(-3'600'000);
+  EXPECT_EQ(platform::now_unix_seconds(), 1'699'996'461);
+  EXPECT_EQ(platform::ms_left(deadline), 1000);
+  faults.advance_ms(999);
+  EXPECT_EQ(platform::ms_left(deadline), 1);
+  faults.advance_ms(1);
+  EXPECT_EQ(platform::ms_left(deadline), 0);
 }
 
 TEST(Faults, ShortSendsAndReceivesStillCarryEveryByteAndALimitEndsTheSend) {

@@ -465,11 +465,15 @@ TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   ASSERT_NE(client, peer::kNone);
   platform::Socket conn;
   ASSERT_TRUE(platform::accept_connection(a, &conn));
-  platform::set_io_timeout(conn, 1);
+  // The limit's milliseconds count: no whole second is dropped from it.
+  platform::set_io_timeout_ms(conn, 1500);
   char buf[16];
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), -1);  // nothing came within the limit
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+  // The shortest limit, never none at all.
+  platform::set_io_timeout_ms(conn, 0);
+  EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), -1);
   ASSERT_TRUE(peer::send_text(client, "hi"));
   EXPECT_EQ(platform::receive_some(conn, buf, sizeof buf), 2);
   peer::close(client);
@@ -482,6 +486,24 @@ TEST(PlatformSockets, ListenerIsExclusiveAndSendingToAGonePeerFailsQuietly) {
   EXPECT_TRUE(failed);
   platform::close_socket(conn);
   platform::close_socket(a);
+}
+
+// The steady clock counts the milliseconds that pass: as many as the standard library's steady
+// clock sees pass within its two readings, and no more than it sees around them.
+TEST(PlatformClock, TheSteadyClockCountsTheMillisecondsThatPass) {
+  using std::chrono::steady_clock;
+  auto ms = [](steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  };
+  const auto outer = steady_clock::now();
+  const int64_t before = platform::steady_ms();
+  const auto inner = steady_clock::now();
+  platform::sleep_ms(50);
+  const auto inner_end = steady_clock::now();
+  const int64_t after = platform::steady_ms();
+  const auto outer_end = steady_clock::now();
+  EXPECT_GE(after - before + 1, ms(inner_end - inner));
+  EXPECT_LE(after - before, ms(outer_end - outer) + 1);
 }
 
 TEST(PlatformCrypto, DigestsMatchTheirPublishedVectors) {

@@ -1,11 +1,18 @@
-// The request reader, the text functions on a request and the reply head, over bytes in memory.
+// The request reader, the text functions on a request and the reply head, over bytes in memory;
+// the request's time limit over a loopback connection.
 #include "http/request.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "platform/faults.h"
 #include "server/http_io.h"
+#include "support/peer.h"
+
+// Plans are written with designated initializers: the fields left out keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
 
@@ -370,6 +377,51 @@ TEST(ReadRequest, ABodyTakesFromTheBudgetOnlyWhatHasArrived) {
     EXPECT_EQ(bool(in.request), c.refused) << c.what;
     EXPECT_EQ(budget.held, 900u) << c.what;
   }
+}
+
+// The wall clock set an hour back or forward while a request is read (a laptop that wakes and
+// synchronises it) neither stretches nor cuts the request's time limit. The request is all sent
+// at once and taken in short receives; before each, the wall clock jumps and a little time
+// passes, so that the whole request takes 120 ms or 1.2 s of the limit's second.
+TEST(ReadRequest, AWallClockSetBackOrForwardNeitherStretchesNorCutsTheTimeLimit) {
+  struct Case {
+    const char* what;
+    int64_t jump_ms;     // the wall clock's move at each receive
+    int64_t passing_ms;  // the time that passes at each receive
+    bool whole;
+  } cases[] = {
+      {"forward, within the limit", 3'600'000, 10, true},
+      {"back, within the limit", -3'600'000, 10, true},
+      {"forward, past the limit", 3'600'000, 100, false},
+      {"back, past the limit", -3'600'000, 100, false},
+  };
+  const std::string request = "GET /api/clients HTTP/1.1\r\nHost: localhost\r\nX-Slow: yes\r\n\r\n";
+  platform::Socket listener;
+  uint16_t port = 0;
+  ASSERT_TRUE(platform::listen_loopback(0, 8, &listener, &port, nullptr));
+  for (const Case& c : cases) {
+    peer::Handle client = peer::connect_to(port);
+    ASSERT_NE(client, peer::kNone) << c.what;
+    platform::Socket conn;
+    ASSERT_TRUE(platform::accept_connection(listener, &conn)) << c.what;
+    ASSERT_TRUE(peer::send_text(client, request)) << c.what;
+    const int64_t wall = 1'700'000'000'000;
+    platform::FaultyOs faults;
+    faults.set({.max_chunk = 5, .clock_ms = wall, .steady_ms = 0, .on_receive = [&] {
+                  faults.jump_clock_ms(c.jump_ms);
+                  faults.advance_ms(c.passing_ms);
+                }});
+    BodyBudget budget;
+    Incoming in = read_request(conn, budget, 1);
+    EXPECT_EQ(bool(in.request), c.whole) << c.what;
+    if (in.request) {
+      EXPECT_EQ(in.request->headers.size(), 2u) << c.what;
+    }
+    EXPECT_GE(std::llabs(*faults.plan().clock_ms - wall), 3'600'000) << c.what;
+    platform::close_socket(conn);
+    peer::close(client);
+  }
+  platform::close_socket(listener);
 }
 
 TEST(ResponseHead, FixedBlockThenRouteHeaders) {

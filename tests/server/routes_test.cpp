@@ -765,11 +765,13 @@ TEST(Connection, StalledPeerIsDroppedAfterTheTimeLimitWhileOthersAreServed) {
     if (platform::accept_connection(listener, &conn)) handle_connection(ctx, conn, port);
   };
 
+  // Taken before the connection is served, so never later than its limit's start, however the
+  // threads are scheduled.
+  auto start = std::chrono::steady_clock::now();
   int stalled = harness::connect_to(port);
   ASSERT_GE(stalled, 0);
   std::thread first(serve_one);
   harness::send_text(stalled, "GET /api/clients HTTP/1.1\r\nHost: localhost\r\n");
-  auto start = std::chrono::steady_clock::now();
   std::thread second(serve_one);
   harness::Reply other = harness::request(port, "GET", "/api/clients");
   EXPECT_EQ(other.status, 200) << other.raw;
@@ -779,7 +781,7 @@ TEST(Connection, StalledPeerIsDroppedAfterTheTimeLimitWhileOthersAreServed) {
   EXPECT_TRUE(dropped.closed_without_reply) << dropped.raw;
   EXPECT_GE(waited, 900ms);
   // Dropped at the request's limit, not at the limit of a connection that sends nothing.
-  EXPECT_LT(waited, std::chrono::seconds(kIdleSeconds));
+  EXPECT_LT(waited, std::chrono::milliseconds(kIdleMs));
   first.join();
   second.join();
   close(stalled);

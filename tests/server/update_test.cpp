@@ -355,7 +355,7 @@ TEST_F(SelfUpdate, ARenameRefusedForAMomentIsTriedAgain) {
     platform::FaultyOs faults({.fail = platform::FileStep::rename,
                                .fail_times = 8,
                                .error_text = "Access is denied",
-                               .clock_ms = 0});
+                               .steady_ms = 0});
     Result<void> r = replace_and_restart(*ctx, exe, {});
     ASSERT_TRUE(r) << r.error();
   }
@@ -364,11 +364,11 @@ TEST_F(SelfUpdate, ARenameRefusedForAMomentIsTriedAgain) {
 
   spill(exe, "the running program");
   platform::FaultyOs faults(
-      {.fail = platform::FileStep::rename, .error_text = "Access is denied", .clock_ms = 0});
+      {.fail = platform::FileStep::rename, .error_text = "Access is denied", .steady_ms = 0});
   Result<void> r = replace_and_restart(*ctx, exe, {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "rename: Access is denied");
-  EXPECT_GE(*faults.plan().clock_ms, 3000) << "tried again for a few seconds";
+  EXPECT_EQ(*faults.plan().steady_ms, 5000) << "tried again for five seconds";
   EXPECT_EQ(slurp(exe), "the running program");
 }
 

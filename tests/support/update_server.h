@@ -66,7 +66,7 @@ class UpdateServer {
   }
 
   void answer(platform::Socket conn) {
-    platform::set_io_timeout(conn, 5);
+    platform::set_io_timeout_ms(conn, 5000);
     std::string head;
     char buf[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
