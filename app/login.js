@@ -10,10 +10,10 @@ async function renderLogin() {
     ([id, title]) => html`<option value="${id}"${id === S.theme && ' selected'}>${tr(title)}</option>`,
   );
   const welcome = listOr(UI_WELCOME[S.lang], UI_WELCOME.it).map((t) => html`<li>${t}</li>`);
-  document.body.innerHTML = html`<div id="login"><div class="loginbox">
+  document.body.innerHTML = html`<main id="login"><div class="loginbox">
   <div class="lcol">
     <div class="brand">${logo(44)}
-      <div><div class="pname">Zelbo</div><div class="muted">${U('tagline')}</div></div></div>
+      <div><h1 class="pname">Zelbo</h1><div class="muted">${U('tagline')}</div></div></div>
     <form id="lform" autocomplete="off" novalidate>
       <div class="lfields">
         <label class="field">${U('system_client')}<select id="lclient"></select></label>
@@ -40,7 +40,7 @@ async function renderLogin() {
     <h2>${U('welcome')}</h2><p>${U('welcome_text')}</p>
     <ul>${welcome}</ul>
     <p class="hint">${U('start_hint')}</p>
-  </div></div></div>`;
+  </div></div></main>`;
   $('#lpwd').value = DEMO_PWD;
   if (S.notice) {
     $('#lerr').textContent = S.notice;

@@ -49,8 +49,8 @@ function drawWizard() {
   applyTheme();
   const last = W.step === WZ_STEPS.length - 1;
   const bar = WZ_STEPS.map((k, i) => html`<div class="${i === W.step ? 'on' : ''}">${i + 1}. ${U(k)}</div>`);
-  document.body.innerHTML = html`<div id="login"><div class="loginbox single"><div class="lcol" id="wizard">
-    <div class="row wz-head">${logo(36)}<h2 class="grow">✨ ${U('new_instance')}</h2>
+  document.body.innerHTML = html`<main id="login"><div class="loginbox single"><div class="lcol" id="wizard">
+    <div class="row wz-head">${logo(36)}<h1 class="grow">✨ ${U('new_instance')}</h1>
       <button class="btn ghost" type="button" id="wz-close" title="✕">✕</button></div>
     <div class="steps">${bar}</div>
     <div id="wz-body">${[wzClientStep, wzOrgStep, wzDataStep, wzSummaryStep][W.step]()}</div>
@@ -62,7 +62,7 @@ function drawWizard() {
           ? html`<button class="btn pri" type="button" id="wz-create">🚀 ${U('wz_create')}</button>`
           : html`<button class="btn pri" type="button" id="wz-next">${U('next')} ▶</button>`
       }
-    </div></div></div></div>`;
+    </div></div></div></main>`;
 
   $('#wz-close').addEventListener('click', () => {
     W = null;
@@ -126,7 +126,7 @@ function wzOrgStep() {
     <span><b>${U(label)}</b><br><span class="muted">${U(help)}</span></span></label>`;
   return html`${box('group', 'wz_group', 'wz_group_h')}
     ${box('fm_active', 'wz_fm', 'wz_fm_h')}
-    <h3>${U('wz_org')}</h3><p class="muted">${U('wz_org_h')}</p>`;
+    <h2 class="part">${U('wz_org')}</h2><p class="muted">${U('wz_org_h')}</p>`;
 }
 
 function wzDataStep() {
@@ -151,7 +151,7 @@ function wzDataOptions() {
     const rows = CSV_TEMPLATES.map(
       (t) => html`<tr><td><b class="mono">${t.k}</b></td><td>${tr(t.d)}</td>
         <td><a href="#" data-tpl="${t.k}">⬇ ${U('template')}</a></td>
-        <td><input type="file" accept=".csv,.txt" data-csv="${t.k}"></td>
+        <td><input type="file" accept=".csv,.txt" data-csv="${t.k}" aria-label="${t.k} – ${tr(t.d)}"></td>
         <td>${typeof W.csv[t.k] === 'string' ? '✔' : ''}</td></tr>`,
     );
     return html`<p class="hint muted">${U('wz_imp_hint')}</p>
