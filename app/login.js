@@ -51,6 +51,8 @@ async function renderLogin() {
     S.lang = e.target.value === 'en' ? 'en' : 'it';
     store.set('lang', S.lang);
     renderLogin();
+    // The screen is drawn anew in the other language; the keys stay on the language's choice.
+    $('#llang').focus();
   });
   $('#ltheme').addEventListener('change', (e) => {
     S.theme = e.target.value;
@@ -153,8 +155,9 @@ async function loadUsers(client) {
 async function logon() {
   const box = $('#lerr');
   const button = $('#llogon');
+  if (isBusy(button)) return;
   box.classList.add('hidden');
-  button.disabled = true;
+  setBusy(button, true);
   S.user = { id: $('#luser').value.trim().toUpperCase() };
   S.pwd = $('#lpwd').value;
   S.instance = null;
@@ -168,7 +171,7 @@ async function logon() {
     S.user = null;
     S.pwd = '';
     S.instance = null;
-    button.disabled = false;
+    setBusy(button, false);
     box.textContent = r && r.error ? String(r.error) : U('login_failed');
     box.classList.remove('hidden');
     return;

@@ -25,7 +25,7 @@ function renderShell() {
   <span id="modeslot">${mode}</span></section>
 <header id="shell">
   <a class="logo" href="#/home">${logo(30)}Zelbo</a>
-  <div id="search"><input id="q" type="search" placeholder="${U('search_ph')}" autocomplete="off" spellcheck="false">
+  <div id="search"><input id="q" type="search" placeholder="${U('search_ph')}" aria-label="${U('search_ph')}" autocomplete="off" spellcheck="false">
     <div id="searchres" class="hidden"></div></div>
   <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
   <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
@@ -34,8 +34,8 @@ function renderShell() {
 </header>
 <nav id="spaces" aria-label="${U('spaces')}">${spaces}</nav>
 <main id="main"></main>
-<div id="fab"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></div>
-<aside class="side" id="side"><div class="side-h"><h2 id="side-t" tabindex="-1"></h2><span class="grow"></span>
+<aside id="fab" aria-label="${U('help')}"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></aside>
+<aside class="side" id="side" aria-labelledby="side-t"><div class="side-h"><h2 id="side-t" tabindex="-1"></h2><span class="grow"></span>
   <button class="btn ghost small" id="side-x" title="✕">✕</button></div>
   <div class="side-b" id="side-b"></div><div class="side-f" id="side-f"></div></aside>`;
 

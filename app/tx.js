@@ -508,7 +508,9 @@ async function openVh(input) {
     e.preventDefault();
     pickVh(Number(row.dataset.i));
   });
-  document.body.appendChild(box);
+  // Within the main landmark, with the form it belongs to; placed by the page's coordinates,
+  // which hold there too, as nothing around it is positioned.
+  (input.closest('main') || document.body).appendChild(box);
   vhList = box;
   vhOwner = input;
   vhItems = items;
@@ -566,26 +568,17 @@ function unreadableMessage(code, el) {
   );
 }
 
-// Marks the run button as busy or not. A busy button stays enabled to the browser, which would
-// otherwise take the focus away from it (to the body) while the run is under way; it is shown and
-// told to screen readers as unavailable, and runTx passes its presses by.
-function setRunBusy(button, busy) {
-  if (!button) return;
-  if (busy) button.setAttribute('aria-disabled', 'true');
-  else button.removeAttribute('aria-disabled');
-}
-
 async function runTx(code, t, form) {
   const area = $('#txres');
   const button = $('#txrun');
   // One run at a time: a second press while the first is under way would post twice.
-  if (!area || (button && button.getAttribute('aria-disabled') === 'true')) return;
-  setRunBusy(button, true);
+  if (!area || isBusy(button)) return;
+  setBusy(button, true);
   // A change screen sends the flags of the record now named, as it shows them.
   await showRecordFlags(form, t);
   const bad = unreadableControl(form);
   if (bad) {
-    setRunBusy(button, false);
+    setBusy(button, false);
     bad.setAttribute('aria-invalid', 'true');
     bad.focus();
     if (area.isConnected) renderResult(area, { type: 'E', message: unreadableMessage(code, bad) }, code);
@@ -600,7 +593,7 @@ async function runTx(code, t, form) {
     // No reply: an error, and one that no field of the form can mend.
     r = { type: 'E', message: String(e && e.message ? e.message : e), unreachable: true };
   }
-  setRunBusy(button, false);
+  setBusy(button, false);
   // The tables of a run belong to the company it was run for (none given: the first company).
   if (area.isConnected) renderResult(area, r, code, params.company);
 }
