@@ -293,7 +293,8 @@ function tablePart(table, { title, file, company, help, note } = {}) {
       if (!grid || TABLE_MODELS.has(grid)) return;
       bindGrid(m, grid);
       const button = $('[data-csv]', grid.closest('.rtable'));
-      button.addEventListener('click', () => download(file || String((table && table.title) || '') + '.csv', toCsv(table), 'text/csv'));
+      const name = file || String((table && table.title) || '') + '.csv';
+      button.addEventListener('click', () => download(name, toCsv(table), 'text/csv'));
     },
   };
 }
@@ -410,25 +411,45 @@ window.addEventListener('beforeprint', () => {
   }
 });
 
-// The sort keys of a column, one per row: an amount's or a number's value, any other cell's text as
-// shown taken apart by sortParts; and the text itself, which orders cells whose parts are alike.
+// The sort keys of a column, one per row: the value of a cell that is a number (an amount's or a
+// number's, or a text that reads as one), else NaN and the parts of its text as shown; and the
+// text itself, which orders cells whose parts are alike.
 function columnKeys(m, col) {
-  const parts = new Array(m.rows.length);
-  const text = new Array(m.rows.length);
+  const num = new Float64Array(m.rows.length);
+  const parts = new Array(m.rows.length).fill(null);
+  const text = new Array(m.rows.length).fill('');
   m.rows.forEach((r, j) => {
     const v = r[col.k];
     if (col.t === 'a' || col.t === 'n') {
       const n = typeof v === 'number' || (typeof v === 'string' && v.trim() !== '') ? Number(v) : NaN;
       if (Number.isFinite(n)) {
-        parts[j] = [n];
-        text[j] = '';
+        num[j] = n;
         return;
       }
     }
     text[j] = cellText(col, v).trim();
-    parts[j] = sortParts(text[j]);
+    const n = shownNumber(text[j]);
+    num[j] = n === null ? NaN : n;
+    if (n === null) parts[j] = textParts(text[j]);
   });
-  return { parts, text };
+  return { num, parts, text };
+}
+
+// Orders rows `a` and `b` by a column's keys: by their parts (compareParts; a number's parts are
+// its value alone, and two numbers, the most of a column of amounts, are compared at once), then
+// by their texts.
+function compareKeys(keys, a, b, collator) {
+  const x = keys.num[a];
+  const y = keys.num[b];
+  if (!Number.isNaN(x) && !Number.isNaN(y)) {
+    if (x !== y) return x < y ? -1 : 1;
+  } else {
+    const c = compareParts(keys.parts[a] || [x], keys.parts[b] || [y], collator);
+    if (c) return c;
+  }
+  const s = keys.text[a];
+  const t = keys.text[b];
+  return s === t ? 0 : collator.compare(s, t);
 }
 
 // Sorts the rows by column `i`, ascending on the first click and then alternating; the server's
@@ -448,11 +469,7 @@ function sortTable(table, i) {
   if (!m.totals) m.totals = m.rows.map((r) => isTotalRow(m.cols, r));
   const body = m.order.filter((j) => !m.totals[j]);
   const sign = down ? -1 : 1;
-  body.sort(
-    (a, b) =>
-      sign *
-      (compareParts(keys.parts[a], keys.parts[b], collator) || collator.compare(keys.text[a], keys.text[b])),
-  );
+  body.sort((a, b) => sign * compareKeys(keys, a, b, collator));
   m.order = body.concat(m.order.filter((j) => m.totals[j]));
   m.place = new Int32Array(m.order.length);
   m.order.forEach((j, at) => {
@@ -550,15 +567,17 @@ function placeRows(m, g) {
   m.unplaced.delete(g);
 }
 
-// A cell's text as the parts it sorts by. A number as the interface writes it (Italian: "." groups
-// thousands and "," is the decimal mark; English: "," groups thousands) is one part, its value;
-// any other text is its runs of digits, each a part by its value, and the runs between them, each
-// a part by its text: "INV-9" comes before "INV-10", and "5a" before "9".
-function sortParts(text) {
-  if (/^-?[\d.,]+$/.test(text) && /\d/.test(text)) {
-    const n = Number(S.lang === 'en' ? text.replace(/,/g, '') : text.replace(/\./g, '').replace(',', '.'));
-    if (Number.isFinite(n)) return [n];
-  }
+// A cell's text as a number when it reads as one as the interface writes it (Italian: "." groups
+// thousands and "," is the decimal mark; English: "," groups thousands), else null.
+function shownNumber(text) {
+  if (!/^-?[\d.,]+$/.test(text) || !/\d/.test(text)) return null;
+  const n = Number(S.lang === 'en' ? text.replace(/,/g, '') : text.replace(/\./g, '').replace(',', '.'));
+  return Number.isFinite(n) ? n : null;
+}
+
+// Any other text as the parts it sorts by: its runs of digits, each by its value, and the runs
+// between them, each as text; so "INV-9" comes before "INV-10", and "5a" before "9".
+function textParts(text) {
   return Array.from(text.matchAll(/(\d+)|\D+/g), ([run, digits]) => (digits ? Number(digits) : run));
 }
 
