@@ -342,13 +342,13 @@ async function route() {
   try {
     if (Object.prototype.hasOwnProperty.call(ROUTES, first)) await ROUTES[first](main, rest);
     else main.innerHTML = html`<div class="page"><h1>404</h1></div>`;
-    focusPage(main);
   } catch (e) {
     // A page that got no reply says so in words; any other failure is a fault of the page, shown
     // whole for whoever mends it.
     if (e && e.unreachable) main.innerHTML = html`<div class="msg E" role="alert">⛔ ${e.message}</div>`;
     else main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
   }
+  focusPage(main);
 }
 
 // A page drawn in place of another takes away the control that led to it (a link, a tile, a menu

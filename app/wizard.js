@@ -10,8 +10,7 @@
 // language, shown here as it comes.
 //
 // Uses: S, U, L, html, tr, $, $$, toast, download, logo, applyTheme, store, setBusy, isBusy,
-// renderLogin and the
-// templates CSV_TEMPLATES.
+// renderLogin and the templates CSV_TEMPLATES.
 
 let W = null;
 
