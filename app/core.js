@@ -89,6 +89,20 @@ function today() {
   return new Date(Date.now() + PROGRAM_CLOCK_AHEAD_MS).toISOString().slice(0, 10);
 }
 
+// Marks a button as busy while what it started is under way, or no longer. A busy button stays
+// enabled to the browser, which would take the focus from a disabled one and leave it on the
+// body: it is drawn and told to screen readers as unavailable, and its handler passes presses by
+// while isBusy holds.
+function setBusy(button, on) {
+  if (!button) return;
+  if (on) button.setAttribute('aria-disabled', 'true');
+  else button.removeAttribute('aria-disabled');
+}
+
+function isBusy(button) {
+  return !!button && button.getAttribute('aria-disabled') === 'true';
+}
+
 // A short word at the foot of the page, gone after `ms` or when clicked.
 function toast(text, ms = 2600) {
   const t = document.createElement('div');

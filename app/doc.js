@@ -59,10 +59,12 @@ async function pageDoc(main, kind, id) {
   );
   const flowHtml =
     flow.length > 0 && html`<h2>🔗 ${U('doc_flow')}</h2><div class="flow" data-help="doc_flow">${nodes}</div>`;
-  const tableBlocks = tables.map(
-    (t, i) => html`<div class="rtable" data-help="${je && i === 0 ? 'doc_lines' : 'res_table'}"><div class="row"><h3 class="grow">${t.title}</h3>
-      <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
-      <div class="tbl-wrap">${tableHtml(t, je ? company : '')}</div></div>`,
+  const parts = tables.map((t, i) =>
+    tablePart(t, {
+      company: je ? company : '',
+      file: (t.title || k) + '.csv',
+      help: je && i === 0 ? 'doc_lines' : 'res_table',
+    }),
   );
   const reversal =
     '#/tx/FB08/company=' + encodeURIComponent(company) + '&doc=' + encodeURIComponent(number) +
@@ -73,15 +75,9 @@ async function pageDoc(main, kind, id) {
   <div class="objhead card" data-help="doc_head">${header}</div>
   ${flowHtml}
   ${je && tables.length ? tAccountsHtml(tables[0]) : ''}
-  ${tableBlocks}
+  ${parts.map((p) => p.html)}
 </div>`;
   $('#docback', main).addEventListener('click', () => history.back());
-  bindTable(main);
-  for (const b of $$('[data-csv]', main)) {
-    b.addEventListener('click', () => {
-      const t = tables[Number(b.dataset.csv)];
-      download((t.title || k) + '.csv', toCsv(t), 'text/csv');
-    });
-  }
+  for (const p of parts) p.bind(main);
   setHelp('doc', { kind: k, id: ident });
 }

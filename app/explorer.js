@@ -52,10 +52,10 @@ async function pageApi(main, selection) {
   main.innerHTML = html`<div class="page" data-help="api_title"><h1>🔌 ${U('api_explorer')}</h1>
   <p class="muted">${U('api_intro')}</p></div>
 <div class="api">
-  <nav class="page catalog" data-help="api_nav">
-    <h3>OData V2 / V4 (REST)</h3>${odata}
-    <h3>SOAP</h3>${soap}
-    <h3>${U('tools')}</h3>
+  <nav class="page catalog" data-help="api_nav" aria-label="${L('Servizi', 'Services')}">
+    <h2 class="part">OData V2 / V4 (REST)</h2>${odata}
+    <h2 class="part">SOAP</h2>${soap}
+    <h2 class="part">${U('tools')}</h2>
     <a id="api-postman" href="#/api">⬇ Postman collection</a>
     <a href="#/learn/integration">📖 ${U('integration_guide')}</a>
   </nav>

@@ -70,6 +70,8 @@ function toggleHelp() {
     const badge = document.createElement('div');
     badge.className = 'helpbadge';
     badge.textContent = String(n);
+    // The panel's section says the number and what it stands for; the badge only shows where.
+    badge.setAttribute('aria-hidden', 'true');
     badge.dataset.n = String(n);
     badge.zone = el;
     badges.push(badge);

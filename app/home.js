@@ -202,7 +202,7 @@ function classicEasyAccess() {
   return html`<div id="easy" class="page">
   <div class="classic-cmd"><input id="cl-cmd" placeholder="/nFB50" style="width:160px" aria-label="${L('Comando', 'Command')}" spellcheck="false" autocomplete="off">
     <button type="button" class="btn" id="cl-go" aria-label="${L('Esegui comando', 'Run command')}">✔</button>
-    <b>SAP Easy Access – ${L('Menu utente', 'User menu')} ${S.user && S.user.id}</b></div>
+    <h1>SAP Easy Access – ${L('Menu utente', 'User menu')} ${S.user && S.user.id}</h1></div>
   <div class="tree"><details open><summary>${L('Menu SAP', 'SAP menu')}</summary>${folders}</details>
     <details><summary>${L('Preferiti', 'Favorites')}</summary>${favs}</details></div>
 </div>`;

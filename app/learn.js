@@ -81,12 +81,15 @@ async function pageLearn(main, chapter) {
   else if (ch.id === 'exercises') body = exercisesHtml();
   else body = tr(ch.body);
   main.innerHTML = html`<div class="page manual">
-  <nav class="nav" data-help="man_nav">${nav}</nav>
+  <nav class="nav" data-help="man_nav" aria-label="${U('manual')}">${nav}</nav>
   <div class="chapter" data-help="man_body">
     <h1>${ch.icon || '📘'} ${tr(ch.t)}</h1>
     ${tools.length > 0 && html`<div class="row">${tools}</div>`}
     ${body}
   </div></div>`;
+  // A chapter's sections are headed at the third level, as the tutor cuts them; on the page they
+  // stand right under the chapter's title, and screen readers take them as the second level.
+  for (const h of $$('.chapter h3', main)) h.setAttribute('aria-level', '2');
   const proc = $('#chproc', main);
   if (proc) proc.addEventListener('click', () => openProcess(ch.proc));
   setHelp('manual', { chapter: ch.id });
@@ -148,7 +151,7 @@ function exercisesHtml() {
     const complete = S.progress && codes.length > 0 && codes.every((c) => done.has(c));
     const steps = listOr(own(ex.steps, S.lang), listOr(ex.steps && ex.steps.it, []));
     const chips = codes.map((c, j) => html`${j > 0 && ' '}${learnChip(c, done.has(c))}`);
-    return html`<div class="exercise" data-ex="${i + 1}"><h3>${i + 1}. ${tr(ex.t)}${complete ? ' ✅' : ''}</h3>
+    return html`<div class="exercise" data-ex="${i + 1}"><h2 class="part">${i + 1}. ${tr(ex.t)}${complete ? ' ✅' : ''}</h2>
       ${ex.client && html`<p class="muted ex-client">${U('ex_client')}: ${tr(ex.client)}</p>`}
       <ol>${steps.map((s) => html`<li>${s}</li>`)}</ol>
       <div class="row">${chips}</div></div>`;

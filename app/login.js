@@ -10,10 +10,10 @@ async function renderLogin() {
     ([id, title]) => html`<option value="${id}"${id === S.theme && ' selected'}>${tr(title)}</option>`,
   );
   const welcome = listOr(UI_WELCOME[S.lang], UI_WELCOME.it).map((t) => html`<li>${t}</li>`);
-  document.body.innerHTML = html`<div id="login"><div class="loginbox">
+  document.body.innerHTML = html`<main id="login"><div class="loginbox">
   <div class="lcol">
     <div class="brand">${logo(44)}
-      <div><div class="pname">Zelbo</div><div class="muted">${U('tagline')}</div></div></div>
+      <div><h1 class="pname">Zelbo</h1><div class="muted">${U('tagline')}</div></div></div>
     <form id="lform" autocomplete="off" novalidate>
       <div class="lfields">
         <label class="field">${U('system_client')}<select id="lclient"></select></label>
@@ -40,7 +40,7 @@ async function renderLogin() {
     <h2>${U('welcome')}</h2><p>${U('welcome_text')}</p>
     <ul>${welcome}</ul>
     <p class="hint">${U('start_hint')}</p>
-  </div></div></div>`;
+  </div></div></main>`;
   $('#lpwd').value = DEMO_PWD;
   if (S.notice) {
     $('#lerr').textContent = S.notice;
@@ -51,6 +51,8 @@ async function renderLogin() {
     S.lang = e.target.value === 'en' ? 'en' : 'it';
     store.set('lang', S.lang);
     renderLogin();
+    // The screen is drawn anew in the other language; the keys stay on the language's choice.
+    $('#llang').focus();
   });
   $('#ltheme').addEventListener('change', (e) => {
     S.theme = e.target.value;
@@ -153,8 +155,9 @@ async function loadUsers(client) {
 async function logon() {
   const box = $('#lerr');
   const button = $('#llogon');
+  if (isBusy(button)) return;
   box.classList.add('hidden');
-  button.disabled = true;
+  setBusy(button, true);
   S.user = { id: $('#luser').value.trim().toUpperCase() };
   S.pwd = $('#lpwd').value;
   S.instance = null;
@@ -168,7 +171,7 @@ async function logon() {
     S.user = null;
     S.pwd = '';
     S.instance = null;
-    button.disabled = false;
+    setBusy(button, false);
     box.textContent = r && r.error ? String(r.error) : U('login_failed');
     box.classList.remove('hidden');
     return;

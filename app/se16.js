@@ -54,13 +54,14 @@ async function pageSe16(main, table) {
     const total = Number.isSafeInteger(r.total) && r.total > rows ? r.total : rows;
     const count = total > rows ? `${nf(rows, 0)} ${U('rows_of')} ${nf(total, 0)}` : nf(rows, 0);
     const more = total > rows && html`<p class="muted" id="se16more">${U('more_rows')}</p>`;
-    area.innerHTML = html`<div class="rtable" data-help="res_table"><div class="row"><h3 class="grow">${r.title} · ${count} ${total === 1 ? L('riga', 'row') : U('rows')}</h3>
-      <button type="button" class="btn small" id="se16csv">⬇ CSV</button></div>${more}
-      <div class="tbl-wrap">${tableHtml(r)}</div></div>`;
-    bindTable(area);
-    $('#se16csv', area).addEventListener('click', () =>
-      download(String(r.title || name) + '.csv', toCsv(r), 'text/csv'),
-    );
+    const part = tablePart(r, {
+      title: html`${r.title} · ${count} ${total === 1 ? L('riga', 'row') : U('rows')}`,
+      file: String(r.title || name) + '.csv',
+      help: 'res_table',
+      note: more,
+    });
+    area.innerHTML = html`${part.html}`;
+    part.bind(area);
   };
   $('#se16go', main).addEventListener('click', run);
   $('#se16n', main).addEventListener('keydown', (e) => {

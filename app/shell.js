@@ -18,24 +18,24 @@ function renderShell() {
       ? '💻 ' + U('portable') + (S.version ? ' v' + S.version : '')
       : '☁ ' + U('online_demo');
   const spaces = SPACES.map((sp) => html`<button data-space="${sp.id}">${sp.icon} ${tr(sp)}</button>`);
-  document.body.innerHTML = html`<div id="sysbar"><b>Zelbo</b>
+  document.body.innerHTML = html`<section id="sysbar" aria-label="${U('system')}"><b>Zelbo</b>
   <span>${U('system')}: ZBQ · Client ${S.client} · ${S.clientName}</span>
   <span>${U('user')}: ${u.id}</span><span class="grow"></span>
   <span id="updslot"></span><span id="netslot">${S.offline ? '📴 ' + U('offline_mode') : ''}</span>
-  <span id="modeslot">${mode}</span></div>
+  <span id="modeslot">${mode}</span></section>
 <header id="shell">
   <a class="logo" href="#/home">${logo(30)}Zelbo</a>
-  <div id="search"><input id="q" type="search" placeholder="${U('search_ph')}" autocomplete="off" spellcheck="false">
+  <div id="search"><input id="q" type="search" placeholder="${U('search_ph')}" aria-label="${U('search_ph')}" autocomplete="off" spellcheck="false">
     <div id="searchres" class="hidden"></div></div>
   <button class="icon" id="bhelp" title="${U('help')} (F1)">?</button>
   <button class="icon" id="btutor" title="${U('tutor')}">💬</button>
   <button class="icon" id="blang">${S.lang.toUpperCase()}</button>
   <button id="avatar" title="${userName()}">${String(u.id).slice(0, 2)}</button>
 </header>
-<nav id="spaces">${spaces}</nav>
+<nav id="spaces" aria-label="${U('spaces')}">${spaces}</nav>
 <main id="main"></main>
-<div id="fab"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></div>
-<aside class="side" id="side"><div class="side-h"><b id="side-t" tabindex="-1"></b><span class="grow"></span>
+<aside id="fab" aria-label="${U('help')}"><button class="h" title="${U('help')} (F1)">?</button><button class="t" title="${U('tutor')}">💬</button></aside>
+<aside class="side" id="side" aria-labelledby="side-t"><div class="side-h"><h2 id="side-t" tabindex="-1"></h2><span class="grow"></span>
   <button class="btn ghost small" id="side-x" title="✕">✕</button></div>
   <div class="side-b" id="side-b"></div><div class="side-f" id="side-f"></div></aside>`;
 
@@ -137,8 +137,10 @@ function userMenu() {
     ([id, title]) =>
       html`<button class="mi" data-theme-id="${id}">${id === S.theme ? '✔ ' : ''}🎨 ${tr(title)}</button>`,
   );
-  const menu = document.createElement('div');
+  // A region of its own: it opens at the end of the page, outside the shell's other landmarks.
+  const menu = document.createElement('section');
   menu.className = 'menu';
+  menu.setAttribute('aria-label', L('Menu utente', 'User menu'));
   menu.innerHTML = html`<div class="mh"><b>${userName()}</b><div class="muted">${listOr(u.roles, []).join(', ')}</div></div>
     <hr>${themes}<hr>
     <button class="mi" data-go="#/learn">🎓 ${U('learning')}</button>
@@ -182,9 +184,19 @@ function userMenu() {
   for (const b of items) {
     b.addEventListener('click', () => {
       closeMenu();
-      if (b.dataset.themeId) setTheme(b.dataset.themeId);
-      else if (b.dataset.go) location.hash = b.dataset.go;
-      else if (b.dataset.act === 'logout') logout();
+      if (b.dataset.themeId) {
+        // The entry leaves with the menu; the keys go back to the avatar that opened it.
+        setTheme(b.dataset.themeId);
+        const avatar = $('#avatar');
+        if (avatar) avatar.focus();
+      } else if (b.dataset.go && location.hash === b.dataset.go) {
+        // The page is already shown: nothing is drawn anew to take the keys.
+        $('#avatar').focus();
+      } else if (b.dataset.go) {
+        location.hash = b.dataset.go;
+      } else if (b.dataset.act === 'logout') {
+        logout();
+      }
     });
   }
 }
@@ -336,4 +348,20 @@ async function route() {
     if (e && e.unreachable) main.innerHTML = html`<div class="msg E" role="alert">⛔ ${e.message}</div>`;
     else main.innerHTML = html`<div class="msg E"><pre class="mono">${e && (e.stack || e.message) ? e.stack || e.message : e}</pre></div>`;
   }
+  focusPage(main);
+}
+
+// A page drawn in place of another takes away the control that led to it (a link, a tile, a menu
+// entry, the command field that lets go of the keys), and the focus falls to the body: the next
+// Tab would start wherever the browser last had its place, the rows of a report's result as like
+// as not. The focus then goes to the page's title, so that a screen reader says where the user is
+// and Tab goes on from the top of the page: a transaction's selection before its result. A focus
+// that is still on a control (the language button, the spaces bar) stays where it is.
+function focusPage(main) {
+  const at = document.activeElement;
+  if (at && at !== document.body && at.isConnected) return;
+  const title = $$('h1', main).find((h) => h.getClientRects().length > 0);
+  const target = title || main;
+  target.setAttribute('tabindex', '-1');
+  target.focus({ preventScroll: true });
 }

@@ -1,9 +1,10 @@
 'use strict';
 // Result tables and document links, drawn alike by the transaction screen, the document display
-// and the table browser: a table of the server's form {title, cols, rows} as HTML, its document
-// links and sorting, its CSV download, and the label and route of every document kind. Draws no
-// page of its own (while the page is idle, and before printing, it draws the rest of every table
-// it drew); calls only the shared core (core.js) and firstCompanyCode of the content.
+// and the table browser: a table of the server's form {title, cols, rows} as one part of a page
+// (tablePart: its heading, CSV download, box, rows, document links and sorting), and the label and
+// route of every document kind. Draws no page of its own (while the page is idle, and before
+// printing, it draws the rest of every table it drew); calls only the shared core (core.js) and
+// firstCompanyCode of the content.
 
 const DOC_LABELS = {
   JE: ['📒 Doc. contabile', '📒 Journal entry'],
@@ -261,28 +262,45 @@ function amountOf(value) {
   return Number.isFinite(n) ? n : 0;
 }
 
-// Models of tables drawn by tableHtml that bindTable has not taken yet, by the number their markup
-// carries. A table drawn and never bound (markup read, not shown) stays behind: the oldest entries
-// go once there are more than a page draws at a time.
-const TABLES_UNBOUND = new Map();
-const TABLES_UNBOUND_MAX = 32;
-let tablesDrawn = 0;
-// The model of each bound table, by its element.
+// The model of each table on the page, by its element: what the sort and the print find it by.
 const TABLE_MODELS = new WeakMap();
+// Tables made so far, which names each one's element apart from the others on the page.
+let tablesMade = 0;
 
-// A result table as markup, its first group of rows drawn. `company`, when given, is the company
-// the table is about (the journal entry on display, the company a report was run for): a journal
-// entry that a cell names by its number alone belongs to it, unless its row names a company of
-// its own.
-function tableHtml(table, company) {
+// A result table as a part of a page: a heading with its title and a button that downloads it as
+// CSV, an optional note, and the table in a box of its own that scrolls, its first group of rows
+// drawn. The part holds the table's model from its markup to its binding, so that nothing else
+// links the two: `html` is the markup to put into the page, and `bind(root)`, once it is there,
+// brings the part to life inside `root` (sorting, the further rows, the download).
+// `title`: the heading (the table's own title when not given); `file`: the CSV file's name;
+// `company`: the company the table is about (the journal entry on display, the company a report
+// was run for), to which a journal entry that a cell names by its number alone belongs, unless its
+// row names a company of its own; `help`: the part's zone of the help overlay; `note`: markup
+// under the heading.
+function tablePart(table, { title, file, company, help, note } = {}) {
   const m = tableModel(table, company);
   m.totHtml = totalsHtml(m.cols, m.rows);
   m.drawn = m.first;
-  const id = ++tablesDrawn;
-  TABLES_UNBOUND.set(id, m);
-  if (TABLES_UNBOUND.size > TABLES_UNBOUND_MAX) {
-    TABLES_UNBOUND.delete(TABLES_UNBOUND.keys().next().value);
-  }
+  const id = String(++tablesMade);
+  const heading = title == null ? table && table.title : title;
+  return {
+    html: html`<div class="rtable"${help && html` data-help="${help}"`}>
+      <div class="row"><h2 class="grow part">${heading}</h2>
+      <button type="button" class="btn small" data-csv>⬇ CSV</button></div>${note}
+      <div class="tbl-wrap">${gridHtml(m, id)}</div></div>`,
+    bind(root) {
+      const grid = $(`table.grid[data-tbl="${id}"]`, root);
+      if (!grid || TABLE_MODELS.has(grid)) return;
+      bindGrid(m, grid);
+      const button = $('[data-csv]', grid.closest('.rtable'));
+      const name = file || String((table && table.title) || '') + '.csv';
+      button.addEventListener('click', () => download(name, toCsv(table), 'text/csv'));
+    },
+  };
+}
+
+// The table of a model as markup, its first group of rows drawn.
+function gridHtml(m, id) {
   // A cell's padding is 8 pixels on each side; a column takes its share of a wider box.
   const widths = columnWidths(m.cols, m.rows);
   const cols = widths.map((ch) => `minmax(calc(${ch}ch + 17px), 1fr)`).join(' ');
@@ -303,30 +321,23 @@ function linkId(kind, id, company, year) {
   return id;
 }
 
-// Sorting and the drawing of the further rows for the tables drawn by tableHtml inside `root`;
-// their document links come with their targets, written in the same pass as the rest of the
-// markup.
-function bindTable(root) {
-  for (const table of $$('table.grid[data-tbl]', root)) {
-    const id = Number(table.dataset.tbl);
-    const m = TABLES_UNBOUND.get(id);
-    if (!m) continue;
-    TABLES_UNBOUND.delete(id);
-    m.table = table;
-    TABLE_MODELS.set(table, m);
-    if (table.tBodies.length) keepRows(m, 0);
-    $$('thead th', table).forEach((th, i) => th.addEventListener('click', () => sortTable(table, i)));
-    m.box = table.closest('.tbl-wrap');
-    // Rows come at once when the end of those drawn nears the visible part of the table's box.
-    m.watch = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((e) => e.isIntersecting) && !m.unplaced.size) drawGroup(m);
-      },
-      { root: m.box, rootMargin: '0px 0px 600px 0px' },
-    );
-    watchEnd(m);
-    drawLater(m);
-  }
+// Sorting and the drawing of the further rows for the table `grid` of model `m`; its document
+// links came with their targets, written in the same pass as the rest of the markup.
+function bindGrid(m, grid) {
+  m.table = grid;
+  TABLE_MODELS.set(grid, m);
+  if (grid.tBodies.length) keepRows(m, 0);
+  $$('thead th', grid).forEach((th, i) => th.addEventListener('click', () => sortTable(grid, i)));
+  m.box = grid.closest('.tbl-wrap');
+  // Rows come at once when the end of those drawn nears the visible part of the table's box.
+  m.watch = new IntersectionObserver(
+    (entries) => {
+      if (entries.some((e) => e.isIntersecting) && !m.unplaced.size) drawGroup(m);
+    },
+    { root: m.box, rootMargin: '0px 0px 600px 0px' },
+  );
+  watchEnd(m);
+  drawLater(m);
 }
 
 // Watches the last row drawn while rows remain to be drawn.
@@ -400,26 +411,45 @@ window.addEventListener('beforeprint', () => {
   }
 });
 
-// The sort keys of a column: an amount or a number by its value, any other cell by its text as
-// shown (as a number when it reads as one); NaN where a cell has no number.
+// The sort keys of a column, one per row: the value of a cell that is a number (an amount's or a
+// number's, or a text that reads as one), else NaN and the parts of its text as shown; and the
+// text itself, which orders cells whose parts are alike.
 function columnKeys(m, col) {
   const num = new Float64Array(m.rows.length);
-  const text = new Array(m.rows.length);
+  const parts = new Array(m.rows.length).fill(null);
+  const text = new Array(m.rows.length).fill('');
   m.rows.forEach((r, j) => {
     const v = r[col.k];
     if (col.t === 'a' || col.t === 'n') {
       const n = typeof v === 'number' || (typeof v === 'string' && v.trim() !== '') ? Number(v) : NaN;
       if (Number.isFinite(n)) {
         num[j] = n;
-        text[j] = '';
         return;
       }
     }
-    const key = sortKey(cellText(col, v));
-    num[j] = key.num === null ? NaN : key.num;
-    text[j] = key.text;
+    text[j] = cellText(col, v).trim();
+    const n = shownNumber(text[j]);
+    num[j] = n === null ? NaN : n;
+    if (n === null) parts[j] = textParts(text[j]);
   });
-  return { num, text };
+  return { num, parts, text };
+}
+
+// Orders rows `a` and `b` by a column's keys: by their parts (compareParts; a number's parts are
+// its value alone, and two numbers, the most of a column of amounts, are compared at once), then
+// by their texts.
+function compareKeys(keys, a, b, collator) {
+  const x = keys.num[a];
+  const y = keys.num[b];
+  if (!Number.isNaN(x) && !Number.isNaN(y)) {
+    if (x !== y) return x < y ? -1 : 1;
+  } else {
+    const c = compareParts(keys.parts[a] || [x], keys.parts[b] || [y], collator);
+    if (c) return c;
+  }
+  const s = keys.text[a];
+  const t = keys.text[b];
+  return s === t ? 0 : collator.compare(s, t);
 }
 
 // Sorts the rows by column `i`, ascending on the first click and then alternating; the server's
@@ -439,11 +469,7 @@ function sortTable(table, i) {
   if (!m.totals) m.totals = m.rows.map((r) => isTotalRow(m.cols, r));
   const body = m.order.filter((j) => !m.totals[j]);
   const sign = down ? -1 : 1;
-  body.sort((a, b) => {
-    const x = keys.num[a];
-    const y = keys.num[b];
-    return sign * (Number.isNaN(x) || Number.isNaN(y) ? collator.compare(keys.text[a], keys.text[b]) : x - y);
-  });
+  body.sort((a, b) => sign * compareKeys(keys, a, b, collator));
   m.order = body.concat(m.order.filter((j) => m.totals[j]));
   m.place = new Int32Array(m.order.length);
   m.order.forEach((j, at) => {
@@ -541,17 +567,37 @@ function placeRows(m, g) {
   m.unplaced.delete(g);
 }
 
-// A cell as a number when its text is one as the interface writes it (Italian: "." groups
-// thousands and "," is the decimal mark; English: "," groups thousands), else as text.
-function sortKey(text) {
-  const t = text.trim();
-  if (/^-?[\d.,]+$/.test(t) && /\d/.test(t)) {
-    const n = Number(S.lang === 'en' ? t.replace(/,/g, '') : t.replace(/\./g, '').replace(',', '.'));
-    if (Number.isFinite(n)) return { num: n, text: t };
-  }
-  return { num: null, text: t };
+// A cell's text as a number when it reads as one as the interface writes it (Italian: "." groups
+// thousands and "," is the decimal mark; English: "," groups thousands), else null.
+function shownNumber(text) {
+  if (!/^-?[\d.,]+$/.test(text) || !/\d/.test(text)) return null;
+  const n = Number(S.lang === 'en' ? text.replace(/,/g, '') : text.replace(/\./g, '').replace(',', '.'));
+  return Number.isFinite(n) ? n : null;
 }
 
+// Any other text as the parts it sorts by: its runs of digits, each by its value, and the runs
+// between them, each as text; so "INV-9" comes before "INV-10", and "5a" before "9".
+function textParts(text) {
+  return Array.from(text.matchAll(/(\d+)|\D+/g), ([run, digits]) => (digits ? Number(digits) : run));
+}
+
+// Orders two cells by their parts, one pair after the other: two numbers by value, two texts by
+// the interface language's collation, a number before a text; a cell whose parts run out first
+// comes first. Each pair is compared in one total order, so that a sort gives one order for a
+// set of rows, whatever order they stood in before: compared as numbers where both read as one
+// and as text otherwise, 9 < 10 and 10 < "5a" but "5a" < 9.
+function compareParts(x, y, collator) {
+  const n = Math.min(x.length, y.length);
+  for (let i = 0; i < n; i++) {
+    const a = x[i];
+    const b = y[i];
+    const an = typeof a === 'number';
+    if (an !== (typeof b === 'number')) return an ? -1 : 1;
+    const c = an ? (a < b ? -1 : a > b ? 1 : 0) : collator.compare(a, b);
+    if (c) return c;
+  }
+  return x.length - y.length;
+}
 
 // A number's plain decimal form, never an exponent.
 function plainNumber(n) {

@@ -116,7 +116,11 @@ function drawTx(main, code, t, values) {
   setHelp('tx', { code, tx: t });
 
   $('#txrun', main).addEventListener('click', () => runTx(code, t, form));
-  $('#txclear', main).addEventListener('click', () => drawTx(main, code, t, null));
+  $('#txclear', main).addEventListener('click', () => {
+    drawTx(main, code, t, null);
+    // The screen drawn anew has a clear button of its own, where the keys stay.
+    $('#txclear', main).focus();
+  });
   $('#txexample', main).addEventListener('click', () => {
     const example = own(EXAMPLES, code);
     fillValues(form, t, typeof example === 'function' ? example(S) : null);
@@ -158,7 +162,7 @@ function fieldHtml(f, code) {
       (c) => html`<th>${fieldLabel(code, c.n)}${c.req ? ' *' : ''} ${infoButton(code, c.n)}</th>`,
     );
     return html`<div class="field lines" data-f="${f.n}"><div class="lbl">${label} ${info}</div>
-      <table><thead><tr>${heads}<th></th></tr></thead><tbody></tbody></table>
+      <table><thead><tr>${heads}<th><span class="sr-only">${L('Elimina riga', 'Delete row')}</span></th></tr></thead><tbody></tbody></table>
       <div><button type="button" class="btn small" data-add>＋ ${U('add_row')}</button></div></div>`;
   }
   const id = 'txf-' + f.n;
@@ -290,7 +294,19 @@ function addLine(tbody, cols, row, code) {
     }
   }
   bindVh(tr);
-  $('[data-del]', tr).addEventListener('click', () => tr.remove());
+  $('[data-del]', tr).addEventListener('click', () => deleteLine(tr));
+}
+
+// Takes a line out of its table. The keys that pressed its delete button go to the delete button
+// of the line that takes its place, else of the line above, else to the table's add button.
+function deleteLine(tr) {
+  const had = tr.contains(document.activeElement);
+  const next = tr.nextElementSibling || tr.previousElementSibling;
+  const box = tr.closest('.field');
+  tr.remove();
+  if (!had) return;
+  const target = next ? $('[data-del]', next) : box && $('[data-add]', box);
+  if (target) target.focus();
 }
 
 // Puts a preset or example value into a control. A selection list whose options have not arrived
@@ -492,7 +508,9 @@ async function openVh(input) {
     e.preventDefault();
     pickVh(Number(row.dataset.i));
   });
-  document.body.appendChild(box);
+  // Within the main landmark, with the form it belongs to; placed by the page's coordinates,
+  // which hold there too, as nothing around it is positioned.
+  (input.closest('main') || document.body).appendChild(box);
   vhList = box;
   vhOwner = input;
   vhItems = items;
@@ -554,13 +572,13 @@ async function runTx(code, t, form) {
   const area = $('#txres');
   const button = $('#txrun');
   // One run at a time: a second press while the first is under way would post twice.
-  if (!area || (button && button.disabled)) return;
-  if (button) button.disabled = true;
+  if (!area || isBusy(button)) return;
+  setBusy(button, true);
   // A change screen sends the flags of the record now named, as it shows them.
   await showRecordFlags(form, t);
   const bad = unreadableControl(form);
   if (bad) {
-    if (button) button.disabled = false;
+    setBusy(button, false);
     bad.setAttribute('aria-invalid', 'true');
     bad.focus();
     if (area.isConnected) renderResult(area, { type: 'E', message: unreadableMessage(code, bad) }, code);
@@ -575,7 +593,7 @@ async function runTx(code, t, form) {
     // No reply: an error, and one that no field of the form can mend.
     r = { type: 'E', message: String(e && e.message ? e.message : e), unreachable: true };
   }
-  if (button) button.disabled = false;
+  setBusy(button, false);
   // The tables of a run belong to the company it was run for (none given: the first company).
   if (area.isConnected) renderResult(area, r, code, params.company);
 }
@@ -593,27 +611,19 @@ function renderResult(area, result, code, company) {
     (d) =>
       html`<a class="node" href="${docHref(d.kind, d.id)}">${docLabel(d.kind)}<small class="mono">${d.id}</small></a>`,
   );
-  const blocks = tables.map(
-    (tb, i) => html`<div class="rtable"${i === 0 && html` data-help="res_table"`}>
-      <div class="row"><h3 class="grow">${tb.title}</h3>
-      <button type="button" class="btn small" data-csv="${i}">⬇ CSV</button></div>
-      <div class="tbl-wrap">${tableHtml(tb, company)}</div></div>`,
+  const parts = tables.map((tb, i) =>
+    tablePart(tb, { company, file: code + '.csv', help: i === 0 ? 'res_table' : '' }),
   );
   area.innerHTML = html`<div class="page"><div class="msg ${type}" data-help="res_msg"><span class="ic">${MSG_ICON[type]}</span> ${text}
     ${type === 'E' && !r.unreachable && html`<div class="hint">${errorHint(text)}</div>`}</div>
-  ${docs.length > 0 && html`<h3>${U('documents')}</h3><div class="flow">${docLinks}</div>`}
-  ${calc.length > 0 && html`<div class="calc" data-help="res_calc"><h4>🧮 ${U('how_calculated')}</h4>
+  ${docs.length > 0 && html`<h2 class="part">${U('documents')}</h2><div class="flow">${docLinks}</div>`}
+  ${calc.length > 0 && html`<div class="calc" data-help="res_calc"><h2>🧮 ${U('how_calculated')}</h2>
       <ol>${calc.map((line) => html`<li>${line}</li>`)}</ol></div>`}
-  ${blocks}</div>`;
+  ${parts.map((p) => p.html)}</div>`;
   // Screen readers hear the message from the live region, which outlives each result.
   const live = $('#txlive');
   if (live) live.textContent = text == null ? '' : String(text);
-  bindTable(area);
-  for (const b of $$('[data-csv]', area)) {
-    b.addEventListener('click', () =>
-      download(code + '.csv', toCsv(tables[Number(b.dataset.csv)]), 'text/csv'),
-    );
-  }
+  for (const p of parts) p.bind(area);
   if (code === 'FB03' && docs.length === 1 && docs[0].kind === 'JE') {
     location.hash = docHref('JE', docs[0].id);
     return;

@@ -7,7 +7,7 @@
 // Only the program on the student's machine (mode "local") updates itself; a hosted edition
 // never offers it.
 //
-// Uses: S, U, html, tr, $, toast, api, openSide (core.js, shell.js).
+// Uses: S, U, html, tr, $, toast, api, setBusy, isBusy, openSide (core.js, shell.js).
 
 const UPDATE_FIRST_POLL_MS = 2500;
 const UPDATE_POLL_MS = 1500;
@@ -54,7 +54,8 @@ function showUpdate(st) {
   );
   const button = $('#upd-now');
   button.addEventListener('click', () => {
-    button.disabled = true;
+    if (isBusy(button)) return;
+    setBusy(button, true);
     $('#upd-status').innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('updating')}</div>`;
     waitForNewVersion(st.current);
     // The server answers at once and then replaces itself; what happens shows in the polling.
@@ -76,7 +77,7 @@ function showUpdateFailed(reason) {
     reason && html`<div class="muted">${updateReason(reason)}</div>`
   }</div>`;
   const button = $('#upd-now');
-  if (button) button.disabled = false;
+  setBusy(button, false);
 }
 
 // While the old program still runs, its update status tells a failure as soon as it has one, and

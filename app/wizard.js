@@ -9,8 +9,8 @@
 // the server checks the number again and answers every refusal as {error} in the request's
 // language, shown here as it comes.
 //
-// Uses: S, U, L, html, tr, $, $$, toast, download, logo, applyTheme, store, renderLogin and the
-// templates CSV_TEMPLATES.
+// Uses: S, U, L, html, tr, $, $$, toast, download, logo, applyTheme, store, setBusy, isBusy,
+// renderLogin and the templates CSV_TEMPLATES.
 
 let W = null;
 
@@ -43,14 +43,26 @@ function renderWizard() {
     csv: {},
   };
   drawWizard();
+  // The button that opened the wizard has left with the login screen: the keys start at the first
+  // field.
+  const first = $('#wz-body [data-w]');
+  if (first) first.focus();
+}
+
+// A step drawn anew has taken away the button that moved to it: the keys go to the same button of
+// the new step, or to the one that moves on where that one is not there or cannot act.
+function wzFocus(id) {
+  const same = $('#' + id);
+  const target = same && !same.disabled ? same : $('#wz-next') || $('#wz-create');
+  if (target) target.focus();
 }
 
 function drawWizard() {
   applyTheme();
   const last = W.step === WZ_STEPS.length - 1;
   const bar = WZ_STEPS.map((k, i) => html`<div class="${i === W.step ? 'on' : ''}">${i + 1}. ${U(k)}</div>`);
-  document.body.innerHTML = html`<div id="login"><div class="loginbox single"><div class="lcol" id="wizard">
-    <div class="row wz-head">${logo(36)}<h2 class="grow">✨ ${U('new_instance')}</h2>
+  document.body.innerHTML = html`<main id="login"><div class="loginbox single"><div class="lcol" id="wizard">
+    <div class="row wz-head">${logo(36)}<h1 class="grow">✨ ${U('new_instance')}</h1>
       <button class="btn ghost" type="button" id="wz-close" title="✕">✕</button></div>
     <div class="steps">${bar}</div>
     <div id="wz-body">${[wzClientStep, wzOrgStep, wzDataStep, wzSummaryStep][W.step]()}</div>
@@ -62,15 +74,17 @@ function drawWizard() {
           ? html`<button class="btn pri" type="button" id="wz-create">🚀 ${U('wz_create')}</button>`
           : html`<button class="btn pri" type="button" id="wz-next">${U('next')} ▶</button>`
       }
-    </div></div></div></div>`;
+    </div></div></div></main>`;
 
   $('#wz-close').addEventListener('click', () => {
     W = null;
     renderLogin();
+    $('#lnew').focus();
   });
   $('#wz-back').addEventListener('click', () => {
     W.step = Math.max(0, W.step - 1);
     drawWizard();
+    wzFocus('wz-back');
   });
   const next = $('#wz-next');
   if (next) next.addEventListener('click', wzNext);
@@ -126,7 +140,7 @@ function wzOrgStep() {
     <span><b>${U(label)}</b><br><span class="muted">${U(help)}</span></span></label>`;
   return html`${box('group', 'wz_group', 'wz_group_h')}
     ${box('fm_active', 'wz_fm', 'wz_fm_h')}
-    <h3>${U('wz_org')}</h3><p class="muted">${U('wz_org_h')}</p>`;
+    <h2 class="part">${U('wz_org')}</h2><p class="muted">${U('wz_org_h')}</p>`;
 }
 
 function wzDataStep() {
@@ -151,7 +165,7 @@ function wzDataOptions() {
     const rows = CSV_TEMPLATES.map(
       (t) => html`<tr><td><b class="mono">${t.k}</b></td><td>${tr(t.d)}</td>
         <td><a href="#" data-tpl="${t.k}">⬇ ${U('template')}</a></td>
-        <td><input type="file" accept=".csv,.txt" data-csv="${t.k}"></td>
+        <td><input type="file" accept=".csv,.txt" data-csv="${t.k}" aria-label="${t.k} – ${tr(t.d)}"></td>
         <td>${typeof W.csv[t.k] === 'string' ? '✔' : ''}</td></tr>`,
     );
     return html`<p class="hint muted">${U('wz_imp_hint')}</p>
@@ -186,8 +200,14 @@ function redrawWzOptions(bindOnly) {
     input.addEventListener('change', async () => {
       const file = input.files && input.files[0];
       if (!file) return;
-      W.csv[input.dataset.csv] = await file.text();
-      if (W && W.step === 2 && W.mode === 'import') redrawWzOptions();
+      const key = input.dataset.csv;
+      W.csv[key] = await file.text();
+      if (!W || W.step !== 2 || W.mode !== 'import') return;
+      // Drawn anew with its "✔", the chooser the file was picked with keeps the keys.
+      const had = document.activeElement === input;
+      redrawWzOptions();
+      const again = $$('#wz-opts [data-csv]').find((el) => el.dataset.csv === key);
+      if (had && again) again.focus();
     });
   }
 }
@@ -252,12 +272,14 @@ function wzNext() {
   if (W.step === 2 && W.mode === 'sim' && !wzMonthsOk()) return toast(U('wz_months_err'));
   W.step = Math.min(WZ_STEPS.length - 1, W.step + 1);
   drawWizard();
+  wzFocus('wz-next');
 }
 
 async function wzCreate() {
   const out = $('#wz-result');
   const button = $('#wz-create');
-  button.disabled = true;
+  if (isBusy(button)) return;
+  setBusy(button, true);
   out.innerHTML = html`<div class="muted"><span class="spinner"></span> ${U('wz_creating')}</div>`;
   let r;
   try {
@@ -279,7 +301,7 @@ async function wzCreate() {
   // The wizard may have been closed while the server worked.
   if (!W || !$('#wz-result')) return;
   if (!r || r.error || !r.ok) {
-    button.disabled = false;
+    setBusy(button, false);
     out.innerHTML = html`<div class="msg E">${r && r.error ? r.error : L('Risposta non valida', 'Invalid reply')}</div>`;
     return;
   }
@@ -288,5 +310,10 @@ async function wzCreate() {
   out.innerHTML = html`<div class="msg S">✔ ${U('wz_done')} ${r.client} – ${r.name}
     ${r.log && html`<div class="muted wz-log">${r.log}</div>`}</div>`;
   W = null;
-  setTimeout(() => W === null && renderLogin(), WZ_DONE_MS);
+  setTimeout(() => {
+    if (W !== null) return;
+    renderLogin();
+    // The new client is chosen; the keys wait at the logon.
+    $('#llogon').focus();
+  }, WZ_DONE_MS);
 }

@@ -190,3 +190,56 @@ export async function logOnShell(page, base, user) {
   await page.waitForSelector('#sysbar');
   await page.waitForFunction(() => location.hash === '#/home');
 }
+
+// What a screen reader or a keyboard would miss on the page as drawn, found by plain queries of
+// the DOM, one text per fault: a control, button, link or column heading without a name; a
+// shown part outside every landmark; a navigation without a name of its own; not exactly one
+// main landmark, or no level-one heading; a heading more than one level below the one before it.
+export function a11yFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const where = (el) =>
+      el.tagName.toLowerCase() + (el.id ? '#' + el.id : '') + (el.className && typeof el.className === 'string' ? '.' + el.className.trim().split(/\s+/).join('.') : '');
+    const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+    const text = (el) => (el.textContent || '').trim();
+    const named = (el) => {
+      const by = (el.getAttribute('aria-labelledby') || '').split(/\s+/).filter(Boolean);
+      if (by.some((id) => text(document.getElementById(id) || document.createElement('i')))) return true;
+      if ((el.getAttribute('aria-label') || '').trim() || (el.getAttribute('title') || '').trim()) return true;
+      if (el.labels && [...el.labels].some((l) => text(l))) return true;
+      return !el.matches('input, select, textarea') && text(el) !== '';
+    };
+    const all = [...document.body.querySelectorAll('*')].filter(shown);
+    for (const el of all) {
+      if (el.matches('input:not([type="hidden"]), select, textarea, button, a[href], th') && !named(el)) {
+        faults.push('no name: ' + where(el));
+      }
+    }
+    const LANDMARKS =
+      'header, nav, main, aside, footer, section[aria-label], form[aria-label], ' +
+      '[role="banner"], [role="navigation"], [role="main"], [role="complementary"], [role="contentinfo"], [role="region"][aria-label]';
+    for (const el of all) {
+      const own = [...el.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+      const inert = el.closest('[aria-hidden="true"], .toast');
+      if ((own || el.matches('input, select, textarea, button, img[alt]:not([alt=""])')) && !inert && !el.closest(LANDMARKS)) {
+        faults.push('outside every landmark: ' + where(el));
+      }
+    }
+    const navs = [...document.querySelectorAll('nav')].filter(shown);
+    const navNames = navs.map((n) => (n.getAttribute('aria-label') || '').trim());
+    navs.forEach((n, i) => {
+      if (!navNames[i] || navNames.indexOf(navNames[i]) !== i) faults.push('navigation without a name of its own: ' + where(n));
+    });
+    const mains = [...document.querySelectorAll('main, [role="main"]')];
+    if (mains.length !== 1) faults.push(`${mains.length} main landmarks`);
+    const headings = [...document.querySelectorAll('h1, h2, h3, h4, h5, h6, [role="heading"]')].filter(shown);
+    const level = (h) => Number(h.getAttribute('aria-level')) || Number(h.tagName.slice(1));
+    if (!headings.some((h) => level(h) === 1)) faults.push('no level-one heading');
+    headings.forEach((h, i) => {
+      if (i > 0 && level(h) > level(headings[i - 1]) + 1) {
+        faults.push(`heading ${level(h)} after ${level(headings[i - 1])}: ${where(h)} "${text(h).slice(0, 40)}"`);
+      }
+    });
+    return faults;
+  });
+}

@@ -166,7 +166,7 @@ describe('learning pages', { concurrency: 3 }, () => {
       ]);
     const done = async (page, n) => {
       await go(page, '#/learn/exercises');
-      return text(page, `.exercise[data-ex="${n}"] h3`);
+      return text(page, `.exercise[data-ex="${n}"] h2`);
     };
     await Promise.all([
       withShell(async (page) => {

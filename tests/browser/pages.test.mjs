@@ -100,15 +100,13 @@ async function go(page, hash) {
   await settled(page);
 }
 
-// axe-core's critical and serious findings on the page as drawn.
+// axe-core's findings on the page as drawn, of every impact.
 async function axeFindings(page) {
   if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ path: AXE });
   const found = await page.evaluate(async (off) => {
     const rules = Object.fromEntries(off.map((id) => [id, { enabled: false }]));
     const r = await axe.run(document, { rules, resultTypes: ['violations'] });
-    return r.violations
-      .filter((v) => v.impact === 'critical' || v.impact === 'serious')
-      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
   }, AXE_RULES_OFF);
   return found;
 }
@@ -266,7 +264,7 @@ describe('pages', { concurrency: 3 }, () => {
         for (const t of S.meta.tx.filter((x) => x.kind === 'report' && !x.fields.some((f) => f.req))) {
           const r = await api('/api/tx/' + encodeURIComponent(t.code), { json: {} });
           for (const d of r.docs || []) add(docHref(d.kind, d.id));
-          box.innerHTML = (r.tables || []).map((tb) => tableHtml({ ...tb, rows: tb.rows.slice(0, 3) })).join('');
+          box.innerHTML = (r.tables || []).map((tb) => tablePart({ ...tb, rows: tb.rows.slice(0, 3) }).html).join('');
           for (const a of box.querySelectorAll('a.doclink')) add(a.getAttribute('href'));
         }
         const failed = [];
@@ -460,7 +458,7 @@ describe('pages', { concurrency: 3 }, () => {
         const cut = reply.total > reply.rows.length;
         if (name === 'ACDOCA') assert.ok(cut && reply.total >= 1000, `${reply.total}`);
         const count = cut ? `${reply.rows.length} di ${await nf(page, reply.total, 0)}` : `${reply.rows.length}`;
-        assert.equal(await page.innerText('#se16res h3'), `${reply.title} · ${count} righe`);
+        assert.equal(await page.innerText('#se16res h2'), `${reply.title} · ${count} righe`);
         assert.equal(await page.locator('#se16more').count(), cut ? 1 : 0);
         if (cut) assert.match(await page.innerText('#se16more'), /aumenta "Max righe"/);
         // The rows after the first come while the page is idle.
@@ -510,7 +508,7 @@ describe('pages', { concurrency: 3 }, () => {
       assert.ok(cleared > 0);
       await page.fill('#se16n', '3');
       await page.click('#se16go');
-      await page.waitForFunction(() => document.querySelector('#se16res h3')?.innerText.includes('· 3 di '));
+      await page.waitForFunction(() => document.querySelector('#se16res h2')?.innerText.includes('· 3 di '));
       // A name that is not in the list selects nothing, and the empty name has no table.
       await go(page, '#/se16/NOPE');
       assert.equal(await page.inputValue('#se16t'), '');
@@ -759,7 +757,7 @@ describe('a large result table', () => {
         assert.equal(first, all[i].slice().sort(compare)[0], col.k);
       }
 
-      const [file] = await Promise.all([page.waitForEvent('download'), page.click('#txres [data-csv="0"]')]);
+      const [file] = await Promise.all([page.waitForEvent('download'), page.locator('#txres [data-csv]').first().click()]);
       const csv = fs.readFileSync(await file.path(), 'utf8');
       assert.equal(csv.split('\r\n').length, n + 1);
 

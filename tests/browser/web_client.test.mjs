@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 
-import { DEMO_PWD, failedToLoad, logOnShell, openApp, startForFile, withContext } from './harness.mjs';
+import { DEMO_PWD, a11yFaults, failedToLoad, logOnShell, openApp, startForFile, withContext } from './harness.mjs';
 
 const SHOTS = process.env.ZELBO_SHOTS || path.join(os.tmpdir(), 'zelbo-browser-shots');
 
@@ -368,6 +368,62 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
       assert.equal(await text(page, '.menu button[data-theme-id="classic"]'), '✔ 🎨 SAP GUI classico (ECC) 🕹');
       assert.equal(await page.evaluate(() => localStorage.getItem('zelbo.theme')), '"classic"');
     });
+  });
+
+  it('names every control and column, keeps every part in a landmark and its headings in order', async () => {
+    // The screens as a keyboard and a screen reader meet them, each once the step before it is
+    // drawn; the classic theme draws My Home with a body of its own.
+    const screens = [
+      { name: 'login', open: (page) => openApp(page, started.server.base) },
+      { name: 'home', open: (page) => logOn(page).then(() => page.waitForSelector('#home-fiori h1')) },
+      { name: 'a form with lines', open: (page) => openTx(page, '#/tx/FB50') },
+      {
+        name: 'a report\'s result',
+        open: async (page) => {
+          await openTx(page, '#/tx/FBL3N/key=11001000&_run=1');
+          await wholeTable(page, '#txres');
+        },
+      },
+      { name: 'the help panel', open: (page) => page.keyboard.press('F1').then(() => page.waitForSelector('#side.open .help-sec')) },
+      {
+        name: 'the user menu',
+        open: async (page) => {
+          await page.keyboard.press('Escape');
+          await page.click('#avatar');
+          await page.waitForSelector('.menu');
+        },
+      },
+      {
+        name: 'the classic theme\'s menu tree',
+        open: async (page) => {
+          await page.click('.menu [data-theme-id="classic"]');
+          await page.evaluate(() => (location.hash = '#/home'));
+          await page.waitForSelector('#easy h1');
+        },
+      },
+    ];
+    for (const locale of ['it-IT', 'en-US']) {
+      await withPage({ locale }, async (page) => {
+        for (const screen of screens) {
+          await screen.open(page);
+          assert.deepEqual(await a11yFaults(page), [], `${locale}: ${screen.name}`);
+        }
+        // The names a screen reader says where the markup alone has none: the delete column of a
+        // lines table, the spaces bar and the system bar.
+        await openTx(page, '#/tx/FB50');
+        const names = await page.evaluate(() => ({
+          del: document.querySelector('[data-f="lines"] thead th:last-child').textContent,
+          spaces: document.querySelector('nav#spaces').getAttribute('aria-label'),
+          sysbar: document.querySelector('#sysbar').closest('section[aria-label]')?.getAttribute('aria-label'),
+        }));
+        assert.deepEqual(
+          names,
+          locale === 'it-IT'
+            ? { del: 'Elimina riga', spaces: 'Aree', sysbar: 'Sistema' }
+            : { del: 'Delete row', spaces: 'Spaces', sysbar: 'System' },
+        );
+      });
+    }
   });
 });
 
@@ -879,7 +935,7 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
 
       const [file] = await Promise.all([
         page.waitForEvent('download'),
-        page.click('#txres [data-csv="0"]'),
+        page.locator('#txres [data-csv]').first().click(),
       ]);
       assert.equal(file.suggestedFilename(), 'FBL3N.csv');
       const csv = fs.readFileSync(await file.path(), 'utf8');
@@ -1169,6 +1225,160 @@ describe('transaction screen', { concurrency: PAGES_AT_ONCE }, () => {
       const label = (f) => page.evaluate((n) => document.querySelector(`#txform > .field[data-f="${n}"] .lbl`).textContent.replace(/\s+/g, ' ').trim(), f);
       assert.equal(await label('fc'), 'Centro fondi (se manca Prenotazione di riferimento) ⓘ');
       assert.equal(await label('amount'), 'Importo ⓘ');
+    });
+  });
+
+  it('starts a screen opened from the command field at its title, its selection before its result', async () => {
+    // Reports that run as they open, one without fields, and a posting; their results hold
+    // hundreds of links.
+    const codes = ['FBL3N', 'VA05', 'MMBE', 'FAGLB03', 'FB50'];
+    await withPage({}, async (page) => {
+      await openShell(page);
+      for (const code of codes) {
+        await page.evaluate(() => document.querySelector('#main').replaceChildren());
+        await page.fill('#q', code);
+        await page.press('#q', 'Enter');
+        await page.waitForSelector('#main #txform');
+        const report = await page.evaluate((c) => S.tx[c].kind === 'report', code);
+        if (report) await wholeTable(page, '#txres');
+        // Where the keys are: the title, a control of the selection or of its actions, one of
+        // the result, or the body.
+        const at = () =>
+          page.evaluate(() => {
+            const e = document.activeElement;
+            if (!e || e === document.body) return 'body';
+            if (e.matches('#main h1')) return 'title';
+            if (e.closest('#txform, #main .actions')) return 'selection';
+            return e.closest('#txres') ? 'result' : 'other';
+          });
+        assert.equal(await at(), 'title', code);
+        let reached = 'none';
+        for (let i = 0; i < 12 && reached === 'none'; i++) {
+          await page.keyboard.press('Tab');
+          const now = await at();
+          if (now === 'selection' || now === 'result' || now === 'body') reached = now;
+        }
+        assert.equal(reached, 'selection', code);
+      }
+    });
+  });
+
+  it('keeps the keys on the control that ran, cleared or took out a line, and on the avatar after a theme', async () => {
+    await withPage({}, async (page) => {
+      await openShell(page);
+      await openTx(page, '#/tx/MMBE');
+      await wholeTable(page, '#txres');
+      const focused = () =>
+        page.evaluate(() => {
+          const e = document.activeElement;
+          return e === document.body ? 'BODY' : e.id || e.closest('[data-f]')?.dataset.f || e.tagName;
+        });
+      // A run from the run button and one from Enter in a field: the keys stay where they were
+      // while the request is out, and after its result is drawn.
+      const run = (url) => url.pathname === '/api/tx/MMBE';
+      for (const [from, id] of [['#txrun', 'txrun'], ['[data-f="material"] .ctl', 'txf-material']]) {
+        let release;
+        let sent = 0;
+        const held = new Promise((resolve) =>
+          page.route(run, (route) => {
+            sent++;
+            release = () => route.continue();
+            resolve();
+          }),
+        );
+        await page.evaluate(() => document.querySelector('#txres .msg').setAttribute('data-old', ''));
+        await page.focus(from);
+        await page.keyboard.press('Enter');
+        await held;
+        assert.equal(await page.evaluate(() => document.activeElement.id), id, from);
+        assert.equal(await page.getAttribute('#txrun', 'aria-disabled'), 'true', from);
+        // A second press while the run is out sends nothing.
+        await page.keyboard.press('Enter');
+        release();
+        await page.waitForSelector('#txres .msg:not([data-old])');
+        await page.unroute(run);
+        assert.equal(sent, 1, from);
+        assert.equal(await page.evaluate(() => document.activeElement.id), id, from);
+        assert.equal(await page.getAttribute('#txrun', 'aria-disabled'), null, from);
+      }
+
+      // Clear draws the screen anew and keeps the keys on its clear button.
+      await openTx(page, '#/tx/FB50');
+      await page.focus('#txclear');
+      await page.keyboard.press('Enter');
+      assert.equal(await focused(), 'txclear');
+      // A line taken out hands the keys to the line that takes its place, the last one to the
+      // add button.
+      const dels = '[data-f="lines"] tbody [data-del]';
+      await page.focus(dels);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator(dels).count(), 1);
+      assert.equal(await page.evaluate((d) => document.activeElement === document.querySelector(d), dels), true);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.locator(dels).count(), 0);
+      assert.equal(await page.evaluate(() => document.activeElement.matches('[data-f="lines"] [data-add]')), true);
+
+      // A theme chosen from the user menu by the keys returns them to the avatar.
+      await page.focus('#avatar');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.menu');
+      while (!(await page.evaluate(() => document.activeElement.dataset.themeId === 'evening'))) {
+        await page.keyboard.press('Tab');
+      }
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.menu', { state: 'detached' });
+      await page.waitForSelector('#main #txform');
+      assert.equal(await page.getAttribute('html', 'data-theme'), 'evening');
+      assert.equal(await focused(), 'avatar');
+    });
+  });
+
+  it('sorts a column in one order whatever order its rows stood in before', async () => {
+    // Each set in every order it can stand in, sorted up and then down. Cells that read as
+    // numbers (Italian here: "." groups thousands) sort by value, text by its runs of text and of
+    // digits; compared pair by pair as number or text, 9, 10 and 5a came out in a circle.
+    const sets = [
+      ['9', '10', '5a'],
+      ['1.234,56', '999,00', 'n. 12', 'n. 9'],
+    ];
+    const sorted = [
+      ['5a', '9', '10'],
+      ['999,00', '1.234,56', 'n. 9', 'n. 12'],
+    ];
+    const orders = (cells) =>
+      cells.length <= 1 ? [cells] : cells.flatMap((c, i) => orders(cells.filter((_, j) => j !== i)).map((o) => [c, ...o]));
+    await withPage({}, async (page) => {
+      await openShell(page);
+      const seen = await page.evaluate(async (starts) => {
+        const box = document.createElement('div');
+        document.querySelector('#main').prepend(box);
+        const drawn = () =>
+          new Promise((resolve) => {
+            const check = () => (box.querySelector('table[data-drawing]') ? requestAnimationFrame(check) : resolve());
+            check();
+          });
+        const column = () => Array.from(box.querySelectorAll('tbody tr'), (tr) => tr.cells[0].textContent);
+        const out = [];
+        for (const start of starts) {
+          const part = tablePart({ title: 'T', cols: [{ k: 'ref', l: 'Rif./Ref.' }], rows: start.map((ref) => ({ ref })) });
+          box.innerHTML = part.html;
+          part.bind(box);
+          const head = box.querySelector('th .sort');
+          head.click();
+          await drawn();
+          const up = column();
+          head.click();
+          await drawn();
+          out.push([up, column()]);
+        }
+        return out;
+      }, sets.flatMap(orders));
+      let at = 0;
+      sets.forEach((set, k) => {
+        for (const start of orders(set)) {
+          assert.deepEqual(seen[at++], [sorted[k], sorted[k].slice().reverse()], start.join(' | '));
+        }
+      });
     });
   });
 

@@ -12,7 +12,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 
-import { basicAuth, logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
+import { a11yFaults, basicAuth, logOnShell, openApp, startForFile, withCleanPage } from './harness.mjs';
 
 const NEW_VERSION = '9.9.9';
 
@@ -181,6 +181,54 @@ describe('client wizard', () => {
       await page.waitForSelector('#wz-result .msg.E');
       assert.equal(await page.locator('#wz-result').innerText(), 'Il client 201 esiste già');
       assert.equal(await page.isEnabled('#wz-create'), true);
+    });
+  });
+
+  it('goes through its steps by the keys alone, every part named, the keys kept where they act', async () => {
+    await withPage('it-IT', async (page) => {
+      await openApp(page, started.server.base);
+      const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.dataset.w || document.activeElement.tagName);
+      await page.focus('#lnew');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#wizard');
+      assert.equal(await focused(), 'client');
+      await page.keyboard.type('203');
+      // Each step drawn anew keeps the keys on its next button; the last one has the create
+      // button in its place.
+      const steps = [
+        ['1. Client e società', 'wz-next'],
+        ['2. Organizzazione', 'wz-next'],
+        ['3. Dati', 'wz-create'],
+      ];
+      for (const [step, then] of steps) {
+        assert.equal(await stepOn(page), step);
+        assert.deepEqual(await a11yFaults(page), [], step);
+        await page.focus('#wz-next');
+        await page.keyboard.press('Enter');
+        assert.equal(await focused(), then, step);
+      }
+      assert.equal(await stepOn(page), '4. Riepilogo');
+      assert.deepEqual(await a11yFaults(page), [], 'summary');
+      await page.focus('#wz-back');
+      await page.keyboard.press('Enter');
+      assert.equal(await focused(), 'wz-back');
+
+      // The import's file choosers, each named by its template.
+      await page.check('[value="import"]');
+      await page.waitForSelector('#wz-opts [data-csv]');
+      assert.deepEqual(await a11yFaults(page), [], 'import');
+      const choosers = await page.$$eval('#wz-opts input[type="file"]', (els) =>
+        els.map((el) => [el.dataset.csv, el.getAttribute('aria-label')]),
+      );
+      const templates = await page.evaluate(() => CSV_TEMPLATES.map((t) => [t.k, t.k + ' – ' + t.d.it]));
+      assert.deepEqual(choosers, templates);
+
+      // Closed, the wizard gives the keys back to the button that opened it.
+      await page.focus('#wz-close');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#lform');
+      assert.equal(await focused(), 'lnew');
+      assert.deepEqual(await a11yFaults(page), [], 'login');
     });
   });
 
