@@ -7,6 +7,7 @@
 # (`make fuzz`), so CI compiles the code twice, not three times.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
+TSAN_BUILD  ?= build-tsan
 # The program for 64-bit Windows, cross-built with MinGW-w64 (`make windows`): Zelbo.exe and the
 # platform layer's tests; `make test` builds it too and runs it under Wine where Wine is there.
 WIN_BUILD   ?= build-windows
@@ -19,7 +20,7 @@ FUZZ_TOTAL   ?= 100
 FUZZ_SECONDS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build run test test-asan bench fuzz format lint clean windows
+.PHONY: all deps build run test test-asan test-threads bench fuzz format lint clean windows
 
 all: build
 
@@ -63,6 +64,19 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The store's threads under ThreadSanitizer: the suites that drive concurrent changes, folds, the
+# connections of the real program and its restarts after a kill. Any race ends the process, the
+# program's own included, so a race fails its suite.
+$(TSAN_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZELBO_THREADS=ON
+
+THREAD_SUITES = StoreTest.*:FiveAcknowledged.*:CrashSafety.*:ReaderThreads.*:Running.*:Stop.*:TightConnections.*:ClientFiles.*
+
+test-threads: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zelbo_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./zelbo_tests --gtest_filter='$(THREAD_SUITES)'
+
 # The C++ benchmarks, then the web client's long tables in Chromium (bench/long_tables.mjs), which
 # deps installs with the npm packages.
 bench: build
@@ -84,4 +98,4 @@ lint: deps
 	node_modules/.bin/eslint app site
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WIN_BUILD)

@@ -541,6 +541,13 @@ Hold hold_file(const std::string& path, File* file, std::string* error) {
   if (dir < 0) return give_up(errno, -1, -1);
   if (!take(dir)) return give_up(errno, dir, -1);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file left read-only (a folder copied from a read-only medium) is replaced: the folder,
+  // held above, is ours, and what the file held belongs to a holder that has ended.
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    const int refused = errno;
+    fd = unlink(path.c_str()) == 0 ? open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1;
+    if (fd < 0) errno = refused;
+  }
   if (fd < 0) return give_up(errno, dir, -1);
   // What the file held belongs to its last holder, which has ended.
   if (!take(fd) || ftruncate(fd, 0) != 0) return give_up(errno, dir, fd);

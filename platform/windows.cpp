@@ -571,8 +571,22 @@ bool make_executable(const std::string&, std::string*) { return true; }
 // with a sharing violation until the system closes this handle, at the latest with the process.
 // The handle is not inheritable, so no child keeps it.
 Hold hold_file(const std::string& path, File* file, std::string* error) {
-  HANDLE h = CreateFileW(wide_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring name = wide_path(path);
+  auto open = [&] {
+    return CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE h = open();
+  // A lock file left read-only (a folder copied from a read-only medium) is made writable again;
+  // one that another program holds is then refused for what it is, a file held elsewhere.
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+      h = open();
+    else
+      SetLastError(ERROR_ACCESS_DENIED);
+  }
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
     fail(error, e);

@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -336,6 +337,45 @@ TEST(PlatformProcesses, AHeldFileHoldsItsPathWhateverBecomesOfTheFile) {
   platform::File none;
   EXPECT_EQ(platform::hold_file(path, &none, &error), platform::Hold::failed);
   EXPECT_FALSE(error.empty());
+}
+
+// A clean stop leaves the lock file, and a folder copied from a read-only medium carries it
+// read-only: in a writable folder the next program takes it all the same.
+TEST(PlatformProcesses, AReadOnlyLockFileInAWritableFolderIsTaken) {
+  TempDir dir;
+  const std::string path = dir.file("zelbo.lock");
+  spill(path, "http://localhost:4300/app/\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  auto hold = [&] {
+    platform::File held;
+    std::string error;
+    const platform::Hold got = platform::hold_file(path, &held, &error);
+    if (got == platform::Hold::taken) platform::close_file(held, nullptr);
+    return got;
+  };
+#ifdef _WIN32
+  EXPECT_EQ(hold(), platform::Hold::taken);
+#else
+  // The system's administrator may write any file: the hold is tried by a user who may not.
+  if (geteuid() != 0) {
+    EXPECT_EQ(hold(), platform::Hold::taken);
+  } else {
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool user = setgid(65534) == 0 && setuid(65534) == 0;
+      std::_Exit(!user ? 2 : hold() == platform::Hold::taken ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+#endif
+  EXPECT_EQ(slurp(path), "");
 }
 
 TEST(PlatformProcesses, LargeOutputOnBothStreamsDoesNotStall) {
