@@ -178,9 +178,12 @@ void Store::commit(Client& c, const std::vector<Job*>& group) {
   ClientFiles& f = c.files;
   load(c, *group.front());
   const std::shared_ptr<const State> base = cached(c.number);
-  // The entries go into the log only where the log holds every change before them; otherwise the
-  // group's last state is written whole, both files.
-  const bool append = base && f.log_open && !f.stale;
+  // The entries go into the log only where the log holds every change before them and the client
+  // file it applies to is still in place; otherwise the group's last state is written whole, both
+  // files. A copy put over the client's file (another student's) would leave the log applying to
+  // nothing that the next start reads, and every change appended since lost with it: the copy is
+  // set aside before anything is acknowledged on top of it.
+  const bool append = base && f.log_open && !f.stale && file_is_ours(c);
   const Lang mine = current_lang();
   std::shared_ptr<const State> head = base;
   std::vector<std::string> entries;  // the changes, one flush's entry once all are made

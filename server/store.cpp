@@ -409,8 +409,6 @@ bool write_client_file(const std::string& tmp, const State& s, std::string* text
   return false;
 }
 
-namespace {
-
 // Whether the client file in place is the one this store last read or wrote there, or there is
 // none. Its size and time tell at once; only a file whose time moved is read to be told by its
 // hash, as the log's base names it.
@@ -428,6 +426,8 @@ bool file_is_ours(Store::Client& c) {
   f.file_changed = changed;
   return true;
 }
+
+namespace {
 
 // A client file that this store did not write, or read, in its place (another student's copy put
 // over it, a file dropped in while the client was made) is set aside before the store writes its

@@ -81,6 +81,10 @@ struct Store::Client {
   explicit Client(const std::string& data_dir, const std::string& n);
 };
 
+// Whether the client file in place is the one the store last read or wrote there, or there is
+// none: its size and time tell at once, its hash only when they moved.
+bool file_is_ours(Store::Client& c);
+
 // The file steps both halves take (store.cpp).
 bool write_flushed(const std::string& path, const std::string& text, std::string* error);
 // Writes `s` as a client file to `tmp`, flushed, and reads it back from the disk: true, with the

@@ -72,9 +72,8 @@ TEST(ClientFiles, AFileReplacedWhileItsClientIsOpenIsSetAsideNotWrittenOver) {
   const std::string file = s.data_dir() + "/client-301.json";
   const std::string copy = another_students_file("301");
   spill(file, copy);
-  // The change goes to the log the client got when it was read; the copy is found when the file
-  // is written a moment later, and the reply after that names both files and how to open the
-  // other one, once.
+  // The copy is found before the change is acknowledged on top of it, and the change's own reply
+  // names both files and how to open the other one, once.
   Reply posting =
       harness::request(port, "POST", "/api/tx/FB50?sap-language=en", data_folder::kSmallPosting,
                        credentials::login("ADMIN") + "sap-client: 301\r\n");
@@ -87,22 +86,21 @@ TEST(ClientFiles, AFileReplacedWhileItsClientIsOpenIsSetAsideNotWrittenOver) {
   EXPECT_EQ(slurp(aside), copy);
   (void)folded_client_file(s.data_dir(), "301");
   EXPECT_TRUE(data_folder::file_holds_entry(file, posted["docs"][0]["id"]));
-  const std::string notice =
-      notice_of(harness::request(port, "GET", "/api/users?sap-client=301&sap-language=en"));
+  const std::string notice = notice_of(posting);
   for (const std::string& said : {file, aside, std::string("To open the other one, rename it to ")})
     EXPECT_NE(notice.find(said), std::string::npos) << notice;
   EXPECT_EQ(harness::request(port, "GET", "/api/users?sap-client=301").header("x-zb-notice"), "");
 
   // Again: a second copy is set aside beside the first, never over it.
   spill(file, copy);
-  posted = harness::tx(port, "FB50", json::parse(data_folder::kSmallPosting),
-                       credentials::login("ADMIN") + "sap-client: 301\r\n");
+  posting = harness::request(port, "POST", "/api/tx/FB50", data_folder::kSmallPosting,
+                             credentials::login("ADMIN") + "sap-client: 301\r\n");
+  posted = json::parse(posting.body);
   ASSERT_EQ(posted["type"], "S") << posted;
   const std::string again = file + ".from-outside-2";
   ASSERT_TRUE(s.wait_for_error("is set aside as " + again)) << s.errors();
   EXPECT_EQ(slurp(again), copy);
-  EXPECT_NE(notice_of(harness::request(port, "GET", "/api/users?sap-client=301")).find(again),
-            std::string::npos);
+  EXPECT_NE(notice_of(posting).find(again), std::string::npos);
   (void)folded_client_file(s.data_dir(), "301");
   EXPECT_TRUE(data_folder::file_holds_entry(file, posted["docs"][0]["id"]));
 
@@ -117,6 +115,39 @@ TEST(ClientFiles, AFileReplacedWhileItsClientIsOpenIsSetAsideNotWrittenOver) {
   EXPECT_NE(listed.dump().find("{\"client\":\"" + number + "\",\"name\":\"Altro studente\"}"),
             std::string::npos)
       << listed;
+}
+
+// A copy put over an open client's file, then a power cut right after the next acknowledged
+// change: the next start serves that change and every one before it, and the copy is kept aside.
+TEST(ClientFiles, AChangeAcknowledgedOverACopyPutInItsPlaceSurvivesAKill) {
+  TempDir dir;
+  data_folder::place_client(dir.path, "301");
+  const std::string admin = credentials::login("ADMIN") + "sap-client: 301\r\n";
+  std::vector<std::string> docs;
+  std::string file, copy;
+  {
+    Server s(dir.path, harness::kQuietStart);
+    const uint16_t port = s.port();
+    ASSERT_NE(port, 0) << s.output();
+    for (int i = 0; i < 2; ++i) {
+      json posted = harness::tx(port, "FB50", json::parse(data_folder::kSmallPosting), admin);
+      ASSERT_EQ(posted["type"], "S") << posted;
+      docs.push_back(posted["docs"][0]["id"]);
+    }
+    file = s.data_dir() + "/client-301.json";
+    copy = another_students_file("301");
+    spill(file, copy);
+    json posted = harness::tx(port, "FB50", json::parse(data_folder::kSmallPosting), admin);
+    ASSERT_EQ(posted["type"], "S") << posted;
+    docs.push_back(posted["docs"][0]["id"]);
+    s.stop();
+  }
+  EXPECT_EQ(slurp(file + ".from-outside-1"), copy);
+  Server s(dir.path, harness::kQuietStart);
+  ASSERT_NE(s.port(), 0) << s.output();
+  (void)folded_client_file(s.data_dir(), "301");
+  for (const std::string& doc : docs) EXPECT_TRUE(data_folder::file_holds_entry(file, doc)) << doc;
+  EXPECT_EQ(s.errors().find("for-another-file"), std::string::npos) << s.errors();
 }
 
 // Names a class gives copies and mailed files: none is listed, so every client listed opens, and
