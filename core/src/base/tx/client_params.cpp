@@ -61,7 +61,7 @@ Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& 
   if (!key) return Err(key.error());
   const std::vector<std::string_view> parts = split_at(*key, '/');
   const bool keyed = parts.size() == 2;
-  const std::string_view number = keyed ? parts[1] : std::string_view(*key);
+  const std::string_view number = asset_number(keyed ? parts[1] : std::string_view(*key));
   Result<std::string> company = company_of(state, *key, keyed ? parts[0] : "", params);
   if (!company) return Err(company.error());
   const Asset* found = find_asset(state, *company, number);
