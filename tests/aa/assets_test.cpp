@@ -70,7 +70,7 @@ TEST(As01, UsefulLifeComesFromTheFieldWhenPositiveElseFromTheClass) {
     json life;
     int64_t life_m;
   };
-  const Case cases[] = {{nullptr, 120}, {0, 120}, {-12, 120}, {"36", 36}, {48.9, 48}, {"", 120}};
+  const Case cases[] = {{nullptr, 120}, {0, 120}, {-12, 120}, {"36", 36}, {48.0, 48}, {"", 120}};
   for (const Case& c : cases) {
     State s = fi_client::seeded();
     Result<TxResult> r = run(
@@ -81,6 +81,11 @@ TEST(As01, UsefulLifeComesFromTheFieldWhenPositiveElseFromTheClass) {
               std::string::npos)
         << r->calc.at(0);
   }
+  fi_client::expect_refusals(
+      fi_client::seeded(),
+      {{"AS01",
+        {{"cls", "3000"}, {"cc", "10101101"}, {"desc", "Pressa"}, {"life_m", 48.9}},
+        "Invalid whole number in field 'Useful life (months)': 48.9"}});
 }
 
 TEST(As01, RefusesMissingAndUnknownMasterData) {

@@ -329,7 +329,9 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   // "*" releases every listed invoice; anything else names one, by the key the listing shows in
   // its own column as well as by its number.
   const bool one = !typed.empty() && typed != "*";
-  EntryName name{company_param(ctx.state, params), typed, year_param(params)};
+  Result<int32_t> year_given = year_param(params);
+  if (!year_given) return Err(year_given.error());
+  EntryName name{company_param(ctx.state, params), typed, *year_given};
   if (one) {
     Result<EntryName> named = entry_name(ctx.state, params, typed);
     if (!named) return Err(named.error());
