@@ -154,15 +154,42 @@ const KB_STOP = new Set(
     .map(norm),
 );
 
+// The stem of a word, by one rule for both languages, since a question and the course mix them:
+// an English plural or verb ending (-s, -es of -sses, -ies as -y, -ed, -ing) or an Italian
+// infinitive (-are, -ere, -ire) comes off, then a final vowel, which in Italian carries gender and
+// number. So "sollecito", "solleciti" and "sollecitare" are one token, as "invoice", "invoices",
+// "invoiced" and "invoicing" are. At least three letters stay; a code (with a digit, ".", "_" or
+// "-") stays whole.
+function kbStem(word) {
+  if (!/^[a-z]+$/.test(word)) return word;
+  const cut = (w, n) => (w.length - n >= 3 ? w.slice(0, -n) : w);
+  let w = word;
+  if (w.endsWith('sses')) w = cut(w, 2);
+  else if (w.endsWith('ies') && w.length > 5) w = w.slice(0, -3) + 'y';
+  else if (/(ing|are|ere|ire)$/.test(w)) w = cut(w, 3);
+  else if (w.endsWith('ed')) w = cut(w, 2);
+  else if (/[^s]s$/.test(w)) w = cut(w, 1);
+  return /[aeiouy]$/.test(w) ? cut(w, 1) : w;
+}
+
+// SYN with both sides stemmed: built once, since the tokens it folds are stems.
+let KB_SYN = null;
+function kbSyn(stem) {
+  if (!KB_SYN) {
+    KB_SYN = new Map(Object.entries(SYN).map(([w, to]) => [kbStem(norm(w)), kbStem(norm(to))]));
+  }
+  return KB_SYN.get(stem) || stem;
+}
+
 // The tokens of a text: words of a to z, digits, ".", "_" and "-" (so that F.01, F-53 and
 // S_ALR_87013611 stay whole), without the dots and dashes that end a sentence or open a word,
-// without one-letter words and stop words, each folded through SYN.
+// without one-letter words and stop words, each stemmed and folded through SYN.
 function toks(text) {
   const out = [];
   for (const raw of norm(text).split(/[^a-z0-9._-]+/)) {
     const w = raw.replace(/^[._-]+|[._-]+$/g, '');
     if (w.length < 2 || KB_STOP.has(w)) continue;
-    out.push(own(SYN, w) || w);
+    out.push(kbSyn(kbStem(w)));
   }
   return out;
 }

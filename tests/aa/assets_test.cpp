@@ -70,7 +70,7 @@ TEST(As01, UsefulLifeComesFromTheFieldWhenPositiveElseFromTheClass) {
     json life;
     int64_t life_m;
   };
-  const Case cases[] = {{nullptr, 120}, {0, 120}, {-12, 120}, {"36", 36}, {48.9, 48}, {"", 120}};
+  const Case cases[] = {{nullptr, 120}, {0, 120}, {-12, 120}, {"36", 36}, {48.0, 48}, {"", 120}};
   for (const Case& c : cases) {
     State s = fi_client::seeded();
     Result<TxResult> r = run(
@@ -81,6 +81,11 @@ TEST(As01, UsefulLifeComesFromTheFieldWhenPositiveElseFromTheClass) {
               std::string::npos)
         << r->calc.at(0);
   }
+  fi_client::expect_refusals(
+      fi_client::seeded(),
+      {{"AS01",
+        {{"cls", "3000"}, {"cc", "10101101"}, {"desc", "Pressa"}, {"life_m", 48.9}},
+        "Invalid whole number in field 'Useful life (months)': 48.9"}});
 }
 
 TEST(As01, RefusesMissingAndUnknownMasterData) {
@@ -445,6 +450,13 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
       {"ABZON", {{"amount", 100}, {"asset", "1710/100001"}}, "1710"},
       {"ABAVN", {{"asset", "1710/100001"}, {"company", "1710"}}, "1710"},
       {"ABZON", {{"amount", 100}, {"asset", "1010/100001"}}, "1010"},
+      // The number as AS01 announces it, with its sub-number.
+      {"ABZON", {{"amount", 100}, {"asset", "1710/100001-0"}}, "1710"},
+      {"F-90", {{"amount", 100}, {"asset", "100001-0"}, {"bp", kSupplier}}, "1010"},
+      {"ABAON",
+       {{"asset", "100001-0"}, {"company", "1710"}, {"bp", kCustomer}, {"revenue", 500}},
+       "1710"},
+      {"ABAVN", {{"asset", "100001-0"}}, "1010"},
   };
   for (const Case& c : cases) {
     State s = start;
@@ -477,6 +489,9 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
   explorer = run(view, "AW01N", {{"asset", "1710/100001"}});
   ASSERT_TRUE(explorer) << explorer.error();
   EXPECT_EQ(explorer->data["asset"]["company"], "1710");
+  explorer = run(view, "AW01N", {{"asset", "100001-0"}, {"company", "1710"}});
+  ASSERT_TRUE(explorer) << explorer.error();
+  EXPECT_EQ(explorer->data["asset"]["company"], "1710");
 
   expect_refusals(
       start,
@@ -489,7 +504,10 @@ TEST(AssetsOfTwoCompanies, EachTransactionWorksOnTheAssetOfTheCompanyItNames) {
         "1710/100001 names company code 1710, but the company code field holds 1010"},
        {"ABZON",
         {{"asset", "1710/100002"}, {"amount", 1}},
-        "Asset 100002 does not exist in company code 1710"}});
+        "Asset 100002 does not exist in company code 1710"},
+       // Every asset is the only sub-number 0 of its number.
+       {"AW01N", {{"asset", "100001-1"}}, "Asset 100001-1 does not exist"},
+       {"AW01N", {{"asset", "-0"}}, "Asset -0 does not exist"}});
 }
 
 // A number that one company alone holds names its asset without a company, as the number of the
@@ -501,7 +519,10 @@ TEST(AssetsOfTwoCompanies, ANumberOnlyOneCompanyHoldsNeedsNoCompany) {
       run(s, "AS01", {{"cls", "3000"}, {"company", "1710"}, {"cc", "1710PROD"}, {"desc", "Fresa"}});
   ASSERT_TRUE(made) << made.error();
   ASSERT_EQ(made->docs.at(0).id, "1710/100002");
-  for (const std::string& named : {std::string("100002"), made->docs.at(0).id}) {
+  // "Asset 100002-0 created": the number as the message gives it.
+  const std::string announced = made->message.substr(6, made->message.find(' ', 6) - 6);
+  ASSERT_EQ(announced, "100002-0");
+  for (const std::string& named : {std::string("100002"), made->docs.at(0).id, announced}) {
     State t = s;
     Result<TxResult> r =
         run(t, "ABZON", {{"asset", named}, {"amount", 100}, {"pdate", "2025-02-10"}});

@@ -521,7 +521,7 @@ const SoapServiceDef kServices[] = {
 };
 
 TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
-  const std::string missing = soap_fault("Service not found");
+  const std::string missing = soap_fault("Service not found", Lang::en);
   struct Case {
     const char* method;
     const char* path;
@@ -536,9 +536,9 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
       {"GET", "/sap/bc/srt/any/where/postservice", nullptr, 200, ""},
       {"HEAD", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 200, ""},
       {"POST", "/sap/bc/srt/scs_ext/sap/postservice", nullptr, 401,
-       soap_fault("Autenticazione richiesta (utente/password)")},
+       soap_fault("Autenticazione richiesta (utente/password)", Lang::it)},
       {"POST", "/sap/bc/srt/scs_ext/sap/postservice", "warehouse", 500,
-       soap_fault("User WAREHOUSE not authorized for PostService_In")},
+       soap_fault("User WAREHOUSE not authorized for PostService_In", Lang::en)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
@@ -566,6 +566,27 @@ TEST_F(DispatchTest, SoapGateFindsTheServiceThenAuthenticatesThenAuthorises) {
   EXPECT_EQ(query.body.find("not authorized"), std::string::npos);
 }
 
+// A fault is in the request's language alone, and says which.
+TEST_F(DispatchTest, SoapGateRefusesAnotherMethodInTheRequestsLanguage) {
+  const struct {
+    Lang lang;
+    const char* text;
+  } cases[] = {
+      {Lang::it, "Metodo non consentito: una chiamata SOAP si invia con POST"},
+      {Lang::en, "Method not allowed: a SOAP call is sent with POST"},
+  };
+  for (const auto& c : cases) {
+    set_lang(c.lang);
+    ClientSession client{state, std::nullopt};
+    Response r = soap_gate(client, request("DELETE", "/sap/bc/srt/x/postservice", as("ADMIN")),
+                           "/sap/bc/srt/x/postservice", kServices);
+    EXPECT_EQ(r.status, 405);
+    EXPECT_EQ(r.body, soap_fault(c.text, c.lang));
+    EXPECT_NE(r.body.find(fill("xml:lang=\"{}\">", lang_tag(c.lang))), std::string::npos);
+  }
+  set_lang(Lang::it);
+}
+
 TEST(SoapCallerAllowed, PostingServicesNeedARoleQueriesAnyUser) {
   struct Case {
     std::vector<std::string> roles;
@@ -590,12 +611,14 @@ TEST(SoapCallerAllowed, PostingServicesNeedARoleQueriesAnyUser) {
 }
 
 TEST(SoapFault, EnvelopeWithoutWhiteSpaceAndEscapedText) {
-  EXPECT_EQ(soap_fault("a < b & \"c\" > 'd'"),
+  EXPECT_EQ(soap_fault("a < b & \"c\" > 'd'", Lang::en),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
             "<soap-env:Envelope xmlns:soap-env=\"http://schemas.xmlsoap.org/soap/envelope/\">"
             "<soap-env:Body><soap-env:Fault><faultcode>soap-env:Client</faultcode>"
             "<faultstring xml:lang=\"en\">a &lt; b &amp; &quot;c&quot; &gt; 'd'</faultstring>"
             "</soap-env:Fault></soap-env:Body></soap-env:Envelope>");
+  EXPECT_NE(soap_fault("Società X non esiste", Lang::it).find("<faultstring xml:lang=\"it\">"),
+            std::string::npos);
   EXPECT_EQ(xml_escape("&lt;"), "&amp;lt;");
   EXPECT_EQ(xml_escape(""), "");
   Response r = xml_response(500, "<x/>");

@@ -826,6 +826,19 @@ describe('learning pages', { concurrency: 3 }, () => {
         return ids('perché è bloccato l\'ordine?') === ids('perche e bloccato l\'ordine?');
       });
       assert.ok(same);
+      // The forms of a word are one token, in either language and in the case they are typed in;
+      // codes stay whole.
+      const folded = await page.evaluate(() =>
+        [
+          ['sollecito', 'solleciti', 'sollecitare', 'Sollecito', 'dunning'],
+          ['fattura', 'fatture', 'fatturare', 'invoice', 'invoices', 'invoiced', 'invoicing'],
+          ['consegna', 'consegne', 'delivery', 'deliveries'],
+          ['processo', 'processi', 'process', 'processes'],
+          ['F-53'],
+          ['S_ALR_87013611'],
+        ].map((forms) => [...new Set(forms.map((w) => toks(w).join(' ')))]),
+      );
+      assert.deepEqual(folded, [['sollecit'], ['fattur'], ['consegn'], ['process'], ['f-53'], ['s_alr_87013611']]);
 
       // The whole knowledge base is built once; after that a search only scores it. The machine
       // is shared, so the bound is a ratio of the same run: builds and searches are taken in
@@ -862,10 +875,15 @@ describe('learning pages', { concurrency: 3 }, () => {
     // that leads there.
     const ap = ['#/tx/F-53', '#/tx/F110', '#/learn/fi-ap'];
     const aa = (code) => [`#/tx/${code}`, '#/learn/fi-aa'];
+    const dun = ['#/tx/F150', '#/learn/fi-ar'];
     const cases = [
       ['Come pago un fornitore?', 'How do I pay a supplier?', ap],
       ['Come pago una fattura?', 'How do I pay an invoice?', ap],
-      ['Come sollecito un cliente?', 'How do I dun a customer?', ['#/tx/F150', '#/learn/fi-ar']],
+      ['Come sollecito un cliente?', 'How do I dun a customer?', dun],
+      // Every form of the word finds the chapter, whatever else the question holds.
+      ['Come funziona il sollecito?', 'How does dunning work?', dun],
+      ['Come funzionano i solleciti?', 'How do reminders work?', dun],
+      ['Quando sollecitare un cliente?', 'When do I send dunning reminders?', dun],
       ['Come creo un centro di costo?', 'How do I create a cost center?', ['#/tx/KS01', '#/learn/co-cca']],
       ['Come registro una consegna?', 'How do I post a delivery?', ['#/tx/VL01N', '#/learn/sd']],
       ['Come fatturo una consegna?', 'How do I bill a delivery?', ['#/tx/VF01', '#/learn/sd']],

@@ -446,7 +446,10 @@ TEST(AssetDisplay, TheKeyOfAnotherCompanysAssetCarriesItsCompany) {
   };
   const Case cases[] = {{first, "Asset 100001-0 Pressa", 500, "1010"},
                         {"1010/" + first, "Asset 100001-0 Pressa", 500, "1010"},
-                        {"1710/" + first, "Asset 100001-0 Tornio", 700, "1710"}};
+                        {"1710/" + first, "Asset 100001-0 Tornio", 700, "1710"},
+                        // As the title writes it.
+                        {first + "-0", "Asset 100001-0 Pressa", 500, "1010"},
+                        {"1710/" + first + "-0", "Asset 100001-0 Tornio", 700, "1710"}};
   for (const Case& c : cases) {
     json d = show(s, "AS", c.key);
     EXPECT_EQ(d["title"], c.title) << c.key;
@@ -456,7 +459,7 @@ TEST(AssetDisplay, TheKeyOfAnotherCompanysAssetCarriesItsCompany) {
     EXPECT_EQ(rows[0]["amt"], c.amt) << c.key;
     EXPECT_EQ(rows[0]["company"], c.company) << c.key;
   }
-  for (const char* key : {"1710/100002", "9999/100001", "/100001"}) {
+  for (const char* key : {"1710/100002", "9999/100001", "/100001", "100001-1"}) {
     Result<json> d = display_document(s, "AS", key, display::kToday);
     ASSERT_FALSE(d) << key;
     EXPECT_EQ(d.error(), "Asset not found");

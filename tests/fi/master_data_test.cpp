@@ -73,7 +73,7 @@ TEST(Bp, NumbersPartnersWithoutIdAndDefaultsCountryAndTerms) {
     json terms;
     int64_t want;
   };
-  const Case cases[] = {{0, 30}, {-5, 30}, {0.5, 30}, {"45", 45}, {45.9, 45}, {"abc", 30}};
+  const Case cases[] = {{0, 30}, {-5, 30}, {"", 30}, {"45", 45}, {45.0, 45}};
   Client run;
   uint64_t n = 10300000;
   for (const Case& c : cases) {
@@ -83,6 +83,16 @@ TEST(Bp, NumbersPartnersWithoutIdAndDefaultsCountryAndTerms) {
     EXPECT_EQ(bp.id, std::to_string(++n));
     EXPECT_EQ(bp.terms, c.want) << c.terms;
     EXPECT_EQ(bp.country, "IT");
+  }
+  // Terms that are no whole number are refused rather than read as the default 30.
+  LangScope en(Lang::en);
+  for (const json& terms : {json(0.5), json(45.9), json("abc")}) {
+    const size_t before = run.s.bps.size();
+    Result<TxResult> r = run(tx_bp, {{"name", "N"}, {"supp", true}, {"terms", terms}});
+    ASSERT_FALSE(r) << terms;
+    EXPECT_EQ(r.error(), fill("Invalid whole number in field 'Payment terms (days)': {}",
+                              terms.is_string() ? terms.get<std::string>() : terms.dump()));
+    EXPECT_EQ(run.s.bps.size(), before);
   }
 }
 

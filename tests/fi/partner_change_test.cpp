@@ -38,13 +38,11 @@ TEST(Bpch, ChangesWhatTheRequestGives) {
       {{{"name", ""}, {"city", "  "}}, [](Bp&) {}},
       {{{"blocked", false}}, [](Bp& b) { b.blocked = false; }},
       {{{"pay_block", "0"}, {"blocked", nullptr}}, [](Bp& b) { b.pay_block = false; }},
-      {{{"terms", 45.9}}, [](Bp& b) { b.terms = 45; }},
+      {{{"terms", 45.0}}, [](Bp& b) { b.terms = 45; }},
       {{{"terms", "60"}}, [](Bp& b) { b.terms = 60; }},
-      {{{"terms", 0.5}}, [](Bp& b) { b.terms = 0; }},
-      {{{"terms", "0,5"}}, [](Bp& b) { b.terms = 0; }},
       {{{"terms", 0}}, [](Bp&) {}},
       {{{"terms", -5}}, [](Bp&) {}},
-      {{{"terms", true}}, [](Bp&) {}},
+      {{{"terms", ""}}, [](Bp&) {}},
       {{{"credit_limit", 0}}, [](Bp& b) { b.credit_limit = 0; }},
       {{{"credit_limit", ""}}, [](Bp&) {}},
       {{{"credit_limit", "10.000,50"}}, [](Bp& b) { b.credit_limit = 10000.5; }},
@@ -83,6 +81,12 @@ TEST(Bpch, Refusals) {
                                  {"BPCH", {{"name", "X"}}, "Fill in required entry field 'BP'"},
                                  {"BPCH", {{"id", "4711"}}, "BP 4711 does not exist"},
                                  {"BPCH", {{"id", "10300002x"}}, "BP 10300002x does not exist"},
+                                 {"BPCH",
+                                  {{"id", kCustomer}, {"terms", 0.5}},
+                                  "Invalid whole number in field 'Payment terms (days)': 0.5"},
+                                 {"BPCH",
+                                  {{"id", kCustomer}, {"terms", true}},
+                                  "Invalid whole number in field 'Payment terms (days)': true"},
                              });
   State s = blocked_customer();
   LangScope it(Lang::it);

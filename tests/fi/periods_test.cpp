@@ -26,33 +26,48 @@ State two_ranges() {
   return s;
 }
 
+// The message says what happened: a change, or that nothing changed and why.
 TEST(Ob52, ReplacesTheCompanysRangesWithOne) {
   LangScope en(Lang::en);
+  const char* const updated = "Posting periods updated";
+  const char* const one_end = "Posting periods unchanged: enter both 'from' and 'to' to open them";
   struct Case {
     json params;
     std::vector<std::string> after;
+    std::string message;
+    char type = 'S';
   };
   const std::vector<std::string> unchanged{"1010 202401-202412", "1710 202401-202512",
                                            "1010 202501-202503"};
   const Case cases[] = {
       {{{"company", "1010"}, {"from", 202502}, {"to", 202512}},
-       {"1710 202401-202512", "1010 202502-202512"}},
+       {"1710 202401-202512", "1010 202502-202512"},
+       updated},
       {{{"company", "1010"}, {"from", "202506"}, {"to", "202506"}},
-       {"1710 202401-202512", "1010 202506-202506"}},
-      {{{"company", "1710"}, {"from", 202601.9}, {"to", "202612"}},
-       {"1010 202401-202412", "1010 202501-202503", "1710 202601-202612"}},
+       {"1710 202401-202512", "1010 202506-202506"},
+       updated},
+      {{{"company", "1710"}, {"from", 202601.0}, {"to", "202612"}},
+       {"1010 202401-202412", "1010 202501-202503", "1710 202601-202612"},
+       updated},
+      // Two ranges made one is a change, even when the one was among them.
+      {{{"company", "1010"}, {"from", 202501}, {"to", 202503}},
+       {"1710 202401-202512", "1010 202501-202503"},
+       updated},
+      {{{"company", "1710"}, {"from", 202401}, {"to", 202512}},
+       unchanged,
+       "Posting periods unchanged: company code 1710 already has periods 202401 to 202512 open"},
       // Without both ends the transaction only shows what is open.
-      {{{"company", "1010"}, {"from", 202502}}, unchanged},
-      {{{"company", "1010"}, {"from", "gennaio"}, {"to", 202512}}, unchanged},
-      {{{"company", "1010"}, {"from", 0}, {"to", 202512}}, unchanged},
-      {{{"company", "1010"}, {"from", -202501}, {"to", 202512}}, unchanged},
+      {{{"company", "1010"}}, unchanged, "Open posting periods of company code 1010"},
+      {{{"company", "1010"}, {"from", 202502}}, unchanged, one_end, 'W'},
+      {{{"company", "1010"}, {"from", 0}, {"to", 202512}}, unchanged, one_end, 'W'},
+      {{{"company", "1010"}, {"from", -202501}, {"to", 202512}}, unchanged, one_end, 'W'},
   };
   for (const Case& c : cases) {
     State s = two_ranges();
     Result<TxResult> r = run(s, "OB52", c.params);
     ASSERT_TRUE(r) << c.params << ": " << r.error();
-    EXPECT_EQ(r->type, 'S');
-    EXPECT_EQ(r->message, "Posting periods updated");
+    EXPECT_EQ(r->type, c.type) << c.params;
+    EXPECT_EQ(r->message, c.message) << c.params;
     EXPECT_EQ(ranges(s), c.after) << c.params;
     // The table lists the named company's ranges as they now stand.
     std::vector<std::string> shown;
@@ -85,6 +100,12 @@ TEST(Ob52, RefusalsChangeNothing) {
       {{{"company", "1010"}, {"from", 202501}, {"to", 202412}},
        "'From' period after 'to' period",
        "Periodo 'da' successivo al periodo 'a'"},
+      {{{"company", "1010"}, {"from", "gennaio"}, {"to", 202512}},
+       "Invalid whole number in field 'From (YYYYPP)': gennaio",
+       "Numero intero non valido nel campo 'Da (AAAAPP)': gennaio"},
+      {{{"company", "1010"}, {"from", 202501}, {"to", 202512.5}},
+       "Invalid whole number in field 'To (YYYYPP)': 202512.5",
+       "Numero intero non valido nel campo 'A (AAAAPP)': 202512.5"},
   };
   const State start = two_ranges();
   for (const Case& c : cases) {
@@ -115,7 +136,10 @@ TEST(Ob52, ClosedPeriodRefusesPostings) {
 TEST(Ob52, ItalianMessage) {
   LangScope it(Lang::it);
   State s = fi_client::seeded();
-  EXPECT_EQ(run(s, "OB52", {{"company", "1010"}})->message, "Periodi contabili aggiornati");
+  EXPECT_EQ(run(s, "OB52", {{"company", "1010"}, {"from", 202504}, {"to", 202512}})->message,
+            "Periodi contabili aggiornati");
+  EXPECT_EQ(run(s, "OB52", {{"company", "1010"}})->message,
+            "Periodi contabili aperti della società 1010");
 }
 
 }  // namespace

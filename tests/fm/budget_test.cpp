@@ -94,15 +94,21 @@ TEST(Fmbb, RecordsEachKindOfChange) {
   }
 }
 
-// A year missing, 0 or negative is the current one; a fraction is dropped.
+// A year missing, 0 or negative is the current one; a fraction is refused, naming the field.
 TEST(Fmbb, YearDefaultsToTheCurrentOne) {
-  for (json year : {json(nullptr), json(0), json(-3), json(0.5), json(2025.9), json("2024")}) {
+  for (json year : {json(nullptr), json(0), json(-3), json(2024.0), json("2024")}) {
     State s = fi_client::seeded();
     json p = budget(10);
     if (!year.is_null()) p["year"] = year;
     ASSERT_TRUE(run(s, "FMBB", p)) << year;
-    EXPECT_EQ(s.budget.back().year, year == "2024" ? 2024 : 2025) << year;
+    EXPECT_EQ(s.budget.back().year, year == 0 || year == -3 || year.is_null() ? 2025 : 2024)
+        << year;
   }
+  LangScope en(Lang::en);
+  json p = budget(10);
+  p["year"] = 2025.9;
+  fi_client::expect_refusals(fi_client::seeded(),
+                             {{"FMBB", p, "Invalid whole number in field 'Fiscal year': 2025.9"}});
 }
 
 TEST(Fmbb, RefusalsChangeNothing) {

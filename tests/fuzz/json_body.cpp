@@ -60,7 +60,7 @@ ZELBO_FUZZ_TARGET(json_body) {
     for (const auto& [key, value] : params.items()) {
       (void)json_text(params, key);
       (void)json_flag(params, key);
-      (void)json_int(params, key);
+      (void)whole_number_param(params, key);
       (void)date_param(params, key, "2025-03-14");
       (void)lines_param(params, key);
       // What the reader gives must survive every rounding; what it cannot give it refuses.

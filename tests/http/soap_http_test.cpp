@@ -67,21 +67,23 @@ TEST_F(SoapOverHttp, FaultsAsTheCallerReceivesThem) {
     int status;
     std::string reply;  // exactly, or the start of the fault's text after "XML non valido"
   } cases[] = {
-      {"unknown path", "nothing", kEntry, login("API_USER"), 404, soap_fault("Service not found")},
+      {"unknown path", "nothing", kEntry, login("API_USER"), 404,
+       soap_fault("Service not found", Lang::en)},
       {"no credentials", je, kEntry, "", 401,
-       soap_fault("Autenticazione richiesta (utente/password)")},
+       soap_fault("Autenticazione richiesta (utente/password)", Lang::it)},
       {"a client without data", je, kEntry, login("API_USER") + "sap-client: 999\r\n", 404,
-       soap_fault("Client 999 non esiste / does not exist")},
+       soap_fault("Client 999 non esiste / does not exist", Lang::it)},
       {"a page of another site", je, kEntry, login("API_USER") + "Origin: https://evil.example\r\n",
-       403, soap_fault("Origine non consentita / Origin not allowed")},
+       403, soap_fault("Origine non consentita / Origin not allowed", Lang::it)},
       {"a role that grants no posting", je, kEntry, login("WAREHOUSE"), 500,
-       soap_fault("User WAREHOUSE not authorized for JournalEntryCreateRequestConfirmation_In")},
+       soap_fault("User WAREHOUSE not authorized for JournalEntryCreateRequestConfirmation_In",
+                  Lang::en)},
       {"no journal entry", je, "<JournalEntryBulkCreateRequest/>", login("API_USER"), 500,
-       soap_fault("No JournalEntry element found")},
+       soap_fault("No JournalEntry element found", Lang::en)},
       {"no supplier invoice", "supplierinvoicecreate", "<SupplierInvoiceCreateRequest/>",
-       login("API_USER"), 500, soap_fault("SupplierInvoice element missing")},
+       login("API_USER"), 500, soap_fault("SupplierInvoice element missing", Lang::en)},
       {"missing material", "materialstockquery", "<Q><Plant>1010</Plant></Q>", login("WAREHOUSE"),
-       500, soap_fault("Materiale  non esiste")},
+       500, soap_fault("Materiale  non esiste", Lang::it)},
       {"invalid XML", je, "<JournalEntry><CompanyCode>1010</JournalEntry>", login("API_USER"), 500,
        "mismatched tag"},
       {"empty body", je, "", login("API_USER"), 500, "no element found"},
@@ -294,7 +296,7 @@ TEST_F(SoapOnAFolderThatCannotSave, APostingIsRefusedWithAFault) {
         "Salvataggio del client 100 non riuscito, la modifica non è stata fatta ({}) / Client 100 "
         "could not be saved, the change was not made ({})",
         c.reason, c.reason);
-    EXPECT_EQ(r.body, soap_fault(reason, "Server"));
+    EXPECT_EQ(r.body, soap_fault(reason, Lang::it, "Server"));
     EXPECT_EQ(journal_lines(), lines);
   }
 }
@@ -401,6 +403,8 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
     int status;
     const char* code;
     std::string text;
+    // The language of the request, as far as it was read: a request line cut short names none.
+    Lang lang = Lang::en;
   } cases[] = {
       {"a body in a transfer coding",
        start + "Transfer-Encoding: chunked\r\n\r\n4\r\n<a/>\r\n0\r\n\r\n", 501, "Client",
@@ -409,7 +413,8 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
       {"a request line past its bound",
        "POST " + std::string(kBase) + "journalentrycreaterequestconfirmation?x=" +
            std::string(70000, 'a') + " HTTP/1.1\r\nHost: localhost\r\n\r\n",
-       414, "Client", "Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes"},
+       414, "Client", "Riga di richiesta oltre 65536 byte / Request line longer than 65536 bytes",
+       Lang::it},
       {"headers past their bound", start + pad + "\r\n", 431, "Client",
        "Intestazioni della richiesta oltre 65536 byte o 200 righe / Request headers larger than "
        "65536 bytes or 200 lines"},
@@ -425,7 +430,7 @@ TEST_F(SoapWithSmallBodyBudget, RefusalsOfTheEdgeAreFaultsWithTheirStatus) {
     Reply r = harness::send_raw(port, c.request);
     EXPECT_EQ(r.status, c.status) << r.raw.substr(0, 300);
     EXPECT_EQ(r.header("content-type"), "text/xml; charset=utf-8");
-    EXPECT_EQ(r.body, soap_fault(c.text, c.code));
+    EXPECT_EQ(r.body, soap_fault(c.text, c.lang, c.code));
   }
   EXPECT_EQ(client_file(), saved);
 }

@@ -238,16 +238,18 @@ TEST(Mbst, RefusalsChangeNothing) {
   goods_issue.year = 2025;
   goods_issue.mvt = "601";
   s.matdocs.push_back(goods_issue);
-  expect_refusals(
-      s, {
-             {"MBST", json::object(), "Fill in required entry field 'Material document'"},
-             {"MBST", {{"matdoc", "123"}}, "Material document 123 does not exist"},
-             {"MBST", {{"matdoc", "4900000099"}}, "Reverse goods issue from the delivery (VL09)"},
-             // 3 moved to 0002, of which 2 were issued since.
-             {"MBST", {{"matdoc", transfer}}, "Insufficient stock for reversal"},
-             // 10 received, 3 of them moved away and 2 issued.
-             {"MBST", {{"matdoc", receipt}}, "Insufficient stock to cancel 10 RM101"},
-         });
+  expect_refusals(s,
+                  {
+                      {"MBST", json::object(), "Fill in required entry field 'Material document'"},
+                      {"MBST", {{"matdoc", "123"}}, "Material document 123 does not exist"},
+                      {"MBST",
+                       {{"matdoc", "4900000099"}},
+                       "A delivery's goods issue cannot be reversed in this program"},
+                      // 3 moved to 0002, of which 2 were issued since.
+                      {"MBST", {{"matdoc", transfer}}, "Insufficient stock for reversal"},
+                      // 10 received, 3 of them moved away and 2 issued.
+                      {"MBST", {{"matdoc", receipt}}, "Insufficient stock to cancel 10 RM101"},
+                  });
 
   // A posting the engine refuses leaves stock, documents and number ranges as they were, under
   // the runner that keeps what a failing handler did as well.

@@ -66,7 +66,40 @@ TEST(Miro, InvoicesWhatWasReceivedAtTheOrderPrice) {
   EXPECT_EQ(order.items[1].ir_qty, 5);
   EXPECT_EQ(order.items[1].ir_amt, 60);
 
-  expect_refusals(s, {{"MIRO", {{"po", po}}, "No items to invoice (goods not yet received?)"}});
+  expect_refusals(s,
+                  {{"MIRO", {{"po", po}}, "No items to invoice: PO " + po + " is fully invoiced"}});
+}
+
+// Nothing to invoice is told as the order stands, in the request's language.
+TEST(Miro, SaysWhyThereIsNothingToInvoice) {
+  State s = client();
+  const TxResult ordered = must(s, "ME21N", {{"supp", kSupplier}, {"items", kSheetAndPump}});
+  const std::string open = ordered.docs.at(0).id;
+  // 4 of item 10 received and invoiced, item 20 not received.
+  const std::string part = received_po(s, kSheetAndPump, 4);
+  must(s, "MIRO", {{"po", part}});
+  {
+    LangScope en(Lang::en);
+    expect_refusals(
+        s, {
+               {"MIRO",
+                {{"po", open}},
+                "No items to invoice: goods of PO " + open + " not yet received"},
+               {"MIRO",
+                {{"po", part}},
+                "No items to invoice: what PO " + part +
+                    " received is invoiced and the rest is not yet "
+                    "received"},
+               {"MIRO",
+                {{"po", part}, {"items", json::array({{{"item", "10"}, {"qty", 0}}})}},
+                "No items to invoice: the lines name no item of PO " + part + " with a quantity"},
+           });
+  }
+  LangScope it(Lang::it);
+  expect_refusals(
+      s, {{"MIRO",
+           {{"po", open}},
+           "Nessuna posizione da fatturare: merce dell'OdA " + open + " non ancora ricevuta"}});
 }
 
 // One item of 10 sheets received at 10.00, invoiced at various amounts: the difference goes to
@@ -220,7 +253,7 @@ TEST(Miro, RefusesAndChangesNothingNotEvenTheMovingPrice) {
           {"MIRO",
            {{"po", po},
             {"items", json::array({{{"item", "40"}, {"qty", 1}}, {{"item", "10"}, {"qty", 0}}})}},
-           "No items to invoice (goods not yet received?)"},
+           "No items to invoice: the lines name no item of PO " + po + " with a quantity"},
           {"MIRO",
            {{"po", po}, {"gross", 195.21}},
            "Balance not zero: invoice amount 195.21 ≠ calculated 195.20"},

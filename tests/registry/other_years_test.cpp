@@ -242,6 +242,11 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
        "Document 4900000001 cancelled with 4900000005 (mvt 562)",
        2025,
        "490000001"},
+      // A JSON number whose fraction is 0 is that year.
+      {{{"matdoc", "4900000001"}, {"year", 2025.0}},
+       "Document 4900000001 cancelled with 4900000005 (mvt 562)",
+       2025,
+       "490000001"},
       {{{"matdoc", "4900000005"}},
        "Document 4900000005 cancelled with 4900000005 (mvt 562)",
        2025,
@@ -267,13 +272,18 @@ TEST(OtherYears, MbstCancelsTheDocumentOfTheYearItNames) {
        "Material document 4900000001 does not exist",
        0,
        ""},
-      // A year that is given and is no year finds nothing, rather than this year's document.
+      // A year that is given and is no year finds nothing, rather than this year's document; one
+      // that is no whole number is refused as such.
       {{{"matdoc", "4900000001"}, {"year", -2026}},
        "Material document 4900000001 does not exist",
        0,
        ""},
       {{{"matdoc", "4900000001"}, {"year", "next"}},
-       "Material document 4900000001 does not exist",
+       "Invalid whole number in field 'Fiscal year': next",
+       0,
+       ""},
+      {{{"matdoc", "4900000001"}, {"year", 2025.9}},
+       "Invalid whole number in field 'Fiscal year': 2025.9",
        0,
        ""},
       {{{"matdoc", "4900000001/-2025"}},
@@ -354,6 +364,19 @@ TEST(OtherYears, DisplayAndReversalTakeTheKeyOfTheEntry) {
        ""},
       {"FB08", {{"doc", "140000001"}, {"year", -2026}}, "Document 140000001 not found", ""},
       {"FB08", {{"doc", "1010/140000001/2024"}}, "Document 1010/140000001/2024 not found", ""},
+      {"FB03",
+       {{"doc", "140000001"}, {"year", 2025.0}},
+       "Document 140000001 ",
+       "1010/140000001/2025"},
+      // A year that is no whole number is refused as such, not searched for.
+      {"FB03",
+       {{"doc", "140000001"}, {"year", "abc"}},
+       "Invalid whole number in field 'Fiscal year': abc",
+       ""},
+      {"FB08",
+       {{"doc", "140000001"}, {"year", 2025.9}},
+       "Invalid whole number in field 'Fiscal year': 2025.9",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.params.dump());

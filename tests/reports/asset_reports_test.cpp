@@ -185,7 +185,7 @@ TEST(AssetHistorySheet, ReadsTheYearAsAWholeNumberAndDefaultsToToday) {
   };
   const Case cases[] = {
       {"2024", "Libro cespiti (asset history sheet) 2024"},
-      {2024.9, "Libro cespiti (asset history sheet) 2024"},
+      {2024.0, "Libro cespiti (asset history sheet) 2024"},
       {"2023,0", "Libro cespiti (asset history sheet) 2023"},
       {0, "Libro cespiti (asset history sheet) 2025"},
       {"", "Libro cespiti (asset history sheet) 2025"},
@@ -193,8 +193,16 @@ TEST(AssetHistorySheet, ReadsTheYearAsAWholeNumberAndDefaultsToToday) {
       {nullptr, "Libro cespiti (asset history sheet) 2025"},
   };
   for (const Case& c : cases) {
-    TxResult r = *run(f.s, "AR02", {{"year", c.year}});
-    EXPECT_EQ(r.main->title, c.title) << c.year;
+    Result<TxResult> r = run(f.s, "AR02", {{"year", c.year}});
+    ASSERT_TRUE(r) << c.year << ": " << r.error();
+    EXPECT_EQ(r->main->title, c.title) << c.year;
+  }
+  // A fraction or a word is no year, rather than the year before it or today's.
+  for (const json& year : {json(2024.9), json("abc")}) {
+    Result<TxResult> r = run(f.s, "AR02", {{"year", year}});
+    ASSERT_FALSE(r) << year;
+    EXPECT_EQ(r.error(), fill("Numero intero non valido nel campo 'Esercizio': {}",
+                              year.is_string() ? year.get<std::string>() : year.dump()));
   }
 }
 

@@ -145,11 +145,19 @@ TEST(MarginAnalysis, AYearWithoutDocumentsListsNothing) {
 
 TEST(MarginAnalysis, ReadsTheYearAsAWholeNumberAndDefaultsToToday) {
   State s = sales_client();
-  for (const json& year : {json("2025"), json(2025), json(2025.9), json(0), json(-1), json()}) {
-    TxResult r = *run(s, "KE30", {{"year", year}});
-    EXPECT_EQ(r.main->rows.size(), 3u) << year;
+  for (const json& year : {json("2025"), json(2025), json(2025.0), json(0), json(-1), json()}) {
+    Result<TxResult> r = run(s, "KE30", {{"year", year}});
+    ASSERT_TRUE(r) << year << ": " << r.error();
+    EXPECT_EQ(r->main->rows.size(), 3u) << year;
   }
   EXPECT_TRUE(run(s, "KE30", {{"year", "2024"}})->main->rows.empty());
+  // A fraction is no year, rather than the year before it.
+  LangScope en(Lang::en);
+  for (const char* code : {"KE30", "KE5Z"}) {
+    Result<TxResult> r = run(s, code, {{"year", 2025.9}});
+    ASSERT_FALSE(r) << code;
+    EXPECT_EQ(r.error(), "Invalid whole number in field 'Fiscal year': 2025.9") << code;
+  }
 }
 
 json pnl(const char* pc, const char* name, double rev, double cost, double result,

@@ -300,7 +300,7 @@ TEST(SoapJournalEntries, NestedEntriesCountAndNoEntryIsAFault) {
 
   SoapReply none = call(s, "journalentrycreaterequestconfirmation", je_request(""));
   EXPECT_EQ(none.status, 500);
-  EXPECT_EQ(none.text, soap_fault("No JournalEntry element found"));
+  EXPECT_EQ(none.text, soap_fault("No JournalEntry element found", Lang::en));
 }
 
 std::string invoice_request(const std::string& fields) {
@@ -379,7 +379,7 @@ TEST(SoapSupplierInvoice, OnlyDirectGlItemsAreSentAndRefusalsAreConfirmations) {
 
   SoapReply missing = call(s, "supplierinvoicecreate", envelope("<SupplierInvoiceCreateRequest/>"));
   EXPECT_EQ(missing.status, 500);
-  EXPECT_EQ(missing.text, soap_fault("SupplierInvoice element missing"));
+  EXPECT_EQ(missing.text, soap_fault("SupplierInvoice element missing", Lang::en));
 }
 
 // Partners and stock as the queries read them, written straight into the records so that each
@@ -562,7 +562,7 @@ TEST(SoapMaterialStock, UnknownMaterialIsAFaultAndValuesAreEscaped) {
     SoapReply r = handle_soap(s, User{}, service("materialstockquery"), "<Q>" + c.material + "</Q>",
                               kToday, kNow);
     EXPECT_EQ(r.status, 500);
-    EXPECT_EQ(r.text, soap_fault(c.fault));
+    EXPECT_EQ(r.text, soap_fault(c.fault, c.lang));
   }
   s.materials.mut(0).id = "A&B";
   s.materials.mut(0).uom = "\"ST\"";
@@ -624,7 +624,7 @@ TEST(HandleSoap, ReaderFaultsAndTheNamespacePlaceholder) {
   unknown.path = "other";
   SoapReply r = handle_soap(s, User{}, unknown, "<a/>", kToday, kNow);
   EXPECT_EQ(r.status, 500);
-  EXPECT_EQ(r.text, soap_fault("Unknown service", "Server"));
+  EXPECT_EQ(r.text, soap_fault("Unknown service", Lang::en, "Server"));
 
   // A value that holds the placeholder shows the namespace, as every placeholder of a reply does.
   s.bps.resize(1);

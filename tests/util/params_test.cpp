@@ -213,31 +213,53 @@ TEST(ParamsNumber, RefusalNamesTheValueAsGiven) {
   EXPECT_EQ(number_param(json{{"v", 1e308}}, "v").error(), "Invalid amount or quantity: 1e+308");
 }
 
-TEST(ParamsInt, TruncatesTowardZeroAndSaturates) {
+// One rule for every whole number: a number whose fraction is 0 is that number, in whatever form it
+// comes; what is no whole number is refused, never read as the default.
+TEST(ParamsWhole, TakesAWholeNumberInEveryFormAndRefusesTheRest) {
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   struct Case {
     json value;
-    int64_t n;
+    std::optional<int64_t> n;  // nullopt: refused, with the value as given
+    const char* shown = "";
   };
   const Case cases[] = {
-      {json("12,9"), 12},
-      {json("-3.7"), -3},
-      {json(1e30), kMax},
-      {json(-1e30), kMin},
-      {json(42), 42},
+      {json("2024"), 2024},
+      {json(2026.0), 2026},
+      {json(" 2026,0 "), 2026},
+      {json("1.500"), 1500},  // Italian thousands
       {json(-42), -42},
       {json(9007199254740993LL), 9007199254740993LL},  // exact beyond double precision
       {json(18446744073709551615ULL), kMax},
-      {json(6.99), 6},
-      {json(true), 0},
-      {json("abc"), 0},
-      {json(nullptr), 0},
+      {json(1e30), kMax},
+      {json(-1e30), kMin},
+      {json(nullptr), 7},
+      {json(""), 7},
+      {json("  "), 7},
+      {json("abc"), std::nullopt, "abc"},
+      {json(2025.9), std::nullopt, "2025.9"},
+      {json("12,9"), std::nullopt, "12,9"},
+      {json(true), std::nullopt, "true"},
+      {json("1e400"), std::nullopt, "1e400"},
+      {json("nan"), std::nullopt, "nan"},
+      {json::array({1}), std::nullopt, "[1]"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json_int(json{{"n", c.value}}, "n"), c.n) << c.value.dump();
+  LangScope it(Lang::it);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    Result<int64_t> r = whole_number_param(json{{"n", c.value}}, "n", 7);
+    if (c.n) {
+      ASSERT_TRUE(r) << r.error();
+      EXPECT_EQ(*r, *c.n);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error(), fill("Numero intero non valido nel campo 'n': {}", c.shown));
+    }
+  }
 }
 
-// A year or period typed absurdly large must saturate, not wrap round to a plausible number.
+// A year or period typed absurdly large must saturate, not wrap round to a plausible number; a
+// value that is no whole number is refused, naming the field in the request's language.
 TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
   struct Case {
     json value;
@@ -245,19 +267,35 @@ TEST(ParamsWhole, TakesTheDefaultForNothingPositiveAndSaturatesAt32Bits) {
   };
   const Case cases[] = {
       {json("2024"), 2024},
-      {json(7.9), 7},
+      {json(7.0), 7},
       {json(0), 99},
       {json(-5), 99},
-      {json("x"), 99},
       {json(nullptr), 99},
       {json(1e12), 2147483647},
       {json(4294969320LL), 2147483647},  // 2^32 + 2024
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(whole_param(json{{"y", c.value}}, "y", 99), c.n) << c.value.dump();
+    Result<int32_t> r = whole_param(json{{"y", c.value}}, "y", 99);
+    ASSERT_TRUE(r) << c.value.dump() << " " << r.error();
+    EXPECT_EQ(*r, c.n) << c.value.dump();
   }
-  EXPECT_EQ(entry_year_param(json::object(), "2025-03-15"), 2025);
-  EXPECT_EQ(entry_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
+  {
+    LangScope it(Lang::it);
+    Result<int32_t> r = whole_param(json{{"year", "abc"}}, "year", 99);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Numero intero non valido nel campo 'Esercizio': abc");
+  }
+  {
+    LangScope en(Lang::en);
+    Result<int32_t> r = fiscal_year_param(json{{"year", 2025.9}}, "2025-03-15");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Invalid whole number in field 'Fiscal year': 2025.9");
+    Result<PeriodRun> run = period_run_param(json{{"period", "abc"}}, "2025-03-15");
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error(), "Invalid whole number in field 'Period': abc");
+  }
+  EXPECT_EQ(*fiscal_year_param(json::object(), "2025-03-15"), 2025);
+  EXPECT_EQ(*fiscal_year_param(json{{"year", 2023}}, "2025-03-15"), 2023);
 }
 
 TEST(ParamsDate, DefaultsWhenEmptyAndKeepsTheDateAsYearMonthDay) {

@@ -47,16 +47,13 @@ double vat_rate_of(const std::string& country) {
 // the text a form field sends; 6 when the request names none. Anything else is refused rather
 // than read as some other length, which the student would only find in the history itself.
 Result<int64_t> months_param(const nlohmann::json& params) {
-  if (!has_param(params, "months")) return int64_t{6};
-  const nlohmann::json& v = params.at("months");
-  std::optional<double> m;
-  if (v.is_number()) m = v.get<double>();
-  if (v.is_string()) m = read_amount_text(utf8_trim(v.get_ref<const std::string&>()));
-  if (!m || !(*m >= 1 && *m <= 24) || *m != std::floor(*m)) {
+  // A field given blank names no length, and is refused as one outside the range.
+  Result<int64_t> m = whole_number_param(params, "months", has_param(params, "months") ? 0 : 6);
+  if (!m || *m < 1 || *m > 24) {
     return Err(lang_text("Il numero di mesi deve essere un intero da 1 a 24",
                          "The number of months must be a whole number from 1 to 24"));
   }
-  return static_cast<int64_t>(*m);
+  return *m;
 }
 
 int volume_factor(const std::string& volume) {
@@ -131,7 +128,9 @@ Result<ClientParams> read_client_params(const nlohmann::json& params) {
     p.months = *months;
   }
   p.volume = volume_factor(utf8_upper(text_param(params, "volume", "M")));
-  p.sim_seed = fnv1a64(p.client) ^ static_cast<uint64_t>(json_int(params, "seed"));
+  Result<int64_t> seed = whole_number_param(params, "seed");
+  if (!seed) return Err(seed.error());
+  p.sim_seed = fnv1a64(p.client) ^ static_cast<uint64_t>(*seed);
   return p;
 }
 

@@ -159,9 +159,16 @@ std::string asset_key(const State& state, std::string_view company, std::string_
 const Asset* find_asset_by_key(const State& state, std::string_view key) {
   const size_t slash = key.find('/');
   if (slash != std::string_view::npos)
-    return find_asset(state, key.substr(0, slash), key.substr(slash + 1));
+    return find_asset(state, key.substr(0, slash), asset_number(key.substr(slash + 1)));
   if (state.companies.empty()) return nullptr;
-  return find_asset(state, state.companies.front().code, key);
+  return find_asset(state, state.companies.front().code, asset_number(key));
+}
+
+std::string_view asset_number(std::string_view typed) {
+  constexpr std::string_view kSubNumber = "-0";
+  if (typed.size() > kSubNumber.size() && typed.ends_with(kSubNumber))
+    typed.remove_suffix(kSubNumber.size());
+  return typed;
 }
 
 const JDoc* find_doc(const State& state, std::string_view company, std::string_view doc,

@@ -284,6 +284,10 @@ Result<const Asset*> require_asset(const State& state, std::string_view company,
 std::string asset_key(const State& state, std::string_view company, std::string_view id);
 // The asset a key names: "company/number", or a bare number of the first company.
 const Asset* find_asset_by_key(const State& state, std::string_view key);
+// The number of an asset as a student types it: the number alone, or with the sub-number "-0" by
+// which AS01 announces it ("100006-0"). Every asset is its main number's only sub-number, so
+// "-0" is dropped and any other sub-number is left on, to name no asset.
+std::string_view asset_number(std::string_view typed);
 
 // The journal entry of that company and number; year 0 matches an entry of any year.
 JDoc* find_doc_mut(State& state, std::string_view company, std::string_view doc, int32_t year);

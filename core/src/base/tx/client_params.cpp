@@ -1,6 +1,7 @@
 // The company default reads the client's first company, which is why it sits above util/.
 #include "tx/client_params.h"
 
+#include <limits>
 #include <vector>
 
 #include "model/lookups.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// A year written as text, by the rule of `year_param`.
+// The year part of a key: 0 when there is none, kNoYear when it is no year.
 int32_t year_of_text(std::string_view text) {
   if (text.empty()) return 0;
   std::optional<int32_t> y = read_key_year(text);
@@ -25,13 +26,14 @@ int32_t year_of_text(std::string_view text) {
 Result<int32_t> year_of(std::string_view key, std::string_view key_year,
                         const nlohmann::json& params) {
   const int32_t from_key = year_of_text(key_year);
-  const int32_t given = year_param(params);
-  if (from_key > 0 && given > 0 && from_key != given) {
+  Result<int32_t> given = year_param(params);
+  if (!given) return given;
+  if (from_key > 0 && *given > 0 && from_key != *given) {
     return Err(fill(lang_text("{} indica l'esercizio {}, ma il campo Esercizio contiene {}",
                               "{} names fiscal year {}, but the fiscal year field holds {}"),
-                    key, std::to_string(from_key), std::to_string(given)));
+                    key, std::to_string(from_key), std::to_string(*given)));
   }
-  return from_key != 0 ? from_key : given;
+  return from_key != 0 ? from_key : *given;
 }
 
 // The company a document is found in: the key's, else the field's, else the first company; refused
@@ -61,7 +63,7 @@ Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& 
   if (!key) return Err(key.error());
   const std::vector<std::string_view> parts = split_at(*key, '/');
   const bool keyed = parts.size() == 2;
-  const std::string_view number = keyed ? parts[1] : std::string_view(*key);
+  const std::string_view number = asset_number(keyed ? parts[1] : std::string_view(*key));
   Result<std::string> company = company_of(state, *key, keyed ? parts[0] : "", params);
   if (!company) return Err(company.error());
   const Asset* found = find_asset(state, *company, number);
@@ -80,7 +82,12 @@ Result<const Asset*> find_asset_param(const State& state, const nlohmann::json& 
 
 }  // namespace
 
-int32_t year_param(const nlohmann::json& params) { return year_of_text(json_text(params, "year")); }
+Result<int32_t> year_param(const nlohmann::json& params) {
+  Result<int64_t> year = whole_number_param(params, "year");
+  if (!year) return Err(year.error());
+  if (*year < 0 || *year > std::numeric_limits<int32_t>::max()) return kNoYear;
+  return static_cast<int32_t>(*year);
+}
 
 Result<EntryName> entry_name(const State& state, const nlohmann::json& params,
                              std::string_view key) {

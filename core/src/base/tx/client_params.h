@@ -5,7 +5,7 @@
 // found: a journal entry "number", "company/number" or "company/number/year", a material document
 // "number" or "number/year", an asset "number" or "company/number". The key's company and year
 // hold over the separate fields "company" and "year"; a key that contradicts one of them given
-// beside it is refused, naming both. A year that is given and is not a year finds nothing.
+// beside it is refused, naming both.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,11 @@
 #include "util/result.h"
 
 // The year of a document named with one: 0 when none is given (a missing or empty field, or 0).
-// A year given that is not a year (negative, a fraction, a text) is kNoYear, which finds nothing.
+// The field is read by `whole_number_param`, whose message refuses what is no whole number (a
+// text, a fraction); a negative year or one beyond 32 bits is kNoYear, which finds nothing, as
+// does the year part of a key that is no year.
 inline constexpr int32_t kNoYear = -1;
-int32_t year_param(const nlohmann::json& params);
+Result<int32_t> year_param(const nlohmann::json& params);
 
 // A journal entry as a field names it. Without a year it is the entry of the year of
 // `implied_date` (the posting date the caller works with, or today) and, when that year has none

@@ -58,6 +58,8 @@ BothTexts with_other_lang(std::string made, F&& make) {
 
 // English when the tag, lower-cased, begins with "en" ("en", "EN-gb", "english"), else Italian.
 Lang lang_of_tag(std::string_view tag);
+// The tag of a language, "it" or "en", as replies name the language of their texts.
+inline const char* lang_tag(Lang l) { return l == Lang::en ? "en" : "it"; }
 
 // The member of a pair of texts that the thread's language picks.
 std::string lang_text(std::string_view it, std::string_view en);

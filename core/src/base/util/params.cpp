@@ -264,15 +264,22 @@ std::string number_label(std::string_view key) {
       {"counted", "Quantità contata", "Counted quantity"},
       {"credit_limit", "Fido", "Credit limit"},
       {"discount", "Sconto cliente %", "Customer discount %"},
+      {"from", "Da (AAAAPP)", "From (YYYYPP)"},
       {"gross", "Importo lordo (controllo)", "Gross amount (check)"},
       {"hrs", "Ore per unità", "Hours per unit"},
+      {"life_m", "Vita utile (mesi)", "Useful life (months)"},
+      {"months", "Mesi", "Months"},
       {"pct", "%", "%"},
+      {"period", "Periodo", "Period"},
       {"price", "Prezzo", "Price"},
       {"qty", "Quantità", "Quantity"},
       {"rate", "Tariffa", "Price"},
       {"revenue", "Ricavo di vendita", "Sales revenue"},
       {"sales", "Prezzo di vendita", "Sales price"},
+      {"terms", "Giorni di pagamento", "Payment terms (days)"},
+      {"to", "A (AAAAPP)", "To (YYYYPP)"},
       {"value", "Valore", "Value"},
+      {"year", "Esercizio", "Fiscal year"},
   };
   for (const Label& l : kLabels)
     if (l.key == key) return lang_text(l.it, l.en);
@@ -340,45 +347,68 @@ std::string required_message(std::string_view label) {
               label);
 }
 
-int64_t json_int(const nlohmann::json& params, std::string_view key) {
-  const nlohmann::json* v = field(params, key);
-  if (!v) return 0;
-  if (v->is_number_integer() && !v->is_number_unsigned()) return v->get<int64_t>();
-  if (v->is_number_unsigned()) {
-    uint64_t u = v->get<uint64_t>();
-    constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    return u > kMax ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(u);
-  }
-  double d = 0.0;
-  if (v->is_string()) {
-    d = parse_amount(v->get_ref<const std::string&>());
-  } else if (v->is_number_float()) {
-    d = v->get<double>();
-  } else {
-    return 0;
-  }
-  if (std::isnan(d)) return 0;
+namespace {
+std::string not_whole_text(std::string_view key, std::string_view shown) {
+  return fill(lang_text("Numero intero non valido nel campo '{}': {}",
+                        "Invalid whole number in field '{}': {}"),
+              number_label(key), shown);
+}
+
+// A whole double held in 64 bits, saturating: every double beyond 2^53 is whole, so the largest
+// ones are read as the limits rather than refused.
+int64_t saturated(double d) {
   if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
   if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(d);
 }
+}  // namespace
 
-int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def) {
-  // json_int already truncates and saturates at 64 bits; saturating again at 32 keeps an absurd
-  // year from wrapping round to a plausible one.
-  int64_t v = std::clamp<int64_t>(json_int(params, key), std::numeric_limits<int32_t>::min(),
-                                  std::numeric_limits<int32_t>::max());
+Result<int64_t> whole_number_param(const nlohmann::json& params, std::string_view key,
+                                   int64_t def) {
+  const nlohmann::json* v = field(params, key);
+  if (!v) return def;
+  if (v->is_number_unsigned()) {
+    constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    const uint64_t u = v->get<uint64_t>();
+    return u > kMax ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(u);
+  }
+  if (v->is_number_integer()) return v->get<int64_t>();
+  std::optional<double> d;
+  std::string shown;
+  if (v->is_string()) {
+    shown = utf8_trim(v->get_ref<const std::string&>());
+    if (shown.empty()) return def;
+    d = read_amount_text(shown);
+  } else if (v->is_number_float()) {
+    d = v->get<double>();
+    shown = std::isfinite(*d) ? json_number_text(*d) : std::string("inf");
+  } else {
+    shown = json_write(*v);
+  }
+  if (!d || !std::isfinite(*d) || std::trunc(*d) != *d) return Err(not_whole_text(key, shown));
+  return saturated(*d);
+}
+
+Result<int32_t> whole_param(const nlohmann::json& params, std::string_view key, int32_t def) {
+  Result<int64_t> read = whole_number_param(params, key);
+  if (!read) return Err(read.error());
+  const int64_t v = std::clamp<int64_t>(*read, std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max());
   return v <= 0 ? def : static_cast<int32_t>(v);
 }
 
-int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date) {
+Result<int32_t> fiscal_year_param(const nlohmann::json& params, std::string_view implied_date) {
   return whole_param(params, "year", year_of_date(implied_date));
 }
 
 Result<PeriodRun> period_run_param(const nlohmann::json& params, std::string_view today) {
   PeriodRun run;
-  run.year = whole_param(params, "year", year_of_date(today));
-  run.period = whole_param(params, "period", date_month(today));
+  Result<int32_t> year = fiscal_year_param(params, today);
+  if (!year) return Err(year.error());
+  Result<int32_t> period = whole_param(params, "period", date_month(today));
+  if (!period) return Err(period.error());
+  run.year = *year;
+  run.period = *period;
   Result<std::string> end = month_end_date(run.year, run.period);
   if (!end) return Err(end.error());
   run.month_end = std::move(*end);

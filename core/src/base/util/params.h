@@ -1,9 +1,10 @@
 // The parameter readers: how every handler reads its JSON parameters.
 //
 // Form inputs arrive as texts, services and the simulator send JSON numbers and flags, so each
-// reader accepts every form a field may come in and falls back to a fixed default; only
-// `parse_date`, `date_param` and `required_param` can fail. Fields are looked up by exact key; a
-// missing field, a null and parameters that are not an object all read as the default.
+// reader accepts every form a field may come in and falls back to a fixed default when the field
+// is not given; a value given that the reader cannot take is refused, naming the field, never
+// read as the default. Fields are looked up by exact key; a missing field, a null and parameters
+// that are not an object all read as the default.
 //
 // A number typed as text is read as the interface language of the thread writes it
 // (`read_amount_text`): with a single mark followed by exactly three digits, the language's
@@ -89,7 +90,14 @@ std::string required_message(std::string_view label);
 std::string invalid_line_message(size_t line);
 // The message of `number_param` for a value worked out by the handler rather than read.
 std::string invalid_number_message(double v);
-int64_t json_int(const nlohmann::json& params, std::string_view key);
+// The field as a whole number, the one rule by which every year, period, count and number of days
+// is read: a JSON number, or a text as `read_amount_text` reads it, whose fraction is 0 is that
+// number (2026.0 and "2026" are 2026), saturating at the 64-bit limits; missing, null or a blank
+// text is `def`. Anything else (a text that is no number, a fraction such as 2025.9, a flag, an
+// infinity) fails with "Numero intero non valido nel campo '{}': {}" / "Invalid whole number in
+// field '{}': {}", the field's label (`number_label`) and the value as given.
+Result<int64_t> whole_number_param(const nlohmann::json& params, std::string_view key,
+                                   int64_t def = 0);
 
 // The field's text, `def` when it is empty; a non-empty text must pass `parse_date` and is
 // returned as YYYY-MM-DD ("2026-3-5" gives "2026-03-05"), the one form dates are kept in.
@@ -98,12 +106,14 @@ Result<std::string> date_param(const nlohmann::json& params, std::string_view ke
 // `label` is the field's label in the message's language: lang_text(Italian, English).
 Result<std::string> required_param(const nlohmann::json& params, std::string_view key,
                                    std::string_view label);
-// The field truncated toward zero and held in 32 bits; 0 or less means "not given": `def`.
-int32_t whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
+// `whole_number_param` held in 32 bits, saturating, so that an absurd year never wraps round to a
+// plausible one; 0 or less means "not given": `def`.
+Result<int32_t> whole_param(const nlohmann::json& params, std::string_view key, int32_t def);
 
 // The month of a period run (depreciation, assessment, payroll): "year" and "period", each
 // defaulting, when missing or below 1, to the year and month of `today`, and the month's last
-// day, on which the run posts. A period outside 1 to 12 is refused (month_end_date's message).
+// day, on which the run posts. A period outside 1 to 12 is refused (month_end_date's message), as
+// is a year or period that is no whole number (`whole_param`'s).
 struct PeriodRun {
   int32_t year = 0;
   int32_t period = 0;
@@ -115,11 +125,11 @@ Result<PeriodRun> period_run_param(const nlohmann::json& params, std::string_vie
 // the field is empty.
 std::string tax_param(const nlohmann::json& params, std::string_view def);
 
-// The fiscal year of a journal entry named by its number: the field "year", else the year of
+// The fiscal year a transaction works in: the field "year" (`whole_param`), else the year of
 // `implied_date` (the posting date the caller works with, or today). Number ranges start again
 // every year, so a number alone can name an entry of each year; no lookup by number searches
 // "any year".
-int32_t entry_year_param(const nlohmann::json& params, std::string_view implied_date);
+Result<int32_t> fiscal_year_param(const nlohmann::json& params, std::string_view implied_date);
 
 // The message of a value refused as it was given: "Valore non valido per {}: {}" / "Invalid value
 // for {}: {}", with the field's name and the value's JSON text.

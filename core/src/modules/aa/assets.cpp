@@ -113,13 +113,14 @@ Result<TxResult> tx_as01(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const CostCenter*> c = require_cost_center_of(state, *cc, company); !c) {
     return Err(c.error());
   }
-  // Numbered per company, whatever the class: assets of several classes never share a number.
-  const std::string id = next_number(state, "AS/" + company, 100001);
-  const int64_t life_given = json_int(params, "life_m");
-  const int64_t life_m = life_given > 0 ? life_given : klass.life_m;
+  Result<int64_t> life_given = whole_number_param(params, "life_m");
+  if (!life_given) return Err(life_given.error());
+  const int64_t life_m = *life_given > 0 ? *life_given : klass.life_m;
   Result<std::string> desc =
       required_param(params, "desc", lang_text("Descrizione", "Description"));
   if (!desc) return Err(desc.error());
+  // Numbered per company, whatever the class: assets of several classes never share a number.
+  const std::string id = next_number(state, "AS/" + company, 100001);
 
   Asset asset;
   asset.id = id;
@@ -174,7 +175,8 @@ Result<TxResult> tx_f_90(TxCtx& ctx, const nlohmann::json& params, std::string_v
   const std::string bp_id = json_text(params, "bp");
   // The acquisition with a supplier names one: without it, it would post the automatic offset
   // under the supplier form's code.
-  if (bp_id.empty() && variant == "SUPPLIER") return Err(required_message(lang_text("Fornitore", "Supplier")));
+  if (bp_id.empty() && variant == "SUPPLIER")
+    return Err(required_message(lang_text("Fornitore", "Supplier")));
   if (!bp_id.empty()) {
     Result<const Bp*> supplier = supplier_bp(std::as_const(state), bp_id);
     if (!supplier) return Err(supplier.error());

@@ -29,9 +29,15 @@ struct PlanActual {
 Result<TxResult> tx_s_alr_87013611(const ReportCtx& ctx, const nlohmann::json& params,
                                    std::string_view) {
   const State& state = ctx.state;
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
-  const int32_t from = whole_param(params, "from", 1);
-  const int32_t to = whole_param(params, "to", 12);
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
+  Result<int32_t> from_given = whole_param(params, "from", 1);
+  if (!from_given) return Err(from_given.error());
+  Result<int32_t> to_given = whole_param(params, "to", 12);
+  if (!to_given) return Err(to_given.error());
+  const int32_t from = *from_given;
+  const int32_t to = *to_given;
   const std::string cc = json_text(params, "cc");
 
   // Keyed by (cost center, account): the map's order is the report's.

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The fiscal year of a plan: the field, else the year of the run's date.
-int32_t plan_year(const TxCtx& ctx, const nlohmann::json& params) {
-  return whole_param(params, "year", year_of_date(ctx.today));
-}
-
 Result<std::string> existing_cost_center(const State& state, const nlohmann::json& params) {
   Result<std::string> cc =
       required_param(params, "cc", lang_text("Centro di costo", "Cost center"));
@@ -38,7 +33,9 @@ Result<TxResult> tx_kp26(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const ActType*> known = require<ActType>(std::as_const(state), *act); !known) {
     return Err(known.error());
   }
-  const int32_t year = plan_year(ctx, params);
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   Result<double> rate_given = number_param(params, "rate");
   if (!rate_given) return Err(rate_given.error());
   const double rate = round_cents(*rate_given);
@@ -66,11 +63,15 @@ Result<TxResult> tx_kp06(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (Result<const GlAccount*> known = require<GlAccount>(std::as_const(state), *gl); !known) {
     return Err(known.error());
   }
-  const int32_t year = plan_year(ctx, params);
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   Result<double> amount_given = number_param(params, "amount");
   if (!amount_given) return Err(amount_given.error());
   const double amount = round_cents(*amount_given);
-  const int32_t period = whole_param(params, "period", 0);
+  Result<int32_t> period_given = whole_param(params, "period", 0);
+  if (!period_given) return Err(period_given.error());
+  const int32_t period = *period_given;
   const bool one_period = json_text(params, "dist") == "1" || period >= 1;
 
   // A plan for one period replaces that period; one for the year replaces the year.

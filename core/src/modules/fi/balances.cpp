@@ -26,11 +26,15 @@ struct TrialSums {
 
 }  // namespace
 
-LedgerSelection ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params) {
+Result<LedgerSelection> ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params) {
   LedgerSelection sel;
   sel.company = company_param(ctx.state, params);
-  sel.year = whole_param(params, "year", year_of_date(ctx.today));
-  sel.period = whole_param(params, "period", 12);
+  Result<int32_t> year = fiscal_year_param(params, ctx.today);
+  if (!year) return Err(year.error());
+  Result<int32_t> period = whole_param(params, "period", 12);
+  if (!period) return Err(period.error());
+  sel.year = *year;
+  sel.period = *period;
   sel.ledger = utf8_upper(json_text(params, "ledger"));
   if (sel.ledger.empty()) sel.ledger = "0L";
   return sel;
@@ -38,7 +42,9 @@ LedgerSelection ledger_selection_param(const ReportCtx& ctx, const nlohmann::jso
 
 Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const auto [company, year, period, ledger] = ledger_selection_param(ctx, params);
+  Result<LedgerSelection> selection = ledger_selection_param(ctx, params);
+  if (!selection) return Err(selection.error());
+  const auto& [company, year, period, ledger] = *selection;
 
   std::map<std::string, TrialSums> sums;
   for (const JDoc& d : state.journal) {
@@ -113,10 +119,13 @@ Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params, 
 Result<TxResult> tx_faglgvtr(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
   // Per ledger, as the trial balance reads it: the entries of all ledgers and those of this one.
-  const LedgerSelection sel = ledger_selection_param(ctx, params);
-  const std::string& company = sel.company;
-  const std::string& ledger = sel.ledger;
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today) - 1);
+  Result<LedgerSelection> sel = ledger_selection_param(ctx, params);
+  if (!sel) return Err(sel.error());
+  const std::string& company = sel->company;
+  const std::string& ledger = sel->ledger;
+  Result<int32_t> year_given = whole_param(params, "year", year_of_date(ctx.today) - 1);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
 
   std::map<std::string, double> balance;
   double pl = 0.0;

@@ -26,7 +26,7 @@ struct LedgerSelection {
   int32_t period = 0;
   std::string ledger;
 };
-LedgerSelection ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params);
+Result<LedgerSelection> ledger_selection_param(const ReportCtx& ctx, const nlohmann::json& params);
 
 Result<TxResult> tx_faglb03(const ReportCtx& ctx, const nlohmann::json& params,
                             std::string_view variant);

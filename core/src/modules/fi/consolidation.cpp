@@ -18,7 +18,9 @@
 
 Result<TxResult> tx_cxe(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   std::string group_curr = utf8_upper(json_text(params, "group_curr"));
   if (group_curr.empty()) group_curr = "EUR";
   const std::string key_date = std::to_string(year) + "-12-31";

@@ -117,8 +117,9 @@ Result<TxResult> tx_fb60(TxCtx& ctx, const nlohmann::json& params, std::string_v
                     format_amount(entered), format_amount(gross)));
   }
 
-  const int64_t requested_terms = json_int(params, "terms");
-  const int64_t terms = requested_terms >= 1 ? requested_terms : bp.terms;
+  Result<int64_t> requested_terms = whole_number_param(params, "terms");
+  if (!requested_terms) return Err(requested_terms.error());
+  const int64_t terms = *requested_terms >= 1 ? *requested_terms : bp.terms;
   if (Result<void> ok = check_payment_terms(entry.ddate, terms); !ok) return Err(ok.error());
   const std::string due = add_days(entry.ddate, terms);
   calc.push_back(

@@ -76,9 +76,10 @@ Result<TxResult> tx_bp(TxCtx& ctx, const nlohmann::json& params, std::string_vie
   bp.iban = json_text(params, "iban");
   bp.recon_ar = kReceivables;
   bp.recon_ap = kPayables;
-  bp.terms = whole_param(params, "terms", 30);
-  if (Result<void> terms = check_payment_terms(ctx.today, bp.terms); !terms)
-    return Err(terms.error());
+  Result<int32_t> terms = whole_param(params, "terms", 30);
+  if (!terms) return Err(terms.error());
+  bp.terms = *terms;
+  if (Result<void> due = check_payment_terms(ctx.today, bp.terms); !due) return Err(due.error());
   bp.credit_limit = *limit;
   bp.risk = "B";
   bp.discount = *discount;

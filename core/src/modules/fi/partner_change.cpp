@@ -1,8 +1,5 @@
 #include "fi/partner_change.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -24,16 +21,13 @@ Result<TxResult> tx_bpch(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (std::string city = json_text(params, "city"); !city.empty()) bp->city = std::move(city);
   if (has_param(params, "blocked")) bp->blocked = json_flag(params, "blocked");
   if (has_param(params, "pay_block")) bp->pay_block = json_flag(params, "pay_block");
-  // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Any number above
-  // 0 is truncated, so half a day is payment at once. Held in 32 bits, as every service serves
-  // them.
-  Result<double> terms = number_param(params, "terms");
+  // Terms of 0 days or fewer are no terms: they leave the partner's as they were. Held in 32
+  // bits, as every service serves them.
+  Result<int32_t> terms = whole_param(params, "terms", 0);
   if (!terms) return Err(terms.error());
   if (*terms > 0) {
-    const int64_t days = static_cast<int64_t>(
-        std::min(std::trunc(*terms), double{std::numeric_limits<int32_t>::max()}));
-    if (Result<void> ok = check_payment_terms(ctx.today, days); !ok) return Err(ok.error());
-    bp->terms = days;
+    if (Result<void> ok = check_payment_terms(ctx.today, *terms); !ok) return Err(ok.error());
+    bp->terms = *terms;
   }
   if (!json_text(params, "credit_limit").empty()) {
     Result<double> limit = number_param(params, "credit_limit");

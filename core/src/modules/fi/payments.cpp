@@ -144,8 +144,9 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (part) {
     sel = std::move(*part);
   } else {
-    sel.items = select_items(state, open_items(state, entry.company, *bp, side.kind), docs,
-                             entry_year_param(params, entry.pdate));
+    Result<int32_t> year = fiscal_year_param(params, entry.pdate);
+    if (!year) return Err(year.error());
+    sel.items = select_items(state, open_items(state, entry.company, *bp, side.kind), docs, *year);
     size_t kept = 0;
     for (const ItemPos& p : sel.items) {
       const JDoc& d = state.journal[p.entry];

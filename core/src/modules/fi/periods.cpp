@@ -19,16 +19,32 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!company) return Err(company.error());
   if (auto known = require<Company>(state, *company); !known) return Err(known.error());
 
-  const int32_t from = whole_param(params, "from", 0);
-  const int32_t to = whole_param(params, "to", 0);
-  // A range needs both ends; with one missing the transaction only shows what is open.
-  if (from > 0 && to > 0) {
-    if (from > to) {
+  Result<int32_t> from = whole_param(params, "from", 0);
+  if (!from) return Err(from.error());
+  Result<int32_t> to = whole_param(params, "to", 0);
+  if (!to) return Err(to.error());
+  // A range needs both ends; with one or both missing the transaction only shows what is open,
+  // and says so.
+  const bool both = *from > 0 && *to > 0;
+  bool changed = false;
+  if (both) {
+    if (*from > *to) {
       return Err(
           lang_text("Periodo 'da' successivo al periodo 'a'", "'From' period after 'to' period"));
     }
-    erase_if(state.periods, [&](const PeriodCtl& p) { return p.company == *company; });
-    state.periods.push_back({*company, from, to});
+    const PeriodCtl wanted{*company, *from, *to};
+    size_t held = 0;
+    bool same = true;
+    for (const PeriodCtl& p : state.periods) {
+      if (p.company != *company) continue;
+      ++held;
+      same = same && p.from == wanted.from && p.to == wanted.to;
+    }
+    changed = held != 1 || !same;
+    if (changed) {
+      erase_if(state.periods, [&](const PeriodCtl& p) { return p.company == *company; });
+      state.periods.push_back(wanted);
+    }
   }
 
   ReportTable t =
@@ -40,7 +56,28 @@ Result<TxResult> tx_ob52(TxCtx& ctx, const nlohmann::json& params, std::string_v
     t.rows.push_back(
         {{"company", p.company}, {"from", std::to_string(p.from)}, {"to", std::to_string(p.to)}});
   }
-  TxResult r = new_tx_result(lang_text("Periodi contabili aggiornati", "Posting periods updated"));
+  // The message says what happened: the change, or that nothing changed and why.
+  std::string message;
+  char type = 'S';
+  if (changed) {
+    message = lang_text("Periodi contabili aggiornati", "Posting periods updated");
+  } else if (both) {
+    message = fill(lang_text("Periodi contabili invariati: la società {} ha già aperti i periodi "
+                             "da {} a {}",
+                             "Posting periods unchanged: company code {} already has periods {} "
+                             "to {} open"),
+                   *company, std::to_string(*from), std::to_string(*to));
+  } else if (*from > 0 || *to > 0) {
+    message = lang_text("Periodi contabili invariati: per aprirli indicare sia 'da' sia 'a'",
+                        "Posting periods unchanged: enter both 'from' and 'to' to open them");
+    type = 'W';
+  } else {
+    message = fill(lang_text("Periodi contabili aperti della società {}",
+                             "Open posting periods of company code {}"),
+                   *company);
+  }
+  TxResult r = new_tx_result(std::move(message));
+  r.type = type;
   r.main = std::move(t);
   return r;
 }

@@ -34,7 +34,9 @@ std::string fs_section_label(std::string_view side) {
 
 Result<TxResult> tx_f_01(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const auto [company, year, period, ledger] = ledger_selection_param(ctx, params);
+  Result<LedgerSelection> selection = ledger_selection_param(ctx, params);
+  if (!selection) return Err(selection.error());
+  const auto& [company, year, period, ledger] = *selection;
 
   // Keyed by side and the group's text in the request's language, so that the rows come out in
   // that language's alphabetical order within each side.

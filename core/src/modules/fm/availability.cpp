@@ -15,7 +15,9 @@
 #include "util/params.h"
 
 Result<TxResult> tx_fmrp(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   ReportTable table = new_report_table(
       fill(lang_text("Controllo budget {}", "Budget availability {}"), std::to_string(year)),
       {{"fc", "Centro fondi/Funds ctr", 's'},

@@ -22,10 +22,13 @@ Result<TxResult> tx_fmbb(TxCtx& ctx, const nlohmann::json& params, std::string_v
   if (!fc) return Err(fc.error());
   if (Result<const FundsCenter*> known = require<FundsCenter>(std::as_const(state), *fc); !known)
     return Err(known.error());
-  Result<std::string> ci = required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
+  Result<std::string> ci =
+      required_param(params, "ci", lang_text("Posta impegni", "Commitment item"));
   if (!ci) return Err(ci.error());
   if (Result<void> known = require_commitment_item(state, *ci); !known) return Err(known.error());
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   std::string typ = utf8_upper(json_text(params, "typ"));
   if (typ.empty()) typ = "ORIG";
   Result<double> amount_given = number_param(params, "amount");

@@ -163,9 +163,12 @@ std::string stock_message(const StockMove& m, Kind kind) {
 Result<Plan> plan_cancellation(const State& s, const MatDoc& md, const JDoc* original,
                                std::string_view user, std::string_view today) {
   const MatDoc& start = chain_start(s, md);
+  // A delivery's goods issue is billed from the delivery, which records it: taking it back is a
+  // transaction of its own that this program does not have, and the message says so rather than
+  // name one.
   if (start.mvt == "601") {
-    return Err(lang_text("Stornare l'uscita merci dalla consegna (VL09)",
-                         "Reverse goods issue from the delivery (VL09)"));
+    return Err(lang_text("L'uscita merci di una consegna non si può stornare in questo programma",
+                         "A delivery's goods issue cannot be reversed in this program"));
   }
   Plan plan;
   if (original != nullptr) plan.entry = reversal_of(*original, user, today);

@@ -70,6 +70,38 @@ struct Revaluation {
   double diff = 0;
 };
 
+// Why an invoice finds nothing to invoice, as the order stands: the lines typed name none of its
+// items, nothing is received yet, or everything received is invoiced already.
+std::string nothing_to_invoice(const Po& po, bool lines_given) {
+  if (lines_given) {
+    return fill(lang_text("Nessuna posizione da fatturare: le righe non indicano una posizione "
+                          "dell'OdA {} con una quantità",
+                          "No items to invoice: the lines name no item of PO {} with a quantity"),
+                po.id);
+  }
+  bool any_received = false;
+  bool all_received = true;
+  for (const PoItem& it : po.items) {
+    any_received = any_received || it.gr_qty > kQtyEpsilon;
+    all_received = all_received && it.gr_qty + kQtyEpsilon >= it.qty;
+  }
+  if (!any_received) {
+    return fill(lang_text("Nessuna posizione da fatturare: merce dell'OdA {} non ancora ricevuta",
+                          "No items to invoice: goods of PO {} not yet received"),
+                po.id);
+  }
+  if (all_received) {
+    return fill(lang_text("Nessuna posizione da fatturare: l'OdA {} è interamente fatturato",
+                          "No items to invoice: PO {} is fully invoiced"),
+                po.id);
+  }
+  return fill(lang_text("Nessuna posizione da fatturare: quanto ricevuto dell'OdA {} è già "
+                        "fatturato e il resto non è ancora ricevuto",
+                        "No items to invoice: what PO {} received is invoiced and the rest is "
+                        "not yet received"),
+              po.id);
+}
+
 }  // namespace
 
 Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
@@ -221,10 +253,7 @@ Result<TxResult> tx_miro(TxCtx& ctx, const json& params, std::string_view) {
     invoiced.push_back({it.item, q, a});
     net_sum += a;
   }
-  if (invoiced.empty()) {
-    return Err(lang_text("Nessuna posizione da fatturare (merce non ancora ricevuta?)",
-                         "No items to invoice (goods not yet received?)"));
-  }
+  if (invoiced.empty()) return Err(nothing_to_invoice(po, !inputs.empty()));
 
   const double net = round_cents(net_sum);
   const double tax = round_cents(rate * net);
@@ -304,7 +333,9 @@ Result<TxResult> tx_mrbr(TxCtx& ctx, const json& params, std::string_view) {
   // "*" releases every listed invoice; anything else names one, by the key the listing shows in
   // its own column as well as by its number.
   const bool one = !typed.empty() && typed != "*";
-  EntryName name{company_param(ctx.state, params), typed, year_param(params)};
+  Result<int32_t> year_given = year_param(params);
+  if (!year_given) return Err(year_given.error());
+  EntryName name{company_param(ctx.state, params), typed, *year_given};
   if (one) {
     Result<EntryName> named = entry_name(ctx.state, params, typed);
     if (!named) return Err(named.error());

@@ -306,18 +306,19 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
     }
   }
   if (row == nullptr)
-    return xml_response(404, soap_fault(same_text("Service not found")), kSoapXmlType);
+    return xml_response(404, soap_fault(same_text("Service not found"), Lang::en), kSoapXmlType);
   // HEAD is GET without the body, which the connection leaves out.
   if (req.method == "GET" || req.method == "HEAD")
     return xml_response(200, wsdl_document(*row, req.base_url), kSoapXmlType);
   // A call is a POST and nothing else: a client that sends its envelope with another method (a
   // DELETE, a "get" in small letters) would otherwise have posted while it meant to read.
   if (req.method != "POST") {
-    Response r = xml_response(405,
-                              soap_fault(both_langs("Metodo non consentito: una chiamata SOAP si "
-                                                    "invia con POST / Method not allowed: a SOAP "
-                                                    "call is sent with POST")),
-                              kSoapXmlType);
+    Response r = xml_response(
+        405,
+        soap_fault(lang_text("Metodo non consentito: una chiamata SOAP si invia con POST",
+                             "Method not allowed: a SOAP call is sent with POST"),
+                   current_lang()),
+        kSoapXmlType);
     r.headers.emplace_back("Allow", "GET, HEAD, POST");
     return r;
   }
@@ -325,7 +326,9 @@ Response soap_gate(ClientSession& client, const Request& req, std::string_view p
   if (!user) return unauthorized_response(req.path);
   if (!soap_caller_allowed(*user, *row)) {
     return xml_response(
-        500, soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service)),
+        500,
+        soap_fault(fill(same_text("User {} not authorized for {}"), user->id, row->service),
+                   Lang::en),
         kSoapXmlType);
   }
   size_t before = state.bps.size() + state.journal.size();

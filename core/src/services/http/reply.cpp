@@ -44,5 +44,6 @@ Response error_reply(std::string_view path, uint16_t status, const std::string& 
                      std::string_view json_type) {
   if (!is_soap_path(path)) return json_error(status, message, json_type);
   const bool server_side = status == 500 || status == 503;
-  return xml_response(status, soap_fault(message, server_side ? "Server" : "Client"), kSoapXmlType);
+  return xml_response(
+      status, soap_fault(message, current_lang(), server_side ? "Server" : "Client"), kSoapXmlType);
 }

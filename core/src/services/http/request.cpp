@@ -129,6 +129,6 @@ std::string request_language(const Request& req) {
   if (!sap.empty()) return utf8_lower(sap);
   if (const std::string* zb = find_header(req.headers, "x-zb-lang"); zb && !zb->empty()) return *zb;
   if (const std::string* al = find_header(req.headers, "accept-language"))
-    return lang_of_tag(*al) == Lang::en ? "en" : "it";
+    return lang_tag(lang_of_tag(*al));
   return "it";
 }

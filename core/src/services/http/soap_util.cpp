@@ -12,11 +12,13 @@ constexpr std::string_view kEnvelopeStart =
 
 }  // namespace
 
-std::string soap_fault(std::string_view text, std::string_view code) {
+std::string soap_fault(std::string_view text, Lang lang, std::string_view code) {
   std::string out(kEnvelopeStart);
   out += "<soap-env:Body><soap-env:Fault><faultcode>soap-env:";
   out += code;
-  out += "</faultcode><faultstring xml:lang=\"en\">";
+  out += "</faultcode><faultstring xml:lang=\"";
+  out += lang_tag(lang);
+  out += "\">";
   out += xml_escape(text);
   out += "</faultstring></soap-env:Fault></soap-env:Body></soap-env:Envelope>";
   return out;

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "util/lang.h"
+
 // A SOAP 1.1 fault envelope without white space between the tags; `code` is "Client" or
-// "Server", and the text is escaped. Its xml:lang is "en" whatever language the text is in.
-std::string soap_fault(std::string_view text, std::string_view code = "Client");
+// "Server", and the text is escaped. Its xml:lang is `lang`, the language the text is written in:
+// the thread's for a message made with `lang_text`, English for the protocol's fixed texts.
+std::string soap_fault(std::string_view text, Lang lang, std::string_view code = "Client");
 
 // The reply envelope around a service's reply body, without white space between the tags. Every
 // "{NS}" in the body, inserted data included, becomes `namespace_uri`: the services write the

@@ -239,7 +239,7 @@ SoapReply post_soap_journal_entries(State& state, const User& user, const XmlNod
   std::string confirmations;
   bool any = false;
   walk_entries(state, user, root, today, now, confirmations, any);
-  if (!any) return {soap_fault(same_text("No JournalEntry element found")), 500};
+  if (!any) return {soap_fault(same_text("No JournalEntry element found"), Lang::en), 500};
   std::string body = reply_start(row.response);
   body += "<MessageHeader>";
   add_element(body, "ID", std::to_string(fnv1a64(confirmations) % 100000000));
@@ -254,7 +254,8 @@ SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, co
                                      const SoapServiceDef& row, const std::string& today,
                                      const std::string& now) {
   const XmlNode* invoice = find_element(root, "SupplierInvoice");
-  if (invoice == nullptr) return {soap_fault(same_text("SupplierInvoice element missing")), 500};
+  if (invoice == nullptr)
+    return {soap_fault(same_text("SupplierInvoice element missing"), Lang::en), 500};
   SoapNumbers number;
   const nlohmann::json params = {
       {"company", element_text(*invoice, "CompanyCode")},
@@ -270,10 +271,9 @@ SoapReply post_soap_supplier_invoice(ClientSession& client, const User& user, co
   };
   // The gate lets communication users (SAP_COM_API) in without a role that grants FB60; they
   // post with every authorization, and the document and the log still name them.
-  Result<TxRun> run =
-      number.error.empty()
-          ? run_transaction(client, service_acting_user(user), "FB60", params, today, now)
-          : Result<TxRun>(Err(number.error));
+  Result<TxRun> run = number.error.empty() ? run_transaction(client, service_acting_user(user),
+                                                             "FB60", params, today, now)
+                                           : Result<TxRun>(Err(number.error));
 
   std::string body = reply_start(row.response);
   if (!run) {

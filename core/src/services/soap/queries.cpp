@@ -59,7 +59,7 @@ SoapReply query_material_stock(const State& state, const XmlNode& root, const So
   const std::string material = element_text(root, "Material");
   const std::string plant = element_text(root, "Plant");
   Result<const Material*> mat = require<Material>(state, material);
-  if (!mat) return {soap_fault(mat.error()), 500};
+  if (!mat) return {soap_fault(mat.error(), current_lang()), 500};
 
   std::string body = reply_start(row.response);
   add_element(body, "Material", material);

@@ -179,14 +179,16 @@ SoapReply handle_soap(ClientSession& client, const User& user, const SoapService
   // root element whatever it is, so a bare request element without an envelope reads the same.
   Result<XmlNode> doc = read_xml(body);
   if (!doc) {
-    return {soap_fault(fill(both_langs("XML non valido / invalid XML: {}"), doc.error())), 500};
+    // The reader's description is English, and so the fault is marked whatever its first half.
+    return {soap_fault(fill(both_langs("XML non valido / invalid XML: {}"), doc.error()), Lang::en),
+            500};
   }
   if (row.path == "journalentrycreaterequestconfirmation") {
     // The one working copy of the change; the gate keeps it only when an entry was posted.
     State work = clone_state(client.current());
     SoapReply reply = post_soap_journal_entries(work, user, *doc, row, today, now);
     if (Result<void> storable = refuse_unstorable(work, &client.current()); !storable)
-      return {soap_fault(storable.error()), 500};
+      return {soap_fault(storable.error(), current_lang()), 500};
     check_committed(work, "SOAP JE");
     client.next = std::move(work);
     return reply;
@@ -196,7 +198,7 @@ SoapReply handle_soap(ClientSession& client, const User& user, const SoapService
   const State& state = client.current();
   if (row.path == "businesspartnerquery") return query_business_partners(state, *doc, row);
   if (row.path == "materialstockquery") return query_material_stock(state, *doc, row);
-  return {soap_fault(same_text("Unknown service"), "Server"), 500};
+  return {soap_fault(same_text("Unknown service"), Lang::en, "Server"), 500};
 }
 
 SoapReply handle_soap(State& state, const User& user, const SoapServiceDef& row,

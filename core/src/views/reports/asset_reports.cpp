@@ -101,7 +101,9 @@ Result<TxResult> tx_aw01n(const ReportCtx& ctx, const nlohmann::json& params, st
 Result<TxResult> tx_ar02(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
-  const int32_t year = whole_param(params, "year", year_of_date(ctx.today));
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
 
   std::map<std::string_view, History> sums;
   for (const Asset& a : state.assets) {

@@ -32,10 +32,6 @@
 
 namespace {
 
-int32_t report_year(const ReportCtx& ctx, const nlohmann::json& params) {
-  return whole_param(params, "year", year_of_date(ctx.today));
-}
-
 bool counted(const JDoc& d, int32_t year) { return d.year == year && d.ledger.empty(); }
 
 // The groupings of KE30, by the key the form sends, with the word its title uses.
@@ -80,7 +76,9 @@ struct ProfitAndLoss {
 Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
   const std::string company = company_param(state, params);
-  const int32_t year = report_year(ctx, params);
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   const std::string by = utf8_lower(text_param(params, "by", "customer"));
   const Grouping* grouping = nullptr;
   for (const Grouping& g : kGroupings) {
@@ -154,7 +152,9 @@ Result<TxResult> tx_ke30(const ReportCtx& ctx, const nlohmann::json& params, std
 
 Result<TxResult> tx_ke5z(const ReportCtx& ctx, const nlohmann::json& params, std::string_view) {
   const State& state = ctx.state;
-  const int32_t year = report_year(ctx, params);
+  Result<int32_t> year_given = fiscal_year_param(params, ctx.today);
+  if (!year_given) return Err(year_given.error());
+  const int32_t year = *year_given;
   const ChartIndex chart = index_chart(state.gl);
 
   std::map<std::pair<std::string, std::string>, ProfitAndLoss> groups;  // (pc, company)
