@@ -169,9 +169,9 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
     }
   });
 
-  it('shows what the program set aside of a client with the next reply from it', async () => {
-    // A client open in the program whose file another student's copy replaces: the program's next
-    // write of the file sets the copy aside, and the next reply for the client says where.
+  it('shows what the program set aside of a client with the reply that found it', async () => {
+    // A client open in the program whose file another student's copy replaces: the next change
+    // sets the copy aside before it is acknowledged, and its reply says where.
     const made = await fetch(started.server.base + '/api/wizard', {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
@@ -180,24 +180,26 @@ describe('web client', { concurrency: PAGES_AT_ONCE }, () => {
     assert.equal((await made.json()).ok, true);
     const file = path.join(started.server.dataDir, 'client-302.json');
     const copy = JSON.stringify({ ...JSON.parse(fs.readFileSync(file, 'utf8')), client_name: 'Altro' });
-    fs.writeFileSync(file, copy);
-    const changed = await started.server.api('ADMIN', '/api/tx/SU01?sap-client=302', { id: 'NEWCOMER' });
-    assert.equal(changed.json.type, 'S', JSON.stringify(changed.json));
     const aside = file + '.from-outside-1';
-    for (let waited = 0; !fs.existsSync(aside) && waited < 30000; waited += 20) {
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
     try {
-      assert.equal(fs.readFileSync(aside, 'utf8'), copy);
       const init = () => {
         if (location.protocol === 'http:') localStorage.setItem('zelbo.client', '"302"');
       };
       await withPage({ init }, async (page) => {
         await openApp(page, started.server.base);
+        fs.writeFileSync(file, copy);
+        // The change that finds the copy in its client's place says so with its own reply.
+        const type = await page.evaluate(async (pwd) => {
+          const auth = 'Basic ' + btoa('ADMIN:' + pwd);
+          const r = await api('/api/tx/SU01', { json: { id: 'NEWCOMER' }, headers: { authorization: auth } });
+          return r.type;
+        }, DEMO_PWD);
+        assert.equal(type, 'S');
         const toast = page.locator('.toast', { hasText: 'messo da parte come' });
         await toast.waitFor();
         assert.match(await toast.innerText(), /client-302\.json\.from-outside-1/);
       });
+      assert.equal(fs.readFileSync(aside, 'utf8'), copy);
     } finally {
       for (const name of ['client-302.json', 'client-302.log', 'client-302.json.from-outside-1']) {
         fs.rmSync(path.join(started.server.dataDir, name), { force: true });
