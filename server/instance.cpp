@@ -3,10 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "platform/fetch.h"
+#include "platform/platform.h"
 #include "server/version.h"
 #include "util/lang.h"
 
@@ -76,11 +77,10 @@ bool zelbo_answers(const std::string& address) {
   // connection and never answers (a program stopped in a debugger, or frozen) held Windows' HTTP
   // client for minutes past its own time-outs. A question left unanswered goes on alone; the
   // start it was asked for ends soon after.
-  std::promise<bool> answer;
-  std::future<bool> answered = answer.get_future();
-  std::thread([url, answer = std::move(answer)]() mutable {
-    answer.set_value(answers_as_zelbo(url));
-  }).detach();
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> answered = answer->get_future();
+  if (!platform::start_thread([url, answer] { answer->set_value(answers_as_zelbo(url)); }))
+    return answers_as_zelbo(url);
   return answered.wait_for(std::chrono::milliseconds(kAnswerMs + 1000)) ==
              std::future_status::ready &&
          answered.get();
