@@ -3,8 +3,6 @@
 // uncleared lines, which are few.
 #include "fi/open_items.h"
 
-#include <cassert>
-
 #include "model/lookups.h"
 
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
@@ -52,27 +50,6 @@ std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, si
     if (!lines[i].bp.empty() && lines[i].clr.empty()) items.push_back({entry, i});
   }
   return items;
-}
-
-void set_clearing(State& state, const std::vector<ItemPos>& positions,
-                  std::string_view clearing_doc, std::string_view clearing_date) {
-  RecordList<JDoc>& journal = state.journal;
-  // The lines that this opens or settles, for the sums of open lines.
-  std::vector<ItemPos> changed;
-  for (const ItemPos& p : positions) {
-    const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();
-    assert(exists && "a clearing position must name a line of this journal");
-    if (!exists) continue;
-    Line& l = journal.mut(p.entry).lines[p.line];
-    if (l.clr.empty() != clearing_doc.empty()) changed.push_back(p);
-    l.clr = clearing_doc;
-    l.clr_date = clearing_date;
-  }
-  note_clearing(state, positions);
-  if (clearing_doc.empty())
-    note_reopened(state, changed);
-  else
-    note_settled(state, changed);
 }
 
 bool open_at(const Line& line, std::string_view key_date) {
