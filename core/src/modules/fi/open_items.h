@@ -32,6 +32,13 @@
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind);
 
+// Of those, the items whose entry's number is one of `numbers` (compared exactly), found through
+// the index of entries by number, so that naming a few items of a partner with many reads only
+// those.
+std::vector<ItemPos> open_items_numbered(const State& state, std::string_view company,
+                                         std::string_view bp, std::string_view kind,
+                                         const std::vector<std::string>& numbers);
+
 // Every partner's open items of `kind` in the company, each list as open_items gives it: for the
 // runs over all partners, which so read the journal once instead of once per partner.
 using OpenItemsByPartner = std::map<std::string, std::vector<ItemPos>, std::less<>>;
