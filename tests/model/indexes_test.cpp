@@ -373,9 +373,9 @@ TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
   expect_as_scanned(replaced, "indexed again");
 }
 
-// A key that changed after its record was indexed, or a settled record opened again without the
-// index being dropped, breaks what the indexes rest on; the check of the data set names it, and
-// a dropped index is built again right.
+// A key that changed after its record was indexed, or a settled record opened again by hand
+// rather than through the writes that tell the indexes, breaks what the indexes rest on; the
+// check of the data set names it, and a dropped index is built again right.
 TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
   State s;
   post(s, 0, 100);
