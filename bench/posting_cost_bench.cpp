@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -70,6 +71,24 @@ double timed(Client& c, const char* code, const json& params, TxResult* result =
   c.state = std::move(*session.next);
   if (result) *result = std::move(r->result);
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+// Of each code, the medians of its times under `us[code + a.key]` and `us[code + b.key]`, printed
+// as `code + a.counter` and `code + b.counter`, and the first over the second as `code + ratio`.
+struct Side {
+  const char* key;
+  const char* counter;
+};
+void medians_and_ratio(benchmark::State& st, std::map<std::string, std::vector<double>>& us,
+                       std::initializer_list<const char*> codes, Side a, Side b,
+                       const char* ratio) {
+  for (const char* code : codes) {
+    const std::string c = code;
+    const double of = median(us[c + a.key]), against = median(us[c + b.key]);
+    st.counters[c + a.counter] = of;
+    st.counters[c + b.counter] = against;
+    if (against > 0) st.counters[c + ratio] = of / against;
+  }
 }
 
 json sales_order() {
@@ -142,13 +161,8 @@ void BM_PostingCostLOverM(benchmark::State& st) {
   }
   st.counters["errors"] = errors;
   st.counters["target_L_over_M"] = 1.3;
-  for (const char* code : {"FB50", "VA01", "FF67", "F-28"}) {
-    const std::string c = code;
-    const double m = median(us[c + "_100"]), l = median(us[c + "_L"]);
-    st.counters[c + "_M_p50_us"] = m;
-    st.counters[c + "_L_p50_us"] = l;
-    if (m > 0) st.counters[c + "_L_over_M"] = l / m;
-  }
+  medians_and_ratio(st, us, {"FB50", "VA01", "FF67", "F-28"}, {"_L", "_L_p50_us"},
+                    {"_100", "_M_p50_us"}, "_L_over_M");
 }
 BENCHMARK(BM_PostingCostLOverM)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -307,13 +321,8 @@ void BM_PartnerWithManyOpenItems(benchmark::State& st) {
   st.counters["errors"] = errors;
   st.counters["open_items_of_each_side"] = kManyOpenItems;
   st.counters["target_many_over_fresh"] = 1.5;
-  for (const char* code : {"VA01", "F-28", "F-53", "FB08"}) {
-    const std::string n = code;
-    const double fresh = median(us[n + "_fresh_us"]), many = median(us[n + "_many_us"]);
-    st.counters[n + "_fresh_us"] = fresh;
-    st.counters[n + "_many_us"] = many;
-    if (fresh > 0) st.counters[n + "_many_over_fresh"] = many / fresh;
-  }
+  medians_and_ratio(st, us, {"VA01", "F-28", "F-53", "FB08"}, {"_many_us", "_many_us"},
+                    {"_fresh_us", "_fresh_us"}, "_many_over_fresh");
 }
 BENCHMARK(BM_PartnerWithManyOpenItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -19,8 +19,14 @@
 
 namespace {
 
-// Records past an index that are read one by one rather than made a layer of.
+// Records past an index that are read one by one rather than made a layer of. The build that
+// checks the indexes after every committed change layers at every record, so that whatever a test
+// writes meets the layers, not the records read one by one.
+#ifdef ZELBO_CHECK_STATE
+constexpr size_t kLayerRecords = 1;
+#else
 constexpr size_t kLayerRecords = 32;
+#endif
 
 // Writes into `key` (whose room is kept from one key to the next) a company, a zero byte and a
 // name.
@@ -110,9 +116,10 @@ template <class Map, class Keep>
 Map merged_lists(const Map& earlier, const Map& later, Keep keep) {
   Map out;
   for (const Map* from : {&earlier, &later}) {
-    for (const auto& [key, list] : *from) {
+    for (const auto& listed : *from) {
+      const std::string& key = listed.first;
       auto& to = out[key];
-      std::copy_if(list.begin(), list.end(), std::back_inserter(to),
+      std::copy_if(listed.second.begin(), listed.second.end(), std::back_inserter(to),
                    [&](const auto& p) { return keep(key, p); });
       if (to.empty()) out.erase(key);
     }
@@ -414,41 +421,71 @@ std::string id_key(const Rec& r) {
   return r.id;
 }
 
-// A delivery holds what its items name until its goods issue; no other document holds anything.
-bool holds_stock(const Dlv& d) { return d.pgi_doc.empty(); }
+// A document under its number, and under the reference it holds, if any; a delivery, until its
+// goods issue, under the material and plant of each of its items, each pair once, for what it
+// holds of the stock. No other document holds anything.
 template <class Rec>
-bool holds_stock(const Rec&) {
-  return false;
+void id_keys(const Rec& r, std::string& key, const KeySink& emit) {
+  key.assign(r.id);
+  emit(key);
 }
-std::string held_key(std::string_view material, std::string_view plant) {
-  return company_key(material, plant);
+template <class Rec>
+void ref_keys(const Rec& r, std::string& key, const KeySink& emit) {
+  const std::string* ref = Keys<Rec>::ref(r);
+  if (ref == nullptr || ref->empty()) return;
+  key.assign(*ref);
+  emit(key);
 }
+template <class Rec>
+void held_keys(const Rec& r, std::string& key, const KeySink& emit) {
+  if constexpr (std::is_same_v<Rec, Dlv>) {
+    if (!r.pgi_doc.empty()) return;
+    for (auto it = r.items.begin(); it != r.items.end(); ++it) {
+      const bool named_before = std::any_of(r.items.begin(), it, [&](const DlvItem& before) {
+        return before.mat == it->mat && before.plant == it->plant;
+      });
+      if (named_before) continue;
+      set_company_key(key, it->mat, it->plant);
+      emit(key);
+    }
+  }
+}
+template <class Rec>
+struct KeyRule {
+  PositionsByKey KeyLayer::*map;
+  void (*keys)(const Rec&, std::string&, const KeySink&);
+  bool settles;
+};
+template <class Rec>
+constexpr KeyRule<Rec> kIds{&KeyLayer::ids, id_keys<Rec>, false};
+template <class Rec>
+constexpr KeyRule<Rec> kRefs{&KeyLayer::refs, ref_keys<Rec>, false};
+template <class Rec>
+constexpr KeyRule<Rec> kHeld{&KeyLayer::held, held_keys<Rec>, true};
+template <class Rec>
+constexpr KeyRule<Rec> kKeyRules[] = {kIds<Rec>, kRefs<Rec>, kHeld<Rec>};
 
 template <class Rec>
 KeyLayer key_layer_of(const RecordList<Rec>& list, size_t from, size_t to) {
   KeyLayer layer{from, to, {}, {}, {}};
+  std::string key;
   for (size_t i = from; i < to; ++i) {
-    const Rec& r = list[i];
-    layer.ids[r.id].push_back(i);
-    if (const std::string* ref = Keys<Rec>::ref(r); ref != nullptr && !ref->empty())
-      layer.refs[*ref].push_back(i);
-    if constexpr (std::is_same_v<Rec, Dlv>) {
-      if (!holds_stock(r)) continue;
-      for (const DlvItem& it : r.items) {
-        auto& held = layer.held[held_key(it.mat, it.plant)];
-        if (held.empty() || held.back() != i) held.push_back(i);
-      }
-    }
+    for (const KeyRule<Rec>& rule : kKeyRules<Rec>)
+      rule.keys(list[i], key, [&](const std::string& k) { (layer.*rule.map)[k].push_back(i); });
   }
   return layer;
 }
 template <class Rec>
 KeyLayer key_layers_merged(const RecordList<Rec>& list, const KeyLayer& earlier,
                            const KeyLayer& later) {
-  return {earlier.from, later.to, merged_lists(earlier.ids, later.ids, kAll),
-          merged_lists(earlier.refs, later.refs, kAll),
-          merged_lists(earlier.held, later.held,
-                       [&](const std::string&, size_t i) { return holds_stock(list[i]); })};
+  KeyLayer out{earlier.from, later.to, {}, {}, {}};
+  for (const KeyRule<Rec>& rule : kKeyRules<Rec>) {
+    out.*rule.map =
+        merged_lists(earlier.*rule.map, later.*rule.map, [&](const std::string& key, size_t i) {
+          return !rule.settles || lists(rule.keys, key, list[i]);
+        });
+  }
+  return out;
 }
 
 template <class Rec>
@@ -457,18 +494,17 @@ void index_documents(State& state) {
          key_layer_of<Rec>, key_layers_merged<Rec>);
 }
 
-// The positions of a document kind under `key` in the map `map` of its layers, and those after
-// the layers that `matches`.
-template <class Rec, class Matches>
-std::vector<size_t> keyed(const State& state, PositionsByKey KeyLayer::*map, std::string_view key,
-                          Matches matches) {
+// The positions of a document kind that its layers list under `key` by the rule, and those
+// after the layers that it lists so.
+template <class Rec>
+std::vector<size_t> keyed(const State& state, const KeyRule<Rec>& rule, std::string_view key) {
   const RecordList<Rec>& list = state.*Keys<Rec>::list;
   const KeyIndex& index = state.document_index.*Keys<Rec>::index;
   const size_t covered = usable(list, index, id_key<Rec>);
   std::vector<size_t> out;
-  from_layers(index, covered, map, key, out);
+  from_layers(index, covered, rule.map, key, out);
   for (size_t i = covered; i < list.size(); ++i) {
-    if (matches(list[i])) out.push_back(i);
+    if (lists(rule.keys, key, list[i])) out.push_back(i);
   }
   return out;
 }
@@ -482,7 +518,12 @@ Result<void> check_keys(const State& state, std::string_view what) {
   if (Result<void> r = check_contiguous(index, what); !r) return r;
   const KeyLayer all = flattened(list, index, key_layers_merged<Rec>);
   const KeyLayer now = key_layer_of(list, 0, covered);
-  if (!(all.ids == now.ids) || !(all.refs == now.refs) || !holds_all(all.held, now.held))
+  bool fits = true;
+  for (const KeyRule<Rec>& rule : kKeyRules<Rec>) {
+    fits = fits && (rule.settles ? holds_all(all.*rule.map, now.*rule.map)
+                                 : all.*rule.map == now.*rule.map);
+  }
+  if (!fits)
     return Err(
         fill("the {} index differs from the first {} of its list", what, std::to_string(covered)));
   return {};
@@ -771,16 +812,13 @@ std::vector<ItemPos> cleared_lines(const State& state, std::string_view company,
 
 template <class Rec>
 std::vector<size_t> ids_of(const State& state, std::string_view id) {
-  return keyed<Rec>(state, &KeyLayer::ids, id, [&](const Rec& r) { return r.id == id; });
+  return keyed<Rec>(state, kIds<Rec>, id);
 }
 template <class Rec>
 std::vector<size_t> refs_of(const State& state, std::string_view ref) {
   // An empty reference is held by every document that holds none, and indexed for none.
   if (ref.empty()) return {};
-  return keyed<Rec>(state, &KeyLayer::refs, ref, [&](const Rec& r) {
-    const std::string* held = Keys<Rec>::ref(r);
-    return held != nullptr && *held == ref;
-  });
+  return keyed<Rec>(state, kRefs<Rec>, ref);
 }
 template std::vector<size_t> ids_of<MatDoc>(const State&, std::string_view);
 template std::vector<size_t> ids_of<Bill>(const State&, std::string_view);
@@ -793,13 +831,20 @@ template std::vector<size_t> refs_of<Bill>(const State&, std::string_view);
 template std::vector<size_t> refs_of<Dlv>(const State&, std::string_view);
 
 namespace {
+// What the journal's layers list under `key` in `map`, into `out`; the entries they cover.
+template <class Map, class T>
+size_t from_journal_layers(const State& state, Map JournalLayer::*map, std::string_view key,
+                           std::vector<T>& out) {
+  const size_t covered = usable(state.journal, state.journal_index, entry_key);
+  from_layers(state.journal_index, covered, map, key, out);
+  return covered;
+}
 // What the journal's layers list under `key` by the rule of lines, then the lines after them that
 // it lists so.
 std::vector<ItemPos> lines_listed(const State& state, const LineRule& rule, std::string_view key) {
   const RecordList<JDoc>& journal = state.journal;
-  const size_t covered = usable(journal, state.journal_index, entry_key);
   std::vector<ItemPos> out;
-  from_layers(state.journal_index, covered, rule.map, key, out);
+  const size_t covered = from_journal_layers(state, rule.map, key, out);
   std::string buf;
   for (size_t e = covered; e < journal.size(); ++e) {
     const JDoc& d = journal[e];
@@ -814,15 +859,10 @@ std::vector<ItemPos> lines_listed(const State& state, const LineRule& rule, std:
 // The same of a rule of entries.
 std::vector<size_t> entries_listed(const State& state, const EntryRule& rule,
                                    std::string_view key) {
-  const RecordList<JDoc>& journal = state.journal;
-  const size_t covered = usable(journal, state.journal_index, entry_key);
   std::vector<size_t> out;
-  from_layers(state.journal_index, covered, rule.map, key, out);
-  std::string buf;
-  for (size_t e = covered; e < journal.size(); ++e) {
-    bool listed = false;
-    rule.keys(journal[e], buf, [&](const std::string& k) { listed = listed || k == key; });
-    if (listed) out.push_back(e);
+  const size_t covered = from_journal_layers(state, rule.map, key, out);
+  for (size_t e = covered; e < state.journal.size(); ++e) {
+    if (lists(rule.keys, key, state.journal[e])) out.push_back(e);
   }
   return out;
 }
@@ -879,11 +919,7 @@ std::vector<size_t> undelivered_orders(const State& state, std::string_view comp
 
 std::vector<size_t> unissued_deliveries(const State& state, std::string_view material,
                                         std::string_view plant) {
-  return keyed<Dlv>(state, &KeyLayer::held, held_key(material, plant), [&](const Dlv& d) {
-    return holds_stock(d) && std::any_of(d.items.begin(), d.items.end(), [&](const DlvItem& it) {
-             return it.mat == material && it.plant == plant;
-           });
-  });
+  return keyed<Dlv>(state, kHeld<Dlv>, company_key(material, plant));
 }
 
 namespace {

@@ -20,8 +20,11 @@
 // opens a settled record again goes through one write that tells every index and sum: a line's
 // clearing is set and taken back only by `set_clearing` (payments, the payment run, the bank
 // statement, GR/IR's match, reversals and cancellations alike), and a sales order's delivered and
-// billed quantities change only through `change_order`. A record opened again is noted in a
-// layer of its own beside those made of the list (`reopened`), under the keys it has again.
+// billed quantities change only through `change_order` (a delivery's goods issue is never taken
+// back). A record opened again is noted in a layer of its own beside those made of the list
+// (`reopened`), under the keys it has again. The sanitizer build, which checks the indexes after
+// every committed change, makes a layer of every record, so that a write around these is caught
+// by any test of it.
 //
 // Copies of a State share them: each is a few immutable layers, each layer covering a run of
 // items, the newest the latest run. Extending an index makes a layer of the items it does not
