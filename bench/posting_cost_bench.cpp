@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -70,6 +71,24 @@ double timed(Client& c, const char* code, const json& params, TxResult* result =
   c.state = std::move(*session.next);
   if (result) *result = std::move(r->result);
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+// Of each code, the medians of its times under `us[code + a.key]` and `us[code + b.key]`, printed
+// as `code + a.counter` and `code + b.counter`, and the first over the second as `code + ratio`.
+struct Side {
+  const char* key;
+  const char* counter;
+};
+void medians_and_ratio(benchmark::State& st, std::map<std::string, std::vector<double>>& us,
+                       std::initializer_list<const char*> codes, Side a, Side b,
+                       const char* ratio) {
+  for (const char* code : codes) {
+    const std::string c = code;
+    const double of = median(us[c + a.key]), against = median(us[c + b.key]);
+    st.counters[c + a.counter] = of;
+    st.counters[c + b.counter] = against;
+    if (against > 0) st.counters[c + ratio] = of / against;
+  }
 }
 
 json sales_order() {
@@ -142,13 +161,8 @@ void BM_PostingCostLOverM(benchmark::State& st) {
   }
   st.counters["errors"] = errors;
   st.counters["target_L_over_M"] = 1.3;
-  for (const char* code : {"FB50", "VA01", "FF67", "F-28"}) {
-    const std::string c = code;
-    const double m = median(us[c + "_100"]), l = median(us[c + "_L"]);
-    st.counters[c + "_M_p50_us"] = m;
-    st.counters[c + "_L_p50_us"] = l;
-    if (m > 0) st.counters[c + "_L_over_M"] = l / m;
-  }
+  medians_and_ratio(st, us, {"FB50", "VA01", "FF67", "F-28"}, {"_L", "_L_p50_us"},
+                    {"_100", "_M_p50_us"}, "_L_over_M");
 }
 BENCHMARK(BM_PostingCostLOverM)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -235,6 +249,82 @@ void BM_PartialPaymentsOfOneCustomer(benchmark::State& st) {
     st.counters["in_itself_often_over_once"] = median(t["often_us"]) / median(t["once_us"]);
 }
 BENCHMARK(BM_PartialPaymentsOfOneCustomer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The postings that name a partner, on client 100: for a partner that holds 25,000 open items of
+// each side (invoices of a customer and of a supplier both) and for a fresh one, each created by
+// BP with both roles and a credit limit. VA01 checks the customer's credit against the sums kept
+// of its open lines; F-28 and F-53 pay one invoice posted just before them, named by its number,
+// which the index of entries by number finds; FB08 reverses such a payment, which opens the
+// invoice again, and tells the journal's index so rather than dropping it. Each partner's postings
+// follow what they change, not what the partner holds open: the target is each code's median for
+// the partner with many items at most 1.5 times its median for the fresh one, in the same run.
+constexpr int kManyOpenItems = 25000;
+
+json new_partner(const char* id) {
+  return {{"id", id}, {"name", id}, {"cust", true}, {"supp", true}, {"credit_limit", 1e12}};
+}
+json supplier_invoice(const std::string& today, const char* supplier) {
+  return {{"company", "1010"},
+          {"bp", supplier},
+          {"tax", "V0"},
+          {"pdate", today},
+          {"lines", json::array({{{"gl", "63000000"}, {"amt", 0.01}, {"cc", "10101101"}}})}};
+}
+json payment_of(const std::string& today, const char* bp, const std::string& doc) {
+  return {{"company", "1010"}, {"bp", bp}, {"pdate", today}, {"docs", doc}};
+}
+
+void BM_PartnerWithManyOpenItems(benchmark::State& st) {
+  Client c = started(sim_clients::read_started("100"));
+  const std::string& today = c.today;
+  constexpr const char* kMany = "MANYITEMS";
+  constexpr const char* kFresh = "FRESHBP";
+  for (const char* id : {kMany, kFresh}) {
+    if (timed(c, "BP", new_partner(id)) < 0) std::abort();
+  }
+  for (int i = 0; i < kManyOpenItems; ++i) {
+    if (timed(c, "FB70", customer_invoice(today, kMany, 1)) < 0 ||
+        timed(c, "FB60", supplier_invoice(today, kMany)) < 0)
+      std::abort();
+  }
+  std::map<std::string, std::vector<double>> us;
+  int errors = 0;
+  for (auto _ : st) {
+    for (int round = 0; round < kRounds; ++round) {
+      for (const char* bp : {kMany, kFresh}) {
+        const std::string who = bp == kMany ? "_many_us" : "_fresh_us";
+        auto measure = [&](const char* code, const json& params) {
+          const double t = timed(c, code, params);
+          if (t < 0)
+            ++errors;
+          else
+            us[code + who].push_back(t);
+        };
+        auto posted = [&](const char* code, const json& params) {
+          if (timed(c, code, params) < 0) ++errors;
+          return c.state.journal.back().doc;
+        };
+        measure("VA01", {{"company", "1010"},
+                         {"cust", bp},
+                         {"items", json::array({{{"mat", "FG201"}, {"qty", 1}}})}});
+        measure("F-28", payment_of(today, bp, posted("FB70", customer_invoice(today, bp, 1))));
+        measure("F-53", payment_of(today, bp, posted("FB60", supplier_invoice(today, bp))));
+        const std::string invoice = posted("FB70", customer_invoice(today, bp, 1));
+        measure("FB08", {{"doc", posted("F-28", payment_of(today, bp, invoice))}});
+      }
+    }
+  }
+  st.counters["errors"] = errors;
+  st.counters["open_items_of_each_side"] = kManyOpenItems;
+  st.counters["target_many_over_fresh"] = 1.5;
+  medians_and_ratio(st, us, {"VA01", "F-28", "F-53", "FB08"}, {"_many_us", "_many_us"},
+                    {"_fresh_us", "_fresh_us"}, "_many_over_fresh");
+}
+BENCHMARK(BM_PartnerWithManyOpenItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -235,6 +235,8 @@ TEST_F(DocumentDisplay, TheFlowLinksClearingReversalsAndTheDocumentsThatPosted) 
   s.matdocs.mut(0).fi_doc = "1010/100000001";
   s.bills.mut(1).fi_doc = "1010/100000001";
   s.bills.mut(1).date = "2025-03-15";
+  // References written by hand, under the indexes that hold them: they are built again.
+  s.document_index = DocumentIndexes{};
   EXPECT_EQ(show("JE", "1010/100000001")["flow"],
             json::array({flow_node("JE", "1010/100000002/2025", "Reversal"),
                          flow_node("MD", "4900000001/2025", "Material doc. 101"),

@@ -95,6 +95,8 @@ TEST(F53, SelectsTheNamedDocuments) {
   std::vector<std::string> inv;
   for (double g : {100.0, 200.0, 300.0, 400.0}) inv.push_back(invoice(base, "FB60", g));
   invoice(base, "FB60", 50, {{"company", "1710"}});
+  // Its reference is a number that no entry has: a number names an entry, not a reference.
+  inv.push_back(invoice(base, "FB60", 500, {{"ref", "190000099"}}));
   struct Case {
     std::string docs;
     std::vector<std::string> cleared;  // empty: refused
@@ -103,7 +105,7 @@ TEST(F53, SelectsTheNamedDocuments) {
   const Case cases[] = {
       {inv[3] + ", " + inv[0] + ";" + inv[2], {inv[0], inv[2], inv[3]}, "-800.00"},
       {" " + inv[1] + "\t\n" + inv[1] + ",,", {inv[1]}, "-200.00"},
-      {"", {inv[0], inv[1], inv[2], inv[3]}, "-1,000.00"},
+      {"", {inv[0], inv[1], inv[2], inv[3], inv[4]}, "-1,500.00"},
       {"190000099", {}, nullptr},
   };
   for (const Case& c : cases) {

@@ -227,8 +227,8 @@ TEST(Fb08, AnItemClearedByNextYearsNamesakeStandsInTheWay) {
 }
 
 // The items a reversed payment reopens are open to the next payment however long the journal has
-// grown since they were cleared: its index, which left them out as cleared, is dropped and built
-// again.
+// grown since they were cleared: the journal's index, whose layers left them out as cleared, is
+// told that they are open again.
 TEST(Fb08, ReopenedItemsAreFoundAgainAfterTheJournalGrewPastThem) {
   LangScope en(Lang::en);
   State s = fi_client::with_partners();

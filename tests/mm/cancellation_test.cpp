@@ -296,6 +296,30 @@ TEST(Mbst, PurchaseOrderReceipts) {
   EXPECT_EQ(s.journal.back().lines[0].amt, -80);
 }
 
+// A receipt cancelled so that what is received equals what is invoiced clears the item's GR/IR
+// lines, however many entries stand between them.
+TEST(Mbst, CancellingAReceiptDownToWhatIsInvoicedClearsGrIrHoweverFarApart) {
+  LangScope en(Lang::en);
+  for (int between : {0, 40}) {
+    SCOPED_TRACE(between);
+    State s = client();
+    const std::string po =
+        order_po(s, json::array({{{"mat", "RM101"}, {"qty", 10}, {"price", 10}}}));
+    const json five = json::array({{{"item", "10"}, {"qty", 5}}});
+    must(s, "MIGO", {{"mvt", "101"}, {"po", po}, {"items", five}});
+    post_unrelated(s, between);
+    must(s, "MIGO", {{"mvt", "101"}, {"po", po}, {"items", five}});
+    const std::string second = last_md(s);
+    must(s, "MIRO", {{"po", po}, {"items", five}});
+    EXPECT_EQ(grir_clearings(s, po, "10"), (std::vector<std::string>{"", "", ""}));
+    post_unrelated(s, between);
+    must(s, "MBST", {{"matdoc", second}});
+    const std::string cancellation = s.journal.back().doc;
+    EXPECT_EQ(grir_clearings(s, po, "10"), std::vector<std::string>(4, cancellation));
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  }
+}
+
 // Journal numbers start again every year: the entry of a material document of 2025 shares its
 // number with one of 2024, and the cancellation must reverse the 2025 one. (A transfer, which
 // posts nothing, keeps the two documents' own numbers apart.)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/check.h"
 #include "model/lookups.h"
 #include "model/valuation.h"
 #include "support/mm_client.h"
@@ -100,6 +101,42 @@ TEST(Miro, SaysWhyThereIsNothingToInvoice) {
       s, {{"MIRO",
            {{"po", open}},
            "Nessuna posizione da fatturare: merce dell'OdA " + open + " non ancora ricevuta"}});
+}
+
+// An item's GR/IR lines are all cleared once what is invoiced equals what is received, however
+// many entries stand between the receipts, the invoices and their reversals: a reversed invoice
+// opens what it had cleared, for the next invoice to clear, and an invoice of more than was
+// received and its reversal clear each other.
+TEST(Miro, GrIrIsClearedWheneverInvoicedMeetsReceivedHoweverFarApart) {
+  LangScope en(Lang::en);
+  for (int between : {0, 40}) {
+    SCOPED_TRACE(between);
+    State s = client();
+    const std::string po =
+        received_po(s, json::array({{{"mat", "RM101"}, {"qty", 10}, {"price", 10}}}));
+    const json ten = json::array({{{"item", "10"}, {"qty", 10}}});
+    must(s, "MIRO", {{"po", po}, {"items", ten}});
+    const std::string first = s.journal.back().doc;
+    EXPECT_EQ(grir_clearings(s, po, "10"), (std::vector<std::string>{first, first}));
+    post_unrelated(s, between);
+    must(s, "FB08", {{"doc", first}});
+    EXPECT_EQ(grir_clearings(s, po, "10"), (std::vector<std::string>{"", "", ""}));
+    post_unrelated(s, between);
+    must(s, "MIRO", {{"po", po}, {"items", ten}});
+    const std::string second = s.journal.back().doc;
+    EXPECT_EQ(grir_clearings(s, po, "10"), std::vector<std::string>(4, second));
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+
+    must(s, "MIRO", {{"po", po}, {"items", json::array({{{"item", "10"}, {"qty", 5}}})}});
+    const std::string beyond = s.journal.back().doc;
+    post_unrelated(s, between);
+    Result<TxResult> r = run(s, "FB08", {{"doc", beyond}});
+    ASSERT_TRUE(r) << r.error();
+    const std::string reversal = s.journal.back().doc;
+    EXPECT_EQ(grir_clearings(s, po, "10"),
+              (std::vector<std::string>{second, second, second, second, reversal, reversal}));
+    EXPECT_TRUE(check_state(s)) << check_state(s).error();
+  }
 }
 
 // One item of 10 sheets received at 10.00, invoiced at various amounts: the difference goes to

@@ -66,24 +66,17 @@ Dlv delivery(size_t n) {
 }
 
 // Settles what a payment, an invoice receipt, a delivery, its goods issue and a billing document
-// would, after it was indexed; the payment and the invoice tell the index of clearings, as every
-// writer of a clearing does.
-// Clears a line as a writer of a clearing does, telling what it cleared.
-void clear_line(State& s, ItemPos p, const char* number) {
-  const bool was_open = s.journal[p.entry].lines[p.line].clr.empty();
-  s.journal.mut(p.entry).lines[p.line].clr = number;
-  note_clearing(s, {p});
-  if (was_open) note_settled(s, {p});
-}
-
+// would, after it was indexed, through the writes every transaction uses.
 void settle(State& s, size_t n) {
-  clear_line(s, {n, 0}, "140000002");
+  set_clearing(s, {{n, 0}}, "140000002", "2025-01-31");
   for (size_t e = n; e < s.journal.size(); ++e) {
     if (s.journal[e].lines.back().gl != "21700000") continue;
-    clear_line(s, {e, s.journal[e].lines.size() - 1}, "510000001");
+    set_clearing(s, {{e, s.journal[e].lines.size() - 1}}, "510000001", "2025-01-31");
     break;
   }
-  for (SoItem& it : s.sos.mut(n).items) it.dlv_qty = it.bill_qty = it.qty;
+  change_order(s, n, [](So& so) {
+    for (SoItem& it : so.items) it.dlv_qty = it.bill_qty = it.qty;
+  });
   s.dlvs.mut(n).pgi_doc = "4900000001";
 }
 
@@ -321,6 +314,41 @@ TEST(Indexes, AnswerAsAScanOfTheWholeListAtEveryLength) {
   expect_as_scanned(s, "original");
 }
 
+// Lines and orders settled before their layers were made, opened again however long after (their
+// layers merged many times over since), settled again and opened once more: the indexes list
+// every one of them as a scan finds it. Entry 7k was cleared when it was posted, so no layer of
+// open lines ever held it; order 12k was billed and delivered in full when it was added.
+TEST(Indexes, ListWhatIsOpenedAgainHoweverLongAfterItsLayerWasMade) {
+  State s;
+  post(s, 0, 100);
+  for (size_t step = 0; step < 40; ++step) {
+    const size_t from = 100 + 63 * step;
+    post(s, from, from + 23);
+    index_state(s);
+    const size_t line = 7 * step;
+    set_clearing(s, {{line, 0}}, "", "");
+    // A GR/IR line, cleared and indexed since, opened again.
+    const size_t grir = 6 * step;
+    const ItemPos at{grir, s.journal[grir].lines.size() - 1};
+    set_clearing(s, {at}, "510000002", "2025-02-01");
+    post(s, from + 23, from + 23 + 40);
+    set_clearing(s, {at}, "", "");
+    change_order(s, 12 * step, [](So& so) {
+      for (SoItem& it : so.items) it.dlv_qty = it.bill_qty = 0;
+    });
+    // Every third line opened again is settled again, and every sixth opened once more.
+    if (step % 3 == 0) set_clearing(s, {{line, 0}, at}, "140000009", "2025-03-01");
+    if (step % 6 == 0) set_clearing(s, {{line, 0}}, "", "");
+    expect_as_scanned(s, "step " + std::to_string(step));
+  }
+  // A copy goes on with what the original noted and notes its own.
+  State copy = s;
+  set_clearing(copy, {{0, 0}}, "", "");
+  post(copy, 2000, 2040);
+  expect_as_scanned(copy, "copy");
+  expect_as_scanned(s, "original");
+}
+
 // An index kept beside a list that is no longer the one it indexed, or a shorter one, is passed
 // over rather than believed, and indexing starts afresh.
 TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
@@ -345,9 +373,9 @@ TEST(Indexes, AreNotUsedForAListReplacedUnderThem) {
   expect_as_scanned(replaced, "indexed again");
 }
 
-// A key that changed after its record was indexed, or a settled record opened again without the
-// index being dropped, breaks what the indexes rest on; the check of the data set names it, and
-// a dropped index is built again right.
+// A key that changed after its record was indexed, or a settled record opened again by hand
+// rather than through the writes that tell the indexes, breaks what the indexes rest on; the
+// check of the data set names it, and a dropped index is built again right.
 TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
   State s;
   post(s, 0, 100);
@@ -364,16 +392,12 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
       {"GR/IR line reopened",
        [](State& t) {
          t.journal.mut(42).lines.back().clr = "510000001";
-         drop_journal_index(t);
+         t.journal_index = JournalIndex{};
          index_state(t);
          t.journal.mut(42).lines.back().clr.clear();
        }},
       {"line cleared unnoted", [](State& t) { t.journal.mut(8).lines[0].clr = "150000001"; }},
-      {"line cleared, its sum left open",
-       [](State& t) {
-         t.journal.mut(8).lines[0].clr = "150000001";
-         note_clearing(t, {{8, 0}});
-       }},
+      {"amount of an open line", [](State& t) { t.journal.mut(8).lines[0].amt = 99; }},
       {"order number", [](State& t) { t.sos.mut(6).id = "X"; }},
       {"order billed back", [](State& t) { t.sos.mut(4).items[0].bill_qty = 0; }},
       {"order delivered back", [](State& t) { t.sos.mut(3).items[0].dlv_qty = 0; }},
@@ -386,8 +410,9 @@ TEST(Indexes, TheCheckFindsAKeyChangedOrARecordReopenedAfterIndexing) {
     State changed = s;
     c.change(changed);
     EXPECT_FALSE(check_indexes(changed)) << c.what;
-    drop_journal_index(changed);
-    drop_sales_index(changed);
+    changed.journal_index = JournalIndex{};
+    changed.open_sums = OpenSums{};
+    changed.sales_index = SalesIndex{};
     changed.clearing_index = ClearingIndex{};
     changed.document_index = DocumentIndexes{};
     expect_as_scanned(changed, std::string("dropped after ") + c.what);

@@ -166,8 +166,8 @@ TEST(Vf11, CancelsAnUnpaidInvoiceAndTheDeliveryCanBeBilledAgain) {
 }
 
 // What a cancelled billing document takes back is open in the order again and counts in the
-// customer's credit exposure, however many orders came after: the index of sales orders, which
-// left the order out as billed, is dropped and built again.
+// customer's credit exposure, however many orders came after: the index of sales orders, whose
+// layers left the order out as billed, is told that it is open again.
 TEST(Vf11, TheOrderCountsInTheCreditExposureAgainAfterManyOrders) {
   LangScope en(Lang::en);
   State s = client();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "support/fi_client.h"
 #include "support/lang_scope.h"
@@ -41,6 +42,27 @@ inline void put_stock(State& s, const std::string& mat, double qty,
                       const std::string& sloc = "0001", const std::string& plant = "1010") {
   must(s, "MIGO",
        {{"mvt", "561"}, {"material", mat}, {"qty", qty}, {"sloc", sloc}, {"plant", plant}});
+}
+
+// `n` journal entries that name no order: enough of them put what was posted before into the
+// layers of the journal's index (more than 32), which a posting after them reads instead of the
+// entries.
+inline void post_unrelated(State& s, int n) {
+  const json rent = json::array({{{"gl", "63000000"}, {"amt", 1}, {"dc", "S"}, {"cc", "10101101"}},
+                                 {{"gl", "11001000"}, {"amt", 1}, {"dc", "H"}}});
+  for (int i = 0; i < n; ++i) must(s, "FB50", {{"lines", rent}});
+}
+
+// The clearing number of every GR/IR line of the purchase order item, in journal order.
+inline std::vector<std::string> grir_clearings(const State& s, const std::string& po,
+                                               const std::string& item) {
+  std::vector<std::string> out;
+  for (const JDoc& d : s.journal) {
+    for (const Line& l : d.lines) {
+      if (l.gl == "21700000" && l.refdoc == po + "/" + item) out.push_back(l.clr);
+    }
+  }
+  return out;
 }
 
 // A purchase order of the fixture's supplier in company 1010; its number.

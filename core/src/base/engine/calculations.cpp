@@ -1,7 +1,8 @@
 // The credit exposure of one customer and of all customers are the same sums over the journal's
-// lines and the sales orders, so the listing and a single check can never give different figures;
-// one customer's open lines and unbilled orders come from the indexes of the journal and the sales
-// orders, all customers' from a pass over both lists.
+// open lines and the sales orders, so the listing and a single check can never give different
+// figures: one customer's open lines come from the sums kept of the partners' open lines by
+// account and date (added in another order, so equal once rounded to cents) and its unbilled
+// orders from the index of the sales orders, all customers' from a pass over both lists.
 #include "engine/calculations.h"
 
 #include "model/accounts.h"
@@ -33,24 +34,19 @@ double activity_rate(const RecordList<ActRate>& rates, std::string_view cc, std:
 }
 
 namespace {
-// Whether the line is an open item of its partner on a receivables account. Few lines are
-// uncleared, so looking their account up costs little.
-bool open_receivable(const State& state, const Line& l) {
-  if (l.bp.empty() || !l.clr.empty()) return false;
-  const GlAccount* acc = find<GlAccount>(state, l.gl);
-  return acc && acc->recon == "AR";
-}
-
-// Sums the exposure of every customer that `wanted` accepts, adding in list order, so a
-// customer's figures are the same bits whether it is asked for alone or together with all the
-// others. The lines and orders come from `lines` and `orders`, in list order: one customer's from
-// the indexes, all customers' from the whole lists.
-template <class Wanted, class Lines, class Orders>
+// Sums the exposure of every customer that `wanted` accepts. The open amounts of partners come
+// from `open` (partner, account, amount: the open lines one by one, or summed), the orders from
+// `orders`, in list order: one customer's from the kept sums and the index, all customers' from
+// the whole lists. Only what stands on a receivables account counts; few lines are open, so
+// looking their account up costs little.
+template <class Wanted, class Open, class Orders>
 std::map<std::string, CreditExposure, std::less<>> sum_exposures(const State& state, Wanted wanted,
-                                                                 Lines lines, Orders orders) {
+                                                                 Open open, Orders orders) {
   std::map<std::string, CreditExposure, std::less<>> out;
-  lines([&](const Line& l) {
-    if (wanted(l.bp) && open_receivable(state, l)) out[l.bp].open_items += l.amt;
+  open([&](std::string_view bp, std::string_view gl, double amt) {
+    if (!wanted(bp)) return;
+    const GlAccount* acc = find<GlAccount>(state, gl);
+    if (acc && acc->recon == "AR") out[std::string(bp)].open_items += amt;
   });
   orders([&](const So& so) {
     if (!wanted(so.cust)) return;
@@ -73,10 +69,8 @@ CreditExposure credit_exposure(const State& state, std::string_view customer,
   auto all = sum_exposures(
       state, [&](std::string_view id) { return id == customer; },
       [&](auto add) {
-        for (const ItemPos& p : partner_open_lines(state, customer)) {
-          const JDoc& d = state.journal[p.entry];
-          if (d.company == company) add(d.lines[p.line]);
-        }
+        for (const OpenLinesSum& sum : partner_open_sums(state, company, customer))
+          add(customer, sum.gl, sum.amt);
       },
       [&](auto add) {
         for (size_t i : unbilled_orders(state, customer)) {
@@ -94,7 +88,9 @@ std::map<std::string, CreditExposure, std::less<>> credit_exposures(const State&
       [&](auto add) {
         for (const JDoc& d : state.journal) {
           if (d.company != company) continue;
-          for (const Line& l : d.lines) add(l);
+          for (const Line& l : d.lines) {
+            if (!l.bp.empty() && l.clr.empty()) add(l.bp, l.gl, l.amt);
+          }
         }
       },
       [&](auto add) {

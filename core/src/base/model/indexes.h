@@ -7,16 +7,24 @@
 //
 // Each covers the first items of its list; the items after them are read one by one, so a State
 // read from a file or built by hand, or one appended to since, gets the same answers, only
-// slower. Their keys are what never changes once a record is there: the company, number and
-// reference of an entry and the partner of a line (a transaction that completes its entry right
-// after posting it does so before anything extends the index), the customer and company of an
-// order. What they leave out is what was settled when they were made: a cleared line, an order
-// billed or delivered in full. Such a record stays settled (deliveries only add to what an item
-// has delivered) except where one transaction undoes it, and that transaction drops the index it
-// made wrong, to be built again: FB08 reopening what a reversed payment cleared, VF11 taking back
-// what a cancelled billing document billed. Whatever decides (whether a line is cleared now, its
-// account's kind, its amount, what an order has delivered or billed) is read from the records
-// when asked; `check_indexes` holds them to it.
+// slower. Each index states once which records it lists and under which keys (indexes.cpp): its
+// keys are what never changes once a record is there (the company, number and reference of an
+// entry, the partner of a line, the customer and company of an order; a transaction that
+// completes its entry right after posting it does so before anything extends the index); what
+// it leaves out is what was settled when a layer was made: a cleared line, an order billed or
+// delivered in full. Whatever decides (whether a line is cleared now, its account's kind, its
+// amount, what an order has delivered or billed) is read from the records when asked;
+// `check_indexes` holds them to it.
+//
+// An index may so list a record settled since; it never misses one it should list, because what
+// opens a settled record again goes through one write that tells every index and sum: a line's
+// clearing is set and taken back only by `set_clearing` (payments, the payment run, the bank
+// statement, GR/IR's match, reversals and cancellations alike), and a sales order's delivered and
+// billed quantities change only through `change_order` (a delivery's goods issue is never taken
+// back). A record opened again is noted in a layer of its own beside those made of the list
+// (`reopened`), under the keys it has again. The sanitizer build, which checks the indexes after
+// every committed change, makes a layer of every record, so that a write around these is caught
+// by any test of it.
 //
 // Copies of a State share them: each is a few immutable layers, each layer covering a run of
 // items, the newest the latest run. Extending an index makes a layer of the items it does not
@@ -28,12 +36,10 @@
 // The documents each have an index of their numbers and of the references they hold to other
 // documents (a material document's and a billing document's entry, a delivery's sales order), so
 // that a lookup by number and a document's flow read what they find, whatever the list's length.
-// The journal's clearings have one too: which lines each clearing document cleared. A line's
-// clearing is written after its entry is indexed, so the writers of a clearing note what they
-// cleared (`note_clearing`); the index may hold lines that were opened or cleared again since,
-// never miss one, and whoever asks reads each line's clearing from the record. The sums of the
-// partners' open lines by account and posting date are kept exact instead: the writers of a
-// clearing tell them which lines they settled or reopened (`note_settled`, `note_reopened`).
+// The journal's clearings have one too: which lines each clearing document cleared; it may hold
+// lines that were opened or cleared again since, never miss one, and whoever asks reads each
+// line's clearing from the record. The sums of the partners' open lines by account and posting
+// date are kept exact instead.
 //
 // `index_state` extends every index over every record: the reader calls it once the client is
 // read, so that the first posting after a start finds them ready, and the dispatcher after every
@@ -113,9 +119,19 @@ struct ClearingLayer {
   bool operator==(const ClearingLayer&) const = default;
 };
 
+// Records that were settled when the layer covering them was made and were opened again since,
+// each under the keys it is listed by again; `positions` decides when such notes are merged.
+template <class Layer>
+struct Reopened {
+  Layer layer;  // its `from` and `to` are 0
+  size_t positions = 0;
+};
+
 template <class Layer>
 struct Layered {
   std::vector<std::shared_ptr<const Layer>> layers;  // contiguous from the list's first item
+  // Of the records the layers cover, those opened again since their layer was made.
+  std::vector<std::shared_ptr<const Reopened<Layer>>> reopened;
   // The key of the last record covered, which must still be there for the index to be used.
   std::string last;
   // Two States with equal lists are equal, whatever either has indexed so far.
@@ -137,7 +153,7 @@ struct ClearingIndex {
 // What the partners' open lines add up to, so that a payment of a part of everything a partner
 // has open reads one sum per account and posting date rather than every line: company, a zero
 // byte, partner, a zero byte, account, a zero byte and posting date -> the sum and the count of
-// the lines of the entries [0, entries) that were open, kept as they are cleared (`note_settled`).
+// the lines of the entries [0, entries) that are open, kept as they are cleared (`set_clearing`).
 // `last` is the key of entry entries - 1, which must still be there for the sums to be used.
 struct OpenSum {
   double amt = 0;
@@ -175,14 +191,18 @@ void index_journal(State& state);
 void index_sales(State& state);
 // Every index kept with the client.
 void index_state(State& state);
-// Drop the index (the journal's with the sums of open lines), for a change that made a settled
-// record open again.
-void drop_journal_index(State& state);
-void drop_sales_index(State& state);
 
-// Tells the index of clearings that the lines at `positions` now carry a clearing number (each its
-// own): every writer of a clearing calls it after writing.
-void note_clearing(State& state, const std::vector<ItemPos>& positions);
+// Writes the clearing document and date on the lines at `positions`, replacing what was there (an
+// empty document takes the clearing back), and tells every index and sum kept with the journal
+// what it settled or opened again: the one way a line's clearing changes once its entry is posted.
+// Every position must name an existing line (asserted; passed over in an optimised build rather
+// than writing out of bounds).
+void set_clearing(State& state, const std::vector<ItemPos>& positions,
+                  std::string_view clearing_doc, std::string_view clearing_date);
+// Changes the sales order at `index` by `change`, and tells the index of sales orders what it left
+// to deliver or bill again: the one way an order's delivered and billed quantities change.
+void change_order(State& state, size_t index, const std::function<void(So&)>& change);
+
 // The lines of `company`'s entries that may carry the clearing number `number`, in journal order,
 // each once, among which are all that do: the caller looks at each.
 std::vector<ItemPos> cleared_lines(const State& state, std::string_view company,
@@ -195,12 +215,6 @@ template <class Rec>
 std::vector<size_t> ids_of(const State& state, std::string_view id);
 template <class Rec>
 std::vector<size_t> refs_of(const State& state, std::string_view ref);
-
-// Tells the sums of open lines that the lines at `positions`, open until now, carry a clearing
-// number, or, reopened, that they carry none any more: every writer of a clearing calls them after
-// writing, with the lines whose state it changed.
-void note_settled(State& state, const std::vector<ItemPos>& positions);
-void note_reopened(State& state, const std::vector<ItemPos>& positions);
 
 // The open lines of partner `bp` in the company, summed by account and posting date, each sum
 // with the count of its lines: those the sums cover in byte order of account and date, then the

@@ -3,28 +3,65 @@
 // uncleared lines, which are few.
 #include "fi/open_items.h"
 
-#include <cassert>
+#include <algorithm>
 
 #include "model/lookups.h"
 
-std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
-                                std::string_view kind) {
-  std::vector<ItemPos> items;
-  // A partner's lines stand on one or two reconciliation accounts: the account of the line before
-  // is looked up again only when the next line names another.
+namespace {
+
+// Whether a line of the partner is an open item of `kind` in the company. A partner's lines stand
+// on one or two reconciliation accounts: the account of the line before is looked up again only
+// when the next line names another.
+struct OpenItemOf {
+  const State& state;
+  std::string_view company;
+  std::string_view bp;
+  std::string_view kind;
   const std::string* last_gl = nullptr;
   bool last_matches = false;
-  for (const ItemPos& p : partner_open_lines(state, bp)) {
-    const JDoc& d = state.journal[p.entry];
-    const Line& l = d.lines[p.line];
-    if (d.company != company || !l.clr.empty()) continue;
+
+  bool operator()(const JDoc& d, const Line& l) {
+    if (d.company != company || l.bp != bp || !l.clr.empty()) return false;
     if (last_gl == nullptr || l.gl != *last_gl) {
       const GlAccount* acc = find<GlAccount>(state, l.gl);
       last_gl = &l.gl;
       last_matches = acc != nullptr && acc->recon == kind;
     }
-    if (last_matches) items.push_back(p);
+    return last_matches;
   }
+};
+
+}  // namespace
+
+std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
+                                std::string_view kind) {
+  std::vector<ItemPos> items;
+  OpenItemOf item{state, company, bp, kind};
+  for (const ItemPos& p : partner_open_lines(state, bp)) {
+    const JDoc& d = state.journal[p.entry];
+    if (item(d, d.lines[p.line])) items.push_back(p);
+  }
+  return items;
+}
+
+std::vector<ItemPos> open_items_numbered(const State& state, std::string_view company,
+                                         std::string_view bp, std::string_view kind,
+                                         const std::vector<std::string>& numbers) {
+  std::vector<ItemPos> items;
+  OpenItemOf item{state, company, bp, kind};
+  for (const std::string& number : numbers) {
+    for (size_t e : named_entries(state, company, number)) {
+      const JDoc& d = state.journal[e];
+      if (d.doc != number) continue;
+      for (size_t i = 0; i < d.lines.size(); ++i) {
+        if (item(d, d.lines[i])) items.push_back({e, i});
+      }
+    }
+  }
+  std::sort(items.begin(), items.end(), [](ItemPos a, ItemPos b) {
+    return a.entry != b.entry ? a.entry < b.entry : a.line < b.line;
+  });
+  items.erase(std::unique(items.begin(), items.end()), items.end());
   return items;
 }
 
@@ -52,27 +89,6 @@ std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, si
     if (!lines[i].bp.empty() && lines[i].clr.empty()) items.push_back({entry, i});
   }
   return items;
-}
-
-void set_clearing(State& state, const std::vector<ItemPos>& positions,
-                  std::string_view clearing_doc, std::string_view clearing_date) {
-  RecordList<JDoc>& journal = state.journal;
-  // The lines that this opens or settles, for the sums of open lines.
-  std::vector<ItemPos> changed;
-  for (const ItemPos& p : positions) {
-    const bool exists = p.entry < journal.size() && p.line < journal[p.entry].lines.size();
-    assert(exists && "a clearing position must name a line of this journal");
-    if (!exists) continue;
-    Line& l = journal.mut(p.entry).lines[p.line];
-    if (l.clr.empty() != clearing_doc.empty()) changed.push_back(p);
-    l.clr = clearing_doc;
-    l.clr_date = clearing_date;
-  }
-  note_clearing(state, positions);
-  if (clearing_doc.empty())
-    note_reopened(state, changed);
-  else
-    note_settled(state, changed);
 }
 
 bool open_at(const Line& line, std::string_view key_date) {

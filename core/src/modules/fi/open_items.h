@@ -32,6 +32,13 @@
 std::vector<ItemPos> open_items(const State& state, std::string_view company, std::string_view bp,
                                 std::string_view kind);
 
+// Of those, the items whose entry's number is one of `numbers` (compared exactly), found through
+// the index of entries by number, so that naming a few items of a partner with many reads only
+// those.
+std::vector<ItemPos> open_items_numbered(const State& state, std::string_view company,
+                                         std::string_view bp, std::string_view kind,
+                                         const std::vector<std::string>& numbers);
+
 // Every partner's open items of `kind` in the company, each list as open_items gives it: for the
 // runs over all partners, which so read the journal once instead of once per partner.
 using OpenItemsByPartner = std::map<std::string, std::vector<ItemPos>, std::less<>>;
@@ -42,13 +49,8 @@ OpenItemsByPartner open_items_by_partner(const State& state, std::string_view co
 // marks of itself, and what a reversal clears of the entry it reverses.
 std::vector<ItemPos> uncleared_partner_lines(const RecordList<JDoc>& journal, size_t entry);
 
-// Writes the clearing document and date on every position, in order, replacing what was there,
-// and tells the journal's index of clearings. Every position must name an existing line: callers
-// pass only what the functions above returned for the same journal in the same transaction. A
-// position that names none is a programming error (asserted; passed over in an optimised build
-// rather than writing out of bounds).
-void set_clearing(State& state, const std::vector<ItemPos>& positions,
-                  std::string_view clearing_doc, std::string_view clearing_date);
+// `set_clearing` (model/indexes.h) writes the clearing of the items these give, and every other
+// line's: the one way a clearing changes, which tells the journal's indexes and sums.
 
 // Whether a line was still open on `key_date`: not cleared, or cleared only after that day.
 // Dates compare as texts.

@@ -34,13 +34,12 @@ struct PaymentSide {
 constexpr PaymentSide kOutgoing{true, "KZ", "F-53", "AP", -1};
 constexpr PaymentSide kIncoming{false, "DZ", "F-28", "AR", 1};
 
-// The items named in `docs`, in journal order; all of them when it names none. Number ranges
-// start again every year, so one number can name open items of two fiscal years: then only those
-// of `year` (the year given, else the payment's) are meant. A number found in one year alone needs
-// no year, so that a student can pay last year's invoice by its number.
+// The items named by the numbers `typed`, in journal order; all of them when it names none. Number
+// ranges start again every year, so one number can name open items of two fiscal years: then only
+// those of `year` (the year given, else the payment's) are meant. A number found in one year alone
+// needs no year, so that a student can pay last year's invoice by its number.
 std::vector<ItemPos> select_items(const State& state, std::vector<ItemPos> items,
-                                  std::string_view docs, int32_t year) {
-  const std::vector<std::string> typed = utf8_split_list(docs);
+                                  const std::vector<std::string>& typed, int32_t year) {
   if (typed.empty()) return items;
   // A set, so that a long list typed against a partner with many items stays cheap.
   const std::set<std::string, std::less<>> wanted(typed.begin(), typed.end());
@@ -146,7 +145,12 @@ Result<TxResult> tx_f_53(TxCtx& ctx, const nlohmann::json& params, std::string_v
   } else {
     Result<int32_t> year = fiscal_year_param(params, entry.pdate);
     if (!year) return Err(year.error());
-    sel.items = select_items(state, open_items(state, entry.company, *bp, side.kind), docs, *year);
+    const std::vector<std::string> typed = utf8_split_list(docs);
+    sel.items = select_items(state,
+                             typed.empty()
+                                 ? open_items(state, entry.company, *bp, side.kind)
+                                 : open_items_numbered(state, entry.company, *bp, side.kind, typed),
+                             typed, *year);
     size_t kept = 0;
     for (const ItemPos& p : sel.items) {
       const JDoc& d = state.journal[p.entry];

@@ -144,11 +144,7 @@ Result<std::string> reverse_entry(TxCtx& ctx, size_t index, const nlohmann::json
   std::vector<ItemPos> cleared = cleared_by_itself(state, index);
   state.journal.mut(index).rev_by = *doc;
   state.journal.mut(index).rev_year = state.journal.back().year;
-  if (!reopened.empty()) {
-    set_clearing(state, reopened, "", "");
-    // The journal's index leaves out the lines that were cleared when it was made.
-    drop_journal_index(state);
-  }
+  set_clearing(state, reopened, "", "");
   // The reversal clears, on its posting date, the reversed entry's open partner lines and what it
   // had cleared of itself, together with its own: the items cleared on each day still add up to
   // 0, so a partner's open items equal its balance at every key date. A reversal dated before the

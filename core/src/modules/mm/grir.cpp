@@ -53,13 +53,7 @@ void clear_matched_grir(State& state, std::string_view po, std::string_view item
   if (pos == nullptr || std::fabs(pos->gr_qty - pos->ir_qty) > kQtyEpsilon) return;
   const auto [open, sum] = open_grir(state, po, item, company);
   if (open.empty() || sum != 0) return;
-  for (const ItemPos& at : open) {
-    Line& l = state.journal.mut(at.entry).lines[at.line];
-    l.clr = doc;
-    l.clr_date = date;
-  }
-  note_clearing(state, open);
-  note_settled(state, open);
+  set_clearing(state, open, doc, date);
 }
 
 void reopen_grir(State& state, std::string_view po, std::string_view item, std::string_view company,
@@ -70,10 +64,7 @@ void reopen_grir(State& state, std::string_view po, std::string_view item, std::
   for (const ItemPos& p : cleared_lines(state, company, clr)) {
     const Line& l = journal[p.entry].lines[p.line];
     if (l.gl != kGrIrClearing || l.refdoc != ref || l.clr != clr || l.clr_date != date) continue;
-    Line& open = state.journal.mut(p.entry).lines[p.line];
-    open.clr.clear();
-    open.clr_date.clear();
     reopened.push_back(p);
   }
-  note_reopened(state, reopened);
+  set_clearing(state, reopened, "", "");
 }

@@ -166,12 +166,16 @@ Result<TxResult> tx_vf01(TxCtx& ctx, const json& params, std::string_view) {
   bill.fi_doc = entry_ref(bill.company, *doc);
   const std::string entry_link = entry_key(state.journal.back());
   Dlv* billed = find_mut<Dlv>(state, bill.dlv);
-  So* s = find_mut<So>(state, bill.so);
+  const So* s = find<So>(std::as_const(state), bill.so);
   if (billed) {
     billed->bill = number;
-    for (const DlvItem& d : billed->items) {
-      SoItem* it = s ? so_item(*s, d.so_item) : nullptr;
-      if (it) it->bill_qty = round_qty(it->bill_qty + d.qty);
+    if (s) {
+      change_order(state, state.sos.index_of(s), [&](So& order) {
+        for (const DlvItem& d : billed->items) {
+          if (SoItem* it = so_item(order, d.so_item))
+            it->bill_qty = round_qty(it->bill_qty + d.qty);
+        }
+      });
     }
   }
   state.bills.push_back(std::move(bill));
@@ -238,12 +242,12 @@ Result<TxResult> tx_vf11(TxCtx& ctx, const json& params, std::string_view) {
   cancelled.cancelled = true;
   Dlv* dlv = find_mut<Dlv>(state, cancelled.dlv);
   if (dlv) dlv->bill.clear();
-  if (So* so = find_mut<So>(state, cancelled.so)) {
-    for (const BillItem& b : cancelled.items) {
-      if (SoItem* it = billed_item(*so, dlv, b)) it->bill_qty = round_qty(it->bill_qty - b.qty);
-    }
-    // The index of sales orders leaves out the orders that were billed in full when it was made.
-    drop_sales_index(state);
+  if (const So* so = find<So>(std::as_const(state), cancelled.so)) {
+    change_order(state, state.sos.index_of(so), [&](So& order) {
+      for (const BillItem& b : cancelled.items) {
+        if (SoItem* it = billed_item(order, dlv, b)) it->bill_qty = round_qty(it->bill_qty - b.qty);
+      }
+    });
   }
 
   TxResult r = new_tx_result(fill(lang_text("Fattura {} annullata (documento {})",

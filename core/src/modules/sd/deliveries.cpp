@@ -205,9 +205,9 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
   Result<std::string> so_id =
       required_param(params, "so", lang_text("Ordine cliente", "Sales order"));
   if (!so_id) return Err(so_id.error());
-  Result<So*> found = require_mut<So>(state, *so_id);
+  Result<const So*> found = require<So>(std::as_const(state), *so_id);
   if (!found) return Err(found.error());
-  So* so = *found;
+  const So* so = *found;
   if (so->credit_block) {
     return Err(fill(lang_text("Ordine {} bloccato per controllo credito: impossibile consegnare",
                               "Order {} is credit-blocked: delivery not possible"),
@@ -240,13 +240,15 @@ Result<TxResult> tx_vl01n(TxCtx& ctx, const json& params, std::string_view) {
     return Err(lang_text("Ordine già completamente consegnato", "Order already fully delivered"));
   }
   dlv.id = next_number(state, "DLV", 80000001);
-  for (const DlvItem& d : dlv.items) {
-    for (SoItem& it : so->items) {
-      if (it.item != d.so_item) continue;
-      it.dlv_qty = round_qty(it.dlv_qty + d.qty);
-      break;
+  change_order(state, state.sos.index_of(so), [&](So& order) {
+    for (const DlvItem& d : dlv.items) {
+      for (SoItem& it : order.items) {
+        if (it.item != d.so_item) continue;
+        it.dlv_qty = round_qty(it.dlv_qty + d.qty);
+        break;
+      }
     }
-  }
+  });
   const std::string id = dlv.id;
   state.dlvs.push_back(std::move(dlv));
 
