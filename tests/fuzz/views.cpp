@@ -55,7 +55,8 @@ ZELBO_FUZZ_TARGET(views) {
   const State& s = seeded();
   std::string kind(pick & 0x10 ? head : kKinds[pick % std::size(kKinds)]);
   Result<nlohmann::json> doc = display_document(s, kind, tail, "2025-03-14");
-  if (doc && doc->size() != 4) __builtin_trap();
+  // Title, header, tables and flow, and the flags of a record that has them (a partner's blocks).
+  if (doc && doc->size() != 4 + doc->contains("flags")) __builtin_trap();
   (void)json_write(doc ? *doc : nlohmann::json{{"error", doc.error()}});
 
   const uint64_t top = parse_unsigned(tail).value_or(pick);
