@@ -64,18 +64,16 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The store's threads under ThreadSanitizer: the suites that drive concurrent changes, folds, the
-# connections of the real program and its restarts after a kill. Any race ends the process, the
-# program's own included, so a race fails its suite.
+# The store's threads under ThreadSanitizer: the tests that drive concurrent changes, folds, the
+# connections of the real program and its restarts after a kill, which this build alone compiles.
+# Any race ends the process, the program's own included, so a race fails its test.
 $(TSAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZELBO_THREADS=ON
 
-THREAD_SUITES = StoreTest.*:FiveAcknowledged.*:CrashSafety.*:ReaderThreads.*:Running.*:Stop.*:TightConnections.*:ClientFiles.*
-
 test-threads: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zelbo_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./zelbo_tests --gtest_filter='$(THREAD_SUITES)'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ./zelbo_tests
 
 # The C++ benchmarks, then the web client's long tables in Chromium (bench/long_tables.mjs), which
 # deps installs with the npm packages.
