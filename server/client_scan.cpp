@@ -138,15 +138,17 @@ void warn_about_client_files(AppCtx& ctx) {
       }
       promised.insert(named);
       const std::string number = named.substr(7, 3);
-      std::fputs(fill("  ATTENZIONE: {} non è nell'elenco dei client: il file di un client si "
-                      "chiama client-NNN.json, con tre cifre, in minuscolo. Rinominalo in {} per "
-                      "aprirlo come client {}.\n"
-                      "  WARNING: {} is not in the list of clients: a client's file is named "
-                      "client-NNN.json, with three digits, in lower case. Rename it to {} to open "
-                      "it as client {}.\n",
-                      path, named, number, path, named, number)
-                     .c_str(),
-                 stderr);
+      std::fputs(
+          fill("  ATTENZIONE: {} non è nell'elenco dei client: il file di un client si chiama "
+               "esattamente client-NNN.json: tre cifre, lettere minuscole, trattino e punto "
+               "semplici (ASCII), nient'altro prima o dopo. Rinominalo in {} per aprirlo come "
+               "client {}.\n"
+               "  WARNING: {} is not in the list of clients: a client's file is named exactly "
+               "client-NNN.json: three digits, plain (ASCII) lower-case letters, hyphen and dot, "
+               "nothing before or after. Rename it to {} to open it as client {}.\n",
+               path, named, number, path, named, number)
+              .c_str(),
+          stderr);
       std::fflush(stderr);
       continue;
     }
