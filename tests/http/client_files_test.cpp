@@ -161,6 +161,7 @@ TEST(ClientFiles, OnlyClientFileNamesAreListedAndNearMissesAreNamedAtStart) {
       {"Copia di client-301.json", "Copia di"},
       {".client-301.json", "a leading dot"},
       {"client-309 (1).json", "a copy of the orphan log's client"},
+      {"Copy of client-309.json", "another copy of it"},
   };
   for (const auto& near : near_misses) spill(dir.file(std::string("data/") + near.name), client);
   spill(dir.file("data/client-309.log"), base_entry(client));
@@ -192,7 +193,7 @@ TEST(ClientFiles, OnlyClientFileNamesAreListedAndNearMissesAreNamedAtStart) {
         << line;
     EXPECT_TRUE(given.insert(m[1]).second) << "given twice: " << line;
   }
-  // The orphan log's number goes to the one near name that may be its file, to none other.
+  // The orphan log's number goes to one near name that may be its file, to none other.
   EXPECT_TRUE(given.count("client-309.json"));
   const std::string log = s.data_dir() + "/client-309.log";
   EXPECT_TRUE(s.wait_for_error("  WARNING: " + log +
