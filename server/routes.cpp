@@ -40,21 +40,28 @@ std::optional<TextPair> data_folder_unusable(AppCtx& ctx) {
   return ctx.data_problem ? data_folder_problem(ctx.data_dir) : std::nullopt;
 }
 
-// Each half of the reply in its own language, the reason too.
+// A client whose files cannot be opened has no data to serve, as one without a file has none: the
+// request is not at fault and neither is the program, so it is answered as a missing client is,
+// with why and what to do in the request's language. A change may run on another request's
+// thread, so the language is the request's own, not the thread's.
 Response unreadable_reply(const Request& req, const std::string& number,
                           const ClientProblem& problem) {
-  const TextPair why = client_problem_text(number, problem);
+  const Lang lang = lang_of_tag(request_language(req));
+  const std::string why = client_problem_text(number, problem).in(lang);
   if (problem.kind == ClientProblem::Kind::unreadable_file)
-    return error_reply(req.path, 500,
-                       fill("Il file del client {} non si può leggere ({}); spostalo altrove per "
-                            "ricreare il client / The file of client {} cannot be read ({}); move "
-                            "it away to create the client again",
-                            number, why.it, number, why.en),
+    return error_reply(req.path, 404,
+                       fill(lang_text(lang,
+                                      "Il file del client {} non si può leggere ({}); spostalo "
+                                      "altrove per ricreare il client",
+                                      "The file of client {} cannot be read ({}); move it away to "
+                                      "create the client again"),
+                            number, why),
                        kPlainJsonType);
-  return error_reply(req.path, 500,
-                     fill("Il client {} non si può aprire: {} / Client {} cannot be opened: {}",
-                          number, why.it, number, why.en),
-                     kPlainJsonType);
+  return error_reply(
+      req.path, 404,
+      fill(lang_text(lang, "Il client {} non si può aprire: {}", "Client {} cannot be opened: {}"),
+           number, why),
+      kPlainJsonType);
 }
 
 // A client without data: it does not exist, unless the data folder cannot hold any client or its
@@ -370,6 +377,10 @@ Response list_clients(AppCtx& ctx) {
       check = std::move(*listed);
       // What the store met when it last tried is the newer word.
       if (auto problem = unreadable_client(ctx, number)) check.problem = std::move(problem);
+    } else {
+      // The name holds no file (a link to one that is gone, a file removed since the folder was
+      // read): the client does not exist, and a client listed without a problem opens.
+      continue;
     }
     found.emplace_back(std::move(number), std::move(check));
   }

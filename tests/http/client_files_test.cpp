@@ -6,6 +6,7 @@
 // at start, and the first reply for its client says where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -150,30 +151,67 @@ TEST(ClientFiles, AChangeAcknowledgedOverACopyPutInItsPlaceSurvivesAKill) {
   EXPECT_EQ(s.errors().find("for-another-file"), std::string::npos) << s.errors();
 }
 
-// Names a class gives copies and mailed files: none is listed, so every client listed opens, and
-// each is named once at start, in both languages, with a name that opens it.
+// Names a class gives copies and mailed files, and names that only look like a client file's: none
+// is listed, so every client listed opens, and each is named once at start, in both languages,
+// with a name of its own that opens it, never one that is there. A change log without its client
+// file is named with the file it needs, and its number is given to no other; an empty one holds
+// nothing to name; a link to a file that is gone is not listed as a client.
 TEST(ClientFiles, OnlyClientFileNamesAreListedAndNearMissesAreNamedAtStart) {
   TempDir dir;
   data_folder::place_client(dir.path);
   data_folder::place_client(dir.path, "301");
   const std::string client = slurp(dir.file("data/client-301.json"));
-  const char* near_misses[] = {"client-301 (1).json", "client-3011.json",   "client-abc.json",
-                               "client-30.json",      "client-.json",       "CLIENT-301.JSON",
-                               "Client-301.json",     "client-301.json.txt"};
-  for (const char* name : near_misses) spill(dir.file(std::string("data/") + name), client);
+  const struct {
+    const char* name;
+    const char* what;
+  } near_misses[] = {
+      {"client-301 (1).json", "a copy's number"},
+      {"client-3011.json", "four digits"},
+      {"client-abc.json", "no digits"},
+      {"client-30.json", "two digits"},
+      {"client-.json", "no number"},
+      {"CLIENT-301.JSON", "upper case"},
+      {"Client-301.json", "a capital"},
+      {"client-301.json.txt", "an added extension"},
+      {" client-301.json", "a leading space"},
+      {"client\u2010301.json", "hyphen U+2010"},
+      {"client\u2011301.json", "non-breaking hyphen U+2011"},
+      {"client\u2012301.json", "figure dash U+2012"},
+      {"client\u2013301.json", "en dash U+2013"},
+      {"client\u2014301.json", "em dash U+2014"},
+      {"client\u2212301.json", "minus sign U+2212"},
+      {"client\u00a0301.json", "a no-break space for the hyphen"},
+      {"client-301.json\u00a0", "a no-break space after it"},
+      {"client-301\u2024json", "one-dot leader U+2024 for the dot"},
+      {"\u0441li\u0435nt-301.j\u0455\u043en", "Cyrillic c, e, s, o"},
+      {"\u0421lient-301.json", "a Cyrillic capital"},
+      {"clie\u0301nt-301.json", "a combining accent"},
+      {"cli\u00e9nt-301.json", "a precomposed accent"},
+      {"Copy of client-301.json", "Copy of"},
+      {"Copy (2) of client-301.json", "Copy (2) of"},
+      {"Copia di client-301.json", "Copia di"},
+      {".client-301.json", "a leading dot"},
+      {"client-309 (1).json", "a copy of the orphan log's client"},
+      {"Copy of client-309.json", "another copy of it"},
+  };
+  for (const auto& near : near_misses) spill(dir.file(std::string("data/") + near.name), client);
+  spill(dir.file("data/client-309.log"), base_entry(client));
+  spill(dir.file("data/client-308.log"), "");  // holds no change: nothing to say
+  std::filesystem::create_symlink(dir.file("data/gone.json"), dir.file("data/client-306.json"));
   Server s(dir.path, harness::kQuietStart);
   const uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
 
   std::set<std::string> given;
-  for (const char* name : near_misses) {
-    const std::string path = s.data_dir() + "/" + name;
+  for (const auto& near : near_misses) {
+    const std::string path = s.data_dir() + "/" + near.name;
     const std::string en = "  WARNING: " + path + " is not in the list of clients: ";
-    ASSERT_TRUE(s.wait_for_error(en)) << s.errors();
-    EXPECT_TRUE(s.wait_for_error("  ATTENZIONE: " + path + " non è nell'elenco dei client"));
+    ASSERT_TRUE(s.wait_for_error(en)) << near.what << "\n" << s.errors();
+    EXPECT_TRUE(s.wait_for_error("  ATTENZIONE: " + path + " non è nell'elenco dei client"))
+        << near.what;
     const std::string errors = s.errors();
     const size_t at = errors.find(en);
-    EXPECT_EQ(errors.find(en, at + 1), std::string::npos) << "named twice: " << name;
+    EXPECT_EQ(errors.find(en, at + 1), std::string::npos) << "named twice: " << near.what;
     std::smatch m;
     const std::string line = errors.substr(at, errors.find('\n', at) - at);
     ASSERT_TRUE(std::regex_search(line, m,
@@ -181,15 +219,36 @@ TEST(ClientFiles, OnlyClientFileNamesAreListedAndNearMissesAreNamedAtStart) {
                                              "to open it as client ([0-9]{3})\\.$")))
         << line;
     EXPECT_EQ(m[2], m[3]);
-    EXPECT_FALSE(std::filesystem::exists(s.data_dir() + "/" + m[1].str())) << line;
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(s.data_dir() + "/" + m[1].str())))
+        << line;
     EXPECT_TRUE(given.insert(m[1]).second) << "given twice: " << line;
   }
+  // The orphan log's number goes to one near name that may be its file, to none other.
+  EXPECT_TRUE(given.count("client-309.json"));
+  const std::string log = s.data_dir() + "/client-309.log";
+  EXPECT_TRUE(s.wait_for_error("  WARNING: " + log +
+                               " is the change log of client 309, but client-309.json is not "
+                               "there: alone it opens no client. Put the client file its changes "
+                               "were made on beside it, as client-309.json.\n"))
+      << s.errors();
+  EXPECT_TRUE(s.wait_for_error("  ATTENZIONE: " + log +
+                               " è il registro delle modifiche del client "
+                               "309, ma client-309.json non c'è"))
+      << s.errors();
+  // Named in the order of their names, so the empty log would be by now.
+  EXPECT_EQ(s.errors().find("client-308.log"), std::string::npos) << s.errors();
   EXPECT_EQ(listed_numbers(port), (std::vector<std::string>{"100", "301"}));
+  EXPECT_EQ(harness::request(port, "GET", "/api/ping?sap-client=306").status, 404);
   // Each opens under the name it was given.
-  const std::string first = *given.begin();
+  std::string first;
+  for (const std::string& name : given)
+    if (name != "client-309.json") first = name;
   std::filesystem::rename(s.data_dir() + "/client-301 (1).json", s.data_dir() + "/" + first);
   EXPECT_EQ(harness::request(port, "GET", "/api/users?sap-client=" + first.substr(7, 3)).status,
             200);
+  std::vector<std::string> listed = listed_numbers(port);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), first.substr(7, 3)), listed.end());
 }
 
 // Two changes acknowledged, a kill before the client file is written again, and the log replaced
@@ -218,8 +277,8 @@ TEST(ClientFiles, ALogOfNothingButZerosIsDamagedAndAnEmptyOneIsNoChange) {
                                "/client-300.log: change log damaged at byte 0: it holds nothing "
                                "but zeros"))
       << s.errors();
-  Reply refused = harness::request(s.port(), "GET", "/api/users?sap-client=300");
-  EXPECT_EQ(refused.status, 500) << refused.raw;
+  Reply refused = harness::request(s.port(), "GET", "/api/users?sap-client=300&sap-language=en");
+  EXPECT_EQ(refused.status, 404) << refused.raw;
   EXPECT_NE(refused.body.find("Rename client-300.log to recover-client-300.log"), std::string::npos)
       << refused.body;
   spill(log, "");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/reader.h"
@@ -60,12 +61,15 @@ TEST(DamagedLog, TheRefusalNamesTheFileAndItsRecoveryKeepsEveryWholeChange) {
 
   Server s(dir.path, harness::kQuietStart);
   ASSERT_NE(s.port(), 0) << s.output();
-  harness::Reply refused = harness::request(s.port(), "GET", "/api/users?sap-client=200");
-  EXPECT_EQ(refused.status, 500);
-  for (const std::string& said :
-       {log_path, std::string("Rinomina client-200.log in recover-client-200.log"),
-        std::string("Rename client-200.log to recover-client-200.log")}) {
-    EXPECT_NE(refused.body.find(said), std::string::npos) << refused.body;
+  // The reply says it in the request's language, the console in both.
+  for (const auto& [lang, said] : {std::pair<std::string, std::string>{
+                                       "it", "Rinomina client-200.log in recover-client-200.log"},
+                                   {"en", "Rename client-200.log to recover-client-200.log"}}) {
+    harness::Reply refused =
+        harness::request(s.port(), "GET", "/api/users?sap-client=200&sap-language=" + lang);
+    EXPECT_EQ(refused.status, 404);
+    for (const std::string& text : {log_path, said})
+      EXPECT_NE(refused.body.find(text), std::string::npos) << refused.body;
     EXPECT_TRUE(s.wait_for_error(said)) << s.errors();
   }
   EXPECT_EQ(listed_200(s.port(), "problem"), "damaged_log");

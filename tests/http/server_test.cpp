@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "http/folded_file.h"
+#include "http/soap_util.h"
 #include "model/reader.h"
 #include "platform/platform.h"
 #include "server/change_log.h"
@@ -320,7 +322,8 @@ TEST(Stop, AStopThatCannotWriteAClientFileEndsAsAFailureAndTheLogKeepsTheChanges
 
 // A client file that the reader refuses, or a change log that refuses its client, is named on the
 // console at start, before any request asks for it, and again when a request first does, with its
-// reason in each language; the reply's halves each give it in their own.
+// reason in each language; every route that names the client answers it as a client without data,
+// 404, with the reason in the request's language.
 TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   TempDir dir;
   data_folder::place_client(dir.path);
@@ -352,20 +355,45 @@ TEST(StartUp, UnreadableClientFilesAreNamedAtStartAndAtFirstUse) {
   uint16_t port = s.port();
   ASSERT_NE(port, 0) << s.output();
   // The console's line in each language, which is one line for a reason of the system's, and the
-  // reasons that the reply holds each in the half of its own language.
+  // reason that each route's reply holds in the request's language alone.
+  struct Route {
+    const char* method;
+    const char* path;
+    bool soap;
+  } routes[] = {
+      {"GET", "/api/ping", false},
+      {"GET", "/api/export", false},
+      {"POST", "/api/tx/FB50", false},
+      {"GET", "/sap/opu/odata/sap/API_BUSINESS_PARTNER/A_BusinessPartner", false},
+      {"GET",
+       "/sap/opu/odata4/sap/api_business_partner/srvd_a2x/sap/api_business_partner/0001/"
+       "A_BusinessPartner",
+       false},
+      {"POST", "/sap/bc/srt/scs_ext/sap/businesspartnerquery", true},
+  };
   auto named_at_start_and_first_use = [&](const std::string& number, const std::string& it,
                                           const std::string& en, const std::string& why_it,
                                           const std::string& why_en) {
     for (const std::string& line : {it, en})
       EXPECT_TRUE(s.wait_for_error(line)) << number << "\n" << s.errors();
-    Reply r = harness::request(port, "GET", "/api/ping?sap-client=" + number);
-    EXPECT_EQ(r.status, 500) << r.raw;
-    const std::string error = nlohmann::json::parse(r.body)["error"];
-    const size_t half = error.find(" / ");
-    ASSERT_NE(half, std::string::npos) << error;
-    EXPECT_LT(error.find(why_it), half) << error;
-    EXPECT_EQ(error.find(why_it, half), std::string::npos) << error;
-    EXPECT_GT(error.find(why_en), half) << error;
+    for (const Route& route : routes) {
+      for (const auto& [lang, why, other] :
+           {std::tuple{"it", why_it, why_en}, std::tuple{"en", why_en, why_it}}) {
+        Reply r = harness::request(
+            port, route.method,
+            std::string(route.path) + "?sap-client=" + number + "&sap-language=" + lang,
+            route.soap ? "<BusinessPartnerQuery/>" : "{}", credentials::login("ADMIN"));
+        EXPECT_EQ(r.status, 404) << route.path << "\n" << r.raw;
+        const std::string error =
+            route.soap ? r.body : nlohmann::json::parse(r.body).value("error", "");
+        // A fault's text is escaped as XML text is.
+        auto in_reply = [&](const std::string& text) {
+          return error.find(route.soap ? xml_escape(text) : text) != std::string::npos;
+        };
+        EXPECT_TRUE(in_reply(why)) << route.path << "\n" << error;
+        EXPECT_FALSE(in_reply(other)) << route.path << "\n" << error;
+      }
+    }
     for (const std::string& line : {it, en})
       EXPECT_TRUE(s.wait_for_error(line, 2)) << number << "\n" << s.errors();
   };

@@ -362,22 +362,33 @@ TEST_F(RoutesTest, DeletionNeedsSapAllAndSparesClient100) {
   EXPECT_FALSE(get_client(*ctx, "200", "2025-03-01", "it"));
 }
 
-// A client file that cannot be read is answered with a 500 that names the client, for every
-// request to it; it is never replaced by a new client of that number, and the listing still
-// names it.
+// A client file that cannot be read is answered as a client without data is, 404, naming the
+// client in the request's language, for every request to it; it is never replaced by a new client
+// of that number, and the listing still names it.
 TEST_F(RoutesTest, AnUnreadableClientFileIsAnsweredAndKept) {
   spill(dir.file("client-280.json"), "{\"version\":1,");
   testing::internal::CaptureStderr();
-  for (const char* target : {"/api/ping?sap-client=280", "/api/tables?sap-client=280"}) {
-    Routed r = call("GET", target);
-    EXPECT_EQ(r.response.status, 500) << target;
-    EXPECT_NE(r.response.body.find("The file of client 280 cannot be read"), std::string::npos)
-        << r.response.body;
-    EXPECT_NE(r.response.body.find("Il file del client 280 non si può leggere"), std::string::npos);
+  const std::string it = "Il file del client 280 non si può leggere",
+                    en = "The file of client 280 cannot be read";
+  struct Case {
+    const char* target;
+    const std::string& said;
+    const std::string& not_said;
+  } cases[] = {
+      {"/api/ping?sap-client=280", it, en},
+      {"/api/tables?sap-client=280&sap-language=en", en, it},
+      {"/api/ping?sap-client=280&sap-language=en-GB", en, it},
+  };
+  for (const Case& c : cases) {
+    Routed r = call("GET", c.target);
+    EXPECT_EQ(r.response.status, 404) << c.target;
+    EXPECT_NE(r.response.body.find(c.said), std::string::npos) << r.response.body;
+    EXPECT_EQ(r.response.body.find(c.not_said), std::string::npos) << r.response.body;
   }
   Routed made =
       call("POST", "/api/wizard", "{\"client\":\"280\",\"mode\":\"empty\",\"overwrite\":true}");
-  EXPECT_EQ(made.response.status, 500) << made.response.body;
+  EXPECT_EQ(made.response.status, 404) << made.response.body;
+  EXPECT_NE(made.response.body.find(it), std::string::npos) << made.response.body;
   EXPECT_NE(testing::internal::GetCapturedStderr().find("client-280.json"), std::string::npos);
   EXPECT_EQ(slurp(dir.file("client-280.json")), "{\"version\":1,");
   // Moved away, the number is free again.
@@ -637,8 +648,8 @@ TEST_F(RoutesTest, ClientResolution) {
   EXPECT_EQ(call("POST", "/api/client/delete?sap-client=999").response.body, missing("999"));
   EXPECT_NE(call("GET", "/api/ping?sap-client=200").response.body, missing("200"));
   // Client 100's file is there and unreadable: that is what the reply says.
-  Routed unreadable = call("GET", "/api/wizard");
-  EXPECT_EQ(unreadable.response.status, 500);
+  Routed unreadable = call("GET", "/api/wizard?sap-language=en");
+  EXPECT_EQ(unreadable.response.status, 404);
   EXPECT_NE(unreadable.response.body.find("The file of client 100 cannot be read"),
             std::string::npos);
 }

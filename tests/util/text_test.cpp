@@ -41,6 +41,30 @@ TEST(Text, CaseMappingFollowsUnicode) {
             "B");
 }
 
+// Names that differ only in what a reader cannot see read as one.
+TEST(Text, AsReadFoldsWhatLooksTheSame) {
+  struct Case {
+    const char* in;
+    const char* out;
+    const char* what;
+  } cases[] = {
+      {"Client-301.JSON", "client-301.json", "case"},
+      {"a\u2010b\u2011c\u2012d\u2013e\u2014f\u2212g", "a-b-c-d-e-f-g", "dashes and the minus sign"},
+      {"client\u00a0301\u3000x", "client 301 x", "no-break and ideographic spaces"},
+      {"301\u2024json", "301.json", "one-dot leader"},
+      {"\uff43lient\uff13", "client3", "full-width letters and digits"},
+      {"\u0441li\u0435nt j\u0455\u043en", "client json", "Cyrillic c, e, s, o"},
+      {"\u0421LI\u0415NT", "client", "Cyrillic capitals"},
+      {"js\u03bfn", "json", "Greek omicron"},
+      {"cli\u00e9nt", "client", "precomposed accent"},
+      {"clie\u0301nt", "client", "combining accent"},
+      {"cli\u200bent", "client", "zero-width space"},
+      {"cli\xff", "cli\xff", "an invalid byte is kept"},
+      {"", "", "nothing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_as_read(c.in), c.out) << c.what;
+}
+
 TEST(Text, SplitTakesTheRunsBetweenWhiteSpace) {
   using V = std::vector<std::string>;
   EXPECT_EQ(utf8_split_white("  uno\tdue\xc2\xa0tre  "), (V{"uno", "due", "tre"}));

@@ -522,7 +522,7 @@ TEST_F(WineProgram, AWarningReachesStandardErrorRedirectedToAFileAsItIsPrinted) 
   ASSERT_NE(port, 0) << s.output();
   spill(dir.file("data/client-301.json"), "{ no client");
   Reply r = harness::request(port, "POST", "/api/tx/FB50?sap-client=301", kSmallPosting, kAdmin);
-  EXPECT_EQ(r.status, 500) << r.raw;
+  EXPECT_EQ(r.status, 404) << r.raw;
   std::string written;
   for (auto until = std::chrono::steady_clock::now() + kStart;
        written.find("client-301.json") == std::string::npos &&

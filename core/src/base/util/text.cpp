@@ -83,6 +83,53 @@ size_t utf8_length(std::string_view s) {
   return n;
 }
 
+namespace {
+// The letters of other scripts drawn as a Latin letter is, in their case-folded form: Unicode
+// relates them by no decomposition, so no normalisation finds them.
+int32_t latin_look_alike(int32_t cp) {
+  static constexpr struct {
+    int32_t from;
+    char to;
+  } kLookAlikes[] = {
+      {0x03B1, 'a'}, {0x03B9, 'i'}, {0x03BA, 'k'}, {0x03BD, 'v'}, {0x03BF, 'o'},
+      {0x03C1, 'p'}, {0x03C4, 't'}, {0x03C5, 'u'}, {0x03C7, 'x'}, {0x0430, 'a'},
+      {0x0435, 'e'}, {0x043E, 'o'}, {0x0440, 'p'}, {0x0441, 'c'}, {0x0443, 'y'},
+      {0x0445, 'x'}, {0x0455, 's'}, {0x0456, 'i'}, {0x0458, 'j'}, {0x04BB, 'h'},
+      {0x04CF, 'l'}, {0x0501, 'd'}, {0x051B, 'q'}, {0x051D, 'w'}, {0x0131, 'i'},
+  };
+  for (const auto& l : kLookAlikes)
+    if (l.from == cp) return l.to;
+  return cp;
+}
+}  // namespace
+
+std::string utf8_as_read(std::string_view s) {
+  constexpr auto kOptions =
+      static_cast<utf8proc_option_t>(UTF8PROC_COMPAT | UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD |
+                                     UTF8PROC_STRIPMARK | UTF8PROC_LUMP | UTF8PROC_IGNORE);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t len = 0;
+    const int32_t cp = next_cp(s, i, len);
+    utf8proc_int32_t parts[32];
+    int last_class = 0;
+    const utf8proc_ssize_t n =
+        cp < 0 ? -1 : utf8proc_decompose_char(cp, parts, 32, kOptions, &last_class);
+    if (n < 0 || n > 32) {
+      out.append(s.substr(i, len));
+    } else {
+      for (utf8proc_ssize_t k = 0; k < n; ++k) {
+        utf8proc_uint8_t buf[4];
+        auto bytes = utf8proc_encode_char(latin_look_alike(parts[k]), buf);
+        out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(bytes));
+      }
+    }
+    i += len;
+  }
+  return out;
+}
+
 std::vector<std::string_view> split_at(std::string_view s, char sep) {
   std::vector<std::string_view> out;
   size_t start = 0;

@@ -23,6 +23,13 @@ std::string utf8_lower(std::string_view s);
 // rule about the length of something a user types counts, never its bytes.
 size_t utf8_length(std::string_view s);
 
+// The text as a reader takes it, for telling names that only look alike: compatibility forms as
+// their plain characters (full-width letters, the one-dot leader as a full stop), case folded,
+// accents and other marks dropped, every dash and the minus sign as "-", every space as " ",
+// characters that show nothing dropped, and the Cyrillic and Greek letters drawn like Latin ones
+// as those. Bytes that are not valid UTF-8 are kept.
+std::string utf8_as_read(std::string_view s);
+
 // The pieces between the occurrences of `sep`, empty ones included; always at least one.
 std::vector<std::string_view> split_at(std::string_view s, char sep);
 
