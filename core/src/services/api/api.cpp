@@ -112,7 +112,9 @@ Response tx_reply(ClientSession& client, const User& user, const Request& req,
     }
   }();
   if (!run) return json_response(200, tx_error_json(run.error()));
-  Response r = json_response(200, tx_result_json(std::move(run->result)));
+  // Only the web client asks for its own form of the rows; every other caller gets them as objects.
+  RowForm form = query_param(req.query, "rows") == "arrays" ? RowForm::arrays : RowForm::objects;
+  Response r = json_response(200, tx_result_json(std::move(run->result), form));
   r.changed = run->committed;
   return r;
 }
