@@ -93,6 +93,15 @@ function cellText(col, value) {
   return String(value);
 }
 
+// The status markers of line items: each one's look (app.css) and what it says. They are drawn as
+// dots of their colours, named for assistive technology: as text, every row of a long report would
+// cost a slow laptop a glyph of a colour font that its own fonts lack.
+const STATUS_MARKS = {
+  '🟢': ['cleared', 'pareggiata', 'cleared'],
+  '🔴': ['overdue', 'aperta e scaduta', 'open and overdue'],
+  '🟡': ['open', 'aperta', 'open'],
+};
+
 function numCell(value, text) {
   const n = Number(value);
   return html`<td class="n${Number.isFinite(n) && n < 0 ? ' neg' : ''}">${text}</td>`;
@@ -110,6 +119,8 @@ function cellHtml(col, value, company, year, links) {
     return html`<td><a class="doclink" data-kind="${kind}" data-id="${text}" href="${docHref(kind, target)}">${text}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
+  const mark = own(STATUS_MARKS, text);
+  if (mark) return html`<td><span class="mark ${mark[0]}" role="img" aria-label="${L(mark[1], mark[2])}"></span></td>`;
   return html`<td>${text}</td>`;
 }
 
@@ -155,6 +166,13 @@ const TABLE_GROUP_ROWS_MAX = 50;
 // with rows about this high in pixels: no more, since a sort draws the rows of the groups in view
 // again.
 const TABLE_ROW_PX = 28;
+// What a step of the drawing is taken to cost, in milliseconds, until one has been timed.
+const TABLE_STEP_MS = 8;
+// Idle time of at least this many milliseconds holds any step: the page expects no frame before
+// it has ended (an idle page's time comes in periods of 50 ms).
+const TABLE_IDLE_MS = 40;
+// A page scrolled this long ago, in milliseconds, or less, is still being scrolled.
+const TABLE_SCROLL_MS = 250;
 // The bounds of a column's width, in characters; a longer text wraps.
 const TABLE_COL_MIN_CH = 4;
 const TABLE_COL_MAX_CH = 48;
@@ -194,6 +212,8 @@ function tableModel(table, company) {
     keys: [],
     totHtml: '',
     idle: 0,
+    step: TABLE_STEP_MS,
+    scrolled: -Infinity,
   };
 }
 
@@ -361,6 +381,10 @@ function bindGrid(m, grid) {
   if (grid.tBodies.length) keepRows(m, 0);
   $$('thead th', grid).forEach((th, i) => th.addEventListener('click', () => sortTable(grid, i)));
   m.box = grid.closest('.tbl-wrap');
+  const scrolled = () => {
+    m.scrolled = performance.now();
+  };
+  (m.box || window).addEventListener('scroll', scrolled, { passive: true });
   // Rows come at once when the end of those drawn nears the visible part of the table's box.
   m.watch = new IntersectionObserver(
     (entries) => {
@@ -412,13 +436,15 @@ function drawStep(m) {
   return true;
 }
 
-// Draws the further groups while the page is idle: as many as the idle time holds, at least one
-// (a page kept busy gives its time after a second). Ends once all are drawn or the table has left
-// the page.
+// Draws the further groups while the page is idle: as many as the idle time holds, each step only
+// in time that holds what the longest step lately took, so that no step makes the next frame
+// late; a page kept busy gives its time after a second, for one step, unless it is being
+// scrolled (the rows scrolled towards come at once all the same). Ends once all are drawn or the
+// table has left the page.
 const whenIdle =
   typeof requestIdleCallback === 'function'
     ? (fn) => requestIdleCallback(fn, { timeout: 1000 })
-    : (fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 16);
+    : (fn) => setTimeout(() => fn({ didTimeout: true, timeRemaining: () => 0 }), 16);
 
 function drawLater(m) {
   // The table says it is still being drawn: its last rows, or the rows' places after a sort.
@@ -428,7 +454,14 @@ function drawLater(m) {
   m.idle = whenIdle((deadline) => {
     m.idle = 0;
     if (!m.table.isConnected) return;
-    while (drawStep(m) && deadline.timeRemaining() > 8);
+    const late = deadline.didTimeout && performance.now() - m.scrolled > TABLE_SCROLL_MS;
+    while (late || deadline.timeRemaining() > Math.min(m.step, TABLE_IDLE_MS)) {
+      const t0 = performance.now();
+      if (!drawStep(m)) break;
+      // The longest step lately: one far longer than most is what would make a frame late.
+      m.step = Math.max(performance.now() - t0, m.step * 0.98);
+      if (late) break;
+    }
     drawLater(m);
   });
 }

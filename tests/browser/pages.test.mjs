@@ -751,6 +751,12 @@ describe('a large result table', () => {
       const links = await page.$$eval('#txres tbody a.doclink[data-kind="JE"]', (as) => as.map((a) => a.dataset.id));
       // A row's document and its clearing document are journal entries.
       assert.deepEqual(links, table.rows.flatMap((r) => [r.doc, r.clr].filter(Boolean).map(String)));
+      // A row's status is a dot named by what it says, with no text of its own to draw.
+      const said = { '🟢': 'pareggiata', '🔴': 'aperta e scaduta', '🟡': 'aperta' };
+      const marks = await page.$$eval(`#txres tbody td:nth-child(${at('st') + 1})`, (tds) =>
+        tds.map((td) => `${td.textContent}|${td.querySelector('[role="img"]')?.getAttribute('aria-label')}`),
+      );
+      assert.deepEqual(marks, table.rows.map((r) => `|${said[r.st]}`));
 
       // Each column sorts all the rows, not only those drawn: the first shown is the least of all.
       const all = await columns();

@@ -4,6 +4,7 @@
 // exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -345,8 +346,9 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
   EXPECT_EQ(client_file(), before);
 }
 
-// The web client asks for its tables' rows as lists of values in the columns' order; every other
-// caller keeps the reply it has, byte for byte, whatever else the query holds.
+// The web client asks for its tables' rows as lists of values in the columns' order, and for its
+// text in characters of one byte; every other caller keeps the reply it has, byte for byte,
+// whatever else the query holds.
 TEST_F(ApiOverHttp, RowsAsArraysCarryTheValuesOfTheRowsAsObjects) {
   for (const char* amount : {"100", "2500.5"}) {
     json posted =
@@ -380,7 +382,11 @@ TEST_F(ApiOverHttp, RowsAsArraysCarryTheValuesOfTheRowsAsObjects) {
     ASSERT_EQ(compact.status, 200);
     json objects = json::parse(plain.body);
     json arrays = json::parse(compact.body);
-    EXPECT_EQ(json_write(arrays), compact.body);
+    // No character beyond U+00FF but as an escape (the status markers, the legend's), so that the
+    // browser holds the text at one byte a character.
+    EXPECT_EQ(std::count_if(compact.body.begin(), compact.body.end(),
+                            [](char b) { return static_cast<unsigned char>(b) >= 0xC4; }),
+              0);
     ASSERT_EQ(arrays["tables"].size(), objects["tables"].size());
     EXPECT_GE(objects["tables"].empty() ? 0 : objects["tables"][0]["rows"].size(), c.rows);
     for (size_t t = 0; t < objects["tables"].size(); ++t) {
