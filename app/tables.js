@@ -178,12 +178,13 @@ const TABLE_COL_MIN_CH = 4;
 const TABLE_COL_MAX_CH = 48;
 
 // A table's model: its columns, each column's key to its place, its rows (the server's, whole, as
-// tableRows gives them), the company its journal entries
-// belong to, the order in which the rows stand (indices into rows) and each row's place in it,
-// the rows of the first group, how many of the places are drawn, the rows of a group after the
-// first, the height of a row once the first group is on screen, each row's element once drawn and
-// the group it stands in, the groups whose rows are not yet those of their places (after a sort),
-// the sort keys of each column sorted by so far, and the added totals row's markup (or '').
+// tableRows gives them), the company its journal entries belong to, the order in which the rows
+// stand (indices into rows) and each row's place in it, the rows of the first group, how many of
+// the places are drawn, the rows of a group after the first, the height of a row once the first
+// group is on screen, each row's element once drawn and the group it stands in, the groups whose
+// rows are not yet those of their places (after a sort), the sort keys of each column sorted by so
+// far, the added totals row's markup (or ''), and for the drawing while idle: what a step lately
+// took, when the table's box was last scrolled and whether the rows drawn end near its view.
 function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
   const rows = tableRows(table, cols);
