@@ -51,8 +51,34 @@ function linkKind(col) {
   return col.t === 'a' || col.t === 'n' ? null : own(LINK_COLS, col.k) || null;
 }
 
-function isTotalRow(cols, row) {
-  const first = cols.length ? row[cols[0].k] : null;
+// A table's rows in one form whichever the server sent: each row the list of its columns' values
+// in the columns' order, followed by an object of its other members when it has any. The
+// transaction screen asks for its rows so (a long report is read sooner); every other reply holds
+// them as objects, turned into lists here.
+function tableRows(table, cols) {
+  const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
+  if (rows.every(Array.isArray)) return rows;
+  const keys = new Set(cols.map((c) => c.k));
+  return rows.map((r) => {
+    if (Array.isArray(r)) return r;
+    const values = cols.map((c) => own(r, c.k));
+    const rest = Object.keys(r).filter((k) => !keys.has(k));
+    if (rest.length) values.push(Object.fromEntries(rest.map((k) => [k, r[k]])));
+    return values;
+  });
+}
+
+// A row's member that is not one of its cells (or is), by its key: `at` maps a column's key to
+// its column.
+function rowMember(cols, at, row, key) {
+  const i = at.get(key);
+  if (i !== undefined) return row[i];
+  const rest = row[cols.length];
+  return rest && typeof rest === 'object' && !Array.isArray(rest) ? own(rest, key) : undefined;
+}
+
+function isTotalRow(row) {
+  const first = row[0];
   return typeof first === 'string' && first.startsWith('Σ');
 }
 
@@ -66,6 +92,15 @@ function cellText(col, value) {
   if (typeof value === 'object') return JSON.stringify(value);
   return String(value);
 }
+
+// The status markers of line items: each one's look (app.css) and what it says. They are drawn as
+// dots of their colours, named for assistive technology: as text, every row of a long report would
+// cost a slow laptop a glyph of a colour font that its own fonts lack.
+const STATUS_MARKS = {
+  '🟢': ['cleared', 'pareggiata', 'cleared'],
+  '🔴': ['overdue', 'aperta e scaduta', 'open and overdue'],
+  '🟡': ['open', 'aperta', 'open'],
+};
 
 function numCell(value, text) {
   const n = Number(value);
@@ -84,23 +119,25 @@ function cellHtml(col, value, company, year, links) {
     return html`<td><a class="doclink" data-kind="${kind}" data-id="${text}" href="${docHref(kind, target)}">${text}</a></td>`;
   }
   if (col.t === 'a' || col.t === 'n') return numCell(value, text);
+  const mark = own(STATUS_MARKS, text);
+  if (mark) return html`<td><span class="mark ${mark[0]}" role="img" aria-label="${L(mark[1], mark[2])}"></span></td>`;
   return html`<td>${text}</td>`;
 }
 
 // The company of the journal entries and assets that a row names by number alone: the row's own
 // company code where it has one (a report over several companies, or ACDOCA's RBUKRS), else the
 // table's.
-function rowCompany(row, company) {
-  for (const code of [row.company, row.RBUKRS]) {
+function rowCompany(m, row) {
+  for (const code of [rowMember(m.cols, m.at, row, 'company'), rowMember(m.cols, m.at, row, 'RBUKRS')]) {
     if (typeof code === 'string' && code !== '') return code;
   }
-  return company;
+  return m.company;
 }
 
 // The year of the row's own journal entry, as the table browser's rows of entries and lines hold
 // it, or ''. Numbers start again every year, so a link without it could open another year's entry.
-function rowYear(row) {
-  const year = row.year;
+function rowYear(m, row) {
+  const year = rowMember(m.cols, m.at, row, 'year');
   return /^[0-9]{4}$/.test(String(year == null ? '' : year)) ? String(year) : '';
 }
 
@@ -129,24 +166,38 @@ const TABLE_GROUP_ROWS_MAX = 50;
 // with rows about this high in pixels: no more, since a sort draws the rows of the groups in view
 // again.
 const TABLE_ROW_PX = 28;
+// What a step of the drawing is taken to cost, in milliseconds, until one has been timed.
+const TABLE_STEP_MS = 8;
+// Idle time of at least this many milliseconds holds any step: the page expects no frame before
+// it has ended (an idle page's time comes in periods of 50 ms).
+const TABLE_IDLE_MS = 40;
+// A page scrolled this long ago, in milliseconds, or less, is still being scrolled.
+const TABLE_SCROLL_MS = 250;
 // The bounds of a column's width, in characters; a longer text wraps.
 const TABLE_COL_MIN_CH = 4;
 const TABLE_COL_MAX_CH = 48;
 
-// A table's model: its columns, its rows (the server's, whole), the company its journal entries
-// belong to, the order in which the rows stand (indices into rows) and each row's place in it,
-// the rows of the first group, how many of the places are drawn, the rows of a group after the
-// first, the height of a row once the first group is on screen, each row's element once drawn and
-// the group it stands in, the groups whose rows are not yet those of their places (after a sort),
-// the sort keys of each column sorted by so far, and the added totals row's markup (or '').
+// A table's model: its columns, each column's key to its place, its rows (the server's, whole, as
+// tableRows gives them), the company its journal entries belong to, the order in which the rows
+// stand (indices into rows) and each row's place in it, the rows of the first group, how many of
+// the places are drawn, the rows of a group after the first, the height of a row once the first
+// group is on screen, each row's element once drawn and the group it stands in, the groups whose
+// rows are not yet those of their places (after a sort), the sort keys of each column sorted by so
+// far, the added totals row's markup (or ''), and for the drawing while idle: what a step lately
+// took, when the table's box was last scrolled and whether the rows drawn end near its view.
 function tableModel(table, company) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
-  const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
+  const rows = tableRows(table, cols);
+  const at = new Map();
+  cols.forEach((c, i) => {
+    if (!at.has(c.k)) at.set(c.k, i);
+  });
   // An even number, so that rows striped in turn stay so across groups.
   const per = 2 * Math.round(TABLE_GROUP_CELLS / Math.max(1, cols.length) / 2);
   const fill = 2 * Math.ceil(((window.innerHeight || 800) * 0.7) / TABLE_ROW_PX / 2);
   return {
     cols,
+    at,
     rows,
     company,
     order: rows.map((r, i) => i),
@@ -162,15 +213,19 @@ function tableModel(table, company) {
     keys: [],
     totHtml: '',
     idle: 0,
+    step: TABLE_STEP_MS,
+    scrolled: -Infinity,
+    nearEnd: false,
   };
 }
 
 // The markup of row `j` of the server's rows.
 function rowHtml(m, j) {
   const r = m.rows[j];
-  const co = rowCompany(r, m.company);
-  const year = rowYear(r);
-  return html`<tr${isTotalRow(m.cols, r) && html` class="tot"`}>${m.cols.map((c) => cellHtml(c, r[c.k], co, year, r.links))}</tr>`;
+  const co = rowCompany(m, r);
+  const year = rowYear(m, r);
+  const links = rowMember(m.cols, m.at, r, 'links');
+  return html`<tr${isTotalRow(r) && html` class="tot"`}>${m.cols.map((c, i) => cellHtml(c, r[i], co, year, links))}</tr>`;
 }
 
 // The group of the rows at the places from `from` to `to` of the model's order. A group after the
@@ -211,14 +266,13 @@ function keepRows(m, g) {
 // weight, within bounds. An amount's or number's longest text is that of its largest value. One
 // pass over the rows, which may be thousands.
 function columnWidths(cols, rows) {
-  const keys = cols.map((c) => c.k);
   const numeric = cols.map((c) => c.t === 'a' || c.t === 'n');
   const longest = cols.map((c) => Math.ceil(colLabel(c).length * 1.1));
   const largest = cols.map(() => 0);
   const decimals = cols.map((c) => c.t === 'a');
   for (const r of rows) {
-    for (let i = 0; i < keys.length; i++) {
-      const v = r[keys[i]];
+    for (let i = 0; i < cols.length; i++) {
+      const v = r[i];
       if (v == null) continue;
       if (numeric[i]) {
         const n = Math.abs(Number(v));
@@ -242,11 +296,11 @@ function columnWidths(cols, rows) {
 // row to row has no total, nor has a column of two currencies or units.
 function totalsHtml(cols, rows) {
   const adds = (c) => c.sum === true && (c.t === 'a' || c.t === 'n');
-  if (rows.length < 2 || !cols.some(adds) || rows.some((r) => isTotalRow(cols, r))) return '';
+  if (rows.length < 2 || !cols.some(adds) || rows.some(isTotalRow)) return '';
   const cells = cols.map((c, i) => {
     if (i === 0) return html`<td>Σ</td>`;
     if (!adds(c)) return html`<td></td>`;
-    const sum = rows.reduce((s, r) => s + amountOf(r[c.k]), 0);
+    const sum = rows.reduce((s, r) => s + amountOf(r[i]), 0);
     // Amounts in cents and quantities in the thousandths stock keeps, never a negative zero: a
     // balanced column sums to a tiny residue.
     const scale = c.t === 'a' ? 100 : 1000;
@@ -329,10 +383,15 @@ function bindGrid(m, grid) {
   if (grid.tBodies.length) keepRows(m, 0);
   $$('thead th', grid).forEach((th, i) => th.addEventListener('click', () => sortTable(grid, i)));
   m.box = grid.closest('.tbl-wrap');
+  const scrolled = () => {
+    m.scrolled = performance.now();
+  };
+  (m.box || window).addEventListener('scroll', scrolled, { passive: true });
   // Rows come at once when the end of those drawn nears the visible part of the table's box.
   m.watch = new IntersectionObserver(
     (entries) => {
-      if (entries.some((e) => e.isIntersecting) && !m.unplaced.size) drawGroup(m);
+      m.nearEnd = entries.some((e) => e.isIntersecting);
+      if (m.nearEnd && !m.unplaced.size) drawGroup(m);
     },
     { root: m.box, rootMargin: '0px 0px 600px 0px' },
   );
@@ -380,13 +439,15 @@ function drawStep(m) {
   return true;
 }
 
-// Draws the further groups while the page is idle: as many as the idle time holds, at least one
-// (a page kept busy gives its time after a second). Ends once all are drawn or the table has left
-// the page.
+// Draws the further groups while the page is idle: as many as the idle time holds, each step only
+// in time that holds what the longest step lately took, so that no step makes the next frame
+// late; a page kept busy gives its time after a second, for one step, unless it is being
+// scrolled (the rows scrolled towards come at once all the same). Ends once all are drawn or the
+// table has left the page.
 const whenIdle =
   typeof requestIdleCallback === 'function'
     ? (fn) => requestIdleCallback(fn, { timeout: 1000 })
-    : (fn) => setTimeout(() => fn({ timeRemaining: () => 8 }), 16);
+    : (fn) => setTimeout(() => fn({ didTimeout: true, timeRemaining: () => 0 }), 16);
 
 function drawLater(m) {
   // The table says it is still being drawn: its last rows, or the rows' places after a sort.
@@ -396,7 +457,15 @@ function drawLater(m) {
   m.idle = whenIdle((deadline) => {
     m.idle = 0;
     if (!m.table.isConnected) return;
-    while (drawStep(m) && deadline.timeRemaining() > 8);
+    const late = deadline.didTimeout && performance.now() - m.scrolled > TABLE_SCROLL_MS;
+    while (late || deadline.timeRemaining() > Math.min(m.step, TABLE_IDLE_MS)) {
+      const t0 = performance.now();
+      if (!drawStep(m)) break;
+      // The longest step lately: one far longer than most is what would make a frame late.
+      m.step = Math.max(performance.now() - t0, m.step * 0.98);
+      // Groups drawn near the view would all be laid out and painted in the next frame at once.
+      if (late || m.nearEnd) break;
+    }
     drawLater(m);
   });
 }
@@ -414,12 +483,13 @@ window.addEventListener('beforeprint', () => {
 // The sort keys of a column, one per row: the value of a cell that is a number (an amount's or a
 // number's, or a text that reads as one), else NaN and the parts of its text as shown; and the
 // text itself, which orders cells whose parts are alike.
-function columnKeys(m, col) {
+function columnKeys(m, i) {
+  const col = m.cols[i];
   const num = new Float64Array(m.rows.length);
   const parts = new Array(m.rows.length).fill(null);
   const text = new Array(m.rows.length).fill('');
   m.rows.forEach((r, j) => {
-    const v = r[col.k];
+    const v = r[i];
     if (col.t === 'a' || col.t === 'n') {
       const n = typeof v === 'number' || (typeof v === 'string' && v.trim() !== '') ? Number(v) : NaN;
       if (Number.isFinite(n)) {
@@ -463,10 +533,10 @@ function sortTable(table, i) {
   const down = table.dataset.sortCol === String(i) && table.dataset.sortDir === 'asc';
   table.dataset.sortCol = String(i);
   table.dataset.sortDir = down ? 'desc' : 'asc';
-  if (!m.keys[i]) m.keys[i] = columnKeys(m, col);
+  if (!m.keys[i]) m.keys[i] = columnKeys(m, i);
   const keys = m.keys[i];
   const collator = new Intl.Collator(S.lang);
-  if (!m.totals) m.totals = m.rows.map((r) => isTotalRow(m.cols, r));
+  if (!m.totals) m.totals = m.rows.map(isTotalRow);
   const body = m.order.filter((j) => !m.totals[j]);
   const sign = down ? -1 : 1;
   body.sort((a, b) => sign * compareKeys(keys, a, b, collator));
@@ -609,7 +679,7 @@ function plainNumber(n) {
 // line keeps the column labels as the server sent them, both languages.
 function toCsv(table) {
   const cols = listOr(table && table.cols, []).filter((c) => c && typeof c === 'object');
-  const rows = listOr(table && table.rows, []).filter((r) => r && typeof r === 'object');
+  const rows = tableRows(table, cols);
   const quote = (v) => '"' + String(v).replace(/"/g, '""') + '"';
   const value = (v) => {
     if (v == null) return '';
@@ -620,7 +690,7 @@ function toCsv(table) {
     return typeof v === 'object' ? JSON.stringify(v) : String(v);
   };
   const lines = [cols.map((c) => quote(c.l == null ? '' : c.l)).join(';')];
-  for (const r of rows) lines.push(cols.map((c) => quote(value(r[c.k]))).join(';'));
+  for (const r of rows) lines.push(cols.map((c, i) => quote(value(r[i]))).join(';'));
   return lines.join('\r\n');
 }
 

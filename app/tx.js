@@ -588,7 +588,8 @@ async function runTx(code, t, form) {
   area.innerHTML = html`<div class="page"><span class="spinner"></span></div>`;
   let r;
   try {
-    r = await api('/api/tx/' + encodeURIComponent(code), { json: params });
+    // The rows of its tables as lists of values (tableRows), which a long report is read sooner in.
+    r = await api('/api/tx/' + encodeURIComponent(code) + '?rows=arrays', { json: params });
   } catch (e) {
     // No reply: an error, and one that no field of the form can mend.
     r = { type: 'E', message: String(e && e.message ? e.message : e), unreachable: true };

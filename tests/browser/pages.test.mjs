@@ -576,13 +576,16 @@ describe('pages', { concurrency: 3 }, () => {
 
 // Alone, after the pages above: the figures of the first are times.
 describe('a large result table', () => {
-  // Opens FBL3N without a filter: the table of its reply.
+  // Opens FBL3N without a filter: the table of its reply, which the page asks for with its rows as
+  // lists of values, read back into objects.
   const openFbl3n = async (page) => {
     const [reply] = await Promise.all([
       page.waitForResponse((res) => new URL(res.url()).pathname === '/api/tx/FBL3N'),
       go(page, '#/tx/FBL3N'),
     ]);
-    return (await reply.json()).tables[0];
+    const table = (await reply.json()).tables[0];
+    assert.ok(table.rows.every((r) => Array.isArray(r) && r.length === table.cols.length));
+    return { ...table, rows: table.rows.map((r) => Object.fromEntries(table.cols.map((c, i) => [c.k, r[i]]))) };
   };
 
   it('draws and sorts FBL3N\'s 2,000 rows in at most three times a plain table of 200', async () => {
@@ -748,6 +751,12 @@ describe('a large result table', () => {
       const links = await page.$$eval('#txres tbody a.doclink[data-kind="JE"]', (as) => as.map((a) => a.dataset.id));
       // A row's document and its clearing document are journal entries.
       assert.deepEqual(links, table.rows.flatMap((r) => [r.doc, r.clr].filter(Boolean).map(String)));
+      // A row's status is a dot named by what it says, with no text of its own to draw.
+      const said = { '🟢': 'pareggiata', '🔴': 'aperta e scaduta', '🟡': 'aperta' };
+      const marks = await page.$$eval(`#txres tbody td:nth-child(${at('st') + 1})`, (tds) =>
+        tds.map((td) => `${td.textContent}|${td.querySelector('[role="img"]')?.getAttribute('aria-label')}`),
+      );
+      assert.deepEqual(marks, table.rows.map((r) => `|${said[r.st]}`));
 
       // Each column sorts all the rows, not only those drawn: the first shown is the least of all.
       const all = await columns();
@@ -760,6 +769,9 @@ describe('a large result table', () => {
       const [file] = await Promise.all([page.waitForEvent('download'), page.locator('#txres [data-csv]').first().click()]);
       const csv = fs.readFileSync(await file.path(), 'utf8');
       assert.equal(csv.split('\r\n').length, n + 1);
+      // The same file as the rows as objects, which every other caller of the API reads, make.
+      const asObjects = await page.evaluate(async () => toCsv((await api('/api/tx/FBL3N', { json: {} })).tables[0]));
+      assert.equal(csv, '\ufeff' + asObjects);
 
       // Sorted again, the table shows its first rows; printed, all of them, in order, whole.
       await page.click(`#txres table.grid thead th:nth-child(${at('amt') + 1})`);

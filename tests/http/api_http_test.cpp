@@ -4,6 +4,7 @@
 // exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -343,6 +344,68 @@ TEST_F(ApiOverHttp, APostedEntryOpensInTheViewsWhichSaveNothing) {
   EXPECT_EQ(figures["counts"]["docs"], 1);
 
   EXPECT_EQ(client_file(), before);
+}
+
+// The web client asks for its tables' rows as lists of values in the columns' order, and for its
+// text in characters of one byte; every other caller keeps the reply it has, byte for byte,
+// whatever else the query holds.
+TEST_F(ApiOverHttp, RowsAsArraysCarryTheValuesOfTheRowsAsObjects) {
+  for (const char* amount : {"100", "2500.5"}) {
+    json posted =
+        tx("FB50",
+           {{"company", "1010"},
+            {"pdate", "2025-03-01"},
+            {"text", "Affitto"},
+            {"lines",
+             json::array({{{"gl", "63000000"}, {"amt", amount}, {"dc", "S"}, {"cc", "10101101"}},
+                          {{"gl", "11001000"}, {"amt", amount}, {"dc", "H"}}})}},
+           login("STUDENT"));
+    ASSERT_EQ(posted["type"], "S") << posted;
+  }
+  struct Case {
+    const char* code;
+    const char* params;
+    size_t rows;  // of the first table, at least
+  } cases[] = {{"FBL3N", "{}", 4},
+               {"FBL3N", R"({"gl":"63000000"})", 2},
+               {"F.01", "{}", 2},
+               {"nope", "{}", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.params);
+    std::string path = std::string("/api/tx/") + c.code;
+    Reply plain = post(path, c.params, login("CFO"));
+    ASSERT_EQ(plain.status, 200);
+    for (const char* other :
+         {"?rows=objects", "?rows=ARRAYS", "?rows", "?sap-client=100&row=arrays"})
+      EXPECT_EQ(post(path + other, c.params, login("CFO")).body, plain.body) << other;
+    Reply compact = post(path + "?sap-client=100&rows=arrays", c.params, login("CFO"));
+    ASSERT_EQ(compact.status, 200);
+    json objects = json::parse(plain.body);
+    json arrays = json::parse(compact.body);
+    // No character beyond U+00FF but as an escape (the status markers, the legend's), so that the
+    // browser holds the text at one byte a character.
+    EXPECT_EQ(std::count_if(compact.body.begin(), compact.body.end(),
+                            [](char b) { return static_cast<unsigned char>(b) >= 0xC4; }),
+              0);
+    ASSERT_EQ(arrays["tables"].size(), objects["tables"].size());
+    EXPECT_GE(objects["tables"].empty() ? 0 : objects["tables"][0]["rows"].size(), c.rows);
+    for (size_t t = 0; t < objects["tables"].size(); ++t) {
+      json& mine = arrays["tables"][t];
+      const json& theirs = objects["tables"][t];
+      EXPECT_EQ(mine["cols"], theirs["cols"]);
+      EXPECT_EQ(mine["title"], theirs["title"]);
+      ASSERT_EQ(mine["rows"].size(), theirs["rows"].size());
+      for (size_t i = 0; i < theirs["rows"].size(); ++i) {
+        const json& row = theirs["rows"][i];
+        json values = json::array();
+        for (const json& col : theirs["cols"]) values.push_back(row.value(col["k"], json()));
+        EXPECT_EQ(mine["rows"][i], values) << row;
+      }
+      mine["rows"] = theirs["rows"];
+    }
+    // Apart from the rows' form, the two replies are one.
+    EXPECT_EQ(json_write(arrays), plain.body);
+  }
 }
 
 TEST_F(ApiOverHttp, RoutesThatDoNotExist) {

@@ -53,6 +53,31 @@ TEST(TxResult, TableWritesColumnsAndRowsAsStored) {
             "\"rows\":[{\"amt\":1.5,\"gl\":\"11000000\",\"pct\":3}],\"title\":\"Saldi\"}");
 }
 
+// The web client's form: each row its columns' values in their order, a value the row lacks as
+// null, a key that two columns show in both places, and the row's other members in an object
+// after the values, only when it has any.
+TEST(TxResult, RowsAsArraysHoldEveryValueInTheColumnsOrder) {
+  ReportTable t = new_report_table("Partite", {{"doc", "Documento/Document", 's'},
+                                               {"amt", "Importo/Amount", 'a', kAdds},
+                                               {"ref", "Riferimento/Reference", 's'},
+                                               {"doc", "Di nuovo/Again", 's'}});
+  t.rows.push_back(json{{"amt", -12.5}, {"doc", "100000001"}, {"ref", "A"}});
+  t.rows.push_back(json{{"doc", "100000002"}, {"year", "2025"}, {"links", {{"doc", "1010/2"}}}});
+  t.rows.push_back(json{{"amt", 0}, {"doc", nullptr}, {"ref", json::array({1, 2})}});
+  TxResult r = new_tx_result("m");
+  r.main = t;
+  json compact = tx_result_json(r, RowForm::arrays);
+  EXPECT_EQ(json_write(compact["tables"][0]["rows"]),
+            "[[\"100000001\",-12.5,\"A\",\"100000001\"],"
+            "[\"100000002\",null,null,\"100000002\",{\"links\":{\"doc\":\"1010/2\"},"
+            "\"year\":\"2025\"}],"
+            "[null,0,[1,2],null]]");
+  // Everything else is written as for every other caller.
+  json plain = tx_result_json(r);
+  compact["tables"][0]["rows"] = plain["tables"][0]["rows"];
+  EXPECT_EQ(json_write(compact), json_write(plain));
+}
+
 TEST(TxResult, OnlyAColumnThatAddsStatesItsTotal) {
   ReportTable t = new_report_table(
       "Stock", {{"price", "Prezzo/Price", 'a'}, {"value", "Valore/Value", 'a', kAdds}});

@@ -72,7 +72,43 @@ nlohmann::json strings_json(const std::vector<std::string>& lines) {
   return a;
 }
 
-nlohmann::json report_table_json(ReportTable table) {
+namespace {
+// A row as the list of its columns' values; `first[i]` is the first column of the key of column i.
+// The values are moved out of the row, which is the caller's to drop.
+nlohmann::json row_array(nlohmann::json& row, const std::vector<ReportCol>& cols,
+                         const std::vector<size_t>& first) {
+  if (!row.is_object()) return std::move(row);
+  nlohmann::json values = nlohmann::json::array();
+  values.get_ref<nlohmann::json::array_t&>().reserve(cols.size() + 1);
+  size_t found = 0;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (first[i] != i) {
+      nlohmann::json same = values[first[i]];
+      values.push_back(std::move(same));
+      continue;
+    }
+    auto it = row.find(cols[i].key);
+    if (it == row.end()) {
+      values.push_back(nullptr);
+    } else {
+      values.push_back(std::move(*it));
+      ++found;
+    }
+  }
+  if (found < row.size()) {
+    nlohmann::json rest = nlohmann::json::object();
+    for (auto& [key, value] : row.items()) {
+      bool column = false;
+      for (const ReportCol& c : cols) column = column || c.key == key;
+      if (!column) rest[key] = std::move(value);
+    }
+    values.push_back(std::move(rest));
+  }
+  return values;
+}
+}  // namespace
+
+nlohmann::json report_table_json(ReportTable table, RowForm form) {
   nlohmann::json cols = nlohmann::json::array();
   for (const auto& c : table.cols) {
     nlohmann::json col = {{"k", c.key}, {"l", c.label}, {"t", std::string(1, c.kind)}};
@@ -80,16 +116,28 @@ nlohmann::json report_table_json(ReportTable table) {
     if (c.adds) col["sum"] = true;
     cols.push_back(std::move(col));
   }
-  nlohmann::json rows(std::move(table.rows));
+  nlohmann::json rows = nlohmann::json::array();
+  if (form == RowForm::arrays) {
+    std::vector<size_t> first(table.cols.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+      first[i] = i;
+      for (size_t j = 0; j < i && first[i] == i; ++j)
+        if (table.cols[j].key == table.cols[i].key) first[i] = j;
+    }
+    rows.get_ref<nlohmann::json::array_t&>().reserve(table.rows.size());
+    for (auto& row : table.rows) rows.push_back(row_array(row, table.cols, first));
+  } else {
+    rows = nlohmann::json(std::move(table.rows));
+  }
   return {{"cols", std::move(cols)}, {"rows", std::move(rows)}, {"title", std::move(table.title)}};
 }
 
-nlohmann::json tx_result_json(TxResult result) {
+nlohmann::json tx_result_json(TxResult result, RowForm form) {
   nlohmann::json docs = nlohmann::json::array();
   for (const auto& d : result.docs) docs.push_back({{"id", d.id}, {"kind", d.kind}});
   nlohmann::json tables = nlohmann::json::array();
-  if (result.main) tables.push_back(report_table_json(std::move(*result.main)));
-  for (auto& t : result.tables) tables.push_back(report_table_json(std::move(t)));
+  if (result.main) tables.push_back(report_table_json(std::move(*result.main), form));
+  for (auto& t : result.tables) tables.push_back(report_table_json(std::move(t), form));
   nlohmann::json j = nlohmann::json::object();
   j["calc"] = strings_json(result.calc);
   j["data"] = std::move(result.data);

@@ -92,11 +92,18 @@ TxResult with_calc(TxResult result, std::vector<std::string> lines);
 std::string first_link(const Result<TxResult>& result, std::string_view kind);
 ReportTable new_report_table(std::string title, std::vector<ReportCol> columns);
 
+// How a table's rows are written. `objects`, each row as the object it is, is the form every
+// caller of the API reads. `arrays` is the web client's own: each row the list of its columns'
+// values in the columns' order (null for a value the row lacks), followed by an object of the
+// row's other members when it has any. A long report is then a third smaller and read sooner by
+// a slow browser, which parses no key of any row.
+enum class RowForm { objects, arrays };
+
 // By value: a caller done with its result moves it in, and a long table's rows are not copied.
-nlohmann::json tx_result_json(TxResult result);
+nlohmann::json tx_result_json(TxResult result, RowForm form = RowForm::objects);
 // The reply to a failed transaction: type "E", empty lists and no "data" member.
 nlohmann::json tx_error_json(const std::string& message);
-nlohmann::json report_table_json(ReportTable table);
+nlohmann::json report_table_json(ReportTable table, RowForm form = RowForm::objects);
 nlohmann::json strings_json(const std::vector<std::string>& lines);
 
 // Whether row `a` sorts strictly before row `b` by `field`: two numbers compare as numbers, two
