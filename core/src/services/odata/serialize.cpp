@@ -175,6 +175,6 @@ json service_document_json(std::string_view service, ODataVersion v) {
 
 json odata_error_json(ODataVersion v, std::string_view code, std::string_view message) {
   json msg = v == ODataVersion::v4 ? json(message)
-                                   : json{{"lang", lang_is_en() ? "en" : "it"}, {"value", message}};
+                                   : json{{"lang", lang_tag(current_lang())}, {"value", message}};
   return {{"error", {{"code", code}, {"message", std::move(msg)}}}};
 }
