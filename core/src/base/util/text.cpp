@@ -73,6 +73,35 @@ std::string utf8_lower(std::string_view s) {
   return map_case(s, [](int32_t cp) { return utf8proc_tolower(cp); });
 }
 
+std::string utf8_escaped_beyond_latin1(std::string_view json) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size() + json.size() / 8);
+  auto escape = [&](int32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  };
+  for (size_t i = 0; i < json.size();) {
+    // Most of a reply is ASCII and Latin-1 (lead bytes below 0xC4), taken over in runs.
+    size_t run = i;
+    while (run < json.size() && static_cast<unsigned char>(json[run]) < 0xC4) ++run;
+    out.append(json, i, run - i);
+    if ((i = run) == json.size()) break;
+    size_t len = 0;
+    const int32_t cp = next_cp(json, i, len);
+    if (cp < 0) {
+      out += json[i];
+    } else if (cp >= 0x10000) {
+      escape(0xD800 + ((cp - 0x10000) >> 10));
+      escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      escape(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
 size_t utf8_length(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size(); ++n) {

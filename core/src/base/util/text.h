@@ -30,6 +30,10 @@ size_t utf8_length(std::string_view s);
 // as those. Bytes that are not valid UTF-8 are kept.
 std::string utf8_as_read(std::string_view s);
 
+// JSON text with every character beyond U+00FF written as its \u escape (a pair of them beyond
+// U+FFFF): the same text to a JSON reader. Invalid bytes stay as they are.
+std::string utf8_escaped_beyond_latin1(std::string_view json);
+
 // The pieces between the occurrences of `sep`, empty ones included; always at least one.
 std::vector<std::string_view> split_at(std::string_view s, char sep);
 

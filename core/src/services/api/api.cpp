@@ -92,49 +92,6 @@ Response services_reply(const Request& req) {
                         {"soap", std::move(soap)}});
 }
 
-// The web client's reply with every character beyond U+00FF written as a \u escape: the browser
-// then holds the text at one byte a character (a single status marker in a row would make the
-// whole reply twice its size in memory) and parses it sooner. Such characters stand only inside
-// strings, where the escape is the same character; bytes that are not UTF-8 stay as they are.
-std::string one_byte_characters(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  auto escape = [&](uint32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-  };
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  for (size_t i = 0; i < text.size();) {
-    // Most of a reply is ASCII and Latin-1, taken over in runs.
-    size_t run = i;
-    while (run < text.size() && byte(run) < 0xC4) ++run;
-    out.append(text, i, run - i);
-    i = run;
-    if (i == text.size()) break;
-    unsigned char lead = byte(i);
-    size_t n = lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    uint32_t cp = n == 4 ? lead & 0x07u : n == 3 ? lead & 0x0Fu : lead & 0x1Fu;
-    bool whole = n > 1 && i + n <= text.size();
-    for (size_t k = 1; whole && k < n; ++k) {
-      whole = (byte(i + k) & 0xC0) == 0x80;
-      cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (!whole) {
-      out += text[i++];
-      continue;
-    }
-    if (cp >= 0x10000) {
-      escape(0xD800 + ((cp - 0x10000) >> 10));
-      escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      escape(cp);
-    }
-    i += n;
-  }
-  return out;
-}
-
 Response tx_reply(ClientSession& client, const User& user, const Request& req,
                   std::string_view segment) {
   // The segment was decoded with the whole path, once, as every segment of a request is.
@@ -160,7 +117,10 @@ Response tx_reply(ClientSession& client, const User& user, const Request& req,
   bool web = query_param(req.query, "rows") == "arrays";
   Response r = json_response(
       200, tx_result_json(std::move(run->result), web ? RowForm::arrays : RowForm::objects));
-  if (web) r.body = one_byte_characters(r.body);
+  // Written with every character beyond U+00FF as an escape, the browser holds the text at one
+  // byte a character (a single status marker in a row would make the whole reply twice its size
+  // in memory) and parses it sooner; such characters stand only inside strings.
+  if (web) r.body = utf8_escaped_beyond_latin1(r.body);
   r.changed = run->committed;
   return r;
 }
