@@ -215,7 +215,6 @@ function tableModel(table, company) {
     idle: 0,
     step: TABLE_STEP_MS,
     scrolled: -Infinity,
-    nearEnd: false,
   };
 }
 
@@ -390,8 +389,7 @@ function bindGrid(m, grid) {
   // Rows come at once when the end of those drawn nears the visible part of the table's box.
   m.watch = new IntersectionObserver(
     (entries) => {
-      m.nearEnd = entries.some((e) => e.isIntersecting);
-      if (m.nearEnd && !m.unplaced.size) drawGroup(m);
+      if (entries.some((e) => e.isIntersecting) && !m.unplaced.size) drawGroup(m);
     },
     { root: m.box, rootMargin: '0px 0px 600px 0px' },
   );
@@ -463,8 +461,7 @@ function drawLater(m) {
       if (!drawStep(m)) break;
       // The longest step lately: one far longer than most is what would make a frame late.
       m.step = Math.max(performance.now() - t0, m.step * 0.98);
-      // Groups drawn near the view would all be laid out and painted in the next frame at once.
-      if (late || m.nearEnd) break;
+      if (late) break;
     }
     drawLater(m);
   });
